@@ -262,6 +262,17 @@ uint32_t Mixer::GetFrequency(VoiceId id) const
     return voice == nullptr ? 0 : voice->frequency;
 }
 
+void Mixer::DiscardPending(VoiceId id)
+{
+    std::lock_guard guard(mMutex);
+    if (Voice* voice = Find(id); voice != nullptr && voice->stream)
+    {
+        voice->pendingFrames = 0;
+        voice->position = 0;
+        voice->streamEnded = false;
+    }
+}
+
 StreamSource* Mixer::GetStream(VoiceId id)
 {
     std::lock_guard guard(mMutex);

@@ -101,6 +101,8 @@ public:
     void SetFrequency(VoiceId voice, uint32_t hz);
     uint32_t GetFrequency(VoiceId voice) const;
 
+    // Drops the frames a stream voice decoded ahead, after its source was moved under Lock().
+    void DiscardPending(VoiceId voice);
     // The stream source of a stream voice, for use under Lock(); null otherwise.
     StreamSource* GetStream(VoiceId voice);
 
