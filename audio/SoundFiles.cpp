@@ -46,6 +46,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 bool Fail(DecodedSound& out, const char* why)
 {
     out.error = why;
@@ -279,9 +285,10 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     std::vector<uint8_t> out;
     out.reserve(44 + data.size());
     const uint32_t align = static_cast<uint32_t>(format.BlockAlign());
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     Put32(out, static_cast<uint32_t>(data.size() + 36));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);
     Put16(out, static_cast<uint32_t>(format.channels));
@@ -289,7 +296,7 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     Put32(out, align * static_cast<uint32_t>(format.sampleRate));
     Put16(out, align);
     Put16(out, static_cast<uint32_t>(format.bitsPerSample));
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     Put32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
