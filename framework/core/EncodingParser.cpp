@@ -1,6 +1,7 @@
 #include "framework/core/EncodingParser.h"
 
 #include "framework/core/PakInterface.h"
+#include "framework/core/StringHelpers.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,13 +11,6 @@ namespace
 constexpr std::size_t kChunk = 1 << 16;
 constexpr wchar_t kReplacement = 0xFFFD;
 
-std::wstring WidenLatin1(const std::string& s)
-{
-    std::wstring out(s.size(), L'\0');
-    for (std::size_t i = 0; i < s.size(); ++i)
-        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    return out;
-}
 } // namespace
 
 EncodingParser::EncodingParser() = default;
@@ -47,7 +41,7 @@ bool EncodingParser::OpenFile(const std::string& fileName)
     if (mFile == nullptr)
     {
         mLineNum = 0;
-        mErrorText = L"Unable to open file " + WidenLatin1(fileName);
+        mErrorText = L"Unable to open file " + StringToWString(fileName);
         mFailed = true;
         return false;
     }

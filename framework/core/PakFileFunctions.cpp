@@ -2,6 +2,8 @@
 // PakInterface (archive first, disk second) or, when none is published, work on the disk alone.
 #include "framework/core/PakInterface.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -27,25 +29,6 @@ bool PathExists(const std::string& path)
 bool HasHighBytes(const std::string& s)
 {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// Narrow data paths are Latin-1; the file system's names are UTF-8.
-std::string Latin1ToUtf8(const std::string& s)
-{
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (const char ch : s)
-    {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else
-        {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
 }
 
 bool EqualsIgnoringCase(const char* a, const std::string& b)
@@ -131,7 +114,7 @@ std::string ResolveDiskPath(const std::string& path)
         const bool last = end == slashed.size();
         if (!part.empty())
         {
-            const std::string utf8Part = HasHighBytes(part) ? Latin1ToUtf8(part) : part;
+            const std::string utf8Part = HasHighBytes(part) ? WStringToUtf8(StringToWString(part)) : part;
             std::string chosen = utf8Part;
             if (part == "." || part == "..")
                 chosen = part;

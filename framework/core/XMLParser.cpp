@@ -1,5 +1,7 @@
 #include "framework/core/XMLParser.h"
 
+#include "framework/core/StringHelpers.h"
+
 namespace
 {
 bool IsSpace(wchar_t c)
@@ -7,37 +9,9 @@ bool IsSpace(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
 
-// Replaces each "&name;" by the character it names; an unknown name leaves a lone '&', and an '&'
-// with no ';' after it stays as written.
 std::wstring DecodeEntities(const std::wstring& text)
 {
-    if (text.find(L'&') == std::wstring::npos)
-        return text;
-    static const struct
-    {
-        const wchar_t* name;
-        wchar_t c;
-    } kEntities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
-                     {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
-    std::wstring out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const std::size_t semi = text[i] == L'&' ? text.find(L';', i) : std::wstring::npos;
-        if (semi == std::wstring::npos)
-        {
-            out.push_back(text[i]);
-            continue;
-        }
-        const std::wstring name = text.substr(i + 1, semi - i - 1);
-        wchar_t c = L'&';
-        for (const auto& entity : kEntities)
-            if (name == entity.name)
-                c = entity.c;
-        out.push_back(c);
-        i = semi;
-    }
-    return out;
+    return text.find(L'&') == std::wstring::npos ? text : DecodeXmlEntities(text);
 }
 
 bool EndsWith(const std::wstring& s, const wchar_t* tail)
