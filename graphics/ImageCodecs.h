@@ -14,7 +14,7 @@
 // The largest picture a reader accepts: a side of at most kMaxImageSide pixels and at most
 // kMaxImagePixels pixels in all (a corrupt header must not make us allocate gigabytes).
 constexpr int32_t kMaxImageSide = 16384;
-constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 25;
 // True when a picture of this size may be allocated; else sets `error`.
 bool CheckImageSize(int64_t width, int64_t height, std::string* error);
 
