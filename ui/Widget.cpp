@@ -157,7 +157,8 @@ void Widget::MouseUp(int, int, int, int) {}
 void Widget::MouseUpClickCount(int mx, int my, int clickCount)
 {
     MouseUp(mx, my);
-    if (clickCount == 3)
+    // 3 is the middle button of a forced release, 0 the middle button of a window release.
+    if (clickCount == 3 || clickCount == 0)
         MouseUp(mx, my, 2, 1);
     else if (clickCount < 0)
         MouseUp(mx, my, 1, -clickCount);

@@ -45,7 +45,7 @@ public:
     // Click counts: positive left (that many clicks), negative right, 0 middle.
     virtual void MouseDownClickCount(int mx, int my, int clickCount);
     virtual void MouseUp(int mx, int my, int button, int clicks);
-    // As MouseDownClickCount; 3 is the middle button (forced releases).
+    // As MouseDownClickCount; 3 (forced releases) and 0 are the middle button.
     virtual void MouseUpClickCount(int mx, int my, int clickCount);
     virtual void MouseUp(int mx, int my);
     virtual void MouseDrag(int mx, int my);
