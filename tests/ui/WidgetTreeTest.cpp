@@ -327,3 +327,11 @@ TEST_F(HitTestTest, BaseModalMasksEverythingBelowIt)
 }
 
 } // namespace
+
+TEST(RectTest, UnionAndInequality)
+{
+    EXPECT_EQ((Rect{0, 0, 10, 10}.Union(Rect{5, -5, 10, 10})), (Rect{0, -5, 15, 15}));
+    EXPECT_EQ((Rect{-20, 3, 5, 5}.Union(Rect{0, 0, 1, 1})), (Rect{-20, 0, 21, 8}));
+    EXPECT_FALSE((Rect{1, 2, 3, 4}.NotEqual(Rect{1, 2, 3, 4})));
+    EXPECT_TRUE((Rect{1, 2, 3, 4}.NotEqual(Rect{1, 2, 3, 5})));
+}
