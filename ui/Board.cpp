@@ -1,9 +1,7 @@
 #include "ui/Board.h"
 
+#include "framework/core/StringHelpers.h"
 #include "ui/WidgetHost.h"
-
-#include <cstdio>
-#include <string>
 
 namespace
 {
@@ -59,11 +57,9 @@ void Board::RemovedFromManager(WidgetManager* m)
     if (const PlayTime* time = GetPlayTime())
     {
         // Ticks count hundredths of a second: the line shows whole seconds.
-        char line[80];
-        std::snprintf(line, sizeof line, "Total play time: %d:%02d:%02d", time->hours, time->minutes,
-                      time->ticks / kTicksPerSecond);
         if (WidgetHost* host = GetWidgetHost())
-            host->WriteLogLine(std::wstring(line, line + std::char_traits<char>::length(line)));
+            host->WriteLogLine(FormatWideString(L"Total play time: %d:%02d:%02d", time->hours, time->minutes,
+                                                time->ticks / kTicksPerSecond));
     }
     Widget::RemovedFromManager(m);
 }
