@@ -16,7 +16,7 @@ struct PlayTime
 
 class Board : public Widget
 {
-public:
+  public:
     Board();
 
     // Opens the game's main menu.

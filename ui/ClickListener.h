@@ -3,7 +3,7 @@
 
 class ClickListener
 {
-public:
+  public:
     virtual ~ClickListener() = default;
     virtual void MouseDownBefore(int clickCount) = 0;
     virtual void MouseDownAfter(int clickCount) = 0;

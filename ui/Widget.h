@@ -14,7 +14,7 @@ enum : int
 
 class Widget : public WidgetContainer
 {
-public:
+  public:
     Widget();
     ~Widget() override;
 
@@ -65,10 +65,10 @@ public:
     uint8_t mouseVisible = 1; // takes part in hit testing
     uint8_t disabled = 0;
     uint8_t hasFocus = 0;
-    uint8_t isDown = 0;       // a button went down on it and is still held
-    uint8_t isOver = 0;       // hovered
-    uint8_t doFinger = 0;     // hand cursor while hovered
-    uint8_t wantsFocus = 0;   // a press moves the keyboard focus to it
+    uint8_t isDown = 0;     // a button went down on it and is still held
+    uint8_t isOver = 0;     // hovered
+    uint8_t doFinger = 0;   // hand cursor while hovered
+    uint8_t wantsFocus = 0; // a press moves the keyboard focus to it
     uint8_t deleteWhenRemoved = 1;
     uint8_t removalPending = 0;
     Widget* tabPrev = nullptr;

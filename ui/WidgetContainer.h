@@ -34,7 +34,7 @@ struct FlagsMod
 
 class WidgetContainer
 {
-public:
+  public:
     using WidgetList = std::list<Widget*>;
 
     WidgetContainer() = default;
@@ -73,22 +73,22 @@ public:
     // Sets the pause source of a node and its subtree. Without force a null value changes nothing.
     static void SetPauseSource(WidgetContainer* node, WidgetContainer* value, bool force);
 
-    WidgetList children;                  // first = bottom (drawn first), last = top
-    WidgetManager* manager = nullptr;     // root of the tree this node is in; null while detached
+    WidgetList children;              // first = bottom (drawn first), last = top
+    WidgetManager* manager = nullptr; // root of the tree this node is in; null while detached
     WidgetContainer* parent = nullptr;
-    WidgetContainer* pauseSource = nullptr; // node whose IsPaused answers for this one
-    uint8_t cursorMoved = 0;              // RemoveWidget advanced the traversal cursor
+    WidgetContainer* pauseSource = nullptr;       // node whose IsPaused answers for this one
+    uint8_t cursorMoved = 0;                      // RemoveWidget advanced the traversal cursor
     WidgetList::iterator cursor = children.end(); // child being visited by UpdateAll/UpdateFAll
     float x = 0, y = 0;
     int32_t width = 0, height = 0;
-    uint8_t clip = 0;                     // clip drawing and hit testing to the local rectangle
+    uint8_t clip = 0; // clip drawing and hit testing to the local rectangle
     uint32_t addFlags = 0;
     uint32_t removeFlags = 0;
     int32_t overlayPriority = 0;
     int32_t zOrder = 0;
     int32_t batchValue = 0;
 
-protected:
+  protected:
     // Takes a child out of the list; moves the traversal cursor on when it stands on the child.
     // False when the widget is not a child.
     bool UnlinkChild(Widget* widget);

@@ -22,7 +22,7 @@ enum CursorKind
 
 class WidgetHost
 {
-public:
+  public:
     virtual ~WidgetHost() = default;
 
     // Appends the widget to the deferred-delete list; the host frees it later, never during the call.

@@ -548,8 +548,8 @@ void WidgetManager::RehupMouse()
         return;
     }
     float lx = 0, ly = 0;
-    if (overWidget != nullptr &&
-        GetWidgetAt(static_cast<float>(lastMouseX), static_cast<float>(lastMouseY), &lx, &ly) != lastDownWidget)
+    if (overWidget != nullptr && GetWidgetAt(static_cast<float>(lastMouseX), static_cast<float>(lastMouseY),
+                                             &lx, &ly) != lastDownWidget)
     {
         Widget* old = overWidget;
         overWidget = nullptr;

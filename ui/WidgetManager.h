@@ -14,7 +14,7 @@ class WidgetHost;
 
 class WidgetManager : public WidgetContainer
 {
-public:
+  public:
     struct BaseModalEntry
     {
         Widget* widget = nullptr;
@@ -112,7 +112,7 @@ public:
     uint32_t defaultFlags = WIDGETFLAGS_DEFAULT;
     std::vector<ClickListener*> clickListeners;
 
-private:
+  private:
     bool IsBelowBaseModal(Widget* widget) const;
     bool IsClickListener(ClickListener* listener) const;
 };

@@ -7,7 +7,7 @@ namespace
 
 class TestBoard : public Board
 {
-public:
+  public:
     void ShowMainMenu() override { ++menus; }
     void Play() override {}
     PlayTime* GetPlayTime() override { return record; }

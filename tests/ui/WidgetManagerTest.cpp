@@ -34,15 +34,16 @@ TEST_F(WidgetTreeTest, ClickCodesReachTheWidgetAsButtonsAndCounts)
         const char* down;
         const char* up;
     } cases[] = {
-        {1, "b0 c1", "b0 c1"}, {2, "b0 c2", "b0 c2"}, {-1, "b1 c1", "b1 c1"}, {-2, "b1 c2", "b1 c2"}, {0, "b2 c1", "b2 c1"},
+        {1, "b0 c1", "b0 c1"},  {2, "b0 c2", "b0 c2"}, {-1, "b1 c1", "b1 c1"},
+        {-2, "b1 c2", "b1 c2"}, {0, "b2 c1", "b2 c1"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.clickCount);
         manager->MouseDown(10, 20, c.clickCount);
         manager->MouseUp(10, 20, c.clickCount);
-        EXPECT_EQ(Only(TakeEvents(), " 10,20 "),
-                  (Events{std::string("W down 10,20 ") + c.down, std::string("W up 10,20 ") + c.up + " over"}));
+        EXPECT_EQ(Only(TakeEvents(), " 10,20 "), (Events{std::string("W down 10,20 ") + c.down,
+                                                         std::string("W up 10,20 ") + c.up + " over"}));
         EXPECT_EQ(manager->downButtons, 0u);
         EXPECT_EQ(manager->lastDownWidget, nullptr);
     }
@@ -70,10 +71,15 @@ TEST_F(WidgetTreeTest, CaptureTable)
           "O enter", "O move 50,50"}},
         {"drag off and back, release over",
          {{'m', 50, 50}, {'d', 50, 50, 1}, {'m', 250, 50}, {'m', 60, 50}, {'u', 60, 50, 1}},
-         {"B enter", "B move 50,50", "B down 50,50 b0 c1", "B leave", "B drag 250,50", "B enter", "B drag 60,50",
-          "B up 60,50 b0 c1 over"}},
+         {"B enter", "B move 50,50", "B down 50,50 b0 c1", "B leave", "B drag 250,50", "B enter",
+          "B drag 60,50", "B up 60,50 b0 c1 over"}},
         {"right press while left held",
-         {{'m', 50, 50}, {'d', 50, 50, 1}, {'m', 250, 50}, {'d', 250, 50, -1}, {'u', 250, 50, 1}, {'m', 260, 50},
+         {{'m', 50, 50},
+          {'d', 50, 50, 1},
+          {'m', 250, 50},
+          {'d', 250, 50, -1},
+          {'u', 250, 50, 1},
+          {'m', 260, 50},
           {'u', 260, 50, -1}},
          {"B enter", "B move 50,50", "B down 50,50 b0 c1", "B leave", "B drag 250,50", "B down 250,50 b1 c1",
           "B up 250,50 b0 c1", "B drag 260,50", "B up 260,50 b1 c1", "O enter", "O move 60,50"}},
@@ -156,8 +162,8 @@ TEST_F(WidgetTreeTest, KeysCharactersAndWindowFocus)
     manager->GotFocus();
     manager->GotFocus();
     EXPECT_EQ(Without(TakeEvents(), " b"),
-              (Events{"F keydown 65", "F keydown 16", "F char 97", "F keydown 300", "F keydown -5", "F keyup 16",
-                      "F keyup 65", "F lostfocus", "F char 98", "F gotfocus"}));
+              (Events{"F keydown 65", "F keydown 16", "F char 97", "F keydown 300", "F keydown -5",
+                      "F keyup 16", "F keyup 65", "F lostfocus", "F char 98", "F gotfocus"}));
 }
 
 TEST_F(WidgetTreeTest, TabAndShiftTabMoveTheFocus)
@@ -218,7 +224,7 @@ TEST_F(WidgetTreeTest, BaseModalStackMasksAndRestores)
 
 class Listener : public ClickListener
 {
-public:
+  public:
     Listener(const char* listenerName, Events* eventLog) : name(listenerName), log(eventLog) {}
     void MouseDownBefore(int clickCount) override
     {
@@ -226,7 +232,10 @@ public:
         if (onBefore)
             onBefore();
     }
-    void MouseDownAfter(int clickCount) override { log->push_back(name + " after " + std::to_string(clickCount)); }
+    void MouseDownAfter(int clickCount) override
+    {
+        log->push_back(name + " after " + std::to_string(clickCount));
+    }
     std::string name;
     Events* log;
     std::function<void()> onBefore;
@@ -241,7 +250,8 @@ TEST_F(WidgetTreeTest, ClickListenersHearEveryPressAroundTheWidget)
     manager->AddClickListener(&second);
     first.onBefore = [&] { manager->RemoveClickListener(&second); };
     manager->MouseDown(5, 5, -2);
-    EXPECT_EQ(Only(TakeEvents(), " "), (Events{"W enter", "W move 5,5", "L1 before -2", "W down 5,5 b1 c2", "L1 after -2"}));
+    EXPECT_EQ(Only(TakeEvents(), " "),
+              (Events{"W enter", "W move 5,5", "L1 before -2", "W down 5,5 b1 c2", "L1 after -2"}));
     manager->MouseUp(5, 5, -2);
     TakeEvents();
     manager->MouseDown(500, 500, 0); // on nothing: the listeners still hear it
@@ -291,9 +301,9 @@ TEST(WidgetManagerRemap, Arithmetic)
     } cases[] = {
         {{0, 0, 800, 600}, {0, 0, 1024, 768}, 400, 300, 512, 384},
         {{0, 0, 800, 600}, {0, 0, 1024, 768}, 799, 599, 1022, 766},
-        {{0, 0, 800, 600}, {0, 0, 1024, 768}, -1, -3, -1, -3},     // truncation toward zero
+        {{0, 0, 800, 600}, {0, 0, 1024, 768}, -1, -3, -1, -3},       // truncation toward zero
         {{10, 20, 640, 480}, {64, 0, 896, 768}, 330, 260, 512, 384}, // offsets on both sides
-        {{0, 0, 0, 0}, {0, 0, 1024, 768}, 5, 7, 5, 7},             // minimised: no division by 0
+        {{0, 0, 0, 0}, {0, 0, 1024, 768}, 5, 7, 5, 7},               // minimised: no division by 0
         {{0, 0, 1, 1}, {0, 0, 1024, 768}, 3000000, 3000000, 2147483647, 2147483647}, // no overflow
         {{0, 0, 1000, 1000}, {0, 0, 1024, 768}, 3000000, 3000000, 3072000, 2304000},
     };
@@ -317,13 +327,14 @@ TEST_F(WidgetTreeTest, DrawOrderVisibilityAndOverlays)
     Add(hidden, "h", 0, 0, 10, 10);
     hidden->visible = 0;
     Probe* quiet = Add(manager.get(), "Q", 0, 0, 10, 10);
-    quiet->removeFlags = WIDGETFLAGS_DRAW; // suppresses its own drawing only
+    quiet->removeFlags = WIDGETFLAGS_DRAW;                      // suppresses its own drawing only
     Add(quiet, "q", 0, 0, 10, 10)->addFlags = WIDGETFLAGS_DRAW; // masks travel down: add it back
     Probe* top = Add(manager.get(), "T", 0, 0, 10, 10);
     top->overlayPriority = 10;
     Probe* early = new Probe("O5", &events);
     Probe* late = new Probe("O20", &events);
-    low->onDraw = [&] {
+    low->onDraw = [&]
+    {
         manager->AddOverlay(late, 20);
         manager->AddOverlay(early, 5);
     };

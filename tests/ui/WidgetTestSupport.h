@@ -16,7 +16,7 @@
 
 class TestHost : public WidgetHost
 {
-public:
+  public:
     ~TestHost() override { DeleteWidgets(); }
 
     void SafeDeleteWidget(Widget* widget) override
@@ -61,8 +61,9 @@ inline std::set<std::string>& AliveProbes()
 
 class Probe : public Widget
 {
-public:
-    Probe(std::string probeName, std::vector<std::string>* eventLog) : name(std::move(probeName)), log(eventLog)
+  public:
+    Probe(std::string probeName, std::vector<std::string>* eventLog)
+        : name(std::move(probeName)), log(eventLog)
     {
         AliveProbes().insert(name);
     }
@@ -136,7 +137,7 @@ public:
 
 class WidgetTreeTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         SetWidgetHost(&host);

@@ -33,7 +33,8 @@ TEST_F(WidgetTreeTest, RemovalDuringUpdateVisitsEveryOtherSiblingOnceAndFreesNot
         std::map<char, Probe*> p;
         for (char n : std::string("ABCD"))
             p[n] = Add(manager.get(), std::string(1, n), 0, 0, 10, 10);
-        p['B']->onUpdate = [&] {
+        p['B']->onUpdate = [&]
+        {
             c.action(p);
             p['B']->onUpdate = nullptr;
         };
@@ -122,7 +123,13 @@ TEST_F(WidgetTreeTest, ZOrderInsertions)
         {"in front of an equal", {{'a', 0}, {'b', 0}, {'c', 0}}, '>', 'a', 0, 'b', "bac"},
         {"in front of the top", {{'a', 0}, {'b', 0}}, '>', 'a', 0, 'b', "ba"},
         {"behind the first", {{'a', 0}, {'b', 0}}, '<', 'b', 0, 'a', "ba"},
-        {"z wins over a higher neighbour", {{'a', 0}, {'b', 5}, {'c', 10}, {'w', 5}}, '<', 'w', 5, 'c', "abwc"},
+        {"z wins over a higher neighbour",
+         {{'a', 0}, {'b', 5}, {'c', 10}, {'w', 5}},
+         '<',
+         'w',
+         5,
+         'c',
+         "abwc"},
         {"z wins, nothing lower", {{'a', 0}, {'c', 10}, {'w', -1}}, '<', 'w', -1, 'c', "wac"},
         {"z wins over a lower neighbour", {{'a', 0}, {'b', 5}, {'w', 5}}, '>', 'w', 5, 'a', "awb"},
         {"unknown reference changes nothing", {{'a', 0}, {'b', 0}}, '<', 'a', 0, 'z', "ab"},
@@ -270,7 +277,7 @@ struct HitCase
 
 class HitTestTest : public WidgetTreeTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         WidgetTreeTest::SetUp();
@@ -305,9 +312,9 @@ protected:
 TEST_F(HitTestTest, EdgesClipsInvisibleSubtreesAndMasks)
 {
     const HitCase cases[] = {
-        {10, 10, "A", 0, 0},    {109, 59, "A", 99, 49}, {110, 20, ""},       {20, 60, ""},
-        {9.5f, 20, ""},         {245, 45, "K", 5, 5},   {255, 45, ""},        {245, 55, ""},
-        {310, 10, ""},          {410, 10, "U", 10, 10}, {510, 10, ""},        {610, 10, ""},
+        {10, 10, "A", 0, 0}, {109, 59, "A", 99, 49}, {110, 20, ""}, {20, 60, ""},
+        {9.5f, 20, ""},      {245, 45, "K", 5, 5},   {255, 45, ""}, {245, 55, ""},
+        {310, 10, ""},       {410, 10, "U", 10, 10}, {510, 10, ""}, {610, 10, ""},
     };
     for (const HitCase& c : cases)
         Check(c);
