@@ -1,5 +1,7 @@
 #include "ui/ScriptText.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -9,62 +11,9 @@
 
 namespace
 {
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
-}
-
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
-}
-
-// Finds the decimal number that starts at `pos` (sign, digits, fraction, exponent) and copies
-// it narrowed into `out`; returns the position after it, or `pos` when there is none.
-std::size_t ScanNumber(const std::wstring& text, std::size_t pos, std::string& out)
-{
-    std::size_t i = pos;
-    out.clear();
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        out += static_cast<char>(text[i++]);
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i]))
-        out += static_cast<char>(text[i++]), ++digits;
-    if (i < text.size() && text[i] == L'.')
-    {
-        out += '.';
-        ++i;
-        while (i < text.size() && IsDigit(text[i]))
-            out += static_cast<char>(text[i++]), ++digits;
-    }
-    if (digits == 0)
-    {
-        out.clear();
-        return pos;
-    }
-    if (i < text.size() && (text[i] == L'e' || text[i] == L'E'))
-    {
-        std::size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < text.size() && (text[j] == L'+' || text[j] == L'-'))
-            exponent += static_cast<char>(text[j++]);
-        std::size_t expDigits = 0;
-        while (j < text.size() && IsDigit(text[j]))
-            exponent += static_cast<char>(text[j++]), ++expDigits;
-        if (expDigits > 0)
-        {
-            out += exponent;
-            i = j;
-        }
-    }
-    return i;
-}
-
-std::size_t SkipBlanks(const std::wstring& text, std::size_t i)
-{
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    return i;
 }
 
 std::wstring Widen(const char* text)
@@ -78,11 +27,8 @@ std::wstring Widen(const char* text)
 
 double ScriptTextToDouble(const std::wstring& text)
 {
-    std::string number;
-    std::size_t start = SkipBlanks(text, 0);
-    if (ScanNumber(text, start, number) == start)
-        return 0.0;
-    return std::strtod(number.c_str(), nullptr);
+    double value = 0.0;
+    return ParseWideDouble(text, value) ? value : 0.0;
 }
 
 float ScriptTextToFloat(const std::wstring& text)
@@ -97,32 +43,16 @@ float ScriptTextToFloat(const std::wstring& text)
 
 int ScriptTextToInt(const std::wstring& text)
 {
-    std::size_t i = SkipBlanks(text, 0);
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
-    long long value = 0;
-    while (i < text.size() && IsDigit(text[i]))
-    {
-        value = value * 10 + (text[i++] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return WideToInt(text);
 }
 
 bool IsScriptNumberText(const std::wstring& text)
 {
-    std::string number;
-    std::size_t start = SkipBlanks(text, 0);
-    std::size_t end = ScanNumber(text, start, number);
-    return end != start && SkipBlanks(text, end) == text.size();
+    double value = 0.0;
+    bool hasDigit = false;
+    for (wchar_t c : text)
+        hasDigit = hasDigit || IsDigit(c);
+    return hasDigit && ParseWideDouble(text, value);
 }
 
 std::wstring FormatScriptInt(int value)

@@ -4,14 +4,13 @@
 #include <string>
 #include <variant>
 
-// The leading decimal number of the text (after blanks), or 0 when it has none.
+// The text as a decimal real ("-2.25", ".5"), or 0 when it is not one (ParseWideDouble).
 double ScriptTextToDouble(const std::wstring& text);
-// The leading decimal number of the text as a float; values beyond the float range become
-// infinities instead of overflowing.
+// The same as a float; values beyond the float range become infinities instead of overflowing.
 float ScriptTextToFloat(const std::wstring& text);
-// The leading integer of the text (after blanks), limited to the int range; 0 when it has none.
+// The leading integer of the text (WideToInt: decimal, or hexadecimal after "0x").
 int ScriptTextToInt(const std::wstring& text);
-// Whether the whole text (blanks around it allowed) is one decimal number.
+// Whether the whole text is one decimal real with at least one digit.
 bool IsScriptNumberText(const std::wstring& text);
 
 std::wstring FormatScriptInt(int value);      // "%d"
