@@ -155,12 +155,16 @@ bool ReadConversion(const std::wstring& t, std::size_t pos, Conversion& c)
 
 std::string NarrowSpec(const Conversion& c, char type)
 {
-    std::string spec = "%" + c.flags;
+    std::string spec(1, '%');
+    spec.append(c.flags);
     if (c.width >= 0)
-        spec += std::to_string(c.width);
+        spec.append(std::to_string(c.width));
     if (c.precision >= 0)
-        spec += "." + std::to_string(c.precision);
-    spec += type;
+    {
+        spec.push_back('.');
+        spec.append(std::to_string(c.precision));
+    }
+    spec.push_back(type);
     return spec;
 }
 
