@@ -3,7 +3,7 @@
 // changed afterwards. Lists that the reader keeps a reference into while it appends are deques,
 // so a reference to a record stays valid for the program's life (stations keep pointers to their
 // definitions).
-#include "game/data/DataElement.h"
+#include "framework/core/AnimationList.h"
 
 #include <deque>
 #include <map>

@@ -28,3 +28,6 @@ bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string
 // that name is taken, so that nothing is ever written over it. Returns the new path, or an
 // empty path when it failed.
 std::filesystem::path SetFileAside(const std::filesystem::path& path, const std::string& reason, bool copy);
+// The name SetFileAside would choose: `path` + "." + reason, with a number when taken; empty
+// when no free name is found.
+std::filesystem::path FreeAsidePath(const std::filesystem::path& path, const std::string& reason);

@@ -158,6 +158,11 @@ void ProfilesReader::ReadState(Profile& profile, const AttributeMap& attributes)
 
 void ProfilesReader::Finish()
 {
+    if (mSelected < -1 || mSelected >= static_cast<int>(mSlots.size()))
+    {
+        Anomaly(L"a selection beyond the slots");
+        mSelected = -1;
+    }
     if (ResortOrder.empty())
         return; // without game data there is nothing to check against
     for (Profile& profile : mSlots)
