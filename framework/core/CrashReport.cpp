@@ -161,44 +161,124 @@ const char* GetExceptionName(uint32_t code)
     return nullptr;
 }
 
+CrashText::CrashText(char* buffer, size_t capacity) : mBuffer(buffer), mCapacity(capacity)
+{
+    if (mCapacity > 0)
+        mBuffer[0] = 0;
+}
+
+void CrashText::Clear()
+{
+    mLength = 0;
+    if (mCapacity > 0)
+        mBuffer[0] = 0;
+}
+
+CrashText& CrashText::Append(const char* text, size_t length)
+{
+    if (mCapacity == 0 || text == nullptr)
+        return *this;
+    const size_t room = mCapacity - 1 - mLength;
+    const size_t n = length < room ? length : room;
+    std::memcpy(mBuffer + mLength, text, n);
+    mLength += n;
+    mBuffer[mLength] = 0;
+    return *this;
+}
+
+CrashText& CrashText::Append(const char* text) { return text ? Append(text, std::strlen(text)) : *this; }
+
+CrashText& CrashText::AppendHex(uint64_t value, int minDigits, bool upper)
+{
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char reversed[16];
+    int count = 0;
+    do
+    {
+        reversed[count++] = digits[value & 0xF];
+        value >>= 4;
+    } while (value != 0 && count < 16);
+    char text[16];
+    int n = 0;
+    for (int i = count; i < minDigits && n < 16 - count; ++i)
+        text[n++] = '0';
+    while (count > 0)
+        text[n++] = reversed[--count];
+    return Append(text, static_cast<size_t>(n));
+}
+
+CrashText& CrashText::AppendDec(int64_t value)
+{
+    char reversed[24];
+    int count = 0;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do
+    {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        Append("-", 1);
+    char text[24];
+    int n = 0;
+    while (count > 0)
+        text[n++] = reversed[--count];
+    return Append(text, static_cast<size_t>(n));
+}
+
+void WriteCrashErrorTitle(CrashText& out, const CrashContext& context)
+{
+    out.Append("Exception at ").AppendHex(context.section, 4).Append(":").AppendHex(context.offset, 8);
+}
+
 std::string GetCrashErrorTitle(const CrashContext& context)
 {
-    return Format("Exception at %04X:%08llX", context.section, static_cast<unsigned long long>(context.offset));
+    char buffer[64];
+    CrashText text(buffer, sizeof buffer);
+    WriteCrashErrorTitle(text, context);
+    return text.Text();
+}
+
+void WriteCrashReport(CrashText& out, const CrashContext& context, const char* systemText, const char* appText)
+{
+    const char* name = GetExceptionName(context.code);
+    if (name != nullptr)
+        out.Append("Exception: ").Append(name).Append(" (code 0x");
+    else
+        out.Append("Unknown exception: (code 0x");
+    out.AppendHex(context.code, 1, false).Append(") at address ").AppendHex(context.address, 8);
+    out.Append(" in thread ").AppendHex(context.threadId).Append("\r\n");
+
+    const char* module = context.modulePath ? context.modulePath : "";
+    const char* slash = std::strrchr(module, '/');
+    out.Append("Module: ").Append(slash ? slash + 1 : module).Append("\r\n");
+    out.Append("Logical Address: ").AppendHex(context.section, 4).Append(":").AppendHex(context.offset, 8);
+    out.Append("\r\n\r\n");
+    out.Append(context.stackText).Append("\r\n");
+    if (context.registerText != nullptr && context.registerText[0] != 0)
+        out.Append(context.registerText).Append("\r\n");
+    out.Append(systemText);
+    if (appText != nullptr && appText[0] != 0)
+        out.Append("\r\n").Append(appText);
 }
 
 std::string BuildCrashReport(const CrashContext& context, const std::string& systemText, const std::string& appText)
 {
-    std::string report;
-    const char* name = GetExceptionName(context.code);
-    const unsigned long long address = context.address;
-    const unsigned long long thread = context.threadId;
-    if (name != nullptr)
-        report += Format("Exception: %s (code 0x%x) at address %08llX in thread %llX\r\n", name, context.code,
-                         address, thread);
-    else
-        report += Format("Unknown exception: (code 0x%x) at address %08llX in thread %llX\r\n", context.code, address,
-                         thread);
+    std::string buffer(64 * 1024 + systemText.size() + appText.size() + std::strlen(context.stackText), '\0');
+    CrashText text(buffer.data(), buffer.size());
+    WriteCrashReport(text, context, systemText.c_str(), appText.c_str());
+    buffer.resize(text.Length());
+    return buffer;
+}
 
-    const size_t slash = context.modulePath.find_last_of("/\\");
-    report += "Module: " + (slash == std::string::npos ? context.modulePath : context.modulePath.substr(slash + 1)) +
-              "\r\n";
-    report += Format("Logical Address: %04X:%08llX\r\n", context.section,
-                     static_cast<unsigned long long>(context.offset));
-    report += "\r\n";
-    report += context.stackText;
-    report += "\r\n";
-    if (!context.registerText.empty())
-    {
-        report += context.registerText;
-        report += "\r\n";
-    }
-    report += systemText;
-    if (!appText.empty())
-    {
-        report += "\r\n";
-        report += appText;
-    }
-    return report;
+std::string GetCrashErrorTitleFromReport(const std::string& report)
+{
+    const std::string key = "Logical Address: ";
+    const size_t at = report.find(key);
+    if (at == std::string::npos || at + key.size() + 13 > report.size())
+        return "Exception at 0000:00000000";
+    const size_t end = report.find("\r\n", at);
+    return "Exception at " + report.substr(at + key.size(), end == std::string::npos ? 13 : end - at - key.size());
 }
 
 void SymbolizeFromMapText(std::string& report, const std::string& mapText)

@@ -21,6 +21,7 @@ TEST(CrashReportTest, HeaderLinesNameTheExceptionOrCallItUnknown)
                       "\r\n"
                       "System\r\n");
     EXPECT_EQ(GetCrashErrorTitle(context), "Exception at 0001:00001234");
+    EXPECT_EQ(GetCrashErrorTitleFromReport(report), "Exception at 0001:00001234");
 
     context.code = 0x12345678;
     EXPECT_EQ(BuildCrashReport(context, "", "App").substr(0, 48), "Unknown exception: (code 0x12345678) at address ");
@@ -65,4 +66,18 @@ TEST(CrashReportTest, MapFileNamesAddressesAndSourceLines)
     std::string untouched = "at 0001:00000004.";
     SymbolizeFromMapText(untouched, "not a map\n");
     EXPECT_EQ(untouched, "at 0001:00000004.");
+}
+
+TEST(CrashReportTest, FixedBufferCutsInsteadOfOverrunning)
+{
+    char buffer[8];
+    CrashText text(buffer, sizeof buffer);
+    text.Append("abc").AppendHex(0xBEEF, 6).AppendDec(-12);
+    EXPECT_STREQ(text.Text(), "abc00BE");
+    EXPECT_EQ(text.Length(), 7u);
+
+    char wide[64];
+    CrashText numbers(wide, sizeof wide);
+    numbers.AppendHex(0xc0000005, 1, false).Append(" ").AppendDec(INT64_MIN).Append(" ").AppendHex(0, 4);
+    EXPECT_STREQ(numbers.Text(), "c0000005 -9223372036854775808 0000");
 }
