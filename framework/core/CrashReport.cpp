@@ -1,7 +1,8 @@
 #include "framework/core/CrashReport.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -44,19 +45,6 @@ const ExceptionName kExceptionNames[] = {
     {0xC00000FD, "Stack Overflow"},
     {0xC000013A, "Ctrl+C Exit"},
 };
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return std::string();
-    return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
-}
 
 bool IsHex(const std::string& text, size_t at, size_t count)
 {
@@ -302,13 +290,13 @@ void SymbolizeFromMapText(std::string& report, const std::string& mapText)
                 text = symbol->second;
                 const unsigned long long distance = key.second - symbol->first.second;
                 if (distance != 0)
-                    text += Format("+0x%llX", distance);
+                    text += FormatString("+0x%llX", distance);
             }
             const auto* line = FindAtOrBelow(tables.lines, key);
             if (line != nullptr)
             {
                 const unsigned long long distance = key.second - line->first.second;
-                text += Format("\r\n    %s line %d +0x%llX", line->second.file.c_str(), line->second.line, distance);
+                text += FormatString("\r\n    %s line %d +0x%llX", line->second.file.c_str(), line->second.line, distance);
             }
             if (!text.empty())
             {

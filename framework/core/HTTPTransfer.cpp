@@ -1,5 +1,7 @@
 #include "framework/core/HTTPTransfer.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -16,22 +18,13 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // A hexadecimal chunk size; false for anything that is not one or would not fit.
 bool ParseChunkSize(const std::string& line, unsigned long long& size)
 {
-    std::string digits = Trim(line);
+    std::string digits = TrimString(line);
     const size_t extension = digits.find(';');
     if (extension != std::string::npos)
-        digits = Trim(digits.substr(0, extension));
+        digits = TrimString(digits.substr(0, extension));
     if (digits.empty() || digits.size() > 15)
         return false;
     size = 0;
