@@ -1,5 +1,5 @@
-#include "platform/AudioOutput.h"
 #include "platform/Mixer.h"
+#include "platform/AudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ using platform::SampleFormat;
 
 namespace
 {
-std::shared_ptr<const SampleBuffer> Constant16(int16_t value, size_t frames, int rate = 44100, int channels = 1)
+std::shared_ptr<const SampleBuffer> Constant16(int16_t value, size_t frames, int rate = 44100,
+                                               int channels = 1)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i)
@@ -33,7 +34,7 @@ std::vector<int16_t> MixFrames(Mixer& mixer, size_t frames)
 // A stream that counts up from 0 and ends after `length` frames.
 class RampStream : public platform::StreamSource
 {
-public:
+  public:
     explicit RampStream(size_t length) : mLength(length) {}
     int Channels() const override { return 1; }
     int SampleRate() const override { return 44100; }
@@ -50,7 +51,7 @@ public:
         return frame <= mLength;
     }
 
-private:
+  private:
     size_t mLength;
     size_t mPos = 0;
 };
@@ -63,10 +64,11 @@ TEST(MixerTest, VolumeAndPanScaleTheMixedOutput)
         int volume, pan;
         double left, right; // expected factors of the full-scale input
     } cases[] = {
-        {0, 0, 1.0, 1.0},           {-600, 0, 0.501187, 0.501187}, {-2000, 0, 0.1, 0.1},
-        {-10000, 0, 0.0, 0.0},      {-20000, 0, 0.0, 0.0},         {0, 2000, 0.1, 1.0},
-        {0, -2000, 1.0, 0.1},       {0, 10000, 0.0, 1.0},          {0, -30000, 1.0, 0.0},
-        {-600, 600, 0.251189, 0.501187},
+        {0, 0, 1.0, 1.0},      {-600, 0, 0.501187, 0.501187},
+        {-2000, 0, 0.1, 0.1},  {-10000, 0, 0.0, 0.0},
+        {-20000, 0, 0.0, 0.0}, {0, 2000, 0.1, 1.0},
+        {0, -2000, 1.0, 0.1},  {0, 10000, 0.0, 1.0},
+        {0, -30000, 1.0, 0.0}, {-600, 600, 0.251189, 0.501187},
     };
     for (const Case& c : cases)
     {
@@ -97,8 +99,8 @@ TEST(MixerTest, FrequencyResamplesAndSetsTheRateOfPlay)
     {
         uint32_t frequency;
         double framesPerOutput;
-    } cases[] = {{22050, 0.5}, {44100, 1.0}, {88200, 2.0}, {100, 100.0 / 44100}, {50, 100.0 / 44100},
-                 {33075, 0.75}};
+    } cases[] = {{22050, 0.5},         {44100, 1.0},        {88200, 2.0},
+                 {100, 100.0 / 44100}, {50, 100.0 / 44100}, {33075, 0.75}};
     for (const Case& c : cases)
     {
         Mixer mixer;
