@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 using platform::Mixer;
@@ -235,4 +237,42 @@ TEST(MixerTest, SharedOutputIsCountedAndHeadlessMixesOnlyWhenAdvanced)
     EXPECT_FALSE(watch.expired());
     second.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(MixerTest, VoicesChangeWhileAnotherThreadMixes)
+{
+    Mixer mixer;
+    const auto buffer = Constant16(100, 300);
+    std::thread output(
+        [&mixer]
+        {
+            std::vector<int16_t> out(256 * 2);
+            for (int i = 0; i < 300; ++i)
+                mixer.Mix(out.data(), 256);
+        });
+    std::vector<Mixer::VoiceId> voices;
+    for (int i = 0; i < 300; ++i)
+    {
+        voices.push_back(mixer.CreateVoice(buffer));
+        mixer.Play(voices.back(), i % 2 == 0);
+        mixer.SetFrequency(voices.back(), 8000 + 100 * static_cast<uint32_t>(i));
+        if (i % 3 == 0)
+        {
+            mixer.DestroyVoice(voices.front());
+            voices.erase(voices.begin());
+        }
+    }
+    output.join();
+    EXPECT_EQ(mixer.VoiceCount(), voices.size());
+}
+
+TEST(MixerTest, SdlSinkOpensAndClosesADevice)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer mixer;
+    platform::SdlAudioSink sink;
+    ASSERT_TRUE(sink.Start(mixer));
+    EXPECT_TRUE(sink.IsRealDevice());
+    sink.Stop();
+    sink.Stop(); // twice is harmless
 }
