@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform
 {
 namespace
@@ -65,6 +69,29 @@ inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
     const bool opaque = s.GetFormat() == FMT_X8R8G8B8;
     const uint32_t a = opaque ? 0xFF000000u : 0;
     const uint32_t p[4] = {c00, r0[x1] | a, r1[x0] | a, r1[x1] | a};
+    if ((p[0] | p[1] | p[2] | p[3]) == 0)
+        return 0;
+#if defined(__SSE2__)
+    {
+        // The same sums in 16-bit lanes: horizontal weights first, then the vertical ones with
+        // 32-bit products.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[0])), zero);
+        const __m128i topR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[1])), zero);
+        const __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[2])), zero);
+        const __m128i botR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[3])), zero);
+        const __m128i wl = _mm_set1_epi16(short(256 - wx)), wr = _mm_set1_epi16(short(wx));
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(top, wl), _mm_mullo_epi16(topR, wr));
+        const __m128i b = _mm_add_epi16(_mm_mullo_epi16(bot, wl), _mm_mullo_epi16(botR, wr));
+        const __m128i wt = _mm_set1_epi16(short(256 - wy)), wb = _mm_set1_epi16(short(wy));
+        const __m128i t32 = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
+        const __m128i b32 = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
+        __m128i sum = _mm_add_epi32(_mm_add_epi32(t32, b32), _mm_set1_epi32(32768));
+        sum = _mm_srli_epi32(sum, 16);
+        sum = _mm_packs_epi32(sum, zero);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+    }
+#endif
     auto rb = [](uint32_t c) { return uint64_t(c & 0x000000FFu) | (uint64_t(c & 0x00FF0000u) << 16); };
     auto ag = [](uint32_t c) { return uint64_t((c >> 8) & 0x000000FFu) | (uint64_t((c >> 8) & 0x00FF0000u) << 16); };
     const uint64_t ix0 = 256 - wx, iy0 = 256 - wy;
