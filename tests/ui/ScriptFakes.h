@@ -1,0 +1,180 @@
+#pragma once
+// Fakes for the widget, menu and host sides of the script runner, and a small builder for
+// scripts.
+#include "framework/core/AnimationList.h"
+#include "ui/Animator.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sunny::test
+{
+using Attributes = std::map<std::wstring, std::wstring>;
+
+inline ConditionalElement Cmd(const std::wstring& word, Attributes attributes = {},
+                              std::vector<ConditionalElement> children = {})
+{
+    ConditionalElement e = MakeConditionalElement(word, std::move(attributes));
+    e.children = std::move(children);
+    return e;
+}
+
+inline const AnimationRecord& Script(const std::wstring& name, std::vector<ConditionalElement> commands)
+{
+    AnimationRecord record;
+    record.name = name;
+    record.commands = std::move(commands);
+    return *AnimationTable::Store(std::move(record));
+}
+
+struct FakeWidget : ScriptWidget
+{
+    explicit FakeWidget(int id) : id(id) {}
+    ~FakeWidget() override
+    {
+        if (watcher)
+            watcher->Forget(this);
+    }
+    int GetScriptWidgetId() const override { return id; }
+    bool IsStillAnimating() const override { return animating; }
+    void RemoveSelf() override
+    {
+        ++removals;
+        if (AnimatorDispatch* w = watcher; w && notifies)
+        {
+            watcher = nullptr;
+            w->OnRemoval(id);
+        }
+    }
+    void StopEffects() override
+    {
+        ++effectStops;
+        animating = false;
+    }
+    Animator* GetAnimator() override { return animator; }
+    void SetRemovalWatcher(AnimatorDispatch* w) override
+    {
+        if (watcher && watcher != w)
+            watcher->Forget(this);
+        watcher = w;
+    }
+
+    int id;
+    bool animating = false;
+    bool notifies = true; // sends its removal notice
+    int removals = 0;
+    int effectStops = 0;
+    Animator* animator = nullptr;
+    AnimatorDispatch* watcher = nullptr;
+};
+
+struct FakeMenu : PausableMenu
+{
+    bool SetPauseWhenInactive(bool pause) override
+    {
+        bool old = pauseWhenInactive;
+        pauseWhenInactive = pause;
+        return old;
+    }
+    bool pauseWhenInactive = true;
+};
+
+struct FakeHost : ScriptHost
+{
+    FakeHost() { SetScriptHost(this); }
+    ~FakeHost() override { SetScriptHost(nullptr); }
+    bool IsSoundPlaying(int id) override { return id == playingSound; }
+    bool IsVoicePlaying(int id) override { return id == playingVoice; }
+    std::wstring GetSystemValue(const std::wstring& name) override { return L"sys:" + name; }
+    int playingSound = -1;
+    int playingVoice = -1;
+};
+
+// An Animator whose widget side is recorded.
+struct TestAnimator : Animator, AnimationListener
+{
+    TestAnimator() { listener = this; }
+
+    bool IsInManager() override { return inManager; }
+    Animator* GetParentAnimator() override { return parent; }
+    int GetWidgetId() override { return widgetId; }
+    void SetClickCapture(bool on) override { log.push_back(on ? L"capture:on" : L"capture:off"); }
+    PausableMenu* GetPauseMenu() override { return &pauseMenu; }
+    ScriptWidget* OpenNoticeMenu(const std::wstring& key) override
+    {
+        log.push_back(L"notice:" + key);
+        menus.push_back(std::make_unique<FakeWidget>(900 + static_cast<int>(menus.size())));
+        return menus.back().get();
+    }
+    void AddToOwner(ScriptWidget* w) override
+    {
+        log.push_back(L"owner-add:" + std::to_wstring(w->GetScriptWidgetId()));
+    }
+    int HandleCustomCommand(const ConditionalElement& command) override
+    {
+        return customCommand ? customCommand(command) : 0;
+    }
+    void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override
+    {
+        log.push_back(L"action:" + action + L":" + parameter + L":" + std::to_wstring(object));
+        if (onAction)
+            onAction(action);
+    }
+    void ScriptEnded() override
+    {
+        ++ended;
+        log.push_back(L"ended");
+    }
+    bool ScriptEmpty() override
+    {
+        log.push_back(L"empty");
+        return false;
+    }
+    Outcome RunOwnerCommand(const ConditionalElement& command) override
+    {
+        log.push_back(L"owner:" + command.word);
+        return Outcome::Next;
+    }
+    Outcome RunTargetCommand(const ConditionalElement& command, ScriptWidget* target) override
+    {
+        if (command.word != L"show")
+            return Outcome::Unhandled;
+        log.push_back(L"target:" + command.word + L":" + std::to_wstring(target->GetScriptWidgetId()));
+        return Outcome::Next;
+    }
+    void AnimationComplete(int id) override { log.push_back(L"complete:" + std::to_wstring(id)); }
+    void AnimationPersist(int id) override { log.push_back(L"persist:" + std::to_wstring(id)); }
+    void AnimationMessage(int id, const std::wstring& m) override
+    {
+        log.push_back(L"message:" + std::to_wstring(id) + L":" + m);
+    }
+
+    std::wstring Var(const std::wstring& name) const
+    {
+        const std::wstring* v = FindVariable(name);
+        return v ? *v : L"<none>";
+    }
+    void Click()
+    {
+        dispatch.BeforeMouseDown();
+        dispatch.AfterMouseDown();
+    }
+    void Ticks(int n, float t = 1.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            UpdateAnimator(t);
+    }
+
+    bool inManager = true;
+    int widgetId = 1;
+    Animator* parent = nullptr;
+    FakeMenu pauseMenu;
+    int ended = 0;
+    std::vector<std::wstring> log;
+    std::vector<std::unique_ptr<FakeWidget>> menus;
+    std::function<int(const ConditionalElement&)> customCommand;
+    std::function<void(const std::wstring&)> onAction;
+};
+} // namespace sunny::test

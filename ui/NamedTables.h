@@ -1,0 +1,82 @@
+#pragma once
+// The global name tables that scripts and game code read: images, sounds, voices, music, fonts,
+// integer and real constants, localized texts, and the integers the host publishes for scripts.
+// The loading thread fills them while the main thread may already read, so every table has its
+// own lock and every lookup leaves the table unchanged: a missing name answers with a default
+// (null, id 0, 0, 0.0, an empty text) and is never entered.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class Image;
+class Font;
+
+template <class T> class NamedTable
+{
+  public:
+    void Set(const std::wstring& name, T value)
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        entries[name] = std::move(value);
+    }
+    std::optional<T> Find(const std::wstring& name) const
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        auto it = entries.find(name);
+        if (it == entries.end())
+            return std::nullopt;
+        return it->second;
+    }
+    T FindOr(const std::wstring& name, T fallback) const
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        auto it = entries.find(name);
+        return it == entries.end() ? fallback : it->second;
+    }
+    bool Erase(const std::wstring& name)
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        return entries.erase(name) != 0;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        entries.clear();
+    }
+    std::size_t Size() const
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        return entries.size();
+    }
+
+  private:
+    mutable std::recursive_mutex lock;
+    std::map<std::wstring, T> entries;
+};
+
+NamedTable<Image*>& NamedImages();
+NamedTable<int>& NamedSounds();
+NamedTable<int>& NamedVoices();
+NamedTable<int>& NamedMusic();
+NamedTable<Font*>& NamedFonts();
+NamedTable<int>& IntegerConstants();
+NamedTable<float>& RealConstants();
+NamedTable<std::wstring>& LocalizedTexts();
+// Integers that the host publishes under a name for "lookup" with "int-ptr": a script can only
+// name them, never give an address.
+NamedTable<std::function<int()>>& NamedIntegers();
+
+Image* FindNamedImage(const std::wstring& name);
+Image* GetNamedImage(const std::wstring& name);
+int FindNamedSoundId(const std::wstring& name);
+int GetNamedSoundId(const std::wstring& name);
+int FindNamedVoiceId(const std::wstring& name);
+int FindNamedMusicId(const std::wstring& name);
+Font* FindNamedFont(const std::wstring& name);
+int GetIntegerConstant(const std::wstring& name);
+float GetRealConstant(const std::wstring& name);
+std::wstring GetLocalizedText(const std::wstring& key);
+// The published integer of that name, or 0.
+int ReadNamedInteger(const std::wstring& name);

@@ -1,0 +1,66 @@
+#pragma once
+// The small interfaces through which the script runner (Animator) reaches the widget tree, the
+// menus and the application. The widget toolkit and the application implement them; tests use
+// fakes.
+#include <string>
+
+class Animator;
+class AnimatorDispatch;
+
+// A widget that a script created, attached or waits on.
+class ScriptWidget
+{
+  public:
+    virtual ~ScriptWidget() = default;
+    // The widget's unique id.
+    virtual int GetScriptWidgetId() const = 0;
+    // True while the widget runs a tween, a motion or a timed effect.
+    virtual bool IsStillAnimating() const = 0;
+    // Asks the widget's container to remove it; the watcher hears of it (OnRemoval).
+    virtual void RemoveSelf() = 0;
+    // Stops every running tween and effect of the widget.
+    virtual void StopEffects() {}
+    // The widget's own Animator when the widget is a scripted one, else null.
+    virtual Animator* GetAnimator() { return nullptr; }
+    // From now on `watcher` (or nobody, for null) hears of the widget's removal.
+    virtual void SetRemovalWatcher(AnimatorDispatch* watcher) = 0;
+};
+
+// The menu whose pause-when-inactive flag a "notice-menu" suspends.
+class PausableMenu
+{
+  public:
+    virtual ~PausableMenu() = default;
+    // Sets the flag and returns its previous value.
+    virtual bool SetPauseWhenInactive(bool pause) = 0;
+};
+
+// The widget that listens to an Animator's notices.
+class AnimationListener
+{
+  public:
+    virtual ~AnimationListener() = default;
+    virtual void AnimationComplete(int widgetId) { (void)widgetId; }
+    virtual void AnimationPersist(int widgetId) { (void)widgetId; }
+    virtual void AnimationMessage(int widgetId, const std::wstring& message)
+    {
+        (void)widgetId;
+        (void)message;
+    }
+};
+
+// The application's side of the scripts: sound and voice state and system values.
+class ScriptHost
+{
+  public:
+    virtual ~ScriptHost() = default;
+    virtual bool IsSoundPlaying(int soundId) { return (void)soundId, false; }
+    virtual bool IsVoicePlaying(int voiceId) { return (void)voiceId, false; }
+    // The text the application gives for a system-value name ("lookup" with "sysvalue").
+    virtual std::wstring GetSystemValue(const std::wstring& name) { return (void)name, std::wstring(); }
+};
+
+// The application installs its host once at start-up; null (the default) answers with the
+// ScriptHost defaults.
+void SetScriptHost(ScriptHost* host);
+ScriptHost& GetScriptHost();
