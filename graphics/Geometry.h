@@ -17,6 +17,16 @@ struct Rect
             return Rect{};
         return Rect{nx, ny, nw, nh};
     }
+    // The smallest rectangle holding both (signed comparisons of the edges).
+    Rect Union(const Rect& o) const
+    {
+        const int32_t left = std::min(x, o.x), top = std::min(y, o.y);
+        const int32_t right = std::max(x + width, o.x + o.width);
+        const int32_t bottom = std::max(y + height, o.y + o.height);
+        return Rect{left, top, right - left, bottom - top};
+    }
+    // True when any of the four fields differ.
+    bool NotEqual(const Rect& o) const { return !(*this == o); }
     bool operator==(const Rect&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -58,5 +60,16 @@ Clock& GetClock()
 void SetClock(Clock* clock)
 {
     gClock.store(clock, std::memory_order_release);
+}
+
+ManualClock* InstallManualClockIfRequested()
+{
+    const char* value = std::getenv("SUNNY_MANUAL_CLOCK");
+    if (value == nullptr || std::strcmp(value, "1") != 0)
+        return nullptr;
+    static ManualClock manual(0);
+    manual.SetSleepAdvances(false);
+    SetClock(&manual);
+    return &manual;
 }
 } // namespace platform

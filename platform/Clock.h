@@ -60,6 +60,11 @@ class ManualClock : public Clock
 Clock& GetClock();
 void SetClock(Clock* clock);
 
+// When SUNNY_MANUAL_CLOCK=1, installs a process-wide manual clock (starting at 0, its Sleep
+// returning at once without moving time) and returns it, so that the main loop can advance it by
+// exactly one update step per pass; otherwise leaves the clock alone and returns nullptr.
+ManualClock* InstallManualClockIfRequested();
+
 // Shorthands on the process-wide clock.
 inline uint32_t GetTickCount()
 {

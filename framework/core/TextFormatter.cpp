@@ -22,10 +22,16 @@ template <typename C> class BoundedWriter
             mBuffer[mLength] = static_cast<C>(ch);
         ++mLength;
     }
+    // Padding past the end of the buffer is only counted, so a huge width costs no time.
     void Repeat(unsigned ch, long n)
     {
-        for (long i = 0; i < n; ++i)
-            Put(ch);
+        if (n <= 0)
+            return;
+        const size_t room = mLength < mCount ? mCount - mLength : 0;
+        const size_t written = size_t(n) < room ? size_t(n) : room;
+        for (size_t i = 0; i < written; ++i)
+            mBuffer[mLength + i] = static_cast<C>(ch);
+        mLength += size_t(n);
     }
     size_t Length() const { return mLength; }
 
@@ -157,8 +163,10 @@ template <typename W> void WriteReal(W& out, const Spec& spec, char conversion, 
     format[n++] = conversion;
     format[n] = '\0';
 
-    const int width = spec.width > 100000 ? 100000 : int(spec.width);
-    const int precision = spec.precision > 100000 ? 100000 : int(spec.precision);
+    // Beyond the largest text the formatter returns, a width or precision changes nothing visible.
+    constexpr long kCap = 1400000;
+    const int width = int(spec.width > kCap ? kCap : spec.width);
+    const int precision = int(spec.precision > kCap ? kCap : spec.precision);
     char stackText[128];
     int length;
     std::string heapText;

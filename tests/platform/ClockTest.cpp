@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(ClockTest, ManualClockMovesOnlyWhenTold)
 {
     platform::ManualClock clock(1000);
@@ -44,4 +46,21 @@ TEST(ClockTest, ProcessClockCanBeReplacedAndRestored)
     const int64_t a = real.GetCounter();
     const int64_t b = real.GetCounter();
     EXPECT_LE(a, b); // monotonic
+}
+
+TEST(ClockTest, ManualClockFromTheEnvironment)
+{
+    unsetenv("SUNNY_MANUAL_CLOCK");
+    EXPECT_EQ(platform::InstallManualClockIfRequested(), nullptr);
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    platform::ManualClock* manual = platform::InstallManualClockIfRequested();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(&platform::GetClock(), static_cast<platform::Clock*>(manual));
+    EXPECT_EQ(platform::GetTickCount(), 0u);
+    platform::Sleep(50); // deterministic runs: time moves only by the main loop's steps
+    EXPECT_EQ(platform::GetTickCount(), 0u);
+    manual->Advance(10);
+    EXPECT_EQ(platform::GetTickCount(), 10u);
+    platform::SetClock(nullptr);
+    unsetenv("SUNNY_MANUAL_CLOCK");
 }

@@ -108,6 +108,11 @@ TEST(FormatStringTest, TextBeyondTheLargestBufferIsCut)
     const std::wstring result = WideWithStats(&heap, L"%s", huge.c_str());
     EXPECT_EQ(heap, 1310720);
     EXPECT_EQ(result.size(), 1310720u);
+
+    // A huge width is padding, cut at the same limit (and only counted beyond it).
+    const std::string padded = NarrowWithStats(&heap, "%*d|", 2000000000, 5);
+    EXPECT_EQ(padded.size(), 1310720u);
+    EXPECT_EQ(padded.find_first_not_of(' '), std::string::npos);
 }
 
 TEST(StringHelpersTest, NarrowWideAndUtf8Conversions)

@@ -1,0 +1,20 @@
+#pragma once
+// One playing copy of a loaded sound. Instances belong to the sound manager: callers never delete
+// them, they call Release (or play with auto-release) and the manager reaps them later.
+
+class SoundInstance
+{
+public:
+    virtual ~SoundInstance() = default;
+    virtual void Release() = 0;
+    virtual void SetBaseVolume(double volume) = 0;
+    virtual void SetBasePan(int pan) = 0;
+    virtual void AdjustPitch(double steps) = 0;
+    virtual void SetVolume(double volume) = 0;
+    virtual void SetPan(int pan) = 0;
+    virtual bool Play(bool looping, bool autoRelease) = 0;
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() = 0;
+    virtual bool IsReleased() = 0;
+    virtual double GetVolume() = 0;
+};

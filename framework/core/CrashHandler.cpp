@@ -1,0 +1,173 @@
+#include "framework/core/CrashHandler.h"
+
+#include "platform/CrashSignals.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t kReportSize = 96 * 1024;
+constexpr size_t kPathSize = 4096;
+
+// Everything the handler writes into is made before any crash.
+char gReport[kReportSize];
+char gStack[48 * 1024];
+char gRegisters[2048];
+char gSystemText[512];
+char gAppText[4096];
+char gReportPath[kPathSize];
+char gProgram[kPathSize];
+char gEnvironmentEntry[kPathSize + 32];
+CrashInfoProvider gProvider = nullptr;
+
+const char* FileName(const char* path)
+{
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : (path ? path : "");
+}
+
+void WriteStack(CrashText& out, const platform::CrashEvent& event)
+{
+    for (int i = 0; i < event.frameCount; ++i)
+    {
+        const platform::CrashFrame& frame = event.frames[i];
+        out.AppendHex(frame.sp, 8).Append(" ").AppendHex(frame.pc, 8).Append(" ");
+        if (frame.symbolName != nullptr)
+            out.Append(frame.symbolName).Append("+").AppendHex(frame.pc - frame.symbolAddress);
+        else
+            out.AppendHex(1, 4).Append(":").AppendHex(frame.pc - frame.moduleBase, 8).Append(" ").Append(
+                FileName(frame.modulePath));
+        out.Append("\r\n");
+    }
+}
+
+void WriteRegisters(CrashText& out, const platform::CrashEvent& event)
+{
+    // Six registers a line, as the report has always shown them.
+    for (int i = 0; i < event.registerCount; ++i)
+    {
+        out.Append(event.registers[i].name).Append(":").AppendHex(event.registers[i].value, 16);
+        out.Append((i % 6 == 5 || i + 1 == event.registerCount) ? "\r\n" : " ");
+    }
+}
+
+void OnCrash(const platform::CrashEvent& event)
+{
+    CrashContext context;
+    context.code = GetExceptionCodeForSignal(event.signalNumber, event.signalCode);
+    context.threadId = event.threadId;
+    if (event.frameCount > 0)
+    {
+        const platform::CrashFrame& top = event.frames[0];
+        context.address = top.pc;
+        context.modulePath = top.modulePath ? top.modulePath : "";
+        context.section = 1;
+        context.offset = top.pc - top.moduleBase;
+    }
+    CrashText stack(gStack, sizeof gStack);
+    WriteStack(stack, event);
+    context.stackText = stack.Text();
+    CrashText registers(gRegisters, sizeof gRegisters);
+    WriteRegisters(registers, event);
+    context.registerText = registers.Text();
+
+    CrashText app(gAppText, sizeof gAppText);
+    if (gProvider != nullptr)
+        gProvider(app);
+
+    CrashText report(gReport, sizeof gReport);
+    WriteCrashReport(report, context, gSystemText, app.Text());
+    report.Append("\r\n");
+    platform::WriteFileFromSignal(gReportPath, report.Text(), report.Length());
+
+    if (gProgram[0] != 0)
+        platform::SpawnDetached(gProgram, gEnvironmentEntry);
+}
+
+void CopyText(char* out, size_t size, const char* text)
+{
+    std::strncpy(out, text, size - 1);
+    out[size - 1] = 0;
+}
+} // namespace
+
+uint32_t GetExceptionCodeForSignal(int signalNumber, int signalCode)
+{
+    switch (signalNumber)
+    {
+    case SIGSEGV:
+        return kAccessViolation;
+    case SIGBUS:
+        return signalCode == BUS_ADRALN ? 0x80000002 : 0xC0000006;
+    case SIGILL:
+        return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? 0xC0000096 : 0xC000001D;
+    case SIGFPE:
+        switch (signalCode)
+        {
+        case FPE_INTDIV:
+            return 0xC0000094;
+        case FPE_INTOVF:
+            return 0xC0000095;
+        case FPE_FLTDIV:
+            return 0xC000008E;
+        case FPE_FLTOVF:
+            return 0xC0000091;
+        case FPE_FLTUND:
+            return 0xC0000093;
+        case FPE_FLTRES:
+            return 0xC000008F;
+        case FPE_FLTINV:
+            return 0xC0000090;
+        case FPE_FLTSUB:
+            return 0xC000008C;
+        default:
+            return 0xC0000090;
+        }
+    case SIGABRT:
+        // An abort has no exception of its own: the report calls it unknown, with the signal number.
+        return 0xE0000000u | static_cast<uint32_t>(signalNumber);
+    default:
+        return 0xE0000000u | static_cast<uint32_t>(signalNumber);
+    }
+}
+
+void InstallCrashFilter()
+{
+    char cwd[kPathSize - 16];
+    if (getcwd(cwd, sizeof cwd) != nullptr)
+    {
+        CrashText path(gReportPath, sizeof gReportPath);
+        path.Append(cwd).Append("/crash.txt");
+    }
+    else
+    {
+        CopyText(gReportPath, sizeof gReportPath, "crash.txt");
+    }
+
+    utsname name{};
+    CrashText system(gSystemText, sizeof gSystemText);
+    if (uname(&name) == 0)
+        system.Append("OS Ver: ").Append(name.sysname).Append(" ").Append(name.release).Append(" ").Append(
+            name.machine).Append("\r\n");
+    platform::InstallCrashSignals(OnCrash);
+}
+
+void RemoveCrashFilter() { platform::RemoveCrashSignals(); }
+
+void SetCrashReportProgram(const std::string& path)
+{
+    CopyText(gProgram, sizeof gProgram, path.c_str());
+    CrashText entry(gEnvironmentEntry, sizeof gEnvironmentEntry);
+    entry.Append(kCrashReportVariable).Append("=").Append(gReportPath);
+}
+
+void SetCrashInfoProvider(CrashInfoProvider provider) { gProvider = provider; }
+
+void RaiseTestCrash()
+{
+    raise(SIGSEGV);
+    _exit(128 + SIGSEGV);
+}

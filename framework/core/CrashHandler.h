@@ -1,0 +1,28 @@
+#pragma once
+// The crash handler: on a fatal signal it writes the crash report to "crash.txt" in the working
+// directory from preallocated buffers, then starts the report program (the game itself, with
+// SUNNY_CRASH_REPORT naming the report) which shows the report windows and offers the upload.
+// Nothing that allocates or opens a window runs on the faulting thread.
+#include "framework/core/CrashReport.h"
+
+#include <string>
+
+// Writes the application's crash-information text; called inside the signal handler, so it must
+// only use CrashText and other async-signal-safe means.
+using CrashInfoProvider = void (*)(CrashText& out);
+
+void InstallCrashFilter();
+void RemoveCrashFilter();
+
+// The program started after a crash to show the report; empty (the default) starts nothing.
+void SetCrashReportProgram(const std::string& path);
+void SetCrashInfoProvider(CrashInfoProvider provider);
+
+// The exception code a signal stands for (SIGSEGV: "Access Violation", SIGFPE by its code...).
+uint32_t GetExceptionCodeForSignal(int signalNumber, int signalCode);
+
+// "-crash": goes down the crash path as if an access violation had been raised here.
+[[noreturn]] void RaiseTestCrash();
+
+// The environment variable that tells a started game to show the report of that file.
+constexpr const char* kCrashReportVariable = "SUNNY_CRASH_REPORT";

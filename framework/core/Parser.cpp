@@ -1,0 +1,140 @@
+#include "framework/core/Parser.h"
+
+#include "framework/core/NameIdTable.h"
+#include "framework/core/StringHelpers.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace
+{
+std::mutex gHandlerLock;
+DataFileErrorHandler gHandler;
+
+void Report(const std::wstring& message)
+{
+    DataFileErrorHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(gHandlerLock);
+        handler = gHandler;
+    }
+    if (handler)
+        handler(message);
+    else
+        std::fprintf(stderr, "%s\n", WStringToString(message).c_str());
+}
+
+} // namespace
+
+void SetDataFileErrorHandler(DataFileErrorHandler handler)
+{
+    std::lock_guard<std::mutex> guard(gHandlerLock);
+    gHandler = std::move(handler);
+}
+
+Parser::~Parser() = default;
+
+int Parser::HandleElement(const std::wstring&)
+{
+    return 0;
+}
+int Parser::HandleEndElement(const std::wstring&)
+{
+    return 0;
+}
+int Parser::HandleText(const std::wstring&)
+{
+    return 0;
+}
+
+bool Parser::LoadProperties(const std::string& name)
+{
+    return LoadFile("properties/" + name);
+}
+
+bool Parser::LoadFile(const std::string& path)
+{
+    mLoadError.clear();
+    XMLParser reader;
+    if (!reader.OpenFile(path))
+        return false;
+    mStop = false;
+    while (reader.ReadElement(&mElement))
+    {
+        switch (mElement.mType)
+        {
+        case XMLElement::TYPE_START:
+            HandleElement(mElement.mName);
+            break;
+        case XMLElement::TYPE_END:
+            HandleEndElement(mElement.mName);
+            break;
+        case XMLElement::TYPE_TEXT:
+            HandleText(mElement.mName);
+            break;
+        default:
+            break;
+        }
+        if (mStop || !mError.empty())
+            break;
+    }
+    if (!reader.HasFailed() && mError.empty())
+        return true;
+
+    std::wstring message = !mError.empty() ? mError : reader.GetErrorText();
+    if (reader.GetCurrentLineNum() > 0)
+        message += L" on Line " + std::to_wstring(reader.GetCurrentLineNum());
+    if (!reader.GetFileName().empty())
+        message += L" in File '" + StringToWString(reader.GetFileName()) + L"'";
+    mError.clear();
+    mLoadError = message;
+    Report(message);
+    return false;
+}
+
+const std::wstring& Parser::GetAttribute(const std::wstring& name) const
+{
+    static const std::wstring kEmpty;
+    const auto it = mElement.mAttributes.find(name);
+    return it == mElement.mAttributes.end() ? kEmpty : it->second;
+}
+
+bool Parser::HasAttribute(const std::wstring& name) const
+{
+    return mElement.mAttributes.count(name) != 0;
+}
+
+bool Parser::GetAttributeBool(const std::wstring& name) const
+{
+    const std::wstring& value = GetAttribute(name);
+    return value == L"true" || value == L"1";
+}
+
+int Parser::GetAttributeInt(const std::wstring& name) const
+{
+    int value = 0;
+    ParseWideInt(GetAttribute(name), value);
+    return value;
+}
+
+int Parser::GetAttributeIntOr(const std::wstring& name, int defaultValue) const
+{
+    return HasAttribute(name) ? GetAttributeInt(name) : defaultValue;
+}
+
+bool Parser::GetAttributeBoolOr(const std::wstring& name, bool defaultValue) const
+{
+    return HasAttribute(name) ? GetAttributeBool(name) : defaultValue;
+}
+
+float Parser::GetAttributeFloat(const std::wstring& name) const
+{
+    double value = 0.0;
+    ParseWideDouble(GetAttribute(name), value);
+    return static_cast<float>(value);
+}
+
+int Parser::GetMusicAttribute(const std::wstring& name) const
+{
+    return GetMusicTable().Find(GetAttribute(name));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the game data and profile code needs from the layers around it: tuning constants, the
+// named-sound table, the registry, the error report and the log. The application wires these up
+// at start-up; until then (and in tests) every hook has a harmless default: constants read 0,
+// sounds are unknown, the registry is empty, errors and log lines are kept in memory only.
+#include <functional>
+#include <optional>
+#include <string>
+
+struct DataServices
+{
+    // Integer constant of constants.xml; 0 when missing. Never inserts.
+    std::function<int(const std::wstring& name)> IntConstant;
+    // Sound id of the named-sound table; 0 when unknown.
+    std::function<int(const std::wstring& name)> SoundId;
+    // Integer value under the application's registry key, when present.
+    std::function<std::optional<int>(const std::wstring& name)> RegistryReadInteger;
+    // A fatal error for the player to see ("FATAL ERROR" box); the program goes on.
+    std::function<void(const std::wstring& message)> ReportError;
+    // One line of the game log.
+    std::function<void(const std::wstring& line)> WriteLog;
+    // True when the program runs as a screen saver: profiles are then never written.
+    std::function<bool()> IsScreenSaver;
+};
+
+// The process-wide services record; hooks left empty use the defaults above.
+DataServices& GetDataServices();
+// Restores every hook to its default.
+void ResetDataServices();
+
+int DataIntConstant(const std::wstring& name);
+int DataSoundId(const std::wstring& name);
+std::optional<int> DataRegistryReadInteger(const std::wstring& name);
+void DataReportError(const std::wstring& message);
+void DataLog(const std::wstring& line);
+bool DataIsScreenSaver();
+
+// The last error reported through DataReportError (for the title screen and for tests); empty
+// when none since the last ClearLastDataError.
+std::wstring LastDataError();
+void ClearLastDataError();

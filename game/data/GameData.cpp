@@ -1,0 +1,45 @@
+#include "game/data/GameData.h"
+
+std::map<std::wstring, ResortDef> ResortTable;
+std::vector<std::wstring> ResortOrder;
+
+const ResortDef* FindResortDef(const std::wstring& name)
+{
+    const auto found = ResortTable.find(name);
+    return found == ResortTable.end() ? nullptr : &found->second;
+}
+
+const ResortDef* ResortDefByIndex(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= ResortOrder.size())
+        return nullptr;
+    return FindResortDef(ResortOrder[static_cast<size_t>(index)]);
+}
+
+const StationDef* FindStationDef(const ResortDef& resort, const std::wstring& stationName)
+{
+    for (const StationDef& station : resort.stations)
+        if (station.name == stationName)
+            return &station;
+    return nullptr;
+}
+
+const CustomerDef& GetCustomerDef(const ResortDef& resort, const std::wstring& name)
+{
+    static const CustomerDef empty;
+    const auto found = resort.customers.find(name);
+    return found == resort.customers.end() ? empty : found->second;
+}
+
+const SpotDef& GetSpotDef(const StationDef& station, const std::wstring& name)
+{
+    static const SpotDef empty;
+    const auto found = station.spots.find(name);
+    return found == station.spots.end() ? empty : found->second;
+}
+
+void ClearGameData()
+{
+    ResortTable.clear();
+    ResortOrder.clear();
+}

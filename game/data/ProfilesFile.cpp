@@ -1,0 +1,236 @@
+#include "game/data/ProfilesFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+std::wstring Number(int value)
+{
+    return std::to_wstring(value);
+}
+
+std::wstring Attribute(const wchar_t* name, const std::wstring& value)
+{
+    return std::wstring(name) + L"=\"" + EscapeXmlText(value) + L"\"";
+}
+
+std::wstring Attribute(const wchar_t* name, int value)
+{
+    return std::wstring(name) + L"=\"" + Number(value) + L"\"";
+}
+
+std::wstring Narrow(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring ErrnoText(const std::string& what, const std::filesystem::path& path, int error)
+{
+    return Narrow(what + " '" + path.string() + "': " + std::strerror(error));
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+std::wstring EscapeXmlText(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (const wchar_t c : text)
+    {
+        switch (c)
+        {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\'': out += L"&apos;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::wstring FormatProfileState(const Profile& profile)
+{
+    std::wstring body;
+    for (const auto& [resortName, record] : profile.resorts)
+    {
+        body += L"<resort " + Attribute(L"name", resortName) + L"\n>";
+        for (const LevelRecord& level : record.levels)
+            body += L"<level " + Attribute(L"state", level.state) + L" " + Attribute(L"cash", level.cash) + L"/>\n";
+        for (const auto& [stationName, level] : record.stationLevels)
+            body += L"<station " + Attribute(L"name", stationName) + L" " + Attribute(L"level", level) + L"/>\n";
+        for (const std::wstring& station : record.obscured)
+            body += L"<obscured " + Attribute(L"station", station) + L"/>\n";
+        for (const ExpansionRecord& expansion : record.expansions)
+        {
+            body += L"<expansion " + Attribute(L"minigame", expansion.minigame) + L">\n";
+            for (const ExpansionData& data : expansion.data)
+                body += L"<expansion-data " + Attribute(L"image", data.image) + L" " + Attribute(L"type", data.type) +
+                        L" " + Attribute(L"name", data.name) + L"/>\n";
+            body += L"</expansion>\n";
+        }
+        body += L"</resort>\n";
+    }
+    for (const std::wstring& tutorial : profile.tutorials)
+        body += L"<tutorial " + Attribute(L"name", tutorial) + L"/>";
+    for (const int wallpaper : profile.wallpapers)
+        body += L"<wallpaper " + Attribute(L"index", wallpaper) + L"/>";
+
+    const PlayTimeRecord& time = profile.playTime;
+    std::wstring state = L"<state " + Attribute(L"cash", profile.cash) + L" " + Attribute(L"max-level", profile.maxLevel) +
+                         L" " + Attribute(L"max-resort", profile.maxResort) + L" " +
+                         Attribute(L"merchant-speed-level", profile.merchantSpeedLevel) + L" " +
+                         Attribute(L"merchant-service-level", profile.merchantServiceLevel) + L" " +
+                         Attribute(L"vender-service-level", profile.vendorServiceLevel) + L" " +
+                         Attribute(L"merchant-item-level", profile.merchantItemLevel) + L" " +
+                         Attribute(L"vender-item-level", profile.vendorItemLevel) + L" " +
+                         Attribute(L"heart-cloud-level", profile.heartCloudLevel) + L" " +
+                         Attribute(L"expert-completes", profile.expertCompletes) + L" " +
+                         Attribute(L"new-wallpaper", profile.newWallpaper ? 1 : 0) + L" " +
+                         Attribute(L"started", time.started ? 1 : 0) + L" " + Attribute(L"hours", time.hours) + L" " +
+                         Attribute(L"minutes", time.minutes) + L" " + Attribute(L"centiseconds", time.centiseconds) +
+                         L">";
+    return state + body + L"</state>";
+}
+
+std::wstring FormatProfilesText(const std::vector<Profile>& profiles, int selectedIndex)
+{
+    std::wstring text(1, wchar_t(0xFEFF));
+    text += L"<profiles " + Attribute(L"version", 1) + L" " + Attribute(L"selected", selectedIndex) + L">";
+    for (const Profile& profile : profiles)
+        text += L"<profile " + Attribute(L"name", profile.name) + L">" + FormatProfileState(profile) + L"</profile>\n";
+    text += L"</profiles>";
+    return text;
+}
+
+std::string EncodeUtf16LE(const std::wstring& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    const auto put = [&bytes](unsigned unit) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+    };
+    for (const wchar_t c : text)
+    {
+        const auto code = static_cast<unsigned long>(c);
+        if (code > 0xFFFF && code <= 0x10FFFF)
+        {
+            put(0xD800 + static_cast<unsigned>((code - 0x10000) >> 10));
+            put(0xDC00 + static_cast<unsigned>((code - 0x10000) & 0x3FF));
+        }
+        else if (code > 0x10FFFF)
+            put(0xFFFD);
+        else
+            put(static_cast<unsigned>(code));
+    }
+    return bytes;
+}
+
+bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string& bytes, std::wstring& error)
+{
+    const std::filesystem::path folder = path.parent_path();
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::filesystem::path backup = path;
+    backup += ".bak";
+
+    // Only the player may read the file: it is nobody else's business.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        error = ErrnoText("Cannot create", temporary, errno);
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    const int writeError = errno;
+    const bool synced = written && ::fsync(fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !synced || !closed)
+    {
+        error = ErrnoText("Cannot write", temporary, !written ? writeError : !synced ? syncError : errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+
+    // The current file becomes the backup (a second name for it, so the path never goes missing).
+    std::error_code code;
+    if (std::filesystem::exists(path, code))
+    {
+        ::unlink(backup.c_str());
+        if (::link(path.c_str(), backup.c_str()) != 0)
+        {
+            std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, code);
+            if (code)
+                error = Narrow("Cannot keep a backup '" + backup.string() + "': " + code.message());
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        error = ErrnoText("Cannot replace", path, errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+std::filesystem::path FreeAsidePath(const std::filesystem::path& path, const std::string& reason)
+{
+    std::error_code code;
+    for (int attempt = 1; attempt < 1000; ++attempt)
+    {
+        std::filesystem::path aside = path;
+        aside += "." + reason;
+        if (attempt > 1)
+            aside += "." + std::to_string(attempt);
+        if (!std::filesystem::exists(aside, code) && !std::filesystem::is_symlink(aside, code))
+            return aside;
+    }
+    return {};
+}
+
+std::filesystem::path SetFileAside(const std::filesystem::path& path, const std::string& reason, bool copy)
+{
+    const std::filesystem::path aside = FreeAsidePath(path, reason);
+    if (aside.empty())
+        return {};
+    std::error_code code;
+    if (copy)
+        std::filesystem::copy_file(path, aside, code);
+    else
+        std::filesystem::rename(path, aside, code);
+    return code ? std::filesystem::path() : aside;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The text of "profiles.xml" and the safe way it reaches the disk. The file is UTF-16
+// little-endian with a byte-order mark; its layout is fixed (older builds read it byte for byte
+// the same way), and every text between quotes is escaped so that any name reads back unchanged.
+#include "game/data/Profile.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// & < > " ' become entities.
+std::wstring EscapeXmlText(const std::wstring& text);
+
+// The whole file as wide text, starting with U+FEFF. Pending purchases must be undone first.
+std::wstring FormatProfilesText(const std::vector<Profile>& profiles, int selectedIndex);
+// The state element of one profile (its resorts, tutorials and wallpapers inside it).
+std::wstring FormatProfileState(const Profile& profile);
+
+// UTF-16LE bytes; characters beyond U+FFFF become surrogate pairs.
+std::string EncodeUtf16LE(const std::wstring& text);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to the disk, keeps the current
+// file as `path` + ".bak" and renames the new one over `path`. On failure the old file is left
+// as it was, the temporary file is removed, `error` says what failed, and false is returned.
+bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string& bytes, std::wstring& error);
+
+// Moves (or, with `copy`, copies) a file aside as `path` + "." + reason, adding a number when
+// that name is taken, so that nothing is ever written over it. Returns the new path, or an
+// empty path when it failed.
+std::filesystem::path SetFileAside(const std::filesystem::path& path, const std::string& reason, bool copy);
+// The name SetFileAside would choose: `path` + "." + reason, with a number when taken; empty
+// when no free name is found.
+std::filesystem::path FreeAsidePath(const std::filesystem::path& path, const std::string& reason);

@@ -1,0 +1,635 @@
+#include "graphics/D3DInterface.h"
+
+#include "graphics/ShaderProgram.h"
+#include "graphics/TextureData.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <numeric>
+
+std::atomic<bool> gSupportsShaders{false};
+std::atomic<bool> gRenderTargetFailed{false};
+
+namespace
+{
+std::atomic<D3DInterface*> gInterface{nullptr};
+} // namespace
+
+D3DInterface* GetD3DInterface() { return gInterface.load(); }
+
+Ratio::Ratio(int32_t n, int32_t d) : numerator(n), denominator(d)
+{
+    const int32_t g = std::gcd(n, d);
+    if (g > 0)
+    {
+        numerator /= g;
+        denominator /= g;
+    }
+}
+
+D3DInterface::D3DInterface(D3DHost* host) : mHost(host)
+{
+    D3DInterface* none = nullptr;
+    gInterface.compare_exchange_strong(none, this);
+}
+
+D3DInterface::~D3DInterface()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+        // Programs still registered are deleted with the device (they unregister themselves).
+        while (!mShaderPrograms.empty())
+            delete *mShaderPrograms.begin();
+        ReleaseDevice();
+    }
+    // Images that outlive the wrapper no longer reach it.
+    {
+        std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
+        for (Image* image : mImages)
+            image->mDevice = nullptr;
+        mImages.clear();
+    }
+    D3DInterface* self = this;
+    gInterface.compare_exchange_strong(self, nullptr);
+}
+
+const char* D3DInterface::GetResultName(int code)
+{
+    switch (code)
+    {
+    case RESULT_OK:
+        return "RESULT_OK";
+    case RESULT_FAIL:
+        return "RESULT_FAIL";
+    case RESULT_DIRECTX_CREATE_FAIL:
+        return "RESULT_DIRECTX_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL:
+        return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL:
+        return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL:
+        return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH:
+        return "RESULT_INVALID_COLORDEPTH";
+    default:
+        return "RESULT_UNKNOWN";
+    }
+}
+
+int D3DInterface::Init(SDL_Window* window, bool windowed, bool stretch)
+{
+    std::lock_guard<std::recursive_mutex> device(mDeviceLock);
+    std::lock_guard<std::recursive_mutex> registry(mRegistryLock);
+    const int result = InitLocked(window, windowed, stretch);
+    if (result != RESULT_OK)
+        ReleaseDevice();
+    return result;
+}
+
+int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
+{
+    using namespace platform;
+    mD3D = Direct3DCreate9();
+    if (!mD3D)
+        return RESULT_DIRECTX_CREATE_FAIL;
+
+    // The first adapter with a display format and a texture format it can use.
+    bool found = false;
+    for (uint32_t adapter = 0; adapter < mD3D->GetAdapterCount() && !found; ++adapter)
+        for (Format display : {FMT_X8R8G8B8, FMT_R5G6B5})
+        {
+            if (Failed(mD3D->CheckDeviceType(adapter, display, display, windowed)))
+                continue;
+            mDisplayFormat = display;
+            for (Format texture : {FMT_A8R8G8B8, FMT_A4R4G4B4})
+                if (!Failed(mD3D->CheckDeviceFormat(adapter, display, 0, false, texture)))
+                {
+                    mTextureFormat = texture;
+                    found = true;
+                    break;
+                }
+            if (found)
+                break;
+        }
+    if (!found)
+        return RESULT_INVALID_COLORDEPTH;
+
+    mWindow = window;
+    mWindowed = windowed;
+    int32_t requestedW = mHost->GetWidth(), requestedH = mHost->GetHeight();
+    if (windowed && window != nullptr)
+        SDL_GetWindowSize(window, &requestedW, &requestedH);
+    mRequestedRatio = Ratio(requestedW, requestedH);
+    mDesktopRatio = Ratio(mD3D->DesktopWidth(), mD3D->DesktopHeight());
+    mDisplayWidth = requestedW;
+    mDisplayHeight = requestedH;
+    mDisplayRatio = mRequestedRatio;
+
+    DisplayMode desktop;
+    bool fallback = false;
+    if (Failed(mD3D->GetAdapterDisplayMode(0, &desktop)))
+    {
+        fallback = true;
+        mRefreshRate = 60;
+    }
+    else
+        mRefreshRate = desktop.refreshRate;
+
+    if (!windowed)
+    {
+        DisplayMode best, largest;
+        bool haveBest = false, exact = false;
+        const uint32_t count = mD3D->GetAdapterModeCount(0, mDisplayFormat);
+        for (uint32_t i = 0; i < count && !exact; ++i)
+        {
+            DisplayMode m;
+            if (Failed(mD3D->EnumAdapterModes(0, mDisplayFormat, i, &m)))
+                continue;
+            if (!fallback && m.refreshRate != desktop.refreshRate)
+                continue;
+            if (m.width >= largest.width && m.height >= largest.height)
+                largest = m;
+            if (m.width == mD3D->DesktopWidth() && m.height == mD3D->DesktopHeight())
+            {
+                best = m;
+                haveBest = exact = true;
+            }
+            else if (Ratio(m.width, m.height) == mDesktopRatio && m.width > best.width)
+            {
+                best = m;
+                haveBest = true;
+            }
+        }
+        const DisplayMode chosen = haveBest ? best : largest;
+        if (chosen.width > 0 && chosen.height > 0)
+        {
+            mDisplayWidth = chosen.width;
+            mDisplayHeight = chosen.height;
+            mDisplayRatio = Ratio(chosen.width, chosen.height);
+        }
+    }
+
+    if (mRefreshRate < 60 || mRefreshRate > 100)
+    {
+        mRefreshRate = mRefreshRate < 60 ? 60 : 100;
+        fallback = true;
+    }
+    mFrameTime = 1000 / mRefreshRate;
+    if (fallback)
+        mHost->SetRefreshRateFallback(true);
+
+    if (Failed(mD3D->GetDeviceCaps(0, &mCaps)) || mCaps.maxTextureBlendStages < 2)
+        return RESULT_DIRECTX_CREATE_FAIL;
+    PresentParameters params;
+    params.backBufferWidth = mDisplayWidth;
+    params.backBufferHeight = mDisplayHeight;
+    params.backBufferFormat = mDisplayFormat;
+    params.windowed = windowed;
+    params.window = window;
+    if (Failed(mD3D->CreateDevice(0, params, &mDevice)) || !mDevice)
+        return RESULT_DIRECTX_CREATE_FAIL;
+    mDevice->SetTransform(TS_WORLD, D3DMatrix::Identity());
+    mDevice->SetTransform(TS_VIEW, D3DMatrix::Identity());
+    gSupportsShaders = mCaps.pixelShaderVersion >= 0xFFFF0200u && mCaps.vertexShaderVersion >= 0xFFFE0200u;
+
+    Layout(stretch, requestedW, requestedH);
+
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        mDevice->SetSamplerState(s, SAMP_MINFILTER, TEXF_LINEAR);
+        mDevice->SetSamplerState(s, SAMP_MAGFILTER, TEXF_LINEAR);
+        mDevice->SetSamplerState(s, SAMP_MIPFILTER, TEXF_LINEAR);
+        mDevice->SetSamplerState(s, SAMP_ADDRESSU, TADDRESS_CLAMP);
+        mDevice->SetSamplerState(s, SAMP_ADDRESSV, TADDRESS_CLAMP);
+    }
+    mDevice->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    mDevice->SetTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+    mDevice->SetTextureStageState(1, TSS_ALPHAARG2, TA_CURRENT);
+    mDevice->SetTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+    mDevice->SetTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
+    mDevice->SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE);
+    mDevice->SetTextureStageState(1, TSS_ALPHAOP, TOP_MODULATE);
+    mDevice->SetTexture(0, nullptr);
+    mDevice->SetTexture(1, nullptr);
+    mDevice->SetRenderState(RS_DITHERENABLE, 0);
+    mDevice->SetRenderState(RS_SPECULARENABLE, 0);
+    mDevice->SetRenderState(RS_ZWRITEENABLE, 0);
+    mDevice->SetRenderState(RS_ZENABLE, 0);
+    mDevice->SetRenderState(RS_CULLMODE, CULL_NONE);
+    mDevice->SetRenderState(RS_LIGHTING, 0);
+    mCacheValid = false;
+    mCacheMode = -1;
+
+    gTextureLimits.powerOfTwo = mCaps.texturePow2 && !mCaps.textureNonPow2Conditional;
+    gTextureLimits.minWidth = gTextureLimits.minHeight = 2;
+    gTextureLimits.maxWidth = static_cast<int32_t>(mCaps.maxTextureWidth);
+    gTextureLimits.maxHeight = static_cast<int32_t>(mCaps.maxTextureHeight);
+    gTextureLimits.maxAspect = mCaps.maxTextureAspectRatio == 0 ? 65536 : static_cast<int32_t>(mCaps.maxTextureAspectRatio);
+    if (mCaps.maxTextureWidth == 0)
+    {
+        gTextureLimits.maxWidth = gTextureLimits.maxHeight = 64;
+        gTextureLimits.minWidth = gTextureLimits.minHeight = 64;
+        gTextureLimits.maxAspect = 1;
+    }
+
+    // Without 32-bit textures with alpha nothing can be drawn: a failure, not a success without
+    // a draw buffer.
+    if (Failed(mD3D->CheckDeviceFormat(0, mDisplayFormat, 0, true, FMT_A8R8G8B8)))
+        return RESULT_INVALID_COLORDEPTH;
+    mDevice->SetFVF(kFVFTexVertex);
+
+    SurfacePtr backBuffer;
+    if (CheckD3DResult("GetBackBuffer", mDevice->GetBackBuffer(0, 0, &backBuffer)))
+        return RESULT_FAIL;
+    delete mBackBuffer;
+    mBackBuffer = new Image();
+    mBackBuffer->SetSurface(backBuffer);
+    delete mComposite;
+    mComposite = new Image(true);
+    mComposite->SetSize(mHost->GetWidth(), mHost->GetHeight());
+    delete mDrawBuffer;
+    mDrawBuffer = new Image(true);
+    mDrawBuffer->SetSize(mHost->GetWidth(), mHost->GetHeight());
+    ++mGeneration;
+    mCurrentTarget = mDrawBuffer;
+    mScissorOn = false;
+    mScissorKnown = false;
+    mReady = true;
+
+    for (Image* image : mImages)
+        if (image != mBackBuffer && image != mComposite && image != mDrawBuffer)
+            image->PurgeBits();
+    Redraw();
+    return RESULT_OK;
+}
+
+void D3DInterface::Layout(bool stretch, int32_t requestedW, int32_t requestedH)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)requestedW,
+                  (unsigned long)requestedH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+    mHost->DebugOutput(line);
+    if (mWindowed)
+    {
+        std::snprintf(line, sizeof line, "Window is            %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
+                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+        mHost->DebugOutput(line);
+    }
+    else
+    {
+        std::snprintf(line, sizeof line, "Desktop is           %4lu x %4lu [%2d:%2d]\n",
+                      (unsigned long)mD3D->DesktopWidth(), (unsigned long)mD3D->DesktopHeight(),
+                      mDesktopRatio.numerator, mDesktopRatio.denominator);
+        mHost->DebugOutput(line);
+        std::snprintf(line, sizeof line, "Display is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
+                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+        mHost->DebugOutput(line);
+    }
+    const int32_t drawW = mHost->GetWidth(), drawH = mHost->GetHeight();
+    std::snprintf(line, sizeof line, "Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)drawW,
+                  (unsigned long)drawH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+    mHost->DebugOutput(line);
+
+    mDrawRect = Rect{0, 0, drawW, drawH};
+    mStretch = stretch;
+    if (mWindowed || stretch)
+        mDestRect = Rect{0, 0, mDisplayWidth, mDisplayHeight};
+    else
+    {
+        const Ratio draw(drawW, drawH);
+        const int32_t dw = draw.numerator, dh = draw.denominator;
+        const int32_t sw = mDesktopRatio.numerator, sh = mDesktopRatio.denominator;
+        if (sh * dw / dh < sw || dw < sw * dh / sh)
+        {
+            const int32_t w = drawW * mDisplayHeight / drawH;
+            mDestRect = Rect{(mDisplayWidth - w) / 2, 0, w, mDisplayHeight};
+        }
+        else if (sh * dw / dh == sw && dw == sw * dh / sh)
+            mDestRect = Rect{0, 0, mDisplayWidth, mDisplayHeight};
+        else
+        {
+            const int32_t h = drawH * mDisplayWidth / drawW;
+            mDestRect = Rect{0, (mDisplayHeight - h) / 2, mDisplayWidth, h};
+        }
+    }
+    mLetterbox = !(mDestRect == mDrawRect);
+    mScaled = mDestRect.width != mDrawRect.width || mDestRect.height != mDrawRect.height;
+    mHost->SetDrawRects(mDrawRect, mDestRect);
+}
+
+void D3DInterface::Cleanup()
+{
+    std::lock_guard<std::recursive_mutex> device(mDeviceLock);
+    std::lock_guard<std::recursive_mutex> registry(mRegistryLock);
+    mReady = false;
+    EndScene();
+    mCurrentTarget = nullptr;
+    for (Image* image : mImages)
+    {
+        // Pixels first (render targets read back from their texture), then the device objects.
+        if (image->mExternal)
+        {
+            image->mSurface.reset();
+            continue;
+        }
+        if (image->mBits == nullptr)
+            image->GetBits();
+        if (image->mBits == nullptr && (image->mFlags & kImageFlagRenderTarget))
+            RecoverBits(image);
+        image->ReleaseTexture();
+        image->mSurface.reset();
+        image->mFlags &= ~kImageFlagSurfaceTexture;
+    }
+    DisableShaders();
+    for (ShaderProgram* program : mShaderPrograms)
+        program->Release();
+    ReleaseDevice();
+}
+
+void D3DInterface::ReleaseDevice()
+{
+    std::lock_guard<std::recursive_mutex> device(mDeviceLock);
+    if (mInScene && mDevice)
+        mDevice->EndScene();
+    mInScene = false;
+    FreeDrawScratchBuffers();
+    mReady = false;
+    delete mBackBuffer;
+    delete mComposite;
+    delete mDrawBuffer;
+    mBackBuffer = mComposite = mDrawBuffer = nullptr;
+    for (Image*& scratch : mScratch)
+    {
+        delete scratch;
+        scratch = nullptr;
+    }
+    mCurrentTarget = nullptr;
+    mDevice.reset();
+    mD3D.reset();
+    mSoftwareCursor = true;
+}
+
+platform::HRESULT D3DInterface::CreateRenderTarget(int32_t width, int32_t height, platform::Format format,
+                                                   platform::SurfacePtr* out)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (!mDevice)
+        return platform::D3DERR_NOTFOUND;
+    return mDevice->CreateRenderTarget(width, height, format, out);
+}
+
+bool D3DInterface::BeginScene()
+{
+    if (!mDevice || mCurrentTarget == nullptr)
+        return false;
+    if (mHost->IsMinimized() && mCurrentTarget == mDrawBuffer)
+        return false;
+    if (!mInScene)
+    {
+        platform::Surface* surface = mCurrentTarget->GetSurface();
+        if (surface == nullptr || platform::Failed(mDevice->SetRenderTarget(0, mCurrentTarget->mSurface)))
+        {
+            gRenderTargetFailed = true;
+            return false;
+        }
+        gRenderTargetFailed = false;
+        if (platform::Failed(mDevice->BeginScene()))
+        {
+            gRenderTargetFailed = true;
+            return false;
+        }
+        mInScene = true;
+        // Setting the target reset the device's scissor rectangle.
+        mScissorKnown = false;
+    }
+    return true;
+}
+
+void D3DInterface::EndScene()
+{
+    if (mInScene && mDevice)
+    {
+        mDevice->EndScene();
+        mInScene = false;
+    }
+}
+
+bool D3DInterface::CheckD3DResult(const char* callName, platform::HRESULT hr)
+{
+    if (!platform::Failed(hr))
+        return false;
+    mHost->SetRuntimeError(std::string(callName) + ": " + platform::ResultText(hr));
+    return true;
+}
+
+bool D3DInterface::Redraw()
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (!mReady || !(mWindowed || !mHost->IsInputSuspended()))
+        return false;
+    const bool softwareCursor = mSoftwareCursor && (mCursorImage != nullptr || mCursorWidget != nullptr);
+    DrawSettings opaque;
+    opaque.drawMode = DRAWMODE_NONE;
+    if (softwareCursor)
+        mComposite->DrawImageOffscreen(mDrawBuffer, 0, 0,
+                                       FRect{0, 0, float(mDrawBuffer->mWidth), float(mDrawBuffer->mHeight)},
+                                       gDefaultImageColor, &opaque);
+    return Present() >= 0;
+}
+
+int D3DInterface::Present()
+{
+    if (!mReady)
+        return -1;
+    const bool softwareCursor = mSoftwareCursor && (mCursorImage != nullptr || mCursorWidget != nullptr);
+    Image* source = softwareCursor ? mComposite : mDrawBuffer;
+    DrawSettings opaque;
+    opaque.drawMode = DRAWMODE_NONE;
+    if (mLetterbox)
+    {
+        mBackBuffer->BeginDraw();
+        if (BeginScene())
+            mDevice->Clear(0, nullptr, platform::CLEAR_TARGET, 0);
+    }
+    const FRect whole{0, 0, float(source->mWidth), float(source->mHeight)};
+    if (!mScaled)
+        mBackBuffer->DrawImageOffscreen(source, float(mDestRect.x), float(mDestRect.y), whole, gDefaultImageColor,
+                                        &opaque);
+    else
+    {
+        float m[16] = {float(mDestRect.width) / float(source->mWidth), 0, 0, 0,
+                       0, float(mDestRect.height) / float(source->mHeight), 0, 0,
+                       0, 0, 1, 0,
+                       0, 0, 0, 1};
+        mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr, gDefaultImageColor,
+                                     &opaque, whole, false);
+    }
+    if (softwareCursor)
+    {
+        DrawSettings normal;
+        mLastCursorX = mCursorX;
+        mLastCursorY = mCursorY;
+        if (mCursorImage != nullptr)
+            mBackBuffer->DrawImageOffscreen(
+                mCursorImage, float(mLastCursorX - mHotspotX), float(mLastCursorY - mHotspotY),
+                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor, &normal);
+        else if (mCursorWidget != nullptr)
+            mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
+                                      float(mLastCursorY) + mCursorWidget->GetCursorY());
+    }
+    EndScene();
+    const platform::HRESULT hr = mDevice->Present();
+    return platform::Failed(hr) ? -1 : 0;
+}
+
+void D3DInterface::SetCursorImage(Image* image, bool* software)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (image == mCursorImage && image != nullptr)
+    {
+        if (software != nullptr)
+            *software = mSoftwareCursor;
+        return;
+    }
+    mCursorImage = image;
+    if (image == nullptr)
+    {
+        mSoftwareCursor = false;
+        if (software != nullptr)
+            *software = false;
+        return;
+    }
+    mCursorWidget = nullptr;
+    int hx = 0, hy = 0;
+    if (!mHost->GetCursorHotspot(image->mName, &hx, &hy))
+    {
+        mSoftwareCursor = true;
+        mHotspotX = image->mWidth / 2;
+        mHotspotY = image->mHeight / 2;
+        if (software != nullptr)
+            *software = true;
+        Redraw();
+        return;
+    }
+    // Listed cursors are shown by the window system with the listed hotspot.
+    mSoftwareCursor = false;
+    mHotspotX = hx;
+    mHotspotY = hy;
+    if (software != nullptr)
+        *software = false;
+    if (mWindow != nullptr)
+    {
+        const uint32_t* bits = image->GetBits();
+        if (bits != nullptr)
+        {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(bits), image->mWidth,
+                                                                image->mHeight, 32, image->mWidth * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+            if (s != nullptr)
+            {
+                SDL_Cursor* cursor = SDL_CreateColorCursor(s, hx, hy);
+                if (cursor != nullptr)
+                    SDL_SetCursor(cursor);
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+}
+
+void D3DInterface::SetCursorWidget(D3DCursorWidget* widget)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    mCursorWidget = widget;
+    mSoftwareCursor = widget != nullptr;
+    if (widget != nullptr)
+    {
+        widget->SetVisible(false);
+        mCursorImage = nullptr;
+    }
+    Redraw();
+}
+
+void D3DInterface::SetCursorPos(int32_t x, int32_t y)
+{
+    mCursorX.store(x, std::memory_order_relaxed);
+    mCursorY.store(y, std::memory_order_relaxed);
+}
+
+Image* D3DInterface::CaptureScreenImage()
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (mDrawBuffer == nullptr)
+        return nullptr;
+    Image* copy = new Image();
+    copy->SetSize(mDrawBuffer->mWidth, mDrawBuffer->mHeight);
+    DrawSettings opaque;
+    opaque.drawMode = DRAWMODE_NONE;
+    copy->DrawImageOffscreen(mDrawBuffer, 0, 0, FRect{0, 0, float(mDrawBuffer->mWidth), float(mDrawBuffer->mHeight)},
+                             gDefaultImageColor, &opaque);
+    return copy;
+}
+
+void D3DInterface::RegisterImage(Image* image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
+    mImages.insert(image);
+}
+
+void D3DInterface::UnregisterImage(Image* image)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+        if (mCursorImage == image)
+            mCursorImage = nullptr;
+        if (mCurrentTarget == image)
+        {
+            EndScene();
+            mCurrentTarget = nullptr;
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
+    mImages.erase(image);
+}
+
+void D3DInterface::RegisterFont(void* font)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    mFonts.insert(font);
+}
+
+void D3DInterface::UnregisterFont(void* font)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    mFonts.erase(font);
+}
+
+void D3DInterface::RegisterShaderProgram(ShaderProgram* program)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    mShaderPrograms.insert(program);
+}
+
+void D3DInterface::UnregisterShaderProgram(ShaderProgram* program)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    mShaderPrograms.erase(program);
+}
+
+Image* D3DInterface::GetScratchImage(int index)
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (index < 0 || index > 2)
+        return nullptr;
+    if (mScratch[index] == nullptr)
+        mScratch[index] = new Image(true);
+    return mScratch[index];
+}
+
+void D3DInterface::InjectDeviceLoss()
+{
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (mDevice)
+        mDevice->InjectDeviceLoss();
+    EndScene();
+}

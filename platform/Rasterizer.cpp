@@ -1,0 +1,385 @@
+#include "platform/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace platform
+{
+namespace
+{
+// Vertices further out than this (in 1/256 pixel) are not drawn: the edge arithmetic stays
+// inside 64 bits.
+constexpr int64_t kGuard = int64_t(1) << 26;
+
+int64_t FloorDiv(int64_t a, int64_t b) // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+bool OutsideGuard(const RasterVertex& v)
+{
+    return v.x > kGuard || v.x < -kGuard || v.y > kGuard || v.y < -kGuard;
+}
+
+uint32_t Texel(const Surface& s, int32_t x, int32_t y)
+{
+    const uint32_t p = s.Row32(y)[x];
+    return s.GetFormat() == FMT_X8R8G8B8 ? (p | 0xFF000000u) : p;
+}
+
+inline uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 255; }
+
+inline uint32_t ClampChannel(double c)
+{
+    const long r = std::lround(c);
+    return static_cast<uint32_t>(r < 0 ? 0 : (r > 255 ? 255 : r));
+}
+
+void WritePixel(const RasterState& st, uint32_t* dst, uint32_t src)
+{
+    *dst = BlendPixel(st.blend, src, *dst);
+}
+} // namespace
+
+uint32_t SampleTexture(const Surface& s, float u, float v)
+{
+    const int32_t w = s.Width(), h = s.Height();
+    if (w <= 0 || h <= 0)
+        return 0;
+    // Texel coordinates in 1/256 texel, the centre of texel i at i * 256: round(u * w * 256) - 128.
+    const double cu = std::clamp(static_cast<double>(u), -1.0, 2.0);
+    const double cv = std::clamp(static_cast<double>(v), -1.0, 2.0);
+    const int32_t fx = static_cast<int32_t>(std::floor(cu * w * 256.0 + 0.5)) - 128;
+    const int32_t fy = static_cast<int32_t>(std::floor(cv * h * 256.0 + 0.5)) - 128;
+    const int32_t wx = fx & 255, wy = fy & 255;
+    const int32_t x0 = std::clamp(fx >> 8, 0, w - 1), x1 = std::clamp((fx >> 8) + 1, 0, w - 1);
+    const int32_t y0 = std::clamp(fy >> 8, 0, h - 1), y1 = std::clamp((fy >> 8) + 1, 0, h - 1);
+    const uint32_t c00 = Texel(s, x0, y0);
+    if (wx == 0 && wy == 0)
+        return c00;
+    const uint32_t c10 = Texel(s, x1, y0), c01 = Texel(s, x0, y1), c11 = Texel(s, x1, y1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t top = Channel(c00, shift) * (256 - wx) + Channel(c10, shift) * wx;
+        const uint32_t bottom = Channel(c01, shift) * (256 - wx) + Channel(c11, shift) * wx;
+        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1)
+{
+    uint32_t c = color;
+    if (st.texture[0] != nullptr)
+        c = ModulateARGB(SampleTexture(st.texture[0]->Level0(), u0, v0), color);
+    if (st.program != nullptr && st.program->pixel != nullptr)
+    {
+        uint32_t backdrop = 0;
+        if (st.texture[1] != nullptr)
+            backdrop = st.secondCoordinates ? SampleTexture(st.texture[1]->Level0(), u1, v1)
+                                            : SampleTexture(st.texture[1]->Level0(), u0, v0);
+        return st.program->pixel(c, backdrop, st.programConstants);
+    }
+    if (st.texture[1] != nullptr)
+        c = ModulateARGB(c, st.secondCoordinates ? SampleTexture(st.texture[1]->Level0(), u1, v1)
+                                                 : SampleTexture(st.texture[1]->Level0(), u0, v0));
+    return c;
+}
+
+void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
+{
+    if (st.target == nullptr || OutsideGuard(a) || OutsideGuard(b) || OutsideGuard(c))
+        return;
+    const RasterVertex* v[3] = {&a, &b, &c};
+    int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0)
+        return;
+    // On the screen (y down) a positive area is a clockwise triangle.
+    if ((st.cull == CULL_CW && area > 0) || (st.cull == CULL_CCW && area < 0))
+        return;
+    if (area < 0)
+    {
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+
+    struct Edge
+    {
+        int64_t A, B, C, t;
+    } edges[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const RasterVertex& p = *v[i];
+        const RasterVertex& q = *v[(i + 1) % 3];
+        Edge& e = edges[i];
+        e.A = p.y - q.y;
+        e.B = q.x - p.x;
+        e.C = p.x * q.y - p.y * q.x;
+        const bool topLeft = e.A > 0 || (e.A == 0 && e.B > 0);
+        e.t = topLeft ? 0 : 1;
+    }
+
+    const int64_t minXs = std::min({a.x, b.x, c.x}), maxXs = std::max({a.x, b.x, c.x});
+    const int64_t minYs = std::min({a.y, b.y, c.y}), maxYs = std::max({a.y, b.y, c.y});
+    const int64_t minX = std::max<int64_t>(CeilDiv(minXs, kSubPixel), st.clip.left);
+    const int64_t maxX = std::min<int64_t>(FloorDiv(maxXs, kSubPixel), st.clip.right - 1);
+    const int64_t minY = std::max<int64_t>(CeilDiv(minYs, kSubPixel), st.clip.top);
+    const int64_t maxY = std::min<int64_t>(FloorDiv(maxYs, kSubPixel), st.clip.bottom - 1);
+    if (minX > maxX || minY > maxY)
+        return;
+
+    // Attribute planes over the screen, perspective-correct: attributes times 1/w and 1/w itself
+    // interpolate linearly.
+    const bool affine = v[0]->invW == v[1]->invW && v[0]->invW == v[2]->invW;
+    const bool flatColor = v[0]->color == v[1]->color && v[0]->color == v[2]->color;
+    const bool tex0 = st.texture[0] != nullptr || (st.texture[1] != nullptr && !st.secondCoordinates);
+    const bool tex1 = st.texture[1] != nullptr && st.secondCoordinates;
+    enum
+    {
+        kW,
+        kR,
+        kG,
+        kB,
+        kA,
+        kU0,
+        kV0,
+        kU1,
+        kV1,
+        kCount
+    };
+    double vals[3][kCount];
+    for (int i = 0; i < 3; ++i)
+    {
+        const RasterVertex& p = *v[i];
+        const double w = affine ? 1.0 : p.invW;
+        vals[i][kW] = w;
+        vals[i][kR] = Channel(p.color, 16) * w;
+        vals[i][kG] = Channel(p.color, 8) * w;
+        vals[i][kB] = Channel(p.color, 0) * w;
+        vals[i][kA] = Channel(p.color, 24) * w;
+        vals[i][kU0] = p.u0 * w;
+        vals[i][kV0] = p.v0 * w;
+        vals[i][kU1] = p.u1 * w;
+        vals[i][kV1] = p.v1 * w;
+    }
+    const double x0 = static_cast<double>(v[0]->x) / kSubPixel, y0 = static_cast<double>(v[0]->y) / kSubPixel;
+    const double x1 = static_cast<double>(v[1]->x) / kSubPixel, y1 = static_cast<double>(v[1]->y) / kSubPixel;
+    const double x2 = static_cast<double>(v[2]->x) / kSubPixel, y2 = static_cast<double>(v[2]->y) / kSubPixel;
+    const double area2 = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
+    double ddx[kCount], ddy[kCount];
+    for (int k = 0; k < kCount; ++k)
+    {
+        const double f10 = vals[1][k] - vals[0][k], f20 = vals[2][k] - vals[0][k];
+        ddx[k] = (f10 * (y2 - y0) - f20 * (y1 - y0)) / area2;
+        ddy[k] = (f20 * (x1 - x0) - f10 * (x2 - x0)) / area2;
+    }
+
+    for (int64_t Y = minY; Y <= maxY; ++Y)
+    {
+        const int64_t py = Y * kSubPixel;
+        int64_t lo = minX, hi = maxX;
+        bool empty = false;
+        for (const Edge& e : edges)
+        {
+            const int64_t K = e.B * py + e.C;
+            const int64_t s = e.A * kSubPixel;
+            if (s > 0)
+                lo = std::max(lo, CeilDiv(e.t - K, s));
+            else if (s < 0)
+                hi = std::min(hi, FloorDiv(K - e.t, -s));
+            else if (K < e.t)
+                empty = true;
+        }
+        if (empty || lo > hi)
+            continue;
+        uint32_t* row = st.target->Row32(static_cast<int32_t>(Y));
+        double f[kCount];
+        for (int k = 0; k < kCount; ++k)
+            f[k] = vals[0][k] + ddx[k] * (static_cast<double>(lo) - x0) + ddy[k] * (static_cast<double>(Y) - y0);
+        for (int64_t X = lo; X <= hi; ++X)
+        {
+            const double w = affine ? 1.0 : 1.0 / f[kW];
+            uint32_t color = v[0]->color;
+            if (!flatColor)
+                color = PackARGB(ClampChannel(f[kA] * w), ClampChannel(f[kR] * w), ClampChannel(f[kG] * w),
+                                 ClampChannel(f[kB] * w));
+            const float u0 = tex0 ? static_cast<float>(f[kU0] * w) : 0.0f;
+            const float v0 = tex0 ? static_cast<float>(f[kV0] * w) : 0.0f;
+            const float u1 = tex1 ? static_cast<float>(f[kU1] * w) : 0.0f;
+            const float v1 = tex1 ? static_cast<float>(f[kV1] * w) : 0.0f;
+            WritePixel(st, row + X, ShadeFragment(st, color, u0, v0, u1, v1));
+            for (int k = 0; k < kCount; ++k)
+                f[k] += ddx[k];
+        }
+    }
+}
+
+void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4])
+{
+    DrawTriangle(st, v[0], v[1], v[2]);
+    DrawTriangle(st, v[2], v[1], v[3]);
+}
+
+namespace
+{
+// The first texel of an unscaled axis-aligned mapping along one axis, when the texel centres
+// fall exactly on the pixel centres: texel = first + (pixel - firstPixel).
+bool UnscaledMapping(float tc0, float tc1, int64_t p0, int64_t p1, int32_t size, int64_t firstPixel,
+                     int64_t* firstTexel)
+{
+    const double span = static_cast<double>(p1 - p0); // 1/256 pixel
+    const double texels = (static_cast<double>(tc1) - tc0) * size * kSubPixel;
+    if (span <= 0 || std::fabs(texels - span) > span * 1e-7)
+        return false;
+    // Texel coordinate (1/256 texel) at the first pixel centre.
+    const double f = (static_cast<double>(tc0) + (tc1 - static_cast<double>(tc0)) *
+                                                     (static_cast<double>(firstPixel * kSubPixel - p0) / span)) *
+                         size * kSubPixel -
+                     128.0;
+    const double k = std::round(f / kSubPixel);
+    if (std::fabs(f - k * kSubPixel) > 1.0 / 16)
+        return false;
+    *firstTexel = static_cast<int64_t>(k);
+    return true;
+}
+} // namespace
+
+void DrawQuad(const RasterState& st, const RasterVertex v[4])
+{
+    if (st.target == nullptr)
+        return;
+    const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y &&
+                         v[0].x < v[2].x && v[0].y < v[1].y && v[0].invW == v[1].invW &&
+                         v[0].invW == v[2].invW && v[0].invW == v[3].invW && v[0].color == v[1].color &&
+                         v[0].color == v[2].color && v[0].color == v[3].color && st.texture[1] == nullptr &&
+                         st.program == nullptr && !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
+    if (!aligned)
+    {
+        DrawQuadGeneric(st, v);
+        return;
+    }
+    // Both triangles of (v0, v1, v2), (v2, v1, v3) wind counter-clockwise here.
+    if (st.cull == CULL_CCW)
+        return;
+    const int64_t X0 = std::max<int64_t>(CeilDiv(v[0].x, kSubPixel), st.clip.left);
+    const int64_t X1 = std::min<int64_t>(CeilDiv(v[2].x, kSubPixel), st.clip.right); // exclusive
+    const int64_t Y0 = std::max<int64_t>(CeilDiv(v[0].y, kSubPixel), st.clip.top);
+    const int64_t Y1 = std::min<int64_t>(CeilDiv(v[1].y, kSubPixel), st.clip.bottom);
+    if (X0 >= X1 || Y0 >= Y1)
+        return;
+    const int32_t n = static_cast<int32_t>(X1 - X0);
+    const uint32_t color = v[0].color;
+
+    if (st.texture[0] == nullptr)
+    {
+        for (int64_t Y = Y0; Y < Y1; ++Y)
+        {
+            uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
+            if (!st.blend.enable)
+                FillRow(row, n, color);
+            else if (st.blend.IsPremultipliedOver())
+                OverRowSolid(row, n, color);
+            else
+                for (int32_t i = 0; i < n; ++i)
+                    row[i] = BlendPixel(st.blend, color, row[i]);
+        }
+        return;
+    }
+
+    const Surface& tex = st.texture[0]->Level0();
+    int64_t tx0 = 0, ty0 = 0;
+    if (tex.GetFormat() != FMT_A8R8G8B8 || v[0].u0 != v[1].u0 || v[2].u0 != v[3].u0 || v[0].v0 != v[2].v0 ||
+        v[1].v0 != v[3].v0 || !UnscaledMapping(v[0].u0, v[2].u0, v[0].x, v[2].x, tex.Width(), X0, &tx0) ||
+        !UnscaledMapping(v[0].v0, v[1].v0, v[0].y, v[1].y, tex.Height(), Y0, &ty0) || tx0 < 0 || ty0 < 0 ||
+        tx0 + n > tex.Width() || ty0 + (Y1 - Y0) > tex.Height())
+    {
+        DrawQuadGeneric(st, v);
+        return;
+    }
+    for (int64_t Y = Y0; Y < Y1; ++Y)
+    {
+        uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
+        const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0 + (Y - Y0))) + tx0;
+        if (!st.blend.enable)
+        {
+            if (color == 0xFFFFFFFFu)
+                CopyRow(row, src, n);
+            else
+                for (int32_t i = 0; i < n; ++i)
+                    row[i] = ModulateARGB(src[i], color);
+        }
+        else if (st.blend.IsPremultipliedOver())
+            OverRowModulated(row, src, n, color);
+        else
+            for (int32_t i = 0; i < n; ++i)
+                row[i] = BlendPixel(st.blend, ModulateARGB(src[i], color), row[i]);
+    }
+}
+
+void DrawLine(const RasterState& st, const RasterVertex& a, const RasterVertex& b)
+{
+    if (st.target == nullptr || OutsideGuard(a) || OutsideGuard(b))
+        return;
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    if (dx == 0 && dy == 0)
+        return;
+    const int64_t half = kSubPixel / 2;
+    // L1 distance (1/256 pixel) of a point of the segment from the centre (cx, cy), times q, at
+    // t = p / q (0 <= p <= q).
+    auto distQ = [&](int64_t cx, int64_t cy, int64_t p, int64_t q)
+    { return std::llabs((a.x - cx) * q + p * dx) + std::llabs((a.y - cy) * q + p * dy); };
+    auto inDiamond = [&](int64_t px, int64_t py, int64_t cx, int64_t cy)
+    { return std::llabs(px - cx) + std::llabs(py - cy) < half; };
+    auto exits = [&](int64_t cx, int64_t cy)
+    {
+        if (inDiamond(b.x, b.y, cx, cy))
+            return false;
+        if (inDiamond(a.x, a.y, cx, cy))
+            return true;
+        // The distance is convex along the segment: its least value is at a break point.
+        const int64_t breaks[2][2] = {{cx - a.x, dx}, {cy - a.y, dy}};
+        for (const auto& br : breaks)
+        {
+            int64_t p = br[0], q = br[1];
+            if (q == 0)
+                continue;
+            if (q < 0)
+            {
+                p = -p;
+                q = -q;
+            }
+            if (p <= 0 || p >= q)
+                continue;
+            if (distQ(cx, cy, p, q) < half * q)
+                return true;
+        }
+        return false;
+    };
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t major0 = FloorDiv(std::min(xMajor ? a.x : a.y, xMajor ? b.x : b.y), kSubPixel) - 1;
+    const int64_t major1 = CeilDiv(std::max(xMajor ? a.x : a.y, xMajor ? b.x : b.y), kSubPixel) + 1;
+    for (int64_t m = major0; m <= major1; ++m)
+    {
+        // The minor coordinate where the line crosses this column (or row).
+        const int64_t mc = m * kSubPixel;
+        const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+        const int64_t aMajor = xMajor ? a.x : a.y, aMinor = xMajor ? a.y : a.x;
+        const int64_t minor = dMajor == 0 ? aMinor : aMinor + FloorDiv((mc - aMajor) * dMinor, dMajor < 0 ? -dMajor : dMajor) * (dMajor < 0 ? -1 : 1);
+        const int64_t base = FloorDiv(minor, kSubPixel);
+        for (int64_t n = base - 1; n <= base + 2; ++n)
+        {
+            const int64_t X = xMajor ? m : n, Y = xMajor ? n : m;
+            if (X < st.clip.left || X >= st.clip.right || Y < st.clip.top || Y >= st.clip.bottom)
+                continue;
+            if (!exits(X * kSubPixel, Y * kSubPixel))
+                continue;
+            uint32_t* px = st.target->Row32(static_cast<int32_t>(Y)) + X;
+            WritePixel(st, px, ShadeFragment(st, a.color, a.u0, a.v0, a.u1, a.v1));
+        }
+    }
+}
+} // namespace platform

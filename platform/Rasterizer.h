@@ -1,0 +1,58 @@
+#pragma once
+// The software rasterizer behind the device. Its rules, so that every machine draws the same
+// pixels:
+// - pixel centres sit at integer coordinates; vertex positions are snapped to 1/256 pixel;
+// - a triangle covers the pixel centres inside it, and a centre on an edge only for top and left
+//   edges (the top-left rule), so triangles sharing an edge never both cover a pixel;
+// - a line covers the pixels whose diamond (|x - cx| + |y - cy| < 1/2) it leaves (diamond exit):
+//   its start pixel but not the pixel its end lies in;
+// - texture coordinates and colours interpolate perspective-correctly; texels are sampled
+//   bilinearly with clamped addressing, texel centres at (i + 0.5) / n and 8-bit sub-texel weights;
+// - products of channels are round(a * b / 255), sums saturate.
+#include "platform/PixelOps.h"
+#include "platform/ShaderPrograms.h"
+#include "platform/SoftwareSurface.h"
+
+#include <cstdint>
+
+namespace platform
+{
+// A vertex after transformation: its position in pixels (snapped to 1/256), 1 / w, and the
+// attributes.
+struct RasterVertex
+{
+    int64_t x = 0, y = 0; // 24.8 fixed point
+    double invW = 1.0;
+    uint32_t color = 0xFFFFFFFFu;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+constexpr int32_t kSubPixelBits = 8;
+constexpr int64_t kSubPixel = 1 << kSubPixelBits;
+
+struct RasterState
+{
+    Surface* target = nullptr;
+    D3DRect clip; // pixels that may be written: viewport, scissor and target, intersected
+    BlendState blend;
+    uint32_t cull = CULL_NONE;
+    const Texture* texture[2] = {nullptr, nullptr};
+    bool secondCoordinates = false; // stage 1 reads the second coordinate pair
+    const BuiltinProgram* program = nullptr;
+    const float* programConstants = nullptr;
+};
+
+// Bilinear sample with clamped addressing at texture coordinates (u, v).
+uint32_t SampleTexture(const Surface& s, float u, float v);
+
+// The pixel the stages and the program produce from an interpolated colour and coordinates.
+uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1);
+
+void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+// The quad of a strip (v0, v1, v2), (v2, v1, v3). Axis-aligned quads go through the fast paths
+// (solid fill, opaque copy, unscaled premultiplied blit) when they apply; otherwise two triangles.
+void DrawQuad(const RasterState& st, const RasterVertex v[4]);
+// Same as DrawQuad but never takes a fast path: the reference the fast paths are tested against.
+void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4]);
+void DrawLine(const RasterState& st, const RasterVertex& a, const RasterVertex& b);
+} // namespace platform

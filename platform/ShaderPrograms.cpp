@@ -1,0 +1,111 @@
+#include "platform/ShaderPrograms.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace platform
+{
+float BlendMultiply(float cb, float cs) { return cb * cs; }
+
+float BlendOverlay(float cb, float cs)
+{
+    // Hard light with the layers swapped: multiply in the dark half of the backdrop, screen above.
+    const float s2 = 2.0f * cb;
+    return cb <= 0.5f ? cs * s2 : 1.0f - (1.0f - cs) * (1.0f - (s2 - 1.0f));
+}
+
+float BlendSoftLight(float cb, float cs)
+{
+    if (cs <= 0.5f)
+        return cb - (1.0f - 2.0f * cs) * cb * (1.0f - cb);
+    const float d = cb <= 0.25f ? ((16.0f * cb - 12.0f) * cb + 4.0f) * cb : std::sqrt(cb);
+    return cb + (2.0f * cs - 1.0f) * (d - cb);
+}
+
+namespace
+{
+// out.rgb = (1 - as) Cb + as ab B(cb, cs), out.a = ab, with Cb the stored (premultiplied)
+// backdrop and cb, cs the colours without their alpha; for an opaque backdrop this is the
+// compositing formula (1 - as) Cb + as B(Cb, Cs).
+template <float (*B)(float, float)> uint32_t Composite(uint32_t source, uint32_t backdrop, const float*)
+{
+    const uint32_t sa = source >> 24, ba = backdrop >> 24;
+    if (sa == 0)
+        return backdrop;
+    const float as = static_cast<float>(sa) / 255.0f, ab = static_cast<float>(ba) / 255.0f;
+    uint32_t out = ba << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const float sc = static_cast<float>((source >> shift) & 255);
+        const float bc = static_cast<float>((backdrop >> shift) & 255);
+        const float cs = std::fmin(sc / static_cast<float>(sa), 1.0f);
+        const float cb = ba == 0 ? 0.0f : std::fmin(bc / static_cast<float>(ba), 1.0f);
+        const float v = (1.0f - as) * bc + as * ab * 255.0f * B(cb, cs);
+        const long r = std::lround(v);
+        out |= static_cast<uint32_t>(r < 0 ? 0 : (r > 255 ? 255 : r)) << shift;
+    }
+    return out;
+}
+
+const std::vector<BuiltinProgram>& Registry()
+{
+    static const std::vector<BuiltinProgram> programs = {
+        {"multiply", &Composite<BlendMultiply>, nullptr, {}, {}},
+        {"overlay", &Composite<BlendOverlay>, nullptr, {}, {}},
+        {"softlight", &Composite<BlendSoftLight>, nullptr, {}, {}},
+    };
+    return programs;
+}
+} // namespace
+
+const BuiltinProgram* FindBuiltinProgram(const std::string& name)
+{
+    for (const BuiltinProgram& p : Registry())
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+std::string ProgramDirective(const std::string& source)
+{
+    std::istringstream in(source);
+    std::string line;
+    const std::string key = "@program";
+    while (std::getline(in, line))
+    {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 2, "//") != 0)
+            continue;
+        const size_t at = line.find_first_not_of(" \t", start + 2);
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0)
+            continue;
+        std::istringstream words(line.substr(at + key.size()));
+        std::string name;
+        words >> name;
+        return name;
+    }
+    return {};
+}
+
+const BuiltinProgram* CompileProgram(const std::string& source, const std::string& entry, std::string* error)
+{
+    const std::string name = ProgramDirective(source);
+    const BuiltinProgram* program = name.empty() ? nullptr : FindBuiltinProgram(name);
+    std::string why;
+    if (name.empty())
+        why = "no \"// @program NAME\" line";
+    else if (program == nullptr)
+        why = "unknown program '" + name + "'";
+    else if (entry == "PS" && program->pixel == nullptr)
+        why = "program '" + name + "' has no pixel stage";
+    else if (entry == "VS" && program->vertex == nullptr)
+        why = "program '" + name + "' has no vertex stage";
+    if (!why.empty())
+    {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    }
+    return program;
+}
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/SoftwareSurface.h"
+
+namespace platform
+{
+int FormatBytes(Format f)
+{
+    switch (f)
+    {
+    case FMT_A8R8G8B8:
+    case FMT_X8R8G8B8:
+        return 4;
+    case FMT_R5G6B5:
+    case FMT_A4R4G4B4:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+Surface::Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage)
+    : width_(width), height_(height), format_(format), pool_(pool), usage_(usage),
+      pitch_(width * FormatBytes(format)),
+      data_(static_cast<size_t>(width) * static_cast<size_t>(height) * FormatBytes(format), 0)
+{
+}
+
+HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
+{
+    if (out == nullptr || locked_)
+        return D3DERR_INVALIDCALL;
+    int32_t x = 0, y = 0;
+    if (rect != nullptr)
+    {
+        if (rect->left < 0 || rect->top < 0 || rect->right > width_ || rect->bottom > height_ ||
+            rect->left > rect->right || rect->top > rect->bottom)
+            return D3DERR_INVALIDCALL;
+        x = rect->left;
+        y = rect->top;
+    }
+    out->pitch = pitch_;
+    out->bits = data_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
+    locked_ = true;
+    return D3D_OK;
+}
+
+HRESULT Surface::UnlockRect()
+{
+    if (!locked_)
+        return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return D3D_OK;
+}
+
+Texture::Texture(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage)
+    : level0_(std::make_shared<Surface>(width, height, format, pool, usage))
+{
+}
+
+HRESULT Texture::GetSurfaceLevel(uint32_t level, std::shared_ptr<Surface>* out)
+{
+    if (level != 0 || out == nullptr)
+        return D3DERR_INVALIDCALL;
+    *out = level0_;
+    return D3D_OK;
+}
+
+HRESULT Texture::LockRect(uint32_t level, LockedRect* out, const D3DRect* rect, uint32_t flags)
+{
+    if (level != 0)
+        return D3DERR_INVALIDCALL;
+    return level0_->LockRect(out, rect, flags);
+}
+
+HRESULT Texture::UnlockRect(uint32_t level)
+{
+    if (level != 0)
+        return D3DERR_INVALIDCALL;
+    return level0_->UnlockRect();
+}
+} // namespace platform

@@ -1,0 +1,123 @@
+#include "game/data/ProfilesFile.h"
+#include "tests/game/data/GameDataFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ProfilesFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { BuildSmallGameData(); }
+};
+
+TEST_F(ProfilesFileTest, OneSmallProfileHasTheExactLayout)
+{
+    Profile profile;
+    profile.name = L"Ann & \"Bo\"";
+    profile.cash = 1250;
+    profile.maxLevel = 1;
+    profile.merchantSpeedLevel = 1;
+    profile.heartCloudLevel = 2;
+    profile.newWallpaper = true;
+    profile.playTime = {true, 1, 2, 3};
+    profile.tutorials = {L"drag", L"click"};
+    profile.wallpapers = {3, 1};
+    ResortProgress& beach = profile.resorts.at(L"beach");
+    beach.levels = {{2, 900}, {0, 0}};
+    beach.expansions = {ExpansionRecord{{{L"hut.png", L"station", L"hut"}}, L"catch1"}};
+
+    const std::wstring expected =
+        L"\xFEFF<profiles version=\"1\" selected=\"0\"><profile name=\"Ann &amp; &quot;Bo&quot;\">"
+        L"<state cash=\"1250\" max-level=\"1\" max-resort=\"beach\" merchant-speed-level=\"1\" "
+        L"merchant-service-level=\"0\" vender-service-level=\"0\" merchant-item-level=\"0\" vender-item-level=\"0\" "
+        L"heart-cloud-level=\"2\" expert-completes=\"0\" new-wallpaper=\"1\" started=\"1\" hours=\"1\" minutes=\"2\" "
+        L"centiseconds=\"3\">"
+        L"<resort name=\"beach\"\n>"
+        L"<level state=\"2\" cash=\"900\"/>\n<level state=\"0\" cash=\"0\"/>\n"
+        L"<station name=\"bar\" level=\"0\"/>\n<station name=\"heartcloud\" level=\"0\"/>\n"
+        L"<station name=\"hut\" level=\"-1\"/>\n<station name=\"pool\" level=\"0\"/>\n"
+        L"<obscured station=\"pool\"/>\n"
+        L"<expansion minigame=\"catch1\">\n<expansion-data image=\"hut.png\" type=\"station\" name=\"hut\"/>\n"
+        L"</expansion>\n"
+        L"</resort>\n"
+        L"<tutorial name=\"click\"/><tutorial name=\"drag\"/><wallpaper index=\"1\"/><wallpaper index=\"3\"/>"
+        L"</state></profile>\n</profiles>";
+    const std::wstring text = FormatProfilesText({profile}, 0);
+    EXPECT_EQ(text, expected);
+
+    // The same text as UTF-16LE bytes, encoded independently of our encoder.
+    const std::string golden = ReadBytes(sunny::test::FixturePath("game_data/one-profile.utf16le.xml"));
+    EXPECT_EQ(EncodeUtf16LE(text), golden);
+}
+
+TEST_F(ProfilesFileTest, EscapingCoversEveryCharacterThatBreaksAnAttribute)
+{
+    EXPECT_EQ(EscapeXmlText(L"a&b<c>d\"e'f  g"), L"a&amp;b&lt;c&gt;d&quot;e&apos;f  g");
+    EXPECT_EQ(EncodeUtf16LE(std::wstring(1, wchar_t(0x1F600))), std::string("\x3D\xD8\x00\xDE", 4));
+    EXPECT_EQ(EncodeUtf16LE(L"\xE9\x4E2D"), std::string("\xE9\x00\x2D\x4E", 4));
+}
+
+TEST_F(ProfilesFileTest, AtomicWriteKeepsTheOldVersionAsBackup)
+{
+    const auto folder = sunny::test::MakeTempDir("atomic");
+    const auto path = folder / "profiles.xml";
+    std::wstring error;
+    ASSERT_TRUE(WriteFileKeepingBackup(path, "first", error)) << std::string(error.begin(), error.end());
+    ASSERT_TRUE(WriteFileKeepingBackup(path, "second", error));
+    EXPECT_EQ(ReadBytes(path), "second");
+    EXPECT_EQ(ReadBytes(folder / "profiles.xml.bak"), "first");
+    EXPECT_FALSE(std::filesystem::exists(folder / "profiles.xml.tmp"));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_all,
+              std::filesystem::perms::none);
+}
+
+TEST_F(ProfilesFileTest, AFailedWriteLeavesTheOldFileAndSaysWhy)
+{
+    const auto folder = sunny::test::MakeTempDir("failing");
+    const auto path = folder / "profiles.xml";
+    WriteBytes(path, "precious");
+    // The temporary file cannot be created where a folder stands (whatever the user's rights).
+    std::filesystem::create_directory(folder / "profiles.xml.tmp");
+    std::wstring error;
+    EXPECT_FALSE(WriteFileKeepingBackup(path, "new", error));
+    EXPECT_NE(error.find(L"profiles.xml.tmp"), std::wstring::npos);
+    EXPECT_EQ(ReadBytes(path), "precious");
+
+    // A folder that does not exist fails the same way.
+    error.clear();
+    EXPECT_FALSE(WriteFileKeepingBackup(folder / "missing" / "profiles.xml", "new", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ProfilesFileTest, SetAsideNeverOverwritesAnEarlierOne)
+{
+    const auto folder = sunny::test::MakeTempDir("aside");
+    const auto path = folder / "profiles.xml";
+    WriteBytes(path, "one");
+    EXPECT_EQ(SetFileAside(path, "damaged", true), folder / "profiles.xml.damaged");
+    EXPECT_EQ(ReadBytes(path), "one");
+    WriteBytes(path, "two");
+    EXPECT_EQ(SetFileAside(path, "damaged", false), folder / "profiles.xml.damaged.2");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), "one");
+    EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged.2"), "two");
+}
+} // namespace

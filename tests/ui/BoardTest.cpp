@@ -1,0 +1,87 @@
+#include "tests/ui/WidgetTestSupport.h"
+
+#include "ui/Board.h"
+
+namespace
+{
+
+class TestBoard : public Board
+{
+  public:
+    void ShowMainMenu() override { ++menus; }
+    void Play() override {}
+    PlayTime* GetPlayTime() override { return record; }
+
+    int menus = 0;
+    PlayTime* record = nullptr;
+};
+
+TEST_F(WidgetTreeTest, BoardFillsTheWindowAndOpensTheMenuWhenAdded)
+{
+    TestBoard* board = new TestBoard;
+    EXPECT_EQ(board->width, 1024);
+    EXPECT_EQ(board->height, 768);
+    EXPECT_EQ(board->menus, 0);
+    manager->AddWidget(board);
+    EXPECT_EQ(board->menus, 1);
+}
+
+TEST(BoardPlayTime, CountsTicksMinutesAndHours)
+{
+    const struct
+    {
+        PlayTime start;
+        int updates;
+        PlayTime expected;
+    } cases[] = {
+        {{0, 0, 0, 0}, 6000, {0, 0, 1, 0}},
+        {{0, 0, 0, 0}, 60 * 6000, {0, 1, 0, 0}},
+        {{0, 0, 59, 5999}, 1, {0, 1, 0, 0}},
+        {{7, 2, 3, 4}, 1, {7, 2, 3, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        TestBoard board;
+        PlayTime time = c.start;
+        board.record = &time;
+        for (int i = 0; i < c.updates; ++i)
+            board.Update();
+        EXPECT_EQ(time.reserved, c.expected.reserved);
+        EXPECT_EQ(time.hours, c.expected.hours);
+        EXPECT_EQ(time.minutes, c.expected.minutes);
+        EXPECT_EQ(time.ticks, c.expected.ticks);
+    }
+    TestBoard idle; // without a record nothing is counted
+    idle.Update();
+}
+
+TEST_F(WidgetTreeTest, BoardLogsWholeSecondsOfPlayWhenItLeaves)
+{
+    PlayTime time{0, 1, 2, 345};
+    TestBoard* board = new TestBoard;
+    board->record = &time;
+    manager->AddWidget(board);
+    board->RemoveSelf();
+    TestBoard* silent = new TestBoard;
+    manager->AddWidget(silent);
+    silent->RemoveSelf();
+    EXPECT_EQ(host.log, std::vector<std::wstring>{L"Total play time: 1:02:03"});
+}
+
+TEST_F(WidgetTreeTest, PausingRaisesTheBoardAboveEverythingAndResumingLowersIt)
+{
+    Add(manager.get(), "A", 0, 0, 1, 1);
+    TestBoard* board = new TestBoard;
+    manager->AddWidget(board);
+    Add(manager.get(), "B", 0, 0, 1, 1);
+    Add(manager.get(), "O", 0, 0, 1, 1, 0x40000000);
+    board->SetPaused(true);
+    EXPECT_EQ(manager->children.back(), board);
+    EXPECT_EQ(board->overlayPriority, 0x7FFFFFFF);
+    board->SetPaused(false);
+    EXPECT_EQ(manager->children.front(), board);
+    EXPECT_EQ(board->zOrder, 0);
+    EXPECT_EQ(board->overlayPriority, 0);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "ui/Board.h"
+
+#include "framework/core/StringHelpers.h"
+#include "ui/WidgetHost.h"
+
+namespace
+{
+constexpr int32_t kTicksPerSecond = 100;
+constexpr int32_t kTicksPerMinute = 60 * kTicksPerSecond;
+constexpr int32_t kTopPriority = 0x7FFFFFFF;
+} // namespace
+
+Board::Board()
+{
+    WidgetHost* host = GetWidgetHost();
+    Resize(0, 0, host != nullptr ? host->GetWidth() : 0, host != nullptr ? host->GetHeight() : 0);
+}
+
+void Board::Start()
+{
+    ShowMainMenu();
+}
+
+PlayTime* Board::GetPlayTime()
+{
+    return nullptr;
+}
+
+void Board::SetPaused(bool on)
+{
+    paused = on;
+    if (on)
+    {
+        zOrder = kTopPriority;
+        overlayPriority = kTopPriority;
+        if (parent != nullptr)
+            parent->BringToFront(this);
+    }
+    else
+    {
+        zOrder = 0;
+        overlayPriority = 0;
+        if (parent != nullptr)
+            parent->BringToBack(this);
+    }
+    MarkDirty();
+}
+
+void Board::AddedToManager(WidgetManager* m)
+{
+    Widget::AddedToManager(m);
+    Start();
+}
+
+void Board::RemovedFromManager(WidgetManager* m)
+{
+    if (const PlayTime* time = GetPlayTime())
+    {
+        // Ticks count hundredths of a second: the line shows whole seconds.
+        if (WidgetHost* host = GetWidgetHost())
+            host->WriteLogLine(FormatWideString(L"Total play time: %d:%02d:%02d", time->hours, time->minutes,
+                                                time->ticks / kTicksPerSecond));
+    }
+    Widget::RemovedFromManager(m);
+}
+
+void Board::Update()
+{
+    PlayTime* time = GetPlayTime();
+    if (time == nullptr)
+        return;
+    ++time->ticks;
+    if (time->ticks >= kTicksPerMinute)
+    {
+        ++time->minutes;
+        time->ticks -= kTicksPerMinute;
+    }
+    if (time->minutes >= 60)
+    {
+        ++time->hours;
+        time->minutes -= 60;
+    }
+}
+
+void Board::Draw(Graphics*)
+{
+    if (!paused)
+        return;
+}
