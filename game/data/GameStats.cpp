@@ -22,7 +22,7 @@ GameStats::GameStats()
 
 int GameStats::HandleElement(const std::wstring& name)
 {
-    mReader.StartElement(name, mElement.mAttributes, 0);
+    mReader.StartElement(name, mElement.mAttributes, GetCurrentLine());
     return 0;
 }
 

@@ -217,7 +217,8 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     // station; includes of files already read.
     EXPECT_EQ(bar.upgrades.size(), 2u);
     EXPECT_EQ(skipped, 10) << std::string(log.begin(), log.end());
-    EXPECT_NE(log.find(L"'step' on line"), std::wstring::npos);
+    EXPECT_NE(log.find(L"properties/game.xml: 'step' on line 24 skipped"), std::wstring::npos)
+        << std::string(log.begin(), log.end());
 }
 
 TEST_F(GameStatsTest, TheDemoContentLoads)
