@@ -169,6 +169,13 @@ bool Mixer::Play(VoiceId id, bool loop)
     Voice* voice = Find(id);
     if (voice == nullptr)
         return false;
+    // A stream that played to its end starts again from the beginning, as a buffer voice does.
+    if (voice->stream && voice->streamEnded && voice->pendingFrames == 0 && voice->stream->Seek(0))
+    {
+        voice->streamEnded = false;
+        voice->streamFrame = 0;
+        voice->position = 0;
+    }
     voice->playing = true;
     voice->loop = loop;
     return true;

@@ -193,6 +193,12 @@ TEST(MixerTest, StreamVoicesPlaySeekLoopAndEnd)
     EXPECT_EQ(out[2 * 101], 0);
     EXPECT_EQ(mixer.GetStatus(voice), 0u);
 
+    // Played again after its end, a stream starts over.
+    mixer.Play(voice, false);
+    out = MixFrames(mixer, 10);
+    EXPECT_EQ(out[2 * 5], 5);
+    mixer.Stop(voice);
+
     ASSERT_TRUE(mixer.SetPosition(voice, 250));
     mixer.Play(voice, true);
     out = MixFrames(mixer, 100);
