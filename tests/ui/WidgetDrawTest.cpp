@@ -2,6 +2,8 @@
 // z-order and overlays, checked pixel by pixel.
 #include "tests/ui/WidgetTestSupport.h"
 
+#include "ui/Board.h"
+
 #include "graphics/D3DHost.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
@@ -105,6 +107,41 @@ TEST_F(WidgetDrawTest, ChildrenAreTranslatedClippedHiddenAndStackedByZOrder)
         std::copy(screen.GetBits(), screen.GetBits() + 64 * 64, data.mBits.begin());
         WritePngImage(std::string(dir) + "/widget-tree.png", data);
     }
+}
+
+class DimBoard : public Board
+{
+  public:
+    void ShowMainMenu() override {}
+    void Play() override {}
+};
+
+TEST_F(WidgetDrawTest, PausedBoardDimsWhatLiesUnderItButNotItsChildren)
+{
+    AddFill(manager.get(), 0, 0, 64, 64, 0xFFFFFFFFu);
+    DimBoard* board = new DimBoard;
+    manager->AddWidget(board);
+    AddFill(board, 0, 0, 8, 8, 0xFF00FF00u);
+    AddFill(manager.get(), 32, 32, 8, 8, 0xFF0000FFu); // a sibling above the board until it pauses
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(Pixel(20, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(33, 33), 0xFF0000FFu);
+
+    board->SetPaused(true);
+    ASSERT_TRUE(manager->DrawScreen());
+    // Half-transparent black over white and over blue: both channels of 255 drop to about 127.
+    const struct
+    {
+        int x, y, red, blue;
+    } dimmed[] = {{20, 20, 127, 127}, {33, 33, 0, 127}};
+    for (const auto& d : dimmed)
+    {
+        const uint32_t pixel = Pixel(d.x, d.y);
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), d.red, 1);
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), d.blue, 1);
+    }
+    EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
 }
 
 } // namespace
