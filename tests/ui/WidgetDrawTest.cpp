@@ -144,4 +144,23 @@ TEST_F(WidgetDrawTest, PausedBoardDimsWhatLiesUnderItButNotItsChildren)
     EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
 }
 
+TEST_F(WidgetDrawTest, RenderWidgetToImageDrawsTheWidgetAtItsOwnOrigin)
+{
+    Fill* widget = AddFill(manager.get(), 30, 30, 8, 6, 0xFFFF0000u);
+    AddFill(widget, 2, 2, 2, 2, 0xFF00FF00u);
+    std::unique_ptr<Image> image(manager->RenderWidgetToImage(widget));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->mWidth, 8);
+    EXPECT_EQ(image->mHeight, 6);
+    {
+        Graphics g(&screen);
+        g.SetDrawMode(DRAWMODE_NONE);
+        g.DrawImage(image.get(), 0, 0);
+    }
+    EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(7, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(8, 0), 0xFF808080u);
+}
+
 } // namespace
