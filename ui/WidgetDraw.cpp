@@ -152,6 +152,9 @@ bool WidgetManager::DrawScreen()
         child->DrawAll(&f, g);
     }
     FlushOverlays(INT32_MAX);
+    // Entries of the topmost priority are left queued by a flush that only reached them.
+    if (!overlays.empty())
+        FlushOverlays(INT32_MAX);
     currentGraphics = nullptr;
     rootState = nullptr;
     dirty = 0;
