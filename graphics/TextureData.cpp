@@ -171,12 +171,11 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         const Rect r = image->GetCelRect(cel);
         rx = r.x, ry = r.y, rw = r.width, rh = r.height;
     }
-    // Flag 4 only tells that the surface is the first piece; it is set after the pieces are made
-    // and must not make them be made again (a render target would lose what was drawn into it).
-    const uint32_t textureFlags = image->mFlags & ~kImageFlagSurfaceTexture;
+    // The surface-is-texture flag follows from the pieces; it does not ask for new ones.
+    const uint32_t flags = image->mFlags & ~kImageFlagSurfaceTexture;
     const bool sameRegion = rx == data->regionX && ry == data->regionY && rw == data->regionWidth && rh == data->regionHeight;
     if (data->generation == image->mChangeCount && data->format != FMT_UNKNOWN && sameRegion &&
-        !image->mSurfaceChanged && data->flags == textureFlags)
+        !image->mSurfaceChanged && data->flags == flags)
         return;
     if (image->mStaticTexture && !image->mRefreshTexture && data->format != FMT_UNKNOWN)
         return;
@@ -184,12 +183,12 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         return;
     const bool renderTarget = (image->mFlags & kImageFlagRenderTarget) != 0;
     bool creating = false;
-    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN || data->flags != textureFlags ||
+    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN || data->flags != flags ||
         data->pieces.empty())
     {
         ReleaseTexturePieces(data);
         data->format = FMT_A8R8G8B8;
-        data->flags = textureFlags;
+        data->flags = flags;
         InitTexturePieces(data, rw, rh);
         creating = true;
     }
