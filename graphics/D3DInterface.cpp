@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <numeric>
 
 std::atomic<bool> gSupportsShaders{false};
 std::atomic<bool> gRenderTargetFailed{false};
@@ -17,16 +16,6 @@ std::atomic<D3DInterface*> gInterface{nullptr};
 } // namespace
 
 D3DInterface* GetD3DInterface() { return gInterface.load(); }
-
-Ratio::Ratio(int32_t n, int32_t d) : numerator(n), denominator(d)
-{
-    const int32_t g = std::gcd(n, d);
-    if (g > 0)
-    {
-        numerator /= g;
-        denominator /= g;
-    }
-}
 
 D3DInterface::D3DInterface(D3DHost* host) : mHost(host)
 {
@@ -268,27 +257,27 @@ void D3DInterface::Layout(bool stretch, int32_t requestedW, int32_t requestedH)
 {
     char line[160];
     std::snprintf(line, sizeof line, "Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)requestedW,
-                  (unsigned long)requestedH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+                  (unsigned long)requestedH, mRequestedRatio.mNumerator, mRequestedRatio.mDenominator);
     mHost->DebugOutput(line);
     if (mWindowed)
     {
         std::snprintf(line, sizeof line, "Window is            %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
-                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+                      (unsigned long)mDisplayHeight, mDisplayRatio.mNumerator, mDisplayRatio.mDenominator);
         mHost->DebugOutput(line);
     }
     else
     {
         std::snprintf(line, sizeof line, "Desktop is           %4lu x %4lu [%2d:%2d]\n",
                       (unsigned long)mD3D->DesktopWidth(), (unsigned long)mD3D->DesktopHeight(),
-                      mDesktopRatio.numerator, mDesktopRatio.denominator);
+                      mDesktopRatio.mNumerator, mDesktopRatio.mDenominator);
         mHost->DebugOutput(line);
         std::snprintf(line, sizeof line, "Display is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
-                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+                      (unsigned long)mDisplayHeight, mDisplayRatio.mNumerator, mDisplayRatio.mDenominator);
         mHost->DebugOutput(line);
     }
     const int32_t drawW = mHost->GetWidth(), drawH = mHost->GetHeight();
     std::snprintf(line, sizeof line, "Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)drawW,
-                  (unsigned long)drawH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+                  (unsigned long)drawH, mRequestedRatio.mNumerator, mRequestedRatio.mDenominator);
     mHost->DebugOutput(line);
 
     mDrawRect = Rect{0, 0, drawW, drawH};
@@ -298,8 +287,8 @@ void D3DInterface::Layout(bool stretch, int32_t requestedW, int32_t requestedH)
     else
     {
         const Ratio draw(drawW, drawH);
-        const int32_t dw = draw.numerator, dh = draw.denominator;
-        const int32_t sw = mDesktopRatio.numerator, sh = mDesktopRatio.denominator;
+        const int32_t dw = draw.mNumerator, dh = draw.mDenominator;
+        const int32_t sw = mDesktopRatio.mNumerator, sh = mDesktopRatio.mDenominator;
         if (sh * dw / dh < sw || dw < sw * dh / sh)
         {
             const int32_t w = drawW * mDisplayHeight / drawH;

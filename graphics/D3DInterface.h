@@ -3,6 +3,7 @@
 // that must be rebuilt with the device; draws untextured primitives and textured images; keeps
 // registries of live images, fonts and shader programs so they can drop and rebuild their device
 // objects. Every operation touching the device holds the device lock.
+#include "framework/core/Ratio.h"
 #include "graphics/Color.h"
 #include "graphics/D3DHost.h"
 #include "graphics/DrawSettings.h"
@@ -32,15 +33,6 @@ enum D3DResult : int
     RESULT_EXCLUSIVE_FAIL = 4,
     RESULT_DISPCHANGE_FAIL = 5,
     RESULT_INVALID_COLORDEPTH = 6,
-};
-
-// Two integers reduced by their greatest common divisor.
-struct Ratio
-{
-    int32_t numerator = 0, denominator = 0;
-    Ratio() = default;
-    Ratio(int32_t n, int32_t d);
-    bool operator==(const Ratio&) const = default;
 };
 
 // Whether the device can run shader programs (set at set-up).

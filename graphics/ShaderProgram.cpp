@@ -1,9 +1,9 @@
 #include "graphics/ShaderProgram.h"
 
+#include "framework/core/PakInterface.h"
 #include "graphics/D3DInterface.h"
 
 #include <cstring>
-#include <fstream>
 #include <set>
 
 namespace
@@ -18,20 +18,17 @@ ShaderSourceReader gReader = nullptr;
 ShaderProgram* gCurrentProgram = nullptr;
 float gProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-bool ReadFromDisk(const std::string& path, std::string* text)
+// Reads a source through the archive-aware file functions (archive first, then disk), line by
+// line, at most 512 characters a line.
+bool ReadSource(const std::string& path, std::string* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    PakFile* file = PakOpen(path.c_str(), "rb");
+    if (file == nullptr)
         return false;
-    // Line by line, at most 512 characters a line, as the sources are read everywhere.
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.size() > 511)
-            line.resize(511);
+    char line[512];
+    while (PakGets(line, sizeof line, file) != nullptr)
         *text += line;
-        *text += '\n';
-    }
+    PakClose(file);
     return true;
 }
 
@@ -269,7 +266,7 @@ ShaderProgram* GetShaderProgram(const std::string& name)
             if (gReader != nullptr)
                 gReader(path, &cached);
             else
-                ReadFromDisk(path, &cached);
+                ReadSource(path, &cached);
         }
         text = cached;
     }
