@@ -126,6 +126,21 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
     }
 }
 
+TEST_F(TextureTest, ManyPieceImageMatchesItsGoldenImages)
+{
+    // Pieces of 16 texels, drawn at integer and fractional positions, scaled and turned.
+    ASSERT_TRUE(StartDevice(96, 64, SmallTextures(16)));
+    auto image = MakeImage(40, 37, Checker);
+    const float turn[16] = {1.2f, -0.5f, 0, 0, 0.5f, 1.2f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto target = MakeTarget(96, 64, 0xFF203040u);
+    const DrawSettings s = Mode(0);
+    target->DrawImageRect(image.get(), 2, 3, FRect{0, 0, 40, 37}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageRect(image.get(), 45.5f, 1.25f, FRect{3, 2, 30, 30}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageMatrix(image.get(), 70.3f, 45.6f, turn, nullptr, gDefaultImageColor, &s, FRect{0, 0, 40, 37},
+                            true);
+    EXPECT_TRUE(MatchesGolden("graphics/seams.png", ReadPixels(target.get()), 96, 64));
+}
+
 TEST_F(TextureTest, TriangleListOverPiecesDrawsEachPixelOnce)
 {
     ASSERT_TRUE(StartDevice(64, 64, SmallTextures(16)));
