@@ -96,6 +96,18 @@ bool MaskCoordinates(Image* mask, const FRect& rect, platform::TexturePtr* textu
     *texture = data->pieces[static_cast<size_t>(index)].texture;
     return true;
 }
+// An image that keeps one texture set per cel loads the cel its source starts in.
+void UpdateCelTextures(Image* image, const FRect& src, platform::Device* device)
+{
+    if (!image->mPerCelTextures || image->mTexture == nullptr)
+        return;
+    const Rect cel0 = image->GetCelRect(0);
+    if (cel0.width <= 0 || cel0.height <= 0)
+        return;
+    const int32_t column = std::clamp(int32_t(src.x) / cel0.width, 0, std::max(image->mColumns, 1) - 1);
+    const int32_t row = std::clamp(int32_t(src.y) / cel0.height, 0, std::max(image->mRows, 1) - 1);
+    UpdateTextures(image, row * std::max(image->mColumns, 1) + column, image->mTexture, device);
+}
 } // namespace
 
 void D3DInterface::DrawQuadStrip(const TexVertex* v, const char* callName)
@@ -117,6 +129,7 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
         return;
     if (!EnsureTextures(image, mDevice.get()))
         return;
+    UpdateCelTextures(image, s, mDevice.get());
     SetupDrawMode(settings, image);
     SetupScissor(clip);
     const uint32_t c = PackColor(color);
@@ -144,6 +157,7 @@ void D3DInterface::DrawImageMatrix(Image* image, float x, float y, const float* 
         return;
     if (!EnsureTextures(image, mDevice.get()))
         return;
+    UpdateCelTextures(image, s, mDevice.get());
     SetupDrawMode(settings, image);
     SetupScissor(clip);
     const uint32_t c = PackColor(color);

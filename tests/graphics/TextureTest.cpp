@@ -211,3 +211,18 @@ TEST_F(TextureTest, RenderTargetImagesKeepTheirPixelsAcrossDrawsAndSizes)
     EXPECT_EQ(px[0], 0u); // made empty: transparent black
     EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF00FF00u), 6);
 }
+
+TEST_F(TextureTest, PerCelTexturesLoadTheCelBeingDrawn)
+{
+    ASSERT_TRUE(StartDevice());
+    auto image = MakeImage(16, 4, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
+    image->mColumns = 2;
+    image->mPerCelTextures = 1;
+    auto target = MakeTarget(8, 8, 0);
+    const DrawSettings s = Mode(DRAWMODE_NONE);
+    target->DrawImageRect(image.get(), 0, 0, FRect{8, 0, 8, 4}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageRect(image.get(), 0, 4, FRect{0, 0, 8, 4}, nullptr, gDefaultImageColor, &s);
+    const auto px = ReadPixels(target.get());
+    EXPECT_EQ(px[1 * 8 + 3], 0xFF00FF00u);
+    EXPECT_EQ(px[5 * 8 + 3], 0xFFFF0000u);
+}
