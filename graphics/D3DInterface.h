@@ -86,20 +86,22 @@ class D3DInterface
     void ClearRect(const Rect& r, const FRect* clip = nullptr);
 
     // Textured draws (the destination is the current render target).
-    void DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip, const Color& color,
-                       const DrawSettings* settings);
+    void DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip,
+                       const Color& color, const DrawSettings* settings);
     void DrawImageOffscreen(Image* image, float x, float y, const FRect& src, const Color& color,
                             const DrawSettings* settings);
-    void DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip, const Color& color,
-                         const DrawSettings* settings, const FRect& src, bool centred);
-    void DrawImageWithMask(Image* image, float x, float y, const FRect& src, Image* mask, const FRect& maskRect,
-                           const FRect* clip, const Color& color, const DrawSettings* settings);
+    void DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip,
+                         const Color& color, const DrawSettings* settings, const FRect& src, bool centred);
+    void DrawImageWithMask(Image* image, float x, float y, const FRect& src, Image* mask,
+                           const FRect& maskRect, const FRect* clip, const Color& color,
+                           const DrawSettings* settings);
     void DrawTriangles(Image* image, const TriVertex (*triangles)[3], int32_t count, const Color& color,
                        float offsetX, float offsetY, const FRect* clip, const DrawSettings* settings);
     void DrawImageBatch(Image* image, Image* mask, const std::vector<BatchRecord>& records, const FRect* clip,
                         const DrawSettings* settings);
     void DrawImageRotated(Image* image, const float* matrix, const FRect& src, int32_t columns, int32_t rows,
-                          float x, float y, const FRect* clip, const Color& color, const DrawSettings* settings);
+                          float x, float y, const FRect* clip, const Color& color,
+                          const DrawSettings* settings);
     void FreeDrawScratchBuffers();
 
     // Access for images, shader programs and tests.

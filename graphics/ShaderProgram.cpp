@@ -46,7 +46,10 @@ void ReportOnce(const std::string& key, const std::string& text)
         d3d->GetHost()->DebugOutput("Shader program: " + text + "\n");
 }
 
-platform::Device* Device() { return GetD3DInterface() != nullptr ? GetD3DInterface()->GetDevice() : nullptr; }
+platform::Device* Device()
+{
+    return GetD3DInterface() != nullptr ? GetD3DInterface()->GetDevice() : nullptr;
+}
 
 bool Check(const char* name, platform::HRESULT hr)
 {
@@ -84,7 +87,10 @@ void ResetShaderCache()
 
 ShaderStage::ShaderStage(const std::string& source, bool pixel) : mPixel(pixel), mSource(source) {}
 
-ShaderStage::~ShaderStage() { ShaderStage::Release(); }
+ShaderStage::~ShaderStage()
+{
+    ShaderStage::Release();
+}
 
 bool ShaderStage::Create()
 {
@@ -278,7 +284,8 @@ ShaderProgram* GetShaderProgram(const std::string& name)
     const std::string directive = platform::ProgramDirective(text);
     if (directive.empty() || platform::FindBuiltinProgram(directive) == nullptr)
         ReportOnce("program:" + name, "\"" + file + "\" names " +
-                                          (directive.empty() ? std::string("no program") : "unknown program '" + directive + "'") +
+                                          (directive.empty() ? std::string("no program")
+                                                             : "unknown program '" + directive + "'") +
                                           "; drawn without a shader");
     return program;
 }
@@ -317,7 +324,10 @@ void DisableShaders()
     Check("Disable Vertex Shader", d3d->GetDevice()->SetVertexShader(nullptr));
 }
 
-ShaderProgram* GetCurrentShaderProgram() { return gCurrentProgram; }
+ShaderProgram* GetCurrentShaderProgram()
+{
+    return gCurrentProgram;
+}
 
 void SetProjMatrix(const float*)
 {

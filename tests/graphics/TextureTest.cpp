@@ -15,7 +15,10 @@ platform::AdapterDescription SmallTextures(uint32_t size)
     return a;
 }
 
-uint32_t Checker(int x, int y) { return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u; }
+uint32_t Checker(int x, int y)
+{
+    return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u;
+}
 
 DrawSettings Mode(int mode)
 {
@@ -42,7 +45,7 @@ TEST(TextureSizeTest, ChoosesPieceSizesByTheLimits)
     const Case cases[] = {
         {true, 2048, 65536, 100, 100, false, 128, 128},
         {true, 2048, 65536, 200, 20, false, 256, 32},
-        {true, 2048, 65536, 300, 2, false, 256, 2},   // 512 would waste 212 texels
+        {true, 2048, 65536, 300, 2, false, 256, 2}, // 512 would waste 212 texels
         {true, 2048, 65536, 44, 44, true, 64, 64},
         {true, 2048, 65536, 3000, 16, false, 2048, 16},
         {false, 2048, 65536, 101, 75, false, 102, 76},
@@ -108,10 +111,11 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
         auto target = MakeTarget(96, 96, bg);
         const DrawSettings s = Mode(0);
         if (c.matrix)
-            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s, FRect{0, 0, 41, 35},
-                                    false);
+            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s,
+                                    FRect{0, 0, 41, 35}, false);
         else
-            target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor, &s);
+            target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor,
+                                  &s);
         const auto px = ReadPixels(target.get());
         int covered = 0;
         for (uint32_t p : px)
@@ -136,8 +140,8 @@ TEST_F(TextureTest, ManyPieceImageMatchesItsGoldenImages)
     const DrawSettings s = Mode(0);
     target->DrawImageRect(image.get(), 2, 3, FRect{0, 0, 40, 37}, nullptr, gDefaultImageColor, &s);
     target->DrawImageRect(image.get(), 45.5f, 1.25f, FRect{3, 2, 30, 30}, nullptr, gDefaultImageColor, &s);
-    target->DrawImageMatrix(image.get(), 70.3f, 45.6f, turn, nullptr, gDefaultImageColor, &s, FRect{0, 0, 40, 37},
-                            true);
+    target->DrawImageMatrix(image.get(), 70.3f, 45.6f, turn, nullptr, gDefaultImageColor, &s,
+                            FRect{0, 0, 40, 37}, true);
     EXPECT_TRUE(MatchesGolden("graphics/seams.png", ReadPixels(target.get()), 96, 64));
 }
 
