@@ -18,6 +18,9 @@ struct TextureData;
 // The value written after the last pixel of every pixel copy.
 constexpr uint32_t kImageGuardWord = 0x4BEEFADEu;
 
+// The largest width or height an image holds pixels for.
+constexpr int32_t kMaxImageSide = 16384;
+
 // Image flags.
 constexpr uint32_t kImageFlagExactTexture =
     1; // texture pieces of the next power of two (one piece when it fits)

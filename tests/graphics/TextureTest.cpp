@@ -230,3 +230,18 @@ TEST_F(TextureTest, PerCelTexturesLoadTheCelBeingDrawn)
     EXPECT_EQ(px[1 * 8 + 3], 0xFF00FF00u);
     EXPECT_EQ(px[5 * 8 + 3], 0xFFFF0000u);
 }
+
+TEST_F(TextureTest, OversizedImagesHoldNoPixels)
+{
+    ASSERT_TRUE(StartDevice());
+    Image image;
+    const uint32_t pixel = 0xFFFFFFFFu;
+    image.SetBits(&pixel, 1, 1 << 20, false); // claims far more pixels than given: refused
+    EXPECT_EQ(image.mWidth, 0);
+    image.SetSize(100000, 100000);
+    EXPECT_EQ(image.GetBits(), nullptr);
+    auto target = MakeTarget(4, 4, 0);
+    const DrawSettings s;
+    target->DrawImageRect(&image, 0, 0, FRect{0, 0, 4, 4}, nullptr, gDefaultImageColor, &s);
+    EXPECT_EQ(ReadPixels(target.get()), std::vector<uint32_t>(16, 0u));
+}
