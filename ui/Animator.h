@@ -8,6 +8,11 @@
 // The owning widget answers the widget-facing operations (IsInManager, GetWidgetId, ...); the
 // widget-building, effect and sound words plug in through the command hooks below, which are
 // offered the commands in the interpreter's dispatch order.
+//
+// Script time counts update ticks: UpdateAnimator receives the ticks the frame covers, and
+// "time" and "fallback" are in ticks. The records run must outlive the run (the animation
+// table keeps its records for the life of the program). The owning widget drops the click
+// capture (SetClickCapture (false)) before the Animator is destroyed.
 #include "framework/core/AnimationList.h"
 #include "ui/ClickListener.h"
 #include "ui/EasingCurve.h"
