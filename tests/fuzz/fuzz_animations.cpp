@@ -17,17 +17,23 @@ namespace
 {
 constexpr int kTicks = 48;
 
-void PrepareFolder()
+// The folder whose "properties/animations.xml" each input becomes. The reader works in it;
+// the fuzzer's own files (corpus, artifacts) stay relative to the folder it was started in.
+const std::filesystem::path& DataFolder()
 {
-    char pattern[] = "/tmp/fuzz_animations.XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    std::filesystem::current_path(pattern);
-    std::filesystem::create_directory("properties");
-    SetDataFileErrorHandler([](const std::wstring&) {});
-    Animator::maxCommandsPerRun = 64; // endless loops are common here; keep each input quick
-    GetNamedSoundTable().Set(L"bell", 3);
-    GetNamedSoundTable().Set(L"missing", -1);
+    static const std::filesystem::path folder = []
+    {
+        char pattern[] = "/tmp/fuzz_animations.XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        std::filesystem::create_directory(std::filesystem::path(pattern) / "properties");
+        SetDataFileErrorHandler([](const std::wstring&) {});
+        Animator::maxCommandsPerRun = 64; // endless loops are common here; keep each input quick
+        GetNamedSoundTable().Set(L"bell", 3);
+        GetNamedSoundTable().Set(L"missing", -1);
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
 }
 
 void RunScript(const std::wstring& name, const uint8_t* data, size_t size, FakeHost& host)
@@ -78,15 +84,20 @@ void RunScript(const std::wstring& name, const uint8_t* data, size_t size, FakeH
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool prepared = (PrepareFolder(), true);
-    (void)prepared;
-    if (FILE* f = std::fopen("properties/animations.xml", "wb"))
+    const std::filesystem::path& folder = DataFolder();
+    if (FILE* f = std::fopen((folder / "properties" / "animations.xml").c_str(), "wb"))
     {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     AnimationTable::Clear();
-    AnimationStats stats(false);
+    {
+        std::error_code error;
+        std::filesystem::path home = std::filesystem::current_path(error);
+        std::filesystem::current_path(folder);
+        AnimationStats stats(false);
+        std::filesystem::current_path(home, error);
+    }
     FakeHost host;
     for (const std::wstring& name : AnimationTable::Names())
         RunScript(name, data, size, host);
