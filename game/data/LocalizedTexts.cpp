@@ -1,12 +1,6 @@
 #include "game/data/LocalizedTexts.h"
 
-#include <mutex>
-
-namespace
-{
-std::mutex gLock;
-std::map<std::wstring, std::wstring> gTexts;
-} // namespace
+#include "ui/NamedTables.h"
 
 std::wstring ApplyLineBreaks(const std::wstring& text)
 {
@@ -27,32 +21,20 @@ std::wstring ApplyLineBreaks(const std::wstring& text)
 
 std::wstring LookupLocalizedText(const std::wstring& key)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    const auto found = gTexts.find(key);
-    return found == gTexts.end() ? std::wstring() : found->second;
+    return GetLocalizedText(key);
 }
 
 bool HasLocalizedText(const std::wstring& key)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    return gTexts.count(key) != 0;
+    return LocalizedTexts().Find(key).has_value();
 }
 
 void SetLocalizedText(const std::wstring& key, const std::wstring& text)
 {
-    std::wstring stored = ApplyLineBreaks(text);
-    std::lock_guard<std::mutex> guard(gLock);
-    gTexts[key] = std::move(stored);
-}
-
-std::map<std::wstring, std::wstring> LocalizedTextsSnapshot()
-{
-    std::lock_guard<std::mutex> guard(gLock);
-    return gTexts;
+    LocalizedTexts().Set(key, ApplyLineBreaks(text));
 }
 
 void ClearLocalizedTexts()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    gTexts.clear();
+    LocalizedTexts().Clear();
 }
