@@ -270,8 +270,7 @@ bool ProfileManager::Save()
         for (auto& [resortName, record] : profile.resorts)
             UndoPendingPurchases(profile, record);
 
-    std::error_code code;
-    std::filesystem::create_directories(gFolder, code);
+    platform::CreatePrivateFolder(gFolder);
     std::wstring error;
     if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), error))
     {

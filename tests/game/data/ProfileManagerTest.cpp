@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -207,6 +208,26 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheOldFileAndIsReported)
     ClearLastDataError();
     ProfileManager::GetProfiles()[0].cash = 5;
     EXPECT_FALSE(ProfileManager::Save());
+    EXPECT_FALSE(LastDataError().empty());
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(ProfileManagerTest, AReadOnlyFolderKeepsTheOldFileAndIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    {
+        ProfileManager manager(folder);
+        ProfileManager::NameFreeProfile(L"Ann");
+        ASSERT_TRUE(ProfileManager::Save());
+    }
+    const std::string before = ReadBytes(path);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    ClearLastDataError();
+    ProfileManager::GetProfiles()[0].cash = 5;
+    const bool saved = ProfileManager::Save();
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(saved);
     EXPECT_FALSE(LastDataError().empty());
     EXPECT_EQ(ReadBytes(path), before);
 }
