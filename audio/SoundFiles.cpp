@@ -1,5 +1,8 @@
 #include "audio/SoundFiles.h"
 
+#include "framework/core/FileHelpers.h"
+#include "framework/core/PakInterface.h"
+#include "platform/Folders.h"
 #include "platform/OggMemory.h"
 
 #include <sys/stat.h>
@@ -46,6 +49,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 bool Fail(DecodedSound& out, const char* why)
 {
     out.error = why;
@@ -70,6 +79,17 @@ std::string ToDiskPath(std::string name)
     return name;
 }
 
+// Closes a file of the game's file functions on every path.
+struct PakFileCloser
+{
+    PakFile* file;
+    ~PakFileCloser()
+    {
+        if (file != nullptr)
+            PakClose(file);
+    }
+};
+
 bool ReadAndDecode(const std::string& path, DecodedSound& out, bool (*decode)(std::span<const uint8_t>, DecodedSound&))
 {
     std::vector<uint8_t> bytes;
@@ -83,7 +103,7 @@ bool GetLastWriteTime(const std::string& name, uint64_t& time)
 {
     time = 0;
     struct stat info{};
-    if (stat(ToDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(ResolveDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // Seconds between 1601-01-01 and 1970-01-01.
     constexpr int64_t kEpochOffset = 11644473600LL;
@@ -279,9 +299,10 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     std::vector<uint8_t> out;
     out.reserve(44 + data.size());
     const uint32_t align = static_cast<uint32_t>(format.BlockAlign());
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     Put32(out, static_cast<uint32_t>(data.size() + 36));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);
     Put16(out, static_cast<uint32_t>(format.channels));
@@ -289,7 +310,7 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     Put32(out, align * static_cast<uint32_t>(format.sampleRate));
     Put16(out, align);
     Put16(out, static_cast<uint32_t>(format.bitsPerSample));
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     Put32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
@@ -298,21 +319,21 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
 bool ReadSoundFileBytes(const std::string& name, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    std::FILE* file = std::fopen(ToDiskPath(name).c_str(), "rb");
-    if (file == nullptr)
+    PakFileCloser file{PakOpen(name.c_str(), "rb")};
+    if (file.file == nullptr)
         return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
+    if (PakSeek(file.file, 0, SEEK_END) != 0)
+        return false;
+    const long size = PakTell(file.file);
+    if (size < 0 || size > kMaxFileBytes || PakSeek(file.file, 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    if (PakRead(bytes.data(), 1, bytes.size(), file.file) != bytes.size())
     {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!ok)
         bytes.clear();
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 bool ReadWavFile(const std::string& path, DecodedSound& out)
@@ -353,14 +374,9 @@ bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_
 
 std::filesystem::path SoundCacheFolder()
 {
-    std::filesystem::path base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        base = data;
-    else if (const char* home = std::getenv("HOME"); home != nullptr)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else
-        base = "/tmp";
-    return base / "Tarvel" / "Vessa's Sunny Harbor" / "cached";
+    const std::string appData = GetAppDataDir();
+    const std::filesystem::path base = appData.empty() ? platform::GetDataFolder() : std::filesystem::path(ToDiskPath(appData));
+    return base / "cached";
 }
 
 std::string SoundCachePath(const std::string& name)

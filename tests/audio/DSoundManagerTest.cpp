@@ -1,5 +1,8 @@
+#include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
 #include "audio/SoundFiles.h"
+#include "framework/core/PakInterface.h"
+#include "tests/framework/core/ArchiveBytes.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -299,4 +303,39 @@ TEST_F(DSoundManagerTest, DecodedSoundsAreCached)
     WriteBytes(SoundCachePath("again"), {'R', 'I', 'F', 'F', 1, 2});
     EXPECT_GE(later.LoadSound("again"), 0);
     EXPECT_EQ(fs::file_size(SoundCachePath("again")), 44u + 5512u * 2);
+}
+
+TEST_F(DSoundManagerTest, SoundsAndMusicLoadFromTheArchive)
+{
+    std::vector<uint8_t> pcm(200);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> zap = EncodeWav({1, 8, 11025}, pcm);
+    // The same sound scrambled with an "xor " key, the chunk placed before "data".
+    std::vector<uint8_t> scrambled(zap.begin(), zap.begin() + 36);
+    scrambled.insert(scrambled.end(), {'x', 'o', 'r', ' ', 1, 0, 0, 0, 0x6B});
+    scrambled.insert(scrambled.end(), zap.begin() + 36, zap.begin() + 44);
+    for (uint8_t b : pcm)
+        scrambled.push_back(static_cast<uint8_t>(b ^ 0x6B));
+    scrambled[4] = static_cast<uint8_t>(scrambled.size() - 8);
+
+    std::ifstream oggFile(sunny::test::FixturePath("audio/effect.ogg"), std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(oggFile)), std::istreambuf_iterator<char>());
+    sunny::test::WriteBytes(mFolder / "main.pak",
+                            sunny::test::ArchiveBytes({{"sounds\\zap.wav", std::string(scrambled.begin(), scrambled.end())},
+                                                       {"sounds\\fx.ogg", ogg},
+                                                       {"music\\theme.ogg", ogg}}));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("main.pak"));
+
+    const int id = mManager->LoadSound("Sounds\\ZAP");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(mManager->GetSoundBuffer(id)->Bytes(), pcm);
+    const int fx = mManager->LoadSound("sounds\\fx");
+    ASSERT_GE(fx, 0);
+    EXPECT_TRUE(fs::exists(SoundCachePath("sounds\\fx"))); // decoded from the archive, cached on disk
+
+    BassMusicInterface music(mOutput);
+    EXPECT_TRUE(music.LoadMusic(0, "music\\theme.ogg"));
+    EXPECT_FALSE(music.LoadMusic(1, "music\\other.ogg"));
 }

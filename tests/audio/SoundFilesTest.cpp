@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 using sunny::test::FixturePath;
@@ -283,4 +286,24 @@ TEST(SoundFilesTest, CachedWavRoundTripsAndCachePaths)
     EXPECT_NE(SoundCachePath("a\\..b\\pop"), "");
 
     EXPECT_FALSE(WriteCachedWav(format, kPcm, ""));
+}
+
+TEST(SoundFilesTest, DependencyTimesComeFromTheDisk)
+{
+    const auto dir = sunny::test::MakeTempDir("dep");
+    std::filesystem::current_path(dir);
+    std::ofstream("src.ogg") << "x";
+    uint64_t time = 0;
+    ASSERT_TRUE(GetLastWriteTime("src.ogg", time));
+    EXPECT_NE(time, 0u);
+    EXPECT_TRUE(GetLastWriteTime("SRC.OGG", time)); // data paths match without regard to case
+    const std::vector<uint8_t> wav = Riff({Dep("src.ogg", time), Chunk("data", kPcm)});
+    DecodedSound sound;
+    EXPECT_TRUE(DecodeWav(wav, sound)) << sound.error;
+    std::filesystem::last_write_time("src.ogg", std::filesystem::last_write_time("src.ogg") + std::chrono::seconds(5));
+    EXPECT_FALSE(DecodeWav(wav, sound));
+    std::filesystem::remove("src.ogg");
+    uint64_t missing = 1;
+    EXPECT_FALSE(GetLastWriteTime("src.ogg", missing));
+    EXPECT_EQ(missing, 0u);
 }

@@ -216,3 +216,21 @@ TEST(MixerTest, CaptureSinkRecordsWhatTheOutputAdvances)
     ASSERT_EQ(capture->Samples().size(), 441u * 2);
     EXPECT_EQ(capture->Samples()[0], 500);
 }
+
+TEST(MixerTest, SharedOutputIsCountedAndHeadlessMixesOnlyWhenAdvanced)
+{
+    auto first = platform::AudioOutput::Acquire();
+    auto second = platform::AudioOutput::Acquire();
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(first->GetSink().IsRealDevice()); // tests run with SUNNY_HEADLESS=1
+    const auto voice = first->GetMixer().CreateVoice(Constant16(500, 441));
+    first->GetMixer().Play(voice, false);
+    EXPECT_NE(first->GetMixer().GetStatus(voice), 0u);
+    second->AdvanceMilliseconds(20);
+    EXPECT_EQ(first->GetMixer().GetStatus(voice), 0u);
+    std::weak_ptr<platform::AudioOutput> watch = first;
+    first.reset();
+    EXPECT_FALSE(watch.expired());
+    second.reset();
+    EXPECT_TRUE(watch.expired());
+}

@@ -41,7 +41,8 @@ void Be32(std::vector<uint8_t>& out, uint32_t v)
 
 void Tag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 int16_t To16(float v)
@@ -245,7 +246,8 @@ std::vector<uint8_t> ModBytes()
 {
     std::vector<uint8_t> out;
     const char title[20] = "soundgen tune";
-    out.insert(out.end(), title, title + 20);
+    for (char c : title)
+        out.push_back(static_cast<uint8_t>(c));
     // Instrument 1: a 32-byte square wave; instrument 2: a 64-byte triangle; both loop whole.
     std::vector<int8_t> square(32), triangle(64);
     for (int i = 0; i < 32; ++i)
