@@ -1,6 +1,13 @@
 #include "game/data/LocalizedTexts.h"
 
-#include "ui/NamedTables.h"
+#include <map>
+#include <mutex>
+
+namespace
+{
+std::mutex gLock;
+std::map<std::wstring, std::wstring> gTexts;
+} // namespace
 
 std::wstring ApplyLineBreaks(const std::wstring& text)
 {
@@ -21,20 +28,32 @@ std::wstring ApplyLineBreaks(const std::wstring& text)
 
 std::wstring LookupLocalizedText(const std::wstring& key)
 {
-    return GetLocalizedText(key);
+    std::lock_guard<std::mutex> guard(gLock);
+    const auto found = gTexts.find(key);
+    return found == gTexts.end() ? std::wstring() : found->second;
 }
 
 bool HasLocalizedText(const std::wstring& key)
 {
-    return LocalizedTexts().Find(key).has_value();
+    std::lock_guard<std::mutex> guard(gLock);
+    return gTexts.count(key) != 0;
 }
 
 void SetLocalizedText(const std::wstring& key, const std::wstring& text)
 {
-    LocalizedTexts().Set(key, ApplyLineBreaks(text));
+    std::wstring stored = ApplyLineBreaks(text);
+    std::lock_guard<std::mutex> guard(gLock);
+    gTexts[key] = std::move(stored);
+}
+
+std::size_t LocalizedTextCount()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return gTexts.size();
 }
 
 void ClearLocalizedTexts()
 {
-    LocalizedTexts().Clear();
+    std::lock_guard<std::mutex> guard(gLock);
+    gTexts.clear();
 }

@@ -2,7 +2,6 @@
 #include "game/data/MinigameStats.h"
 #include "game/data/MyLocalization.h"
 #include "tests/support/TestPaths.h"
-#include "ui/NamedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +74,7 @@ TEST(MyLocalizationTest, TextsComeFromIdsPairsAndElementContent)
     };
     for (const auto& [key, text] : expected)
         EXPECT_EQ(LookupLocalizedText(key), text) << std::string(key.begin(), key.end());
-    EXPECT_EQ(LocalizedTexts().Size(), expected.size());
+    EXPECT_EQ(LocalizedTextCount(), expected.size());
     EXPECT_EQ(LookupLocalizedText(L"unknown"), L"");
     EXPECT_FALSE(HasLocalizedText(L"unknown")); // a lookup never enters a key
 }
