@@ -243,9 +243,7 @@ void DSoundManager::Update()
     mLastUpdateTime = now;
 }
 
-void DSoundManager::SetCooperativeLevel(void*, bool)
-{
-}
+void DSoundManager::SetCooperativeLevel(void*, bool) {}
 
 void DSoundManager::StopAllSounds()
 {
@@ -285,7 +283,8 @@ int DSoundManager::GetFreeSoundId()
 int DSoundManager::GetNumSounds()
 {
     std::lock_guard guard(mMutex);
-    return static_cast<int>(std::count_if(mBuffers.begin(), mBuffers.end(), [](const auto& b) { return b != nullptr; }));
+    return static_cast<int>(
+        std::count_if(mBuffers.begin(), mBuffers.end(), [](const auto& b) { return b != nullptr; }));
 }
 
 std::shared_ptr<const platform::SampleBuffer> DSoundManager::GetSoundBuffer(int id)

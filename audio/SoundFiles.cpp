@@ -27,8 +27,8 @@ uint16_t Le16(const uint8_t* p)
 
 uint32_t Le32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint32_t Be32(const uint8_t* p)
@@ -90,7 +90,8 @@ struct PakFileCloser
     }
 };
 
-bool ReadAndDecode(const std::string& path, DecodedSound& out, bool (*decode)(std::span<const uint8_t>, DecodedSound&))
+bool ReadAndDecode(const std::string& path, DecodedSound& out,
+                   bool (*decode)(std::span<const uint8_t>, DecodedSound&))
 {
     std::vector<uint8_t> bytes;
     if (!ReadSoundFileBytes(path, bytes))
@@ -102,7 +103,9 @@ bool ReadAndDecode(const std::string& path, DecodedSound& out, bool (*decode)(st
 bool GetLastWriteTime(const std::string& name, uint64_t& time)
 {
     time = 0;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(ResolveDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // Seconds between 1601-01-01 and 1970-01-01.
@@ -282,8 +285,8 @@ bool DecodeOgg(std::span<const uint8_t> file, DecodedSound& out)
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bytes - filled, 65536));
         out.data.resize(filled + chunk);
         int bitstream = 0;
-        const long got = ov_read(&vf, reinterpret_cast<char*>(out.data.data() + filled), static_cast<int>(chunk),
-                                 &bitstream);
+        const long got = ov_read(&vf, reinterpret_cast<char*>(out.data.data() + filled),
+                                 static_cast<int>(chunk), &bitstream);
         if (got < 1)
             break;
         filled += static_cast<size_t>(got);
@@ -338,9 +341,9 @@ bool ReadSoundFileBytes(const std::string& name, std::vector<uint8_t>& bytes)
 
 bool ReadWavFile(const std::string& path, DecodedSound& out)
 {
-    return ReadAndDecode(path, out, [](std::span<const uint8_t> bytes, DecodedSound& sound) {
-        return DecodeWav(bytes, sound);
-    });
+    return ReadAndDecode(path, out,
+                         [](std::span<const uint8_t> bytes, DecodedSound& sound)
+                         { return DecodeWav(bytes, sound); });
 }
 
 bool ReadOggFile(const std::string& path, DecodedSound& out)
@@ -353,7 +356,8 @@ bool ReadAuFile(const std::string& path, DecodedSound& out)
     return ReadAndDecode(path, out, &DecodeAu);
 }
 
-bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data, const std::string& path)
+bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data,
+                    const std::string& path)
 {
     if (path.empty())
         return false;
@@ -375,7 +379,8 @@ bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_
 std::filesystem::path SoundCacheFolder()
 {
     const std::string appData = GetAppDataDir();
-    const std::filesystem::path base = appData.empty() ? platform::GetDataFolder() : std::filesystem::path(ToDiskPath(appData));
+    const std::filesystem::path base =
+        appData.empty() ? platform::GetDataFolder() : std::filesystem::path(ToDiskPath(appData));
     return base / "cached";
 }
 

@@ -1,8 +1,6 @@
 #include "audio/SoundPlayer.h"
 
-SoundPlayer::SoundPlayer(ManagerSource manager) : mManager(std::move(manager))
-{
-}
+SoundPlayer::SoundPlayer(ManagerSource manager) : mManager(std::move(manager)) {}
 
 SoundPlayer::~SoundPlayer()
 {

@@ -12,7 +12,7 @@
 
 class SoundPlayer
 {
-public:
+  public:
     static constexpr int kMaxSounds = 1024;
     // The application's sound manager (may be null).
     using ManagerSource = std::function<SoundManager*()>;
@@ -43,7 +43,7 @@ public:
     // The use count of a looping id; 0 when it does not loop.
     int GetLoopUseCount(int id) const;
 
-private:
+  private:
     struct DelayedPlay
     {
         int soundId;

@@ -8,7 +8,7 @@
 
 class VolumeControl
 {
-public:
+  public:
     // The devices it applies volumes to; any may be null. Not owned.
     void SetDevices(SoundManager* sounds, MusicInterface* music);
     void SetVoiceChannel(MusicInterface* voices);
@@ -41,7 +41,7 @@ public:
     void PlaySample(int id);
     void PlaySample(int id, int pan);
 
-private:
+  private:
     void ReapplyVolumes();
 
     SoundManager* mSounds = nullptr;

@@ -14,7 +14,8 @@
 
 namespace
 {
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "audio";
+const std::filesystem::path kFixtures =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "audio";
 
 std::vector<uint8_t> Fixture(const char* name)
 {
@@ -34,7 +35,8 @@ void AddVoices(platform::Mixer& mixer, int count)
         for (size_t b = 0; b < bytes.size(); ++b)
             bytes[b] = static_cast<uint8_t>(128 + 60 * std::sin(static_cast<double>(b) * 0.05 * (i + 1)));
         const auto voice = mixer.CreateVoice(platform::SampleBuffer::Create(format, std::move(bytes)));
-        mixer.SetFrequency(voice, static_cast<uint32_t>(format.sampleRate * std::pow(1.0594630943592953, (i % 7) - 3)));
+        mixer.SetFrequency(
+            voice, static_cast<uint32_t>(format.sampleRate * std::pow(1.0594630943592953, (i % 7) - 3)));
         mixer.SetVolume(voice, -600 - 20 * i);
         mixer.SetPan(voice, (i % 5 - 2) * 1500);
         mixer.Play(voice, true);
@@ -68,7 +70,8 @@ void MixOneSecond(benchmark::State& state, platform::Mixer& mixer)
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.counters["audio_seconds_per_cpu_second"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["audio_seconds_per_cpu_second"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Mix32VoicesModuleAndOgg(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -151,11 +152,62 @@ uint32_t* Image::GetBits()
     return mBits;
 }
 
+namespace
+{
+uint32_t PremultiplyPixel(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    if (a == 0)
+        return 0;
+    if (a == 255)
+        return p;
+    return (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
+           ((p & 255) * a / 255);
+}
+} // namespace
+
 void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply)
 {
     if (pixels == nullptr || pixels == mBits || width <= 0 || height <= 0)
         return;
     mPremultiply = premultiply ? 1 : 0;
+    if (mFlags & kImageFlagPinned)
+    {
+        // Each cel row by row: a run of transparent pixels becomes one word holding its length,
+        // any other pixel is stored as it is. A pixel of alpha 0 counts as transparent, so that a
+        // stored pixel (alpha 1 or more) can never be taken for a run length.
+        mWidth = width;
+        mHeight = height;
+        FreeBits();
+        const int32_t cels = std::max(mRows, 1) * std::max(mColumns, 1);
+        mCelStore.assign(static_cast<size_t>(cels), {});
+        for (int32_t cel = 0; cel < cels; ++cel)
+        {
+            const Rect r = GetCelRect(cel);
+            std::vector<uint32_t>& words = mCelStore[static_cast<size_t>(cel)];
+            uint32_t run = 0;
+            for (int32_t y = r.y; y < r.y + r.height; ++y)
+                for (int32_t x = r.x; x < r.x + r.width; ++x)
+                {
+                    uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+                    if (premultiply)
+                        p = PremultiplyPixel(p);
+                    if ((p >> 24) == 0)
+                    {
+                        ++run;
+                        continue;
+                    }
+                    if (run != 0)
+                        words.push_back(run);
+                    run = 0;
+                    words.push_back(p);
+                }
+            if (run != 0)
+                words.push_back(run);
+        }
+        BitsChanged();
+        return;
+    }
     if (mBits == nullptr || width != mWidth || height != mHeight)
     {
         mWidth = width;
@@ -164,21 +216,28 @@ void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool 
     }
     const size_t n = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < n; ++i)
-    {
-        uint32_t p = pixels[i];
-        if (premultiply)
-        {
-            const uint32_t a = p >> 24;
-            if (a == 0)
-                p = 0;
-            else if (a != 255)
-                p = (a << 24) | ((((p >> 16) & 255) * a / 255) << 16) | ((((p >> 8) & 255) * a / 255) << 8) |
-                    ((p & 255) * a / 255);
-        }
-        mBits[i] = p;
-    }
+        mBits[i] = premultiply ? PremultiplyPixel(pixels[i]) : pixels[i];
     mBits[n] = kImageGuardWord;
     BitsChanged();
+}
+
+bool Image::ExpandCel(int32_t cel, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (cel < 0 || static_cast<size_t>(cel) >= mCelStore.size())
+        return false;
+    const Rect r = GetCelRect(cel);
+    const size_t count = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+    out.reserve(count);
+    for (uint32_t word : mCelStore[static_cast<size_t>(cel)])
+    {
+        if ((word >> 24) != 0)
+            out.push_back(word);
+        else
+            out.insert(out.end(), std::min<size_t>(word, count - std::min(count, out.size())), 0u);
+    }
+    out.resize(count, 0u);
+    return true;
 }
 
 void Image::PurgeBits()
@@ -357,6 +416,9 @@ bool Image::BeginDraw()
 void Image::EndDraw()
 {
     mDrawnInto = 1;
+    // What drawing leaves in an image is premultiplied (snapshots, caches, glyph pages drawn
+    // rescaled): it must be drawn back with premultiplied blending, not as straight alpha.
+    mPremultiply = 1;
     // The surface holds the newer pixels now.
     FreeBits();
     if (!(mFlags & kImageFlagSurfaceTexture))

@@ -115,6 +115,8 @@ class Image : public ImageInterface
     // render-target image.
     uint32_t* GetBits();
     void SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply);
+    // The pixels of one cel of a pinned (per-cel stored) image; false when there is no such cel.
+    bool ExpandCel(int32_t cel, std::vector<uint32_t>& out) const;
     void PurgeBits();
     void ReleaseTexture();
     void ReleaseSurface();

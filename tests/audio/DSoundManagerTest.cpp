@@ -1,5 +1,5 @@
-#include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "audio/BassMusicInterface.h"
 #include "audio/SoundFiles.h"
 #include "framework/core/PakInterface.h"
 #include "tests/framework/core/ArchiveBytes.h"
@@ -21,7 +21,7 @@ namespace
 // A manager over a capture output, a fake clock, and a working folder with sound files.
 class DSoundManagerTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFolder = sunny::test::MakeTempDir("sounds");
@@ -47,8 +47,8 @@ protected:
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // Mixes frames and returns the left sample at an index of them.
@@ -161,10 +161,10 @@ TEST_F(DSoundManagerTest, VolumeCurveOnTheMixedOutput)
     {
         double volume, base, manager;
         int decibels;
-    } table[] = {{1.0, 1.0, 1.0, 0},       {0.5, 1.0, 1.0, -605},     {0.1, 1.0, 1.0, -1682},
-                 {0.05, 1.0, 1.0, -1956},  {0.01, 1.0, 1.0, -10000},  {0.0, 1.0, 1.0, -10000},
-                 {1.0, 0.5, 1.0, -605},    {1.0, 1.0, 0.5, -605},     {0.5, 0.5, 1.0, -1138},
-                 {-0.5, 1.0, 1.0, -10000}, {4.0, 1.0, 1.0, 0},        {NAN, 1.0, 1.0, -10000}};
+    } table[] = {{1.0, 1.0, 1.0, 0},       {0.5, 1.0, 1.0, -605},    {0.1, 1.0, 1.0, -1682},
+                 {0.05, 1.0, 1.0, -1956},  {0.01, 1.0, 1.0, -10000}, {0.0, 1.0, 1.0, -10000},
+                 {1.0, 0.5, 1.0, -605},    {1.0, 1.0, 0.5, -605},    {0.5, 0.5, 1.0, -1138},
+                 {-0.5, 1.0, 1.0, -10000}, {4.0, 1.0, 1.0, 0},       {NAN, 1.0, 1.0, -10000}};
     for (const auto& row : table)
     {
         mManager->SetVolume(row.manager);
@@ -172,7 +172,8 @@ TEST_F(DSoundManagerTest, VolumeCurveOnTheMixedOutput)
         auto* instance = static_cast<DSoundInstance*>(mManager->GetSoundInstance(id));
         ASSERT_NE(instance, nullptr);
         instance->SetVolume(row.volume);
-        EXPECT_EQ(instance->GetVoiceDecibels(), row.decibels) << row.volume << " " << row.base << " " << row.manager;
+        EXPECT_EQ(instance->GetVoiceDecibels(), row.decibels)
+            << row.volume << " " << row.base << " " << row.manager;
         instance->Play(false, false);
         const auto out = Mix(10);
         const double expected = row.decibels <= -10000 ? 0.0 : 16000 * std::pow(10.0, row.decibels / 2000.0);
@@ -212,7 +213,7 @@ TEST_F(DSoundManagerTest, PitchTableOnTheMixedOutput)
         double steps;
         uint32_t frequency;
         size_t frames; // output frames until the sound ends
-    } table[] = {{low, 0, 22050, 882},   {low, 12, 44100, 441},    {low, -12, 11024, 1764}, {low, -100, 100, 0},
+    } table[] = {{low, 0, 22050, 882},    {low, 12, 44100, 441}, {low, -12, 11024, 1764}, {low, -100, 100, 0},
                  {high, 48, 100000, 195}, {high, 7, 66075, 295}, {high, 0, 44100, 441}};
     for (const auto& row : table)
     {
@@ -321,10 +322,11 @@ TEST_F(DSoundManagerTest, SoundsAndMusicLoadFromTheArchive)
 
     std::ifstream oggFile(sunny::test::FixturePath("audio/effect.ogg"), std::ios::binary);
     const std::string ogg((std::istreambuf_iterator<char>(oggFile)), std::istreambuf_iterator<char>());
-    sunny::test::WriteBytes(mFolder / "main.pak",
-                            sunny::test::ArchiveBytes({{"sounds\\zap.wav", std::string(scrambled.begin(), scrambled.end())},
-                                                       {"sounds\\fx.ogg", ogg},
-                                                       {"music\\theme.ogg", ogg}}));
+    sunny::test::WriteBytes(
+        mFolder / "main.pak",
+        sunny::test::ArchiveBytes({{"sounds\\zap.wav", std::string(scrambled.begin(), scrambled.end())},
+                                   {"sounds\\fx.ogg", ogg},
+                                   {"music\\theme.ogg", ogg}}));
     PakInterface pak;
     ASSERT_TRUE(pak.AddPakFile("main.pak"));
 

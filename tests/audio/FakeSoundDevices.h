@@ -9,7 +9,7 @@
 
 class FakeInstance : public SoundInstance
 {
-public:
+  public:
     explicit FakeInstance(int id) : soundId(id) {}
     void Release() override { released = true; }
     void SetBaseVolume(double) override {}
@@ -39,7 +39,7 @@ public:
 
 class FakeSoundManager : public SoundManager
 {
-public:
+  public:
     bool Initialized() override { return true; }
     int LoadSound(const std::string&) override { return -1; }
     bool LoadSound(int, const std::string&) override { return false; }
@@ -83,8 +83,11 @@ public:
 
 class FakeMusic : public MusicInterface
 {
-public:
-    void SetVolume(double v) override { log.push_back("volume " + std::to_string(static_cast<int>(v * 100 + 0.5))); }
+  public:
+    void SetVolume(double v) override
+    {
+        log.push_back("volume " + std::to_string(static_cast<int>(v * 100 + 0.5)));
+    }
     void PauseAllMusic() override { log.push_back("pause"); }
     void ResumeAllMusic() override { log.push_back("resume"); }
     std::vector<std::string> log;

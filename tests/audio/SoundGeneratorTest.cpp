@@ -32,7 +32,8 @@ Figures Measure(const DecodedSound& sound)
     for (size_t i = 0; i < f.frames; ++i)
     {
         const uint8_t* p = sound.data.data() + i * align;
-        const int v = sound.format.bitsPerSample == 8 ? (p[0] - 128) * 256 : static_cast<int16_t>(p[0] | (p[1] << 8));
+        const int v =
+            sound.format.bitsPerSample == 8 ? (p[0] - 128) * 256 : static_cast<int16_t>(p[0] | (p[1] << 8));
         f.peak = std::max(f.peak, std::abs(v));
         sum += static_cast<double>(v) * v;
     }
@@ -59,12 +60,24 @@ TEST(SoundGeneratorTest, GeneratedFilesReadBackWithTheirFigures)
         int minPeak;
     } cases[] = {
         {"wav sine.wav --ms 500 --rate 22050", "sine.wav", {1, 16, 22050}, 11025, 24000},
-        {"wav square.wav --wave square --bits 8 --channels 2 --rate 11025 --ms 200", "square.wav", {2, 8, 11025}, 2205, 24000},
+        {"wav square.wav --wave square --bits 8 --channels 2 --rate 11025 --ms 200",
+         "square.wav",
+         {2, 8, 11025},
+         2205,
+         24000},
         {"wav xor.wav --xor 0xA5 --list --dep source.ogg --ms 100", "xor.wav", {1, 16, 22050}, 2205, 20000},
         {"wav zero.wav --xor 0 --ms 100", "zero.wav", {1, 16, 22050}, 2205, 20000},
         {"au mulaw.au --encoding mulaw --rate 8000 --ms 250", "mulaw.au", {1, 16, 8000}, 2000, 24000},
-        {"au linear.au --encoding linear8 --rate 8000 --ms 250 --channels 2", "linear.au", {2, 8, 8000}, 2000, 24000},
-        {"ogg tri.ogg --wave triangle --ms 300 --rate 44100 --quality 0.5", "tri.ogg", {1, 16, 44100}, 13230, 20000},
+        {"au linear.au --encoding linear8 --rate 8000 --ms 250 --channels 2",
+         "linear.au",
+         {2, 8, 8000},
+         2000,
+         24000},
+        {"ogg tri.ogg --wave triangle --ms 300 --rate 44100 --quality 0.5",
+         "tri.ogg",
+         {1, 16, 44100},
+         13230,
+         20000},
         {"music-ogg theme.ogg --ms 2000", "theme.ogg", {2, 16, 44100}, 88200, 8000},
     };
     for (const auto& c : cases)
@@ -83,7 +96,7 @@ TEST(SoundGeneratorTest, GeneratedFilesReadBackWithTheirFigures)
         const Figures f = Measure(sound);
         EXPECT_EQ(f.frames, c.frames) << c.file;
         EXPECT_GT(f.peak, c.minPeak) << c.file;
-        EXPECT_LT(f.peak, 32767) << c.file; // no clipping
+        EXPECT_LT(f.peak, 32767) << c.file;       // no clipping
         EXPECT_GT(f.rms, f.peak / 6.0) << c.file; // a sustained sound, not a click
     }
     // The 16-bit linear AU form is written but not read by the game.

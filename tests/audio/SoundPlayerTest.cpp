@@ -7,7 +7,7 @@ namespace
 {
 class SoundPlayerTest : public testing::Test
 {
-protected:
+  protected:
     FakeSoundManager mManager;
     SoundPlayer mPlayer{[this] { return &mManager; }};
 
@@ -25,7 +25,8 @@ TEST_F(SoundPlayerTest, RepeatGuard)
     const struct
     {
         int updatesBefore, minUpdates, playsAfter;
-    } steps[] = {{0, 10, 1}, {0, 10, 1}, {0, 10, 1}, {10, 10, 1}, {1, 10, 2}, {0, 0, 2}, {1, 0, 3}, {0, 0, 3}};
+    } steps[] = {{0, 10, 1}, {0, 10, 1}, {0, 10, 1}, {10, 10, 1},
+                 {1, 10, 2}, {0, 0, 2},  {1, 0, 3},  {0, 0, 3}};
     for (const auto& step : steps)
     {
         Updates(step.updatesBefore);

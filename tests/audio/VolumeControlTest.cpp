@@ -28,11 +28,16 @@ TEST(VolumeControlTest, MuteAndUnmuteSequence)
         bool mutedSetting;
         const char* musicAfter; // the volume the music got, then pause or resume
     } steps[] = {
-        {UserMute, 1, 0, true, "volume 0"},    {UserMute, 2, 0, true, "volume 0"},
-        {UserUnmute, 1, 0, true, "volume 0"},  {AutoMute, 2, 1, true, "volume 0"},
-        {AutoUnmute, 1, 0, true, "volume 0"},  {AutoUnmute, 1, 0, true, "volume 0"}, // no automatic mute held
-        {UserUnmute, 0, 0, false, "volume 50"}, {UserUnmute, 0, 0, false, "volume 50"}, // at 0: counts stay
-        {AutoMute, 1, 1, false, "volume 0"},   {UserUnmute, 1, 1, false, "volume 0"}, // the user's unmute keeps it
+        {UserMute, 1, 0, true, "volume 0"},
+        {UserMute, 2, 0, true, "volume 0"},
+        {UserUnmute, 1, 0, true, "volume 0"},
+        {AutoMute, 2, 1, true, "volume 0"},
+        {AutoUnmute, 1, 0, true, "volume 0"},
+        {AutoUnmute, 1, 0, true, "volume 0"}, // no automatic mute held
+        {UserUnmute, 0, 0, false, "volume 50"},
+        {UserUnmute, 0, 0, false, "volume 50"}, // at 0: counts stay
+        {AutoMute, 1, 1, false, "volume 0"},
+        {UserUnmute, 1, 1, false, "volume 0"}, // the user's unmute keeps it
         {AutoUnmute, 0, 0, false, "volume 50"},
     };
     for (const auto& step : steps)
@@ -40,10 +45,18 @@ TEST(VolumeControlTest, MuteAndUnmuteSequence)
         music.log.clear();
         switch (step.op)
         {
-        case UserMute: control.Mute(false); break;
-        case UserUnmute: control.Unmute(false); break;
-        case AutoMute: control.Mute(true); break;
-        case AutoUnmute: control.Unmute(true); break;
+        case UserMute:
+            control.Mute(false);
+            break;
+        case UserUnmute:
+            control.Unmute(false);
+            break;
+        case AutoMute:
+            control.Mute(true);
+            break;
+        case AutoUnmute:
+            control.Unmute(true);
+            break;
         }
         const bool muting = step.op == UserMute || step.op == AutoMute;
         EXPECT_EQ(control.GetMuteCount(), step.muteCount) << &step - steps;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodedSound sound;
     DecodeOgg({data, size}, sound);
     platform::Mixer mixer;
-    const auto voice = mixer.CreateStreamVoice(platform::OpenOggStream(std::vector<uint8_t>(data, data + size)));
+    const auto voice =
+        mixer.CreateStreamVoice(platform::OpenOggStream(std::vector<uint8_t>(data, data + size)));
     if (voice != 0)
     {
         mixer.Play(voice, true);
