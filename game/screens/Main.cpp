@@ -1,9 +1,115 @@
-// Entry point of "Vessa's Sunny Harbor". Until the game's application class exists it only
-// names itself.
-#include <cstdio>
+// Entry point of "Vessa's Sunny Harbor": creates the application object, initialises it, runs
+// it and deletes it. Until the game's own application class exists, a small demo application
+// opens the window, runs the loop and draws a moving picture through the device.
+#include "framework/app/QuibAppBase.h"
+#include "framework/core/CrashHandler.h"
+#include "graphics/Color.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/Image.h"
+#include "ui/Widget.h"
+#include "ui/WidgetManager.h"
 
-int main()
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
 {
-    std::printf("Vessa's Sunny Harbor v1.21\n");
-    return 0;
+// A full-screen widget that draws a sky, a sea and a sun that crosses the screen by update ticks,
+// and a marker at the last place the mouse went down.
+class DemoWidget : public Widget
+{
+  public:
+    void Update() override
+    {
+        ++mTicks;
+        MarkDirty();
+    }
+    void MouseDown(int mx, int my, int, int) override
+    {
+        mMarkX = mx;
+        mMarkY = my;
+        MarkDirty();
+    }
+    void Draw(Graphics*) override
+    {
+        D3DInterface* device = GetD3DInterface();
+        Image* screen = device != nullptr ? device->GetScreenImage() : nullptr;
+        if (screen == nullptr)
+            return;
+        DrawSettings solid;
+        solid.drawMode = DRAWMODE_NONE;
+        screen->FillRect(Rect{0, 0, width, height * 2 / 3}, Color(120, 190, 240), &solid);
+        screen->FillRect(Rect{0, height * 2 / 3, width, height - height * 2 / 3}, Color(30, 110, 170), &solid);
+        const int sunX = int(mTicks % 1100) - 60;
+        screen->FillRect(Rect{sunX, 120, 60, 60}, Color(255, 220, 60), &solid);
+        if (mMarkX >= 0)
+            screen->FillRect(Rect{mMarkX - 6, mMarkY - 6, 12, 12}, Color(240, 80, 60), &solid);
+    }
+
+  private:
+    uint32_t mTicks = 0;
+    int mMarkX = -1, mMarkY = -1;
+};
+
+class DemoApp : public QuibAppBase
+{
+  public:
+    DemoApp()
+    {
+        mCompanyName = "Tarvel";
+        mProductName = "Vessa's Sunny Harbor";
+        mProductVersion = "v1.21";
+        mTitle = L"Vessa's Sunny Harbor";
+        mRegKey = "Tarvel\\Vessa's Sunny Harbor";
+        mWidth = 1024;
+        mHeight = 768;
+        mUseLoadingThread = false;
+    }
+    ~DemoApp() override
+    {
+        if (mDemo != nullptr && mDemo->parent != nullptr)
+            mDemo->parent->RemoveWidget(mDemo);
+        delete mDemo;
+        mDemo = nullptr;
+    }
+    void OnInitialized() override
+    {
+        mDemo = new DemoWidget();
+        mDemo->deleteWhenRemoved = 0;
+        mDemo->Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(mDemo);
+    }
+
+  private:
+    DemoWidget* mDemo = nullptr;
+};
+
+std::string ProgramPath()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv(kCrashReportVariable) != nullptr)
+    {
+        // Report mode after a crash: the report windows take over here once they exist.
+        std::fprintf(stderr, "Crash report: %s\n", std::getenv(kCrashReportVariable));
+        return 0;
+    }
+    InstallCrashFilter();
+    SetCrashReportProgram(ProgramPath());
+
+    DemoApp* app = new DemoApp();
+    app->SetCommandLine(argc, argv);
+    app->Initialize();
+    app->Run();
+    const int code = app->mExitCode;
+    delete app;
+    return code;
 }
