@@ -69,22 +69,25 @@ TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
 
     // While one instance runs (a long headless run in the background), a second one exits at once.
     const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
-    const std::string first = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=1000000 '" + game +
+    const std::string first = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=1000000 SUNNY_SCREENSHOT_EVERY=1 "
+                              "SUNNY_SCREENSHOT_DIR='" + (dir / "first").string() + "' '" + game +
                               "' >/dev/null 2>&1 & echo $! >'" + (dir / "pid").string() + "'";
     ASSERT_EQ(std::system(first.c_str()), 0);
-    // Wait until the first instance holds its lock (its settings file shows the run in progress).
-    const auto settings = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Tarvel" /
-                          "Vessa's Sunny Harbor" / "settings.txt";
-    bool running = false;
-    for (int i = 0; i < 600 && !running; ++i)
+    struct Stop
     {
-        running = ReadAll(settings).find("InProgress=dword:00000001") != std::string::npos;
+        std::string command;
+        ~Stop() { std::system(command.c_str()); }
+    } stop{"kill $(cat '" + (dir / "pid").string() + "') 2>/dev/null"};
+    // The first instance holds its lock before it draws: wait for its first frame.
+    const auto firstFrame = dir / "first" / "tick-000001.png";
+    bool running = false;
+    for (int i = 0; i < 1200 && !running; ++i)
+    {
+        running = std::filesystem::exists(firstFrame);
         if (!running)
-            std::system("sleep 0.1");
+            std::system("sleep 0.05");
     }
     ASSERT_TRUE(running);
     EXPECT_EQ(RunGame(env, "", dir / "second.log"), 0);
     EXPECT_NE(ReadAll(dir / "second.log").find("Another instance is running."), std::string::npos);
-    const std::string stop = "kill $(cat '" + (dir / "pid").string() + "')";
-    std::system(stop.c_str());
 }
