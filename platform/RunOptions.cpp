@@ -77,7 +77,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         if (error != nullptr)
             *error = "input script line " + std::to_string(lineNumber) + ": " + why;
         return false;
@@ -100,7 +101,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
         if (!(words >> verb))
             return fail("missing event");
         const uint32_t t = uint32_t(tick);
-        auto readPoint = [&](int& x, int& y) {
+        auto readPoint = [&](int& x, int& y)
+        {
             std::string xs, ys;
             int64_t xv = 0, yv = 0;
             if (!(words >> xs >> ys) || !ParseInteger(xs, xv) || !ParseInteger(ys, yv) || xv < -32768 ||
@@ -110,7 +112,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
             y = int(yv);
             return true;
         };
-        auto noMore = [&]() {
+        auto noMore = [&]()
+        {
             std::string extra;
             return !(words >> extra);
         };

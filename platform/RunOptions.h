@@ -11,12 +11,12 @@ namespace platform
 {
 struct RunOptions
 {
-    bool headless = false;                // SUNNY_HEADLESS=1
-    bool manualClock = false;             // SUNNY_MANUAL_CLOCK=1
-    int64_t exitAfterTicks = -1;          // SUNNY_EXIT_AFTER_TICKS=N; -1 = never
-    std::string screenshotDir;            // SUNNY_SCREENSHOT_DIR
-    int32_t screenshotEvery = 0;          // SUNNY_SCREENSHOT_EVERY=N; 0 = only last.png
-    std::string inputFile;                // SUNNY_INPUT
+    bool headless = false;       // SUNNY_HEADLESS=1
+    bool manualClock = false;    // SUNNY_MANUAL_CLOCK=1
+    int64_t exitAfterTicks = -1; // SUNNY_EXIT_AFTER_TICKS=N; -1 = never
+    std::string screenshotDir;   // SUNNY_SCREENSHOT_DIR
+    int32_t screenshotEvery = 0; // SUNNY_SCREENSHOT_EVERY=N; 0 = only last.png
+    std::string inputFile;       // SUNNY_INPUT
 
     static RunOptions FromEnvironment();
 };

@@ -158,7 +158,8 @@ bool SettingsStore::Parse(const std::string& text)
         if (rest.compare(0, 6, "dword:") == 0)
         {
             const std::string digits = rest.substr(6);
-            if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            if (digits.empty() || digits.size() > 8 ||
+                digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
                 return false;
             value.type = SettingType::Integer;
             value.integer = uint32_t(std::stoul(digits, nullptr, 16));
@@ -262,7 +263,8 @@ bool SettingsStore::SetString(const std::string& key, const std::string& name, c
     return Store(key, name, v);
 }
 
-bool SettingsStore::SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& bytes)
+bool SettingsStore::SetBinary(const std::string& key, const std::string& name,
+                              const std::vector<uint8_t>& bytes)
 {
     SettingValue v;
     v.type = SettingType::Binary;

@@ -25,7 +25,7 @@ struct DisplayInfo
 {
     ScreenRect screen{0, 0, 1024, 768};   // the whole display
     ScreenRect workArea{0, 0, 1024, 768}; // the part not taken by panels
-    int32_t refreshRate = 0;        // 0 when unknown
+    int32_t refreshRate = 0;              // 0 when unknown
 };
 
 class Window

@@ -153,7 +153,8 @@ void QuibAppBase::Initialize()
 
     if (!mScreenSaver && mOnlyAllowOneCopy)
     {
-        if (mInstanceLock.Acquire(dataFolder / "instance.lock") == platform::InstanceLock::Result::HeldElsewhere)
+        if (mInstanceLock.Acquire(dataFolder / "instance.lock") ==
+            platform::InstanceLock::Result::HeldElsewhere)
             RequestClose();
     }
 

@@ -47,12 +47,14 @@ bool QuibAppBase::SetUpDevice()
         adapter.desktopHeight = display.screen.height;
         adapter.refreshRate = display.refreshRate;
         adapter.displayModeReadable = display.refreshRate > 0;
-        adapter.modes = {{display.screen.width, display.screen.height, display.refreshRate, platform::FMT_X8R8G8B8}};
+        adapter.modes = {
+            {display.screen.width, display.screen.height, display.refreshRate, platform::FMT_X8R8G8B8}};
     }
     platform::SetAdapterDescription(adapter);
 
     BeforeDeviceInit();
-    const int result = mD3D->Init(mMainWindow ? mMainWindow->GetSdlWindow() : nullptr, mIsWindowed, mStretchFullscreen);
+    const int result =
+        mD3D->Init(mMainWindow ? mMainWindow->GetSdlWindow() : nullptr, mIsWindowed, mStretchFullscreen);
     mRefreshRate = mD3D->mRefreshRate;
     if (result == RESULT_OK)
     {
@@ -87,8 +89,8 @@ void QuibAppBase::CreateMainWindow()
         int32_t top = 0, left = 0, bottom = 0, right = 0;
         mMainWindow->GetFrameSize(top, left, bottom, right);
         int32_t x = 0, y = 0;
-        ComputeWindowPosition(platform::GetDisplayInfo().workArea, mWidth + left + right, mHeight + top + bottom,
-                              mPreferredX, mPreferredY, x, y);
+        ComputeWindowPosition(platform::GetDisplayInfo().workArea, mWidth + left + right,
+                              mHeight + top + bottom, mPreferredX, mPreferredY, x, y);
         mMainWindow->SetPosition(x, y);
         // Without a display there is no full screen: the frames are kept as they are drawn.
         mIsWindowed = true;
@@ -189,10 +191,10 @@ void QuibAppBase::ApplyCursor()
     if (mD3D == nullptr)
         return;
     static const platform::SystemCursor kSystem[13] = {
-        platform::SystemCursor::Arrow,    platform::SystemCursor::Hand,     platform::SystemCursor::Dragging,
-        platform::SystemCursor::IBeam,    platform::SystemCursor::No,       platform::SystemCursor::SizeAll,
-        platform::SystemCursor::SizeNESW, platform::SystemCursor::SizeNS,   platform::SystemCursor::SizeNWSE,
-        platform::SystemCursor::SizeWE,   platform::SystemCursor::Arrow,    platform::SystemCursor::None,
+        platform::SystemCursor::Arrow,    platform::SystemCursor::Hand,   platform::SystemCursor::Dragging,
+        platform::SystemCursor::IBeam,    platform::SystemCursor::No,     platform::SystemCursor::SizeAll,
+        platform::SystemCursor::SizeNESW, platform::SystemCursor::SizeNS, platform::SystemCursor::SizeNWSE,
+        platform::SystemCursor::SizeWE,   platform::SystemCursor::Arrow,  platform::SystemCursor::None,
         platform::SystemCursor::Arrow,
     };
     const bool wasDrawn = mCursorDrawnByDevice;

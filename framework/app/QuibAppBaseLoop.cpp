@@ -46,7 +46,8 @@ void QuibAppBase::Run()
             [this]
             {
                 LoadingThreadProc();
-                DebugOutput(FormatString("Resource Loading Time: %d\r\n", int(platform::GetTickCount() - mTimeLoaded)));
+                DebugOutput(FormatString("Resource Loading Time: %d\r\n",
+                                         int(platform::GetTickCount() - mTimeLoaded)));
                 mLoadingThreadDone = true;
             });
     }
@@ -262,7 +263,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
             if (mD3D != nullptr && mD3D->GetDevice() != nullptr)
             {
                 platform::Device* device = mD3D->GetDevice();
-                mRunDriver.AfterDraw(device->PresentedFrame(), device->PresentedWidth(), device->PresentedHeight());
+                mRunDriver.AfterDraw(device->PresentedFrame(), device->PresentedWidth(),
+                                     device->PresentedHeight());
             }
         }
         else
@@ -433,8 +435,9 @@ void QuibAppBase::ProcessDeferredDeletes()
     // A deleted widget may hand over more widgets: search again after every delete.
     for (;;)
     {
-        auto it = std::find_if(mDeferredDeletes.begin(), mDeferredDeletes.end(),
-                               [this](const std::pair<int32_t, Widget*>& e) { return e.first >= mLoopDepth; });
+        auto it =
+            std::find_if(mDeferredDeletes.begin(), mDeferredDeletes.end(),
+                         [this](const std::pair<int32_t, Widget*>& e) { return e.first >= mLoopDepth; });
         if (it == mDeferredDeletes.end())
             return;
         Widget* widget = it->second;

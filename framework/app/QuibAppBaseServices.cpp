@@ -132,7 +132,8 @@ int QuibAppBase::MsgBox(const std::string& text, const std::string& caption)
         AppendErrorLog(text);
         return 1;
     }
-    platform::ShowMessageBox(Utf8FromLatin1(caption), Utf8FromLatin1(text), platform::MessageIcon::Information);
+    platform::ShowMessageBox(Utf8FromLatin1(caption), Utf8FromLatin1(text),
+                             platform::MessageIcon::Information);
     ResetTimeOwed();
     for (uint8_t& held : mWidgetManager->keyDown)
         held = 0;
@@ -254,7 +255,8 @@ std::string QuibAppBase::GetCrashInfoText()
     text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
                          int(seconds % 60));
     text += std::string("Fullscreen: ") + (mWindowed ? "No" : "Yes") + "\r\n";
-    text += FormatString("Primary ThreadId: %X\r\n", unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
+    text += FormatString("Primary ThreadId: %X\r\n",
+                         unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
     return text;
 }
 
@@ -301,7 +303,8 @@ int QuibAppBase::NextScreenshotNumber(const std::string& folder)
             int n = 0;
             char tail[8] = {};
             // "image" + number + ".png", nothing else.
-            if (std::sscanf(entry->d_name, "image%d%7s", &n, tail) == 2 && std::string(tail) == ".png" && n > highest)
+            if (std::sscanf(entry->d_name, "image%d%7s", &n, tail) == 2 && std::string(tail) == ".png" &&
+                n > highest)
                 highest = n;
         }
         closedir(dir);
@@ -335,7 +338,8 @@ std::string QuibAppBase::VideoStatsText()
     std::string text;
     text += FormatString("Num Images: %d\r\n", int(count));
     text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);
-    text += FormatString("RAM: %d - %s KB\r\n", int(count), WStringToString(FormatThousands(int(bytes / 1024))).c_str());
+    text += FormatString("RAM: %d - %s KB\r\n", int(count),
+                         WStringToString(FormatThousands(int(bytes / 1024))).c_str());
     MsgBox(text, "Video Stats");
     mRunStartTime = platform::GetTickCount();
     return text;

@@ -37,7 +37,8 @@ void RunDriver::TakeInput(uint32_t tick, std::vector<platform::InputRecord>& out
 
 void RunDriver::AfterUpdate(uint32_t tick)
 {
-    if (!mOptions.screenshotDir.empty() && mOptions.screenshotEvery > 0 && tick % uint32_t(mOptions.screenshotEvery) == 0)
+    if (!mOptions.screenshotDir.empty() && mOptions.screenshotEvery > 0 &&
+        tick % uint32_t(mOptions.screenshotEvery) == 0)
         mPendingTick = tick;
 }
 

@@ -58,7 +58,8 @@ class DemoWidget : public Widget
         platform::Surface* surface = screen->GetSurface();
         if (surface == nullptr)
             return;
-        const int rows = std::min<int>(height, surface->Height()), columns = std::min<int>(width, surface->Width());
+        const int rows = std::min<int>(height, surface->Height()),
+                  columns = std::min<int>(width, surface->Width());
         for (int y = 0; y < rows; ++y)
             std::copy_n(mPixels.data() + size_t(y) * size_t(width), columns, surface->Row32(y));
     }

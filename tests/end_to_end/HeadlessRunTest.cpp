@@ -45,7 +45,8 @@ TEST(HeadlessRun, TwoRunsWithTheSameInputDrawTheSameFrames)
         const std::string env = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=120 "
                                 "SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" +
                                 out.string() + "' SUNNY_INPUT='" + script.string() + "'";
-        ASSERT_EQ(RunGame(env, "", dir / (std::string(run) + ".log")), 0) << ReadAll(dir / (std::string(run) + ".log"));
+        ASSERT_EQ(RunGame(env, "", dir / (std::string(run) + ".log")), 0)
+            << ReadAll(dir / (std::string(run) + ".log"));
         shots.push_back(out);
     }
     for (const char* name : {"tick-000050.png", "tick-000100.png", "last.png"})
@@ -57,7 +58,8 @@ TEST(HeadlessRun, TwoRunsWithTheSameInputDrawTheSameFrames)
     }
     EXPECT_FALSE(std::filesystem::exists(shots[0] / "tick-000150.png"));
     // The log of the run names the update count the tick limit allowed.
-    EXPECT_NE(ReadAll(dir / "a.log").find("Update Count  = 120"), std::string::npos) << ReadAll(dir / "a.log");
+    EXPECT_NE(ReadAll(dir / "a.log").find("Update Count  = 120"), std::string::npos)
+        << ReadAll(dir / "a.log");
 }
 
 TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
@@ -69,9 +71,11 @@ TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
 
     // While one instance runs (a long headless run in the background), a second one exits at once.
     const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
-    const std::string first = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=1000000 SUNNY_SCREENSHOT_EVERY=1 "
-                              "SUNNY_SCREENSHOT_DIR='" + (dir / "first").string() + "' '" + game +
-                              "' >/dev/null 2>&1 & echo $! >'" + (dir / "pid").string() + "'";
+    const std::string first =
+        "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=1000000 SUNNY_SCREENSHOT_EVERY=1 "
+        "SUNNY_SCREENSHOT_DIR='" +
+        (dir / "first").string() + "' '" + game + "' >/dev/null 2>&1 & echo $! >'" + (dir / "pid").string() +
+        "'";
     ASSERT_EQ(std::system(first.c_str()), 0);
     struct Stop
     {

@@ -30,9 +30,9 @@ TEST(InputScript, EventsBecomeWindowInputAtTheirTicks)
     };
     const Expected expected[] = {
         {3, WM_RBUTTONDOWN, 2, 10, 20},   {3, WM_RBUTTONUP, 0, 10, 20},   {5, WM_MOUSEMOVE, 0, 100, 200},
-        {7, WM_LBUTTONDOWN, 1, 512, 384}, {8, WM_LBUTTONUP, 0, 512, 384},   {8, WM_KEYDOWN, VK_RETURN, 0, 0},
-        {8, WM_CHAR, 13, 0, 0},           {8, WM_KEYUP, VK_RETURN, 0, 0},   {8, WM_KEYDOWN, VK_F1 + 4, 0, 0},
-        {8, WM_KEYUP, VK_F1 + 4, 0, 0},   {9, WM_CHAR, 'h', 0, 0},          {9, WM_CHAR, 0xE9, 0, 0},
+        {7, WM_LBUTTONDOWN, 1, 512, 384}, {8, WM_LBUTTONUP, 0, 512, 384}, {8, WM_KEYDOWN, VK_RETURN, 0, 0},
+        {8, WM_CHAR, 13, 0, 0},           {8, WM_KEYUP, VK_RETURN, 0, 0}, {8, WM_KEYDOWN, VK_F1 + 4, 0, 0},
+        {8, WM_KEYUP, VK_F1 + 4, 0, 0},   {9, WM_CHAR, 'h', 0, 0},        {9, WM_CHAR, 0xE9, 0, 0},
         {9, WM_CHAR, '!', 0, 0},          {12, WM_CLOSE, 0, 0, 0},
     };
     ASSERT_EQ(events.size(), std::size(expected));
@@ -59,8 +59,9 @@ TEST(InputScript, EventsBecomeWindowInputAtTheirTicks)
 
 TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
 {
-    const char* bad[] = {"x move 1 2", "-1 move 1 2", "1 jump", "1 move 1", "1 move a b", "1 down 1 2 side",
-                         "1 key NOSUCHKEY", "1 key", "1 text", "1 close now", "1 move 1 2 3", "1 move 40000 2"};
+    const char* bad[] = {"x move 1 2", "-1 move 1 2",     "1 jump",          "1 move 1",
+                         "1 move a b", "1 down 1 2 side", "1 key NOSUCHKEY", "1 key",
+                         "1 text",     "1 close now",     "1 move 1 2 3",    "1 move 40000 2"};
     for (const char* line : bad)
     {
         SCOPED_TRACE(line);
@@ -74,10 +75,17 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
 
 TEST(VirtualKeys, NamesMapToCodes)
 {
-    const std::pair<const char*, int> table[] = {{"RETURN", VK_RETURN}, {"escape", VK_ESCAPE}, {"BACK", VK_BACK},
-                                                 {"LEFT", VK_LEFT},     {"a", 'A'},             {"7", '7'},
-                                                 {"F12", VK_F12},       {"F13", 0},             {"F1x", 0},
-                                                 {"NUMPAD3", VK_NUMPAD0 + 3}, {"", 0}};
+    const std::pair<const char*, int> table[] = {{"RETURN", VK_RETURN},
+                                                 {"escape", VK_ESCAPE},
+                                                 {"BACK", VK_BACK},
+                                                 {"LEFT", VK_LEFT},
+                                                 {"a", 'A'},
+                                                 {"7", '7'},
+                                                 {"F12", VK_F12},
+                                                 {"F13", 0},
+                                                 {"F1x", 0},
+                                                 {"NUMPAD3", VK_NUMPAD0 + 3},
+                                                 {"", 0}};
     for (const auto& [name, code] : table)
         EXPECT_EQ(VirtualKeyFromName(name), code) << name;
 }

@@ -72,12 +72,12 @@ TEST(SettingsStore, SavesReplaceTheFileAndKeepABackup)
 TEST(SettingsStore, AnUnreadableFileIsSetAsideNotOverwritten)
 {
     const char* broken[] = {
-        "A=dword:1\n",                 // value before any key
-        "[K]\nA=dword:xyz\n",          // not hexadecimal
-        "[K]\nA=sz:\"open\n",          // unterminated text
-        "[K]\nA=hex:abc\n",            // odd digit count
-        "[K]\nA=float:1.0\n",          // unknown type
-        "[K\nA=dword:1\n",             // broken key line
+        "A=dword:1\n",        // value before any key
+        "[K]\nA=dword:xyz\n", // not hexadecimal
+        "[K]\nA=sz:\"open\n", // unterminated text
+        "[K]\nA=hex:abc\n",   // odd digit count
+        "[K]\nA=float:1.0\n", // unknown type
+        "[K\nA=dword:1\n",    // broken key line
         "[K]\nA=sz:\"bad \\q escape\"\n",
     };
     for (const char* text : broken)

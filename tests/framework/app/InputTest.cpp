@@ -58,12 +58,18 @@ TEST_F(AppTest, ClickCodesWheelNotchesAndCharactersReachTheWidgets)
     app->mWidgetManager->SetFocus(recorder);
     const intptr_t at = MakePointParam(100, 100);
     const InputRecord records[] = {
-        {WINDOW_MAIN, WM_LBUTTONDOWN, 1, at},   {WINDOW_MAIN, WM_LBUTTONUP, 0, at},
-        {WINDOW_MAIN, WM_LBUTTONDBLCLK, 1, at}, {WINDOW_MAIN, WM_LBUTTONUP, 0, at},
-        {WINDOW_MAIN, WM_RBUTTONDOWN, 2, at},   {WINDOW_MAIN, WM_RBUTTONUP, 0, at},
-        {WINDOW_MAIN, WM_RBUTTONDBLCLK, 2, at}, {WINDOW_MAIN, WM_RBUTTONUP, 0, at},
-        {WINDOW_MAIN, WM_MBUTTONDOWN, 0x10, at}, {WINDOW_MAIN, WM_MBUTTONUP, 0, at},
-        {WINDOW_MAIN, WM_MOUSEWHEEL, MakeWheelParam(120), 0}, {WINDOW_MAIN, WM_MOUSEWHEEL, MakeWheelParam(-240), 0},
+        {WINDOW_MAIN, WM_LBUTTONDOWN, 1, at},
+        {WINDOW_MAIN, WM_LBUTTONUP, 0, at},
+        {WINDOW_MAIN, WM_LBUTTONDBLCLK, 1, at},
+        {WINDOW_MAIN, WM_LBUTTONUP, 0, at},
+        {WINDOW_MAIN, WM_RBUTTONDOWN, 2, at},
+        {WINDOW_MAIN, WM_RBUTTONUP, 0, at},
+        {WINDOW_MAIN, WM_RBUTTONDBLCLK, 2, at},
+        {WINDOW_MAIN, WM_RBUTTONUP, 0, at},
+        {WINDOW_MAIN, WM_MBUTTONDOWN, 0x10, at},
+        {WINDOW_MAIN, WM_MBUTTONUP, 0, at},
+        {WINDOW_MAIN, WM_MOUSEWHEEL, MakeWheelParam(120), 0},
+        {WINDOW_MAIN, WM_MOUSEWHEEL, MakeWheelParam(-240), 0},
         {WINDOW_MAIN, WM_CHAR, 'x', 0},
     };
     for (const InputRecord& r : records)
