@@ -25,7 +25,8 @@ BassMusicInterface::BassMusicInterface(std::shared_ptr<platform::AudioOutput> ou
 {
 }
 
-BassMusicInterface::BassMusicInterface(std::unique_ptr<platform::MusicBackend> backend) : mBackend(std::move(backend))
+BassMusicInterface::BassMusicInterface(std::unique_ptr<platform::MusicBackend> backend)
+    : mBackend(std::move(backend))
 {
     // Music and voices play at 40% of full scale, below the sound effects.
     if (mBackend)
@@ -80,7 +81,8 @@ bool BassMusicInterface::LoadMusic(int id, const std::string& name)
     {
         DecodedSound sound;
         if (DecodeWav(bytes, sound))
-            source = platform::OpenBufferStream(platform::SampleBuffer::Create(sound.format, std::move(sound.data)));
+            source = platform::OpenBufferStream(
+                platform::SampleBuffer::Create(sound.format, std::move(sound.data)));
     }
     else if (extension == "ogg")
         source = platform::OpenOggStream(std::move(bytes));

@@ -12,7 +12,7 @@
 
 class BassMusicInterface : public MusicInterface
 {
-public:
+  public:
     struct MusicInfo
     {
         platform::MusicBackend::Handle module = 0;
@@ -57,7 +57,7 @@ public:
     // A copy of a track's record; false when the id holds none.
     bool GetMusicInfo(int id, MusicInfo& info);
 
-private:
+  private:
     MusicInfo* Find(int id);
     void PushVolume(const MusicInfo& info);
     void PlayModuleAt(platform::MusicBackend::Handle handle, int order, bool loop);

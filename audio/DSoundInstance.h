@@ -11,7 +11,7 @@ class DSoundManager;
 
 class DSoundInstance : public SoundInstance
 {
-public:
+  public:
     DSoundInstance(DSoundManager* manager, int soundId, std::shared_ptr<const platform::SampleBuffer> source);
     ~DSoundInstance() override;
     DSoundInstance(const DSoundInstance&) = delete;
@@ -45,7 +45,7 @@ public:
     // Pushes the volume again (the manager's volume changed).
     void RehupVolume();
 
-private:
+  private:
     void RehupPan();
 
     DSoundManager* mManager;

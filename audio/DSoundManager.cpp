@@ -1,22 +1,22 @@
 #include "audio/DSoundManager.h"
 
 #include "audio/SoundFiles.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 namespace
 {
-uint32_t SteadyTicks()
+uint32_t ProcessTicks()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return platform::GetTickCount();
 }
 } // namespace
 
 DSoundManager::DSoundManager(std::shared_ptr<platform::AudioOutput> output, TickSource ticks)
-    : mOutput(std::move(output)), mTicks(ticks ? std::move(ticks) : TickSource(&SteadyTicks))
+    : mOutput(std::move(output)), mTicks(ticks ? std::move(ticks) : TickSource(&ProcessTicks))
 {
     mBaseVolumes.fill(1.0);
 }
@@ -83,8 +83,8 @@ std::shared_ptr<const platform::SampleBuffer> DSoundManager::ReadSound(const std
     {
         if (ReadWavFile(cachePath, sound))
             return platform::SampleBuffer::Create(sound.format, std::move(sound.data));
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path(), ignored);
+        // The cache lives in the data folder, which stays private to the user.
+        platform::CreatePrivateFolder(std::filesystem::path(cachePath).parent_path());
     }
     if (ReadWavFile(name + ".wav", sound))
         return platform::SampleBuffer::Create(sound.format, std::move(sound.data));
@@ -243,9 +243,7 @@ void DSoundManager::Update()
     mLastUpdateTime = now;
 }
 
-void DSoundManager::SetCooperativeLevel(void*, bool)
-{
-}
+void DSoundManager::SetCooperativeLevel(void*, bool) {}
 
 void DSoundManager::StopAllSounds()
 {
@@ -285,7 +283,8 @@ int DSoundManager::GetFreeSoundId()
 int DSoundManager::GetNumSounds()
 {
     std::lock_guard guard(mMutex);
-    return static_cast<int>(std::count_if(mBuffers.begin(), mBuffers.end(), [](const auto& b) { return b != nullptr; }));
+    return static_cast<int>(
+        std::count_if(mBuffers.begin(), mBuffers.end(), [](const auto& b) { return b != nullptr; }));
 }
 
 std::shared_ptr<const platform::SampleBuffer> DSoundManager::GetSoundBuffer(int id)

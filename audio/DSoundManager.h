@@ -17,7 +17,7 @@
 
 class DSoundManager : public SoundManager
 {
-public:
+  public:
     static constexpr int kMaxSounds = 1024;
     static constexpr int kMaxChannels = 32;
     // Milliseconds, a wrapping 32-bit count.
@@ -56,7 +56,7 @@ public:
     // The byte count of an id's sample data (0 when it holds none).
     uint32_t GetDataSize(int id);
 
-private:
+  private:
     static bool ValidId(int id) { return id >= 0 && id < kMaxSounds; }
     int FindFreeChannel();
     void ReapChannels();

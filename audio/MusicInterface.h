@@ -5,7 +5,7 @@
 
 class MusicInterface
 {
-public:
+  public:
     virtual ~MusicInterface() = default;
     virtual bool LoadMusic(int /*id*/, const std::string& /*name*/) { return false; }
     virtual void PlayMusic(int /*id*/, int /*offset*/, bool /*noLoop*/) {}

@@ -1,5 +1,8 @@
 #include "audio/SoundFiles.h"
 
+#include "framework/core/FileHelpers.h"
+#include "framework/core/PakInterface.h"
+#include "platform/Folders.h"
 #include "platform/OggMemory.h"
 
 #include <sys/stat.h>
@@ -24,8 +27,8 @@ uint16_t Le16(const uint8_t* p)
 
 uint32_t Le32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint32_t Be32(const uint8_t* p)
@@ -44,6 +47,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 bool Fail(DecodedSound& out, const char* why)
@@ -70,7 +79,19 @@ std::string ToDiskPath(std::string name)
     return name;
 }
 
-bool ReadAndDecode(const std::string& path, DecodedSound& out, bool (*decode)(std::span<const uint8_t>, DecodedSound&))
+// Closes a file of the game's file functions on every path.
+struct PakFileCloser
+{
+    PakFile* file;
+    ~PakFileCloser()
+    {
+        if (file != nullptr)
+            PakClose(file);
+    }
+};
+
+bool ReadAndDecode(const std::string& path, DecodedSound& out,
+                   bool (*decode)(std::span<const uint8_t>, DecodedSound&))
 {
     std::vector<uint8_t> bytes;
     if (!ReadSoundFileBytes(path, bytes))
@@ -82,8 +103,10 @@ bool ReadAndDecode(const std::string& path, DecodedSound& out, bool (*decode)(st
 bool GetLastWriteTime(const std::string& name, uint64_t& time)
 {
     time = 0;
-    struct stat info{};
-    if (stat(ToDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    struct stat info
+    {
+    };
+    if (stat(ResolveDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // Seconds between 1601-01-01 and 1970-01-01.
     constexpr int64_t kEpochOffset = 11644473600LL;
@@ -262,8 +285,8 @@ bool DecodeOgg(std::span<const uint8_t> file, DecodedSound& out)
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bytes - filled, 65536));
         out.data.resize(filled + chunk);
         int bitstream = 0;
-        const long got = ov_read(&vf, reinterpret_cast<char*>(out.data.data() + filled), static_cast<int>(chunk),
-                                 &bitstream);
+        const long got = ov_read(&vf, reinterpret_cast<char*>(out.data.data() + filled),
+                                 static_cast<int>(chunk), &bitstream);
         if (got < 1)
             break;
         filled += static_cast<size_t>(got);
@@ -279,9 +302,10 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     std::vector<uint8_t> out;
     out.reserve(44 + data.size());
     const uint32_t align = static_cast<uint32_t>(format.BlockAlign());
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     Put32(out, static_cast<uint32_t>(data.size() + 36));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);
     Put16(out, static_cast<uint32_t>(format.channels));
@@ -289,7 +313,7 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
     Put32(out, align * static_cast<uint32_t>(format.sampleRate));
     Put16(out, align);
     Put16(out, static_cast<uint32_t>(format.bitsPerSample));
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     Put32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
@@ -298,28 +322,28 @@ std::vector<uint8_t> EncodeWav(const platform::SampleFormat& format, std::span<c
 bool ReadSoundFileBytes(const std::string& name, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    std::FILE* file = std::fopen(ToDiskPath(name).c_str(), "rb");
-    if (file == nullptr)
+    PakFileCloser file{PakOpen(name.c_str(), "rb")};
+    if (file.file == nullptr)
         return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
+    if (PakSeek(file.file, 0, SEEK_END) != 0)
+        return false;
+    const long size = PakTell(file.file);
+    if (size < 0 || size > kMaxFileBytes || PakSeek(file.file, 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    if (PakRead(bytes.data(), 1, bytes.size(), file.file) != bytes.size())
     {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!ok)
         bytes.clear();
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 bool ReadWavFile(const std::string& path, DecodedSound& out)
 {
-    return ReadAndDecode(path, out, [](std::span<const uint8_t> bytes, DecodedSound& sound) {
-        return DecodeWav(bytes, sound);
-    });
+    return ReadAndDecode(path, out,
+                         [](std::span<const uint8_t> bytes, DecodedSound& sound)
+                         { return DecodeWav(bytes, sound); });
 }
 
 bool ReadOggFile(const std::string& path, DecodedSound& out)
@@ -332,7 +356,8 @@ bool ReadAuFile(const std::string& path, DecodedSound& out)
     return ReadAndDecode(path, out, &DecodeAu);
 }
 
-bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data, const std::string& path)
+bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data,
+                    const std::string& path)
 {
     if (path.empty())
         return false;
@@ -353,14 +378,10 @@ bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_
 
 std::filesystem::path SoundCacheFolder()
 {
-    std::filesystem::path base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        base = data;
-    else if (const char* home = std::getenv("HOME"); home != nullptr)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else
-        base = "/tmp";
-    return base / "Tarvel" / "Vessa's Sunny Harbor" / "cached";
+    const std::string appData = GetAppDataDir();
+    const std::filesystem::path base =
+        appData.empty() ? platform::GetDataFolder() : std::filesystem::path(ToDiskPath(appData));
+    return base / "cached";
 }
 
 std::string SoundCachePath(const std::string& name)

@@ -27,7 +27,8 @@ bool GetLastWriteTime(const std::string& name, uint64_t& time);
 using DependencyTime = std::function<uint64_t(const std::string& name)>;
 uint64_t DiskDependencyTime(const std::string& name);
 
-bool DecodeWav(std::span<const uint8_t> file, DecodedSound& out, const DependencyTime& dependencyTime = DiskDependencyTime);
+bool DecodeWav(std::span<const uint8_t> file, DecodedSound& out,
+               const DependencyTime& dependencyTime = DiskDependencyTime);
 bool DecodeAu(std::span<const uint8_t> file, DecodedSound& out);
 bool DecodeOgg(std::span<const uint8_t> file, DecodedSound& out);
 
@@ -44,7 +45,8 @@ bool ReadWavFile(const std::string& path, DecodedSound& out);
 bool ReadOggFile(const std::string& path, DecodedSound& out);
 bool ReadAuFile(const std::string& path, DecodedSound& out);
 // Writes the cached WAV (through a temporary file renamed over the old one); false for an empty path.
-bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data, const std::string& path);
+bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_t> data,
+                    const std::string& path);
 
 // The folder of cached decodes: "cached" in the data folder.
 std::filesystem::path SoundCacheFolder();

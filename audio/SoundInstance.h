@@ -4,7 +4,7 @@
 
 class SoundInstance
 {
-public:
+  public:
     virtual ~SoundInstance() = default;
     virtual void Release() = 0;
     virtual void SetBaseVolume(double volume) = 0;

@@ -6,7 +6,7 @@
 
 class SoundManager
 {
-public:
+  public:
     virtual ~SoundManager() = default;
     virtual bool Initialized() = 0;
     // Loads a file into a free id; the id, or -1 on failure.

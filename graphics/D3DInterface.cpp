@@ -1,4 +1,5 @@
 #include "graphics/D3DInterface.h"
+#include "graphics/Graphics.h"
 
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
@@ -354,6 +355,7 @@ void D3DInterface::ReleaseDevice()
         mDevice->EndScene();
     mInScene = false;
     FreeDrawScratchBuffers();
+    Graphics::PurgeLayerImages();
     mReady = false;
     delete mBackBuffer;
     delete mComposite;

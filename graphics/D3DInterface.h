@@ -177,6 +177,8 @@ class D3DInterface
     std::vector<TexVertex> mLineVertices;
     std::vector<uint8_t> mScratchVertices;
     std::vector<uint16_t> mScratchIndices;
+    std::vector<std::vector<TexVertex2>> mBatchSections;
+    std::vector<TexVertex> mBatchPlain;
 };
 
 // The process's device wrapper (the first one made), or none.

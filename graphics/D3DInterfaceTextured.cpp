@@ -365,7 +365,11 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
     TextureData* data = image->mTexture;
     const size_t pieces = data->pieces.size();
     // One section per piece; the mask's coordinates follow the source's, in the mask image.
-    std::vector<std::vector<TexVertex2>> sections(pieces);
+    std::vector<std::vector<TexVertex2>>& sections = mBatchSections;
+    if (sections.size() < pieces)
+        sections.resize(pieces);
+    for (auto& section : sections)
+        section.clear();
     for (const BatchRecord& rec : records)
     {
         FRect s;
@@ -398,8 +402,8 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
         mDevice->SetFVF(kFVFTexVertex2);
         mDevice->SetTexture(1, maskTexture);
     }
-    std::vector<TexVertex> plain;
-    std::vector<uint16_t> indices;
+    std::vector<TexVertex>& plain = mBatchPlain;
+    std::vector<uint16_t>& indices = mScratchIndices;
     // 16-bit indices reach 16,384 quads: longer sections go in several draws.
     constexpr size_t kQuadsPerDraw = 16384;
     for (size_t i = 0; i < pieces; ++i)
@@ -506,6 +510,8 @@ void D3DInterface::FreeDrawScratchBuffers()
 {
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     std::vector<TexVertex>().swap(mLineVertices);
+    std::vector<std::vector<TexVertex2>>().swap(mBatchSections);
+    std::vector<TexVertex>().swap(mBatchPlain);
     std::vector<uint8_t>().swap(mScratchVertices);
     std::vector<uint16_t>().swap(mScratchIndices);
 }

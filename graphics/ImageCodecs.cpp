@@ -1,6 +1,7 @@
 #include "graphics/ImageCodecs.h"
 
-#include <algorithm>
+#include "framework/core/PakInterface.h"
+
 #include <cstdio>
 
 bool CheckImageSize(int64_t width, int64_t height, std::string* error)
@@ -23,31 +24,30 @@ bool CheckImageSize(int64_t width, int64_t height, std::string* error)
 bool ReadImageFileBytes(const std::string& name, std::vector<uint8_t>& bytes, std::string* error)
 {
     bytes.clear();
-    // Data paths may use '\\' as the separator.
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // The archive first, then the disk ('\\' separators and any case are the file layer's business).
+    PakFile* file = PakOpen(name.c_str(), "rb");
     if (!file)
     {
         if (error)
             *error = "cannot open \"" + name + "\"";
         return false;
     }
-    uint8_t chunk[65536];
-    bool ok = true;
-    for (;;)
+    bool ok = PakSeek(file, 0, 2) == 0;
+    const long size = ok ? PakTell(file) : -1;
+    ok = ok && size >= 0 && size <= kMaxImageFileBytes && PakSeek(file, 0, 0) == 0;
+    if (ok)
     {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk)
-        {
-            ok = !std::ferror(file);
-            break;
-        }
+        bytes.resize(static_cast<size_t>(size));
+        ok = PakRead(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
-    std::fclose(file);
-    if (!ok && error)
-        *error = "cannot read \"" + name + "\"";
+    PakClose(file);
+    if (!ok)
+    {
+        bytes.clear();
+        if (error)
+            *error = size > kMaxImageFileBytes ? "\"" + name + "\" is too large for an image file"
+                                               : "cannot read \"" + name + "\"";
+    }
     return ok;
 }
 

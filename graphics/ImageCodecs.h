@@ -15,6 +15,8 @@
 // kMaxImagePixels pixels in all (a corrupt header must not make us allocate gigabytes).
 constexpr int32_t kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t{1} << 25;
+// The largest image file read (bigger files are refused before reading).
+constexpr long kMaxImageFileBytes = 256L << 20;
 // True when a picture of this size may be allocated; else sets `error`.
 bool CheckImageSize(int64_t width, int64_t height, std::string* error);
 

@@ -171,9 +171,11 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         const Rect r = image->GetCelRect(cel);
         rx = r.x, ry = r.y, rw = r.width, rh = r.height;
     }
+    // The surface-is-texture flag follows from the pieces; it does not ask for new ones.
+    const uint32_t flags = image->mFlags & ~kImageFlagSurfaceTexture;
     const bool sameRegion = rx == data->regionX && ry == data->regionY && rw == data->regionWidth && rh == data->regionHeight;
     if (data->generation == image->mChangeCount && data->format != FMT_UNKNOWN && sameRegion &&
-        !image->mSurfaceChanged && data->flags == image->mFlags)
+        !image->mSurfaceChanged && data->flags == flags)
         return;
     if (image->mStaticTexture && !image->mRefreshTexture && data->format != FMT_UNKNOWN)
         return;
@@ -181,12 +183,12 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         return;
     const bool renderTarget = (image->mFlags & kImageFlagRenderTarget) != 0;
     bool creating = false;
-    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN || data->flags != image->mFlags ||
+    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN || data->flags != flags ||
         data->pieces.empty())
     {
         ReleaseTexturePieces(data);
         data->format = FMT_A8R8G8B8;
-        data->flags = image->mFlags;
+        data->flags = flags;
         InitTexturePieces(data, rw, rh);
         creating = true;
     }

@@ -122,14 +122,19 @@ void AudioOutput::AdvanceMilliseconds(uint32_t milliseconds)
 
 std::shared_ptr<AudioOutput> AudioOutput::Acquire()
 {
+    const char* headless = std::getenv("SUNNY_HEADLESS");
+    return Acquire(headless != nullptr && std::strcmp(headless, "1") == 0);
+}
+
+std::shared_ptr<AudioOutput> AudioOutput::Acquire(bool headless)
+{
     static std::mutex mutex;
     static std::weak_ptr<AudioOutput> shared;
     std::lock_guard guard(mutex);
     if (auto existing = shared.lock())
         return existing;
-    const char* headless = std::getenv("SUNNY_HEADLESS");
     std::unique_ptr<AudioSink> sink;
-    if (headless != nullptr && std::strcmp(headless, "1") == 0)
+    if (headless)
         sink = std::make_unique<NullAudioSink>();
     else
         sink = std::make_unique<SdlAudioSink>();

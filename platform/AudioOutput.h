@@ -14,7 +14,7 @@ namespace platform
 
 class AudioSink
 {
-public:
+  public:
     virtual ~AudioSink() = default;
     // Starts pulling from the mixer; false when the sink cannot play.
     virtual bool Start(Mixer& mixer) = 0;
@@ -27,12 +27,12 @@ public:
 // Mixes on request and throws the result away.
 class NullAudioSink : public AudioSink
 {
-public:
+  public:
     bool Start(Mixer& mixer) override;
     void Stop() override { mMixer = nullptr; }
     void Advance(size_t frames) override;
 
-private:
+  private:
     Mixer* mMixer = nullptr;
     std::vector<int16_t> mScratch;
 };
@@ -40,14 +40,14 @@ private:
 // Mixes on request and keeps every frame (interleaved stereo).
 class CaptureAudioSink : public AudioSink
 {
-public:
+  public:
     bool Start(Mixer& mixer) override;
     void Stop() override { mMixer = nullptr; }
     void Advance(size_t frames) override;
     const std::vector<int16_t>& Samples() const { return mSamples; }
     void Clear() { mSamples.clear(); }
 
-private:
+  private:
     Mixer* mMixer = nullptr;
     std::vector<int16_t> mSamples;
 };
@@ -55,13 +55,13 @@ private:
 // Plays through SDL2's audio device at 44.1 kHz 16-bit stereo; the device's thread pulls the mixer.
 class SdlAudioSink : public AudioSink
 {
-public:
+  public:
     ~SdlAudioSink() override;
     bool Start(Mixer& mixer) override;
     void Stop() override;
     bool IsRealDevice() const override { return true; }
 
-private:
+  private:
     static void Callback(void* user, uint8_t* stream, int length);
     Mixer* mMixer = nullptr;
     uint32_t mDevice = 0;
@@ -70,14 +70,16 @@ private:
 
 class AudioOutput
 {
-public:
+  public:
     explicit AudioOutput(std::unique_ptr<AudioSink> sink);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // The process's shared output, made on first use: SDL2 audio, or a null sink when
-    // SUNNY_HEADLESS=1 or no audio device opens. Released when its last user lets go.
+    // The process's shared output, made on first use: SDL2 audio, or a null sink when headless
+    // or when no audio device opens. Released when its last user lets go; the first user decides.
+    static std::shared_ptr<AudioOutput> Acquire(bool headless);
+    // The same, headless when SUNNY_HEADLESS=1.
     static std::shared_ptr<AudioOutput> Acquire();
 
     Mixer& GetMixer() { return mMixer; }
@@ -85,7 +87,7 @@ public:
     // Mixes that many milliseconds on sinks that do not pull by themselves.
     void AdvanceMilliseconds(uint32_t milliseconds);
 
-private:
+  private:
     Mixer mMixer;
     std::unique_ptr<AudioSink> mSink;
 };

@@ -12,7 +12,8 @@ namespace
 constexpr float kFracScale = 1.0f / 4294967296.0f;
 
 // One frame of a buffer as left and right values on the 16-bit scale.
-template <int Channels, int Bits> inline void ReadFrame(const uint8_t* data, size_t index, float& left, float& right)
+template <int Channels, int Bits>
+inline void ReadFrame(const uint8_t* data, size_t index, float& left, float& right)
 {
     if constexpr (Bits == 8)
     {
@@ -34,8 +35,8 @@ template <int Channels, int Bits> inline void ReadFrame(const uint8_t* data, siz
 // Resamples frames [pos, ...) of a frame source into the accumulator by linear interpolation,
 // for as long as both neighbours lie inside the data. Returns the output frames written.
 template <int Channels, int Bits>
-size_t ResampleRun(const uint8_t* data, size_t count, uint64_t& pos, uint64_t step, float gainLeft, float gainRight,
-                   float* acc, size_t frames)
+size_t ResampleRun(const uint8_t* data, size_t count, uint64_t& pos, uint64_t step, float gainLeft,
+                   float gainRight, float* acc, size_t frames)
 {
     if (count < 2)
         return 0;
@@ -87,7 +88,8 @@ bool SampleFormat::IsValid() const
            sampleRate >= Mixer::kMinFrequency && sampleRate <= Mixer::kMaxFrequency;
 }
 
-std::shared_ptr<const SampleBuffer> SampleBuffer::Create(const SampleFormat& format, std::vector<uint8_t> bytes)
+std::shared_ptr<const SampleBuffer> SampleBuffer::Create(const SampleFormat& format,
+                                                         std::vector<uint8_t> bytes)
 {
     if (!format.IsValid())
         return nullptr;
@@ -136,8 +138,8 @@ Mixer::VoiceId Mixer::CreateVoice(std::shared_ptr<const SampleBuffer> buffer)
 
 Mixer::VoiceId Mixer::CreateStreamVoice(std::unique_ptr<StreamSource> source)
 {
-    if (!source || (source->Channels() != 1 && source->Channels() != 2) || source->SampleRate() < kMinFrequency ||
-        source->SampleRate() > kMaxFrequency)
+    if (!source || (source->Channels() != 1 && source->Channels() != 2) ||
+        source->SampleRate() < kMinFrequency || source->SampleRate() > kMaxFrequency)
         return 0;
     std::lock_guard guard(mMutex);
     const VoiceId id = mNextId++;
@@ -167,6 +169,13 @@ bool Mixer::Play(VoiceId id, bool loop)
     Voice* voice = Find(id);
     if (voice == nullptr)
         return false;
+    // A stream that played to its end starts again from the beginning, as a buffer voice does.
+    if (voice->stream && voice->streamEnded && voice->pendingFrames == 0 && voice->stream->Seek(0))
+    {
+        voice->streamEnded = false;
+        voice->streamFrame = 0;
+        voice->position = 0;
+    }
     voice->playing = true;
     voice->loop = loop;
     return true;
@@ -350,8 +359,9 @@ bool Mixer::FillStream(Voice& voice, size_t wanted)
     bool rewound = false;
     while (voice.pendingFrames < wanted && !voice.streamEnded)
     {
-        const size_t got = voice.stream->Read(voice.pending.data() + voice.pendingFrames * static_cast<size_t>(channels),
-                                              wanted - voice.pendingFrames);
+        const size_t got =
+            voice.stream->Read(voice.pending.data() + voice.pendingFrames * static_cast<size_t>(channels),
+                               wanted - voice.pendingFrames);
         voice.pendingFrames += std::min(got, wanted - voice.pendingFrames);
         if (voice.pendingFrames >= wanted)
             break;

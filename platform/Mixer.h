@@ -26,7 +26,7 @@ struct SampleFormat
 // Immutable PCM data shared by every voice that plays it.
 class SampleBuffer
 {
-public:
+  public:
     // Null when the format is not one the mixer plays. Trailing bytes of a partial frame are dropped.
     static std::shared_ptr<const SampleBuffer> Create(const SampleFormat& format, std::vector<uint8_t> bytes);
 
@@ -34,7 +34,7 @@ public:
     const std::vector<uint8_t>& Bytes() const { return mBytes; }
     size_t Frames() const { return mFrames; }
 
-private:
+  private:
     SampleBuffer() = default;
     SampleFormat mFormat;
     std::vector<uint8_t> mBytes;
@@ -45,7 +45,7 @@ private:
 // lock held; the owner of the voice reaches it only under Mixer::Lock.
 class StreamSource
 {
-public:
+  public:
     virtual ~StreamSource() = default;
     virtual int Channels() const = 0;   // 1 or 2
     virtual int SampleRate() const = 0; // frames per second
@@ -61,7 +61,7 @@ public:
 
 class Mixer
 {
-public:
+  public:
     static constexpr int kOutputRate = 44100;
     static constexpr int kMinFrequency = 100;
     static constexpr int kMaxFrequency = 200000;
@@ -118,7 +118,7 @@ public:
     // Linear factor of a volume in hundredths of a decibel.
     static float DecibelsToGain(int hundredthsDb);
 
-private:
+  private:
     struct Voice
     {
         std::shared_ptr<const SampleBuffer> buffer;
@@ -126,7 +126,7 @@ private:
         std::vector<int16_t> pending; // decoded stream frames not yet consumed
         size_t pendingFrames = 0;
         bool streamEnded = false;
-        uint64_t position = 0; // 32.32 fixed-point frame position (stream: within pending)
+        uint64_t position = 0;    // 32.32 fixed-point frame position (stream: within pending)
         uint64_t streamFrame = 0; // stream frames consumed before pending
         uint32_t frequency = kOutputRate;
         float gain = 1.0f;

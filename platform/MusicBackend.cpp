@@ -5,9 +5,7 @@
 namespace platform
 {
 
-MixerMusicBackend::MixerMusicBackend(std::shared_ptr<AudioOutput> output) : mOutput(std::move(output))
-{
-}
+MixerMusicBackend::MixerMusicBackend(std::shared_ptr<AudioOutput> output) : mOutput(std::move(output)) {}
 
 MixerMusicBackend::~MixerMusicBackend()
 {
@@ -78,13 +76,15 @@ MusicBackend::State MixerMusicBackend::GetState(Handle handle)
         return State::Stopped;
     if (it->second.paused)
         return State::Paused;
-    return (mOutput->GetMixer().GetStatus(handle) & Mixer::kStatusPlaying) != 0 ? State::Playing : State::Stopped;
+    return (mOutput->GetMixer().GetStatus(handle) & Mixer::kStatusPlaying) != 0 ? State::Playing
+                                                                                : State::Stopped;
 }
 
 void MixerMusicBackend::PushVolume(Handle handle, const Channel& channel)
 {
     const int global = channel.module ? mModuleVolume : mStreamVolume;
-    mOutput->GetMixer().SetGain(handle, static_cast<float>(channel.volume) / 100.0f * static_cast<float>(global) / 100.0f);
+    mOutput->GetMixer().SetGain(handle, static_cast<float>(channel.volume) / 100.0f *
+                                            static_cast<float>(global) / 100.0f);
 }
 
 void MixerMusicBackend::SetVolume(Handle handle, int volume)

@@ -14,7 +14,7 @@ namespace platform
 
 class MusicBackend
 {
-public:
+  public:
     using Handle = uint32_t; // 0 is never a channel
     enum class State
     {
@@ -48,7 +48,7 @@ public:
 
 class MixerMusicBackend : public MusicBackend
 {
-public:
+  public:
     explicit MixerMusicBackend(std::shared_ptr<AudioOutput> output);
     ~MixerMusicBackend() override;
 
@@ -67,7 +67,7 @@ public:
 
     AudioOutput& GetOutput() { return *mOutput; }
 
-private:
+  private:
     struct Channel
     {
         bool module = false;

@@ -24,8 +24,11 @@ void SetError(std::string* error, const char* text)
 
 class ModuleStream : public StreamSource
 {
-public:
-    ModuleStream(std::vector<uint8_t> bytes, openmpt_module* module) : mBytes(std::move(bytes)), mModule(module) {}
+  public:
+    ModuleStream(std::vector<uint8_t> bytes, openmpt_module* module)
+        : mBytes(std::move(bytes)), mModule(module)
+    {
+    }
     ~ModuleStream() override { openmpt_module_destroy(mModule); }
     int Channels() const override { return 2; }
     int SampleRate() const override { return Mixer::kOutputRate; }
@@ -53,15 +56,18 @@ public:
         openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, millibel);
     }
 
-private:
+  private:
     std::vector<uint8_t> mBytes;
     openmpt_module* mModule;
 };
 
 class OggStream : public StreamSource
 {
-public:
-    explicit OggStream(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)), mMemory{mBytes.data(), mBytes.size(), 0} {}
+  public:
+    explicit OggStream(std::vector<uint8_t> bytes)
+        : mBytes(std::move(bytes)), mMemory{mBytes.data(), mBytes.size(), 0}
+    {
+    }
     ~OggStream() override
     {
         if (mOpen)
@@ -76,8 +82,8 @@ public:
         }
         mOpen = true;
         const vorbis_info* info = ov_info(&mFile, -1);
-        if (info == nullptr || (info->channels != 1 && info->channels != 2) || info->rate < Mixer::kMinFrequency ||
-            info->rate > Mixer::kMaxFrequency)
+        if (info == nullptr || (info->channels != 1 && info->channels != 2) ||
+            info->rate < Mixer::kMinFrequency || info->rate > Mixer::kMaxFrequency)
         {
             SetError(error, "unsupported Ogg Vorbis format");
             return false;
@@ -98,7 +104,8 @@ public:
         {
             int bitstream = 0;
             const size_t ask = std::min<size_t>(wanted - got, 1 << 20);
-            const long n = ov_read(&mFile, reinterpret_cast<char*>(out) + got, static_cast<int>(ask), &bitstream);
+            const long n =
+                ov_read(&mFile, reinterpret_cast<char*>(out) + got, static_cast<int>(ask), &bitstream);
             if (n == OV_HOLE && ++holes < 8)
                 continue;
             if (n <= 0)
@@ -113,7 +120,7 @@ public:
     }
     bool Seek(uint64_t frame) override { return ov_pcm_seek(&mFile, static_cast<ogg_int64_t>(frame)) == 0; }
 
-private:
+  private:
     std::vector<uint8_t> mBytes;
     OggMemory mMemory;
     OggVorbis_File mFile{};
@@ -156,8 +163,11 @@ off_t Mp3Seek(void* handle, off_t offset, int whence)
 
 class Mp3Stream : public StreamSource
 {
-public:
-    explicit Mp3Stream(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)), mMemory{mBytes.data(), mBytes.size(), 0} {}
+  public:
+    explicit Mp3Stream(std::vector<uint8_t> bytes)
+        : mBytes(std::move(bytes)), mMemory{mBytes.data(), mBytes.size(), 0}
+    {
+    }
     ~Mp3Stream() override
     {
         if (mHandle != nullptr)
@@ -188,8 +198,8 @@ public:
         int channels = 0, encoding = 0;
         if (mpg123_replace_reader_handle(mHandle, &Mp3Read, &Mp3Seek, nullptr) != MPG123_OK ||
             mpg123_open_handle(mHandle, &mMemory) != MPG123_OK ||
-            mpg123_getformat(mHandle, &rate, &channels, &encoding) != MPG123_OK || (channels != 1 && channels != 2) ||
-            rate < Mixer::kMinFrequency || rate > Mixer::kMaxFrequency)
+            mpg123_getformat(mHandle, &rate, &channels, &encoding) != MPG123_OK ||
+            (channels != 1 && channels != 2) || rate < Mixer::kMinFrequency || rate > Mixer::kMaxFrequency)
         {
             SetError(error, "not an MP3 stream");
             return false;
@@ -208,7 +218,8 @@ public:
         while (got < wanted)
         {
             size_t done = 0;
-            const int result = mpg123_read(mHandle, reinterpret_cast<unsigned char*>(out) + got, wanted - got, &done);
+            const int result =
+                mpg123_read(mHandle, reinterpret_cast<unsigned char*>(out) + got, wanted - got, &done);
             got += done;
             if (result == MPG123_NEW_FORMAT)
             {
@@ -224,9 +235,12 @@ public:
         }
         return got / frameBytes;
     }
-    bool Seek(uint64_t frame) override { return mpg123_seek(mHandle, static_cast<off_t>(frame), SEEK_SET) >= 0; }
+    bool Seek(uint64_t frame) override
+    {
+        return mpg123_seek(mHandle, static_cast<off_t>(frame), SEEK_SET) >= 0;
+    }
 
-private:
+  private:
     std::vector<uint8_t> mBytes;
     Mp3Memory mMemory;
     mpg123_handle* mHandle = nullptr;
@@ -236,7 +250,7 @@ private:
 
 class BufferStream : public StreamSource
 {
-public:
+  public:
     explicit BufferStream(std::shared_ptr<const SampleBuffer> buffer) : mBuffer(std::move(buffer)) {}
     int Channels() const override { return mBuffer->Format().channels; }
     int SampleRate() const override { return mBuffer->Format().sampleRate; }
@@ -251,7 +265,8 @@ public:
             if (mBuffer->Format().bitsPerSample == 8)
                 out[i] = static_cast<int16_t>((data[first + i] - 128) * 256);
             else
-                out[i] = static_cast<int16_t>(static_cast<uint16_t>(data[2 * (first + i)] | (data[2 * (first + i) + 1] << 8)));
+                out[i] = static_cast<int16_t>(
+                    static_cast<uint16_t>(data[2 * (first + i)] | (data[2 * (first + i) + 1] << 8)));
         }
         mPosition += n;
         return n;
@@ -264,7 +279,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::shared_ptr<const SampleBuffer> mBuffer;
     size_t mPosition = 0;
 };
@@ -273,9 +288,9 @@ private:
 std::unique_ptr<StreamSource> OpenModuleStream(std::vector<uint8_t> bytes, std::string* error)
 {
     int code = 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), &openmpt_log_func_silent,
-                                                                nullptr, &openmpt_error_func_ignore, nullptr, &code,
-                                                                nullptr, nullptr);
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), &openmpt_log_func_silent, nullptr,
+                                           &openmpt_error_func_ignore, nullptr, &code, nullptr, nullptr);
     if (module == nullptr)
     {
         SetError(error, "not a tracker module");

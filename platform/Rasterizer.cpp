@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform
 {
 namespace
@@ -44,31 +48,73 @@ void WritePixel(const RasterState& st, uint32_t* dst, uint32_t src)
 }
 } // namespace
 
+namespace
+{
+// Bilinear sample at texel coordinates in 1/256 texel (texel i's centre at i * 256), clamped.
+// Channels travel in 32-bit lanes of two 64-bit words: (red, blue) and (alpha, green).
+inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
+{
+    const int32_t w = s.Width(), h = s.Height();
+    fx = std::clamp<int64_t>(fx, -256 * int64_t(w), 512 * int64_t(w));
+    fy = std::clamp<int64_t>(fy, -256 * int64_t(h), 512 * int64_t(h));
+    const uint64_t wx = uint64_t(fx & 255), wy = uint64_t(fy & 255);
+    const int32_t ix = int32_t(fx >> 8), iy = int32_t(fy >> 8);
+    const int32_t x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
+    const int32_t y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
+    const uint32_t* r0 = s.Row32(y0);
+    const uint32_t c00 = Texel(s, x0, y0);
+    if (wx == 0 && wy == 0)
+        return c00;
+    const uint32_t* r1 = s.Row32(y1);
+    const bool opaque = s.GetFormat() == FMT_X8R8G8B8;
+    const uint32_t a = opaque ? 0xFF000000u : 0;
+    const uint32_t p[4] = {c00, r0[x1] | a, r1[x0] | a, r1[x1] | a};
+    if ((p[0] | p[1] | p[2] | p[3]) == 0)
+        return 0;
+#if defined(__SSE2__)
+    {
+        // The same sums in 16-bit lanes: horizontal weights first, then the vertical ones with
+        // 32-bit products.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[0])), zero);
+        const __m128i topR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[1])), zero);
+        const __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[2])), zero);
+        const __m128i botR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[3])), zero);
+        const __m128i wl = _mm_set1_epi16(short(256 - wx)), wr = _mm_set1_epi16(short(wx));
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(top, wl), _mm_mullo_epi16(topR, wr));
+        const __m128i b = _mm_add_epi16(_mm_mullo_epi16(bot, wl), _mm_mullo_epi16(botR, wr));
+        const __m128i wt = _mm_set1_epi16(short(256 - wy)), wb = _mm_set1_epi16(short(wy));
+        const __m128i t32 = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
+        const __m128i b32 = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
+        __m128i sum = _mm_add_epi32(_mm_add_epi32(t32, b32), _mm_set1_epi32(32768));
+        sum = _mm_srli_epi32(sum, 16);
+        sum = _mm_packs_epi32(sum, zero);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+    }
+#endif
+    auto rb = [](uint32_t c) { return uint64_t(c & 0x000000FFu) | (uint64_t(c & 0x00FF0000u) << 16); };
+    auto ag = [](uint32_t c) { return uint64_t((c >> 8) & 0x000000FFu) | (uint64_t((c >> 8) & 0x00FF0000u) << 16); };
+    const uint64_t ix0 = 256 - wx, iy0 = 256 - wy;
+    const uint64_t rbTop = rb(p[0]) * ix0 + rb(p[1]) * wx, rbBottom = rb(p[2]) * ix0 + rb(p[3]) * wx;
+    const uint64_t agTop = ag(p[0]) * ix0 + ag(p[1]) * wx, agBottom = ag(p[2]) * ix0 + ag(p[3]) * wx;
+    const uint64_t half = (uint64_t(32768) << 32) | 32768;
+    const uint64_t rbv = ((rbTop * iy0 + rbBottom * wy + half) >> 16) & 0x000000FF000000FFull;
+    const uint64_t agv = ((agTop * iy0 + agBottom * wy + half) >> 16) & 0x000000FF000000FFull;
+    return uint32_t(rbv) | uint32_t(rbv >> 16) | (uint32_t(agv) << 8) | (uint32_t(agv >> 16) << 8);
+}
+} // namespace
+
 uint32_t SampleTexture(const Surface& s, float u, float v)
 {
     const int32_t w = s.Width(), h = s.Height();
     if (w <= 0 || h <= 0)
         return 0;
-    // Texel coordinates in 1/256 texel, the centre of texel i at i * 256: round(u * w * 256) - 128.
+    // Texel coordinates in 1/256 texel: round(u * w * 256) - 128.
     const double cu = std::clamp(static_cast<double>(u), -1.0, 2.0);
     const double cv = std::clamp(static_cast<double>(v), -1.0, 2.0);
-    const int32_t fx = static_cast<int32_t>(std::floor(cu * w * 256.0 + 0.5)) - 128;
-    const int32_t fy = static_cast<int32_t>(std::floor(cv * h * 256.0 + 0.5)) - 128;
-    const int32_t wx = fx & 255, wy = fy & 255;
-    const int32_t x0 = std::clamp(fx >> 8, 0, w - 1), x1 = std::clamp((fx >> 8) + 1, 0, w - 1);
-    const int32_t y0 = std::clamp(fy >> 8, 0, h - 1), y1 = std::clamp((fy >> 8) + 1, 0, h - 1);
-    const uint32_t c00 = Texel(s, x0, y0);
-    if (wx == 0 && wy == 0)
-        return c00;
-    const uint32_t c10 = Texel(s, x1, y0), c01 = Texel(s, x0, y1), c11 = Texel(s, x1, y1);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const uint32_t top = Channel(c00, shift) * (256 - wx) + Channel(c10, shift) * wx;
-        const uint32_t bottom = Channel(c01, shift) * (256 - wx) + Channel(c11, shift) * wx;
-        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
-    }
-    return out;
+    const int64_t fx = static_cast<int64_t>(std::floor(cu * w * 256.0 + 0.5)) - 128;
+    const int64_t fy = static_cast<int64_t>(std::floor(cv * h * 256.0 + 0.5)) - 128;
+    return SampleFixed(s, fx, fy);
 }
 
 uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1)
@@ -178,6 +224,21 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
         ddy[k] = (f20 * (x1 - x0) - f10 * (x2 - x0)) / area2;
     }
 
+    // Affine, one colour, one texture, no program: the texel coordinates step in fixed point.
+    const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
+    const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
+    const bool fastSpan = affine && flatColor && tex != nullptr && st.program == nullptr &&
+                          FormatBytes(tex->GetFormat()) == 4 && (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
+    // The mask reads the second pair, or the first when the vertices carry one pair.
+    const int kMu = st.secondCoordinates ? kU1 : kU0, kMv = st.secondCoordinates ? kV1 : kV0;
+    const double maskW = mask != nullptr ? mask->Width() : 0, maskH = mask != nullptr ? mask->Height() : 0;
+    const int64_t stepMu = fastSpan && mask ? std::llround(std::clamp(ddx[kMu], -4.0, 4.0) * maskW * 256.0 * 65536.0) : 0;
+    const int64_t stepMv = fastSpan && mask ? std::llround(std::clamp(ddx[kMv], -4.0, 4.0) * maskH * 256.0 * 65536.0) : 0;
+    const double texW = tex != nullptr ? tex->Width() : 0, texH = tex != nullptr ? tex->Height() : 0;
+    const int64_t stepU = fastSpan ? std::llround(std::clamp(ddx[kU0], -4.0, 4.0) * texW * 256.0 * 65536.0) : 0;
+    const int64_t stepV = fastSpan ? std::llround(std::clamp(ddx[kV0], -4.0, 4.0) * texH * 256.0 * 65536.0) : 0;
+    const bool over = st.blend.IsPremultipliedOver();
+
     for (int64_t Y = minY; Y <= maxY; ++Y)
     {
         const int64_t py = Y * kSubPixel;
@@ -197,6 +258,45 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
         if (empty || lo > hi)
             continue;
         uint32_t* row = st.target->Row32(static_cast<int32_t>(Y));
+        if (fastSpan)
+        {
+            // Texel coordinates in 1/256 texel with 16 bits below, stepped along the row.
+            const double fu = vals[0][kU0] + ddx[kU0] * (static_cast<double>(lo) - x0) +
+                              ddy[kU0] * (static_cast<double>(Y) - y0);
+            const double fv = vals[0][kV0] + ddx[kV0] * (static_cast<double>(lo) - x0) +
+                              ddy[kV0] * (static_cast<double>(Y) - y0);
+            int64_t accU = std::llround((std::clamp(fu, -1.0, 2.0) * texW * 256.0 - 128.0) * 65536.0);
+            int64_t accV = std::llround((std::clamp(fv, -1.0, 2.0) * texH * 256.0 - 128.0) * 65536.0);
+            const uint32_t color = v[0]->color;
+            int64_t accMu = 0, accMv = 0;
+            if (mask != nullptr)
+            {
+                const double mu = vals[0][kMu] + ddx[kMu] * (static_cast<double>(lo) - x0) +
+                                  ddy[kMu] * (static_cast<double>(Y) - y0);
+                const double mv = vals[0][kMv] + ddx[kMv] * (static_cast<double>(lo) - x0) +
+                                  ddy[kMv] * (static_cast<double>(Y) - y0);
+                accMu = std::llround((std::clamp(mu, -1.0, 2.0) * maskW * 256.0 - 128.0) * 65536.0);
+                accMv = std::llround((std::clamp(mv, -1.0, 2.0) * maskH * 256.0 - 128.0) * 65536.0);
+            }
+            for (int64_t X = lo; X <= hi; ++X, accU += stepU, accV += stepV, accMu += stepMu, accMv += stepMv)
+            {
+                // Stage 0: texture times colour; stage 1: times the mask.
+                uint32_t c = SampleFixed(*tex, (accU + 32768) >> 16, (accV + 32768) >> 16);
+                if (c != 0)
+                    c = ModulateARGB(c, color);
+                if (mask != nullptr && c != 0)
+                    c = ModulateARGB(c, SampleFixed(*mask, (accMu + 32768) >> 16, (accMv + 32768) >> 16));
+                uint32_t* d = row + X;
+                if (over)
+                {
+                    if (c != 0)
+                        *d = OverPixel(c, *d);
+                }
+                else
+                    *d = BlendPixel(st.blend, c, *d);
+            }
+            continue;
+        }
         double f[kCount];
         for (int k = 0; k < kCount; ++k)
             f[k] = vals[0][k] + ddx[k] * (static_cast<double>(lo) - x0) + ddy[k] * (static_cast<double>(Y) - y0);

@@ -429,7 +429,7 @@ HRESULT Device::DrawVertices(PrimitiveType type, uint32_t count, const uint8_t* 
     RasterState st = BuildRasterState();
     // Vertices are transformed once each; `valid` marks those in front of the eye.
     const uint32_t vertexCount = indices != nullptr ? static_cast<uint32_t>(scratch_.size()) : needed;
-    std::vector<uint8_t> valid;
+    std::vector<uint8_t>& valid = valid_;
     if (indices == nullptr)
     {
         scratch_.resize(needed);
@@ -552,7 +552,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, ui
     default:
         n = count;
     }
-    std::vector<uint32_t> idx(n);
+    std::vector<uint32_t>& idx = indices_;
+    idx.resize(n);
     for (uint32_t i = 0; i < n; ++i)
     {
         uint32_t v;

@@ -141,6 +141,8 @@ class Device
     std::vector<uint32_t> presented_;
     uint32_t presentCount_ = 0;
     std::vector<RasterVertex> scratch_;
+    std::vector<uint8_t> valid_;
+    std::vector<uint32_t> indices_;
     std::unique_ptr<SdlPresenter> presenter_;
 };
 

@@ -42,12 +42,12 @@ void AnimatorDispatch::OnRemoval(int widgetId)
     animator->HandleRemoval(widgetId);
 }
 
-void AnimatorDispatch::BeforeMouseDown()
+void AnimatorDispatch::MouseDownBefore(int)
 {
     clickArmed = true;
 }
 
-void AnimatorDispatch::AfterMouseDown()
+void AnimatorDispatch::MouseDownAfter(int)
 {
     if (clickArmed)
         animator->HandleClick();

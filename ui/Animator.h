@@ -9,6 +9,7 @@
 // widget-building, effect and sound words plug in through the command hooks below, which are
 // offered the commands in the interpreter's dispatch order.
 #include "framework/core/AnimationList.h"
+#include "ui/ClickListener.h"
 #include "ui/EasingCurve.h"
 #include "ui/ScriptInterfaces.h"
 
@@ -47,19 +48,19 @@ struct TargetRecord
 
 // The Animator's listener part: removal notices of watched widgets, clicks while the Animator
 // captures them, and the events of the buttons its script made.
-class AnimatorDispatch
+class AnimatorDispatch : public ClickListener
 {
   public:
     explicit AnimatorDispatch(Animator* animator) : animator(animator) {}
-    ~AnimatorDispatch();
+    ~AnimatorDispatch() override;
     AnimatorDispatch(const AnimatorDispatch&) = delete;
     AnimatorDispatch& operator=(const AnimatorDispatch&) = delete;
 
     // A watched widget was removed.
     void OnRemoval(int widgetId);
     // The widget manager's notices around its mouse-down handling.
-    void BeforeMouseDown();
-    void AfterMouseDown();
+    void MouseDownBefore(int clickCount) override;
+    void MouseDownAfter(int clickCount) override;
     // Button events, by the button's widget id.
     void ButtonPress(int id);
     void ButtonDepress(int id);

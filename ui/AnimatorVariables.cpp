@@ -2,40 +2,17 @@
 // words that compute them.
 #include "ui/Animator.h"
 
+#include "framework/core/Random.h"
 #include "ui/NamedTables.h"
 #include "ui/ScriptText.h"
 
 #include <cmath>
-#include <random>
 
 namespace
 {
 const std::wstring kEmptyText;
 const ConditionalElement kNoCommand;
 
-// The scripts' random numbers.
-std::mt19937& ScriptRandom()
-{
-    static std::mt19937 generator(4357);
-    return generator;
-}
-
-float RandomFloatBetween(float low, float high)
-{
-    if (!(low < high))
-        return low;
-    float unit = static_cast<float>(ScriptRandom()() >> 8) * (1.0f / 16777216.0f);
-    return low + (high - low) * unit;
-}
-
-// An integer in [low, high).
-int RandomIntBetween(int low, int high)
-{
-    if (high <= low)
-        return low;
-    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low);
-    return static_cast<int>(low + static_cast<std::int64_t>(ScriptRandom()() % span));
-}
 } // namespace
 
 // --- attributes ---
@@ -270,12 +247,12 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
     }
     if (word == L"rand")
     {
-        SetVariableFloat(name, RandomFloatBetween(GetAttributeFloat(L"min"), GetAttributeFloat(L"max")));
+        SetVariableFloat(name, RandomFloatRange(GetAttributeFloat(L"min"), GetAttributeFloat(L"max")));
         return Step::Next;
     }
     if (word == L"randint")
     {
-        SetVariableInt(name, RandomIntBetween(GetAttributeInt(L"min"), GetAttributeInt(L"max")));
+        SetVariableInt(name, RandomIntRange(GetAttributeInt(L"min"), GetAttributeInt(L"max")));
         return Step::Next;
     }
     if (word == L"equal-to" || word == L"not-equal-to" || word == L"less-than" ||

@@ -1,5 +1,8 @@
 #include "ui/NamedTables.h"
 
+#include "framework/core/NameIdTable.h"
+#include "ui/WidgetHost.h"
+
 // Each table is built on first use and never destroyed, so readers during static destruction
 // still find it.
 #define SUNNY_NAMED_TABLE(Type, Function)                                                                    \
@@ -10,13 +13,8 @@
     }
 
 SUNNY_NAMED_TABLE(Image*, NamedImages)
-SUNNY_NAMED_TABLE(int, NamedSounds)
-SUNNY_NAMED_TABLE(int, NamedVoices)
-SUNNY_NAMED_TABLE(int, NamedMusic)
-SUNNY_NAMED_TABLE(Font*, NamedFonts)
 SUNNY_NAMED_TABLE(int, IntegerConstants)
 SUNNY_NAMED_TABLE(float, RealConstants)
-SUNNY_NAMED_TABLE(std::wstring, LocalizedTexts)
 SUNNY_NAMED_TABLE(std::function<int()>, NamedIntegers)
 
 #undef SUNNY_NAMED_TABLE
@@ -31,9 +29,17 @@ Image* GetNamedImage(const std::wstring& name)
     return FindNamedImage(name);
 }
 
+namespace
+{
+int FindId(const NameIdTable& table, const std::wstring& name)
+{
+    return table.Contains(name) ? table.Find(name) : 0;
+}
+} // namespace
+
 int FindNamedSoundId(const std::wstring& name)
 {
-    return NamedSounds().FindOr(name, 0);
+    return FindId(GetNamedSoundTable(), name);
 }
 
 int GetNamedSoundId(const std::wstring& name)
@@ -43,17 +49,18 @@ int GetNamedSoundId(const std::wstring& name)
 
 int FindNamedVoiceId(const std::wstring& name)
 {
-    return NamedVoices().FindOr(name, 0);
+    return FindId(GetVoiceTable(), name);
 }
 
 int FindNamedMusicId(const std::wstring& name)
 {
-    return NamedMusic().FindOr(name, 0);
+    return FindId(GetMusicTable(), name);
 }
 
 Font* FindNamedFont(const std::wstring& name)
 {
-    return NamedFonts().FindOr(name, nullptr);
+    WidgetHost* host = GetWidgetHost();
+    return host ? host->GetFont(name) : nullptr;
 }
 
 int GetIntegerConstant(const std::wstring& name)
@@ -68,7 +75,8 @@ float GetRealConstant(const std::wstring& name)
 
 std::wstring GetLocalizedText(const std::wstring& key)
 {
-    return LocalizedTexts().FindOr(key, std::wstring());
+    WidgetHost* host = GetWidgetHost();
+    return host ? host->GetLocalizedText(key) : std::wstring();
 }
 
 int ReadNamedInteger(const std::wstring& name)

@@ -1,9 +1,11 @@
 #pragma once
-// The global name tables that scripts and game code read: images, sounds, voices, music, fonts,
-// integer and real constants, localized texts, and the integers the host publishes for scripts.
-// The loading thread fills them while the main thread may already read, so every table has its
-// own lock and every lookup leaves the table unchanged: a missing name answers with a default
-// (null, id 0, 0, 0.0, an empty text) and is never entered.
+// The name lookups that scripts and game code use: images, sounds, voices, music, fonts, integer
+// and real constants, localized texts, and the integers the host publishes for scripts. The
+// tables of images, constants and published integers live here; sounds, voices and music are the
+// name-to-id tables of the asset list; fonts and texts come from the widget host. The loading
+// thread fills tables while the main thread may already read, so every table has its own lock and
+// every lookup leaves the table unchanged: a missing name answers with a default (null, id 0, 0,
+// 0.0, an empty text) and is never entered.
 #include <functional>
 #include <map>
 #include <mutex>
@@ -57,19 +59,16 @@ template <class T> class NamedTable
 };
 
 NamedTable<Image*>& NamedImages();
-NamedTable<int>& NamedSounds();
-NamedTable<int>& NamedVoices();
-NamedTable<int>& NamedMusic();
-NamedTable<Font*>& NamedFonts();
 NamedTable<int>& IntegerConstants();
 NamedTable<float>& RealConstants();
-NamedTable<std::wstring>& LocalizedTexts();
 // Integers that the host publishes under a name for "lookup" with "int-ptr": a script can only
 // name them, never give an address.
 NamedTable<std::function<int()>>& NamedIntegers();
 
 Image* FindNamedImage(const std::wstring& name);
 Image* GetNamedImage(const std::wstring& name);
+// The id of a named sound, voice or music: the table's id (negative for one the asset list could
+// not provide), or 0 for a name the table does not hold.
 int FindNamedSoundId(const std::wstring& name);
 int GetNamedSoundId(const std::wstring& name);
 int FindNamedVoiceId(const std::wstring& name);

@@ -164,6 +164,12 @@ void WidgetManager::PointerStep(int mx, int my)
 bool WidgetManager::MouseDrag(int mx, int my)
 {
     mouseIn = 1;
+    // With no button held the pointer simply moved: the window layer may report every move here.
+    if (downButtons == 0)
+    {
+        HoverStep(mx, my);
+        return true;
+    }
     DragHover(mx, my);
     Widget* holder = downButtons != 0 ? lastDownWidget : nullptr;
     if (holder == nullptr)

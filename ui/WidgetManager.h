@@ -9,6 +9,7 @@
 #include <vector>
 
 class ClickListener;
+class GraphicsState;
 class Image;
 class WidgetHost;
 
@@ -114,5 +115,10 @@ class WidgetManager : public WidgetContainer
 
   private:
     bool IsBelowBaseModal(Widget* widget) const;
+    // Draws one queued overlay at its widget's absolute position.
+    void DrawOverlayEntry(const OverlayEntry& entry);
+
+    // The drawing state a frame starts from, while DrawScreen runs.
+    const GraphicsState* rootState = nullptr;
     bool IsClickListener(ClickListener* listener) const;
 };

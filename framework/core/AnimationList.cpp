@@ -72,13 +72,23 @@ std::size_t AnimationTable::Count()
     return state.scripts.size();
 }
 
+std::vector<std::wstring> AnimationTable::Names()
+{
+    TableState& state = State();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    std::vector<std::wstring> names;
+    names.reserve(state.scripts.size());
+    for (const auto& entry : state.scripts)
+        names.push_back(entry.first);
+    return names;
+}
+
 void AnimationTable::Clear()
 {
     TableState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
-    for (auto& entry : state.scripts)
-        state.retired.push_back(std::move(entry.second));
     state.scripts.clear();
+    state.retired.clear();
 }
 
 bool HasAnimation(const std::wstring& name)

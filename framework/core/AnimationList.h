@@ -50,7 +50,10 @@ class AnimationTable
     // does not hold it. Never enters the name.
     static const AnimationRecord& Lookup(const std::wstring& name);
     static std::size_t Count();
-    // Empties the table (tests); retired and stored records stay allocated.
+    // The names of the scripts, in order.
+    static std::vector<std::wstring> Names();
+    // Empties the table and frees every record, retired ones too. Only for when no Animator
+    // walks any of them (tests, tools).
     static void Clear();
 };
 

@@ -47,6 +47,11 @@ int Parser::HandleText(const std::wstring&)
     return 0;
 }
 
+int Parser::GetCurrentLine() const
+{
+    return mReader != nullptr ? mReader->GetCurrentLineNum() : 0;
+}
+
 bool Parser::LoadProperties(const std::string& name)
 {
     return LoadFile("properties/" + name);
@@ -58,6 +63,8 @@ bool Parser::LoadFile(const std::string& path)
     XMLParser reader;
     if (!reader.OpenFile(path))
         return false;
+    const XMLParser* outerReader = mReader; // a handler may read another file
+    mReader = &reader;
     mStop = false;
     while (reader.ReadElement(&mElement))
     {
@@ -78,6 +85,7 @@ bool Parser::LoadFile(const std::string& path)
         if (mStop || !mError.empty())
             break;
     }
+    mReader = outerReader;
     if (!reader.HasFailed() && mError.empty())
         return true;
 

@@ -25,6 +25,8 @@ class Parser
     bool LoadFile(const std::string& path);
     // The last message reported by LoadFile (empty when it succeeded or the file was missing).
     const std::wstring& GetLoadError() const { return mLoadError; }
+    // While a handler runs: the line of the file being read (0 outside LoadFile).
+    int GetCurrentLine() const;
 
   protected:
     // Start tags (also the start half of a self-closing tag), end tags, character data. The
@@ -51,4 +53,5 @@ class Parser
 
   private:
     std::wstring mLoadError;
+    const XMLParser* mReader = nullptr; // the reader of the running LoadFile
 };

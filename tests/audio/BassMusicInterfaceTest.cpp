@@ -17,7 +17,7 @@ namespace
 // Records every channel call as text; channels report the state the calls left them in.
 class RecordingBackend : public MusicBackend
 {
-public:
+  public:
     explicit RecordingBackend(std::vector<std::string>& log) : mLog(log) {}
     Handle Create(std::unique_ptr<platform::StreamSource> source, bool module) override
     {
@@ -46,7 +46,10 @@ public:
     State GetState(Handle h) override { return mStates[h]; }
     void SetVolume(Handle h, int volume) override { Add("volume", h, volume); }
     void SetLooping(Handle h, bool loop) override { Add("loop", h, loop); }
-    void SetBytePosition(Handle h, uint64_t bytes) override { Add("bytes", h, static_cast<long long>(bytes)); }
+    void SetBytePosition(Handle h, uint64_t bytes) override
+    {
+        Add("bytes", h, static_cast<long long>(bytes));
+    }
     void SetOrder(Handle h, int order) override { Add("order", h, order); }
     void SetAmplify(Handle h, int amount) override { Add("amplify", h, amount); }
     void SetGlobalVolumes(int stream, int module) override
@@ -54,10 +57,11 @@ public:
         mLog.push_back("global " + std::to_string(stream) + " " + std::to_string(module));
     }
 
-private:
+  private:
     void Add(const char* what, Handle h, long long value = -999)
     {
-        mLog.push_back(std::string(what) + " " + std::to_string(h) + (value == -999 ? "" : " " + std::to_string(value)));
+        mLog.push_back(std::string(what) + " " + std::to_string(h) +
+                       (value == -999 ? "" : " " + std::to_string(value)));
     }
     std::vector<std::string>& mLog;
     std::vector<State> mStates;
@@ -66,7 +70,7 @@ private:
 
 class BassMusicInterfaceTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         fs::current_path(sunny::test::MakeTempDir("music"));
@@ -74,9 +78,9 @@ protected:
         fs::copy_file(sunny::test::FixturePath("audio/tune.mod"), "tune");
         fs::copy_file(sunny::test::FixturePath("audio/tune.mod"), "tune.it");
         mMusic = std::make_unique<BassMusicInterface>(std::make_unique<RecordingBackend>(mLog));
-        ASSERT_TRUE(mMusic->LoadMusic(1, "theme.OGG"));  // stream, channel 1
-        ASSERT_TRUE(mMusic->LoadMusic(2, "tune"));       // module, channel 2
-        ASSERT_TRUE(mMusic->LoadMusic(3, "tune.it"));    // module, channel 3
+        ASSERT_TRUE(mMusic->LoadMusic(1, "theme.OGG")); // stream, channel 1
+        ASSERT_TRUE(mMusic->LoadMusic(2, "tune"));      // module, channel 2
+        ASSERT_TRUE(mMusic->LoadMusic(3, "tune.it"));   // module, channel 3
         EXPECT_EQ(mLog, (std::vector<std::string>{"global 40 40", "stream 1", "module 2", "module 3"}));
         mLog.clear();
     }
@@ -136,7 +140,7 @@ TEST_F(BassMusicInterfaceTest, FadesMoveTheVolumeEachUpdate)
         mMusic->Update();
     // Reaching the cap exactly is not past it: one more step clamps and ends the fade.
     EXPECT_EQ(Take(), (std::vector<std::string>{"volume 1 25", "volume 1 50", "volume 1 75", "volume 1 100",
-                                                 "volume 1 100"}));
+                                                "volume 1 100"}));
 
     // A cap lowers a playing track at once, and a later fade stops rising at the cap.
     mMusic->SetSongMaxVolume(1, 0.5);
@@ -221,7 +225,8 @@ TEST(BassMusicInterfaceRealTest, GeneratedOggAndModulePlayLoopAndEnd)
     ASSERT_TRUE(music->LoadMusic(1, sunny::test::FixturePath("audio/tune.mod").string()));
     ASSERT_TRUE(voices->LoadMusic(0, sunny::test::FixturePath("audio/music.ogg").string()));
 
-    const auto peakOf = [&](uint32_t ms) {
+    const auto peakOf = [&](uint32_t ms)
+    {
         capture->Clear();
         output->AdvanceMilliseconds(ms);
         int peak = 0;

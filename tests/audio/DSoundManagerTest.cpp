@@ -1,5 +1,8 @@
 #include "audio/DSoundManager.h"
+#include "audio/BassMusicInterface.h"
 #include "audio/SoundFiles.h"
+#include "framework/core/PakInterface.h"
+#include "tests/framework/core/ArchiveBytes.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +21,7 @@ namespace
 // A manager over a capture output, a fake clock, and a working folder with sound files.
 class DSoundManagerTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         mFolder = sunny::test::MakeTempDir("sounds");
@@ -43,8 +47,8 @@ protected:
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // Mixes frames and returns the left sample at an index of them.
@@ -157,10 +161,10 @@ TEST_F(DSoundManagerTest, VolumeCurveOnTheMixedOutput)
     {
         double volume, base, manager;
         int decibels;
-    } table[] = {{1.0, 1.0, 1.0, 0},       {0.5, 1.0, 1.0, -605},     {0.1, 1.0, 1.0, -1682},
-                 {0.05, 1.0, 1.0, -1956},  {0.01, 1.0, 1.0, -10000},  {0.0, 1.0, 1.0, -10000},
-                 {1.0, 0.5, 1.0, -605},    {1.0, 1.0, 0.5, -605},     {0.5, 0.5, 1.0, -1138},
-                 {-0.5, 1.0, 1.0, -10000}, {4.0, 1.0, 1.0, 0},        {NAN, 1.0, 1.0, -10000}};
+    } table[] = {{1.0, 1.0, 1.0, 0},       {0.5, 1.0, 1.0, -605},    {0.1, 1.0, 1.0, -1682},
+                 {0.05, 1.0, 1.0, -1956},  {0.01, 1.0, 1.0, -10000}, {0.0, 1.0, 1.0, -10000},
+                 {1.0, 0.5, 1.0, -605},    {1.0, 1.0, 0.5, -605},    {0.5, 0.5, 1.0, -1138},
+                 {-0.5, 1.0, 1.0, -10000}, {4.0, 1.0, 1.0, 0},       {NAN, 1.0, 1.0, -10000}};
     for (const auto& row : table)
     {
         mManager->SetVolume(row.manager);
@@ -168,7 +172,8 @@ TEST_F(DSoundManagerTest, VolumeCurveOnTheMixedOutput)
         auto* instance = static_cast<DSoundInstance*>(mManager->GetSoundInstance(id));
         ASSERT_NE(instance, nullptr);
         instance->SetVolume(row.volume);
-        EXPECT_EQ(instance->GetVoiceDecibels(), row.decibels) << row.volume << " " << row.base << " " << row.manager;
+        EXPECT_EQ(instance->GetVoiceDecibels(), row.decibels)
+            << row.volume << " " << row.base << " " << row.manager;
         instance->Play(false, false);
         const auto out = Mix(10);
         const double expected = row.decibels <= -10000 ? 0.0 : 16000 * std::pow(10.0, row.decibels / 2000.0);
@@ -208,7 +213,7 @@ TEST_F(DSoundManagerTest, PitchTableOnTheMixedOutput)
         double steps;
         uint32_t frequency;
         size_t frames; // output frames until the sound ends
-    } table[] = {{low, 0, 22050, 882},   {low, 12, 44100, 441},    {low, -12, 11024, 1764}, {low, -100, 100, 0},
+    } table[] = {{low, 0, 22050, 882},    {low, 12, 44100, 441}, {low, -12, 11024, 1764}, {low, -100, 100, 0},
                  {high, 48, 100000, 195}, {high, 7, 66075, 295}, {high, 0, 44100, 441}};
     for (const auto& row : table)
     {
@@ -299,4 +304,40 @@ TEST_F(DSoundManagerTest, DecodedSoundsAreCached)
     WriteBytes(SoundCachePath("again"), {'R', 'I', 'F', 'F', 1, 2});
     EXPECT_GE(later.LoadSound("again"), 0);
     EXPECT_EQ(fs::file_size(SoundCachePath("again")), 44u + 5512u * 2);
+}
+
+TEST_F(DSoundManagerTest, SoundsAndMusicLoadFromTheArchive)
+{
+    std::vector<uint8_t> pcm(200);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> zap = EncodeWav({1, 8, 11025}, pcm);
+    // The same sound scrambled with an "xor " key, the chunk placed before "data".
+    std::vector<uint8_t> scrambled(zap.begin(), zap.begin() + 36);
+    scrambled.insert(scrambled.end(), {'x', 'o', 'r', ' ', 1, 0, 0, 0, 0x6B});
+    scrambled.insert(scrambled.end(), zap.begin() + 36, zap.begin() + 44);
+    for (uint8_t b : pcm)
+        scrambled.push_back(static_cast<uint8_t>(b ^ 0x6B));
+    scrambled[4] = static_cast<uint8_t>(scrambled.size() - 8);
+
+    std::ifstream oggFile(sunny::test::FixturePath("audio/effect.ogg"), std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(oggFile)), std::istreambuf_iterator<char>());
+    sunny::test::WriteBytes(
+        mFolder / "main.pak",
+        sunny::test::ArchiveBytes({{"sounds\\zap.wav", std::string(scrambled.begin(), scrambled.end())},
+                                   {"sounds\\fx.ogg", ogg},
+                                   {"music\\theme.ogg", ogg}}));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("main.pak"));
+
+    const int id = mManager->LoadSound("Sounds\\ZAP");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(mManager->GetSoundBuffer(id)->Bytes(), pcm);
+    const int fx = mManager->LoadSound("sounds\\fx");
+    ASSERT_GE(fx, 0);
+    EXPECT_TRUE(fs::exists(SoundCachePath("sounds\\fx"))); // decoded from the archive, cached on disk
+
+    BassMusicInterface music(mOutput);
+    EXPECT_TRUE(music.LoadMusic(0, "music\\theme.ogg"));
+    EXPECT_FALSE(music.LoadMusic(1, "music\\other.ogg"));
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 using sunny::test::FixturePath;
@@ -95,8 +98,9 @@ TEST(SoundFilesTest, WavChunks)
 {
     // Dependency files and their times, in place of the disk.
     const std::map<std::string, uint64_t> times{{"source.ogg", 0x0123456789ABCDEFull},
-                                                 {std::string(255, 'n'), 0x4847464544434241ull}};
-    const DependencyTime lookup = [&](const std::string& name) {
+                                                {std::string(255, 'n'), 0x4847464544434241ull}};
+    const DependencyTime lookup = [&](const std::string& name)
+    {
         auto it = times.find(name);
         return it == times.end() ? 0 : it->second;
     };
@@ -121,24 +125,44 @@ TEST(SoundFilesTest, WavChunks)
         {"defaults without fmt", Riff({Chunk("data", kPcm)}), true, {1, 16, 22050}, kPcm},
         {"stereo 8-bit", Riff({Fmt(1, 2, 11025, 8), Chunk("data", kPcm)}), true, {2, 8, 11025}, kPcm},
         {"float format", Riff({Fmt(3, 1, 22050, 16), Chunk("data", kPcm)}), false, {}, {}},
-        {"odd list chunk first", Riff({Chunk("LIST", {1, 2, 3}), Fmt(1, 2, 44100, 16), Chunk("data", kPcm)}), true,
-         {2, 16, 44100}, kPcm},
-        {"xor key 0", Riff({Fmt(1, 1, 8000, 8), Chunk("xor ", {0}), Chunk("data", kPcm)}), true, {1, 8, 8000}, kPcm},
-        {"xor key", Riff({Fmt(1, 1, 8000, 8), Chunk("xor ", {0x5A}), Chunk("data", xored)}), true, {1, 8, 8000},
+        {"odd list chunk first",
+         Riff({Chunk("LIST", {1, 2, 3}), Fmt(1, 2, 44100, 16), Chunk("data", kPcm)}),
+         true,
+         {2, 16, 44100},
+         kPcm},
+        {"xor key 0",
+         Riff({Fmt(1, 1, 8000, 8), Chunk("xor ", {0}), Chunk("data", kPcm)}),
+         true,
+         {1, 8, 8000},
+         kPcm},
+        {"xor key",
+         Riff({Fmt(1, 1, 8000, 8), Chunk("xor ", {0x5A}), Chunk("data", xored)}),
+         true,
+         {1, 8, 8000},
          kPcm},
         {"no data", Riff({Fmt(1, 1, 8000, 8)}), false, {}, {}},
         {"data past the end", Riff({Fmt(1, 1, 8000, 8), Chunk("data", kPcm, 4000000000)}), false, {}, {}},
         {"chunk past the end", Riff({Chunk("junk", kPcm, 0xFFFFFFF0), Chunk("data", kPcm)}), false, {}, {}},
-        {"partial frame dropped", Riff({Fmt(1, 2, 8000, 16), Chunk("data", {1, 2, 3, 4, 5, 6})}), true,
-         {2, 16, 8000}, {1, 2, 3, 4}},
+        {"partial frame dropped",
+         Riff({Fmt(1, 2, 8000, 16), Chunk("data", {1, 2, 3, 4, 5, 6})}),
+         true,
+         {2, 16, 8000},
+         {1, 2, 3, 4}},
         {"three channels", Riff({Fmt(1, 3, 8000, 16), Chunk("data", kPcm)}), false, {}, {}},
         {"12 bits", Riff({Fmt(1, 1, 8000, 12), Chunk("data", kPcm)}), false, {}, {}},
         {"rate 0", Riff({Fmt(1, 1, 0, 16), Chunk("data", kPcm)}), false, {}, {}},
         {"short fmt", Riff({Chunk("fmt ", {1, 0, 1, 0}), Chunk("data", kPcm)}), false, {}, {}},
-        {"dep matches", Riff({Dep("source.ogg", 0x0123456789ABCDEFull), Chunk("data", kPcm)}), true, {1, 16, 22050},
+        {"dep matches",
+         Riff({Dep("source.ogg", 0x0123456789ABCDEFull), Chunk("data", kPcm)}),
+         true,
+         {1, 16, 22050},
          kPcm},
         {"dep changed", Riff({Dep("source.ogg", 1), Chunk("data", kPcm)}), false, {}, {}},
-        {"dep missing file, time 0", Riff({Dep("gone.ogg", 0), Chunk("data", kPcm)}), true, {1, 16, 22050}, kPcm},
+        {"dep missing file, time 0",
+         Riff({Dep("gone.ogg", 0), Chunk("data", kPcm)}),
+         true,
+         {1, 16, 22050},
+         kPcm},
         {"dep name of 300", Riff({Chunk("dep ", longName), Chunk("data", kPcm)}), true, {1, 16, 22050}, kPcm},
         {"dep truncated", Riff({Chunk("dep ", {40, 0, 'a'})}), false, {}, {}},
         {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false, {}, {}},
@@ -168,7 +192,7 @@ TEST(SoundFilesTest, MuLawIsStandardG711)
     {
         uint8_t in;
         int16_t out;
-    } table[] = {{0x00, -32124}, {0x80, 32124}, {0xFF, 0},   {0x7F, 0},     {0x7E, -8},    {0xFE, 8},
+    } table[] = {{0x00, -32124}, {0x80, 32124}, {0xFF, 0},    {0x7F, 0},      {0x7E, -8},    {0xFE, 8},
                  {0xF0, 120},    {0xEF, 132},   {0x70, -120}, {0x0F, -16764}, {0x8F, 16764}, {0x10, -15996}};
     for (const auto& row : table)
         EXPECT_EQ(MuLawToLinear(row.in), row.out) << std::hex << int(row.in);
@@ -190,7 +214,10 @@ TEST(SoundFilesTest, AuHeaders)
     } cases[] = {
         {"mu-law", Au(24, 4, 1, 8000, 1, body), true, {1, 16, 8000}, {0x84, 0x82, 0x7C, 0x7D, 0, 0, 0, 0}},
         {"linear 8-bit is signed", Au(24, 4, 2, 8000, 2, body), true, {2, 8, 8000}, {0x80, 0x00, 0xFF, 0x7F}},
-        {"size unknown runs to the end", Au(24, 0xFFFFFFFF, 2, 8000, 1, body), true, {1, 8, 8000},
+        {"size unknown runs to the end",
+         Au(24, 0xFFFFFFFF, 2, 8000, 1, body),
+         true,
+         {1, 8, 8000},
          {0x80, 0x00, 0xFF, 0x7F}},
         {"header offset past 24", Au(26, 2, 2, 8000, 1, body), true, {1, 8, 8000}, {0xFF, 0x7F}},
         {"size beyond the file", Au(24, 5, 2, 8000, 1, body), false, {}, {}},
@@ -278,9 +305,31 @@ TEST(SoundFilesTest, CachedWavRoundTripsAndCachePaths)
     const std::string folder = SoundCacheFolder().string();
     EXPECT_EQ(SoundCachePath("sounds\\pop"), folder + "/sounds/pop.wav");
     EXPECT_EQ(SoundCachePath("pop.wav"), folder + "/pop.wav.wav");
-    for (const char* name : {"", "ab", "/abs/pop", "\\abs\\pop", "c:\\pop", "..\\pop", "a\\..\\..\\pop", "x/.."})
+    for (const char* name :
+         {"", "ab", "/abs/pop", "\\abs\\pop", "c:\\pop", "..\\pop", "a\\..\\..\\pop", "x/.."})
         EXPECT_EQ(SoundCachePath(name), "") << name;
     EXPECT_NE(SoundCachePath("a\\..b\\pop"), "");
 
     EXPECT_FALSE(WriteCachedWav(format, kPcm, ""));
+}
+
+TEST(SoundFilesTest, DependencyTimesComeFromTheDisk)
+{
+    const auto dir = sunny::test::MakeTempDir("dep");
+    std::filesystem::current_path(dir);
+    std::ofstream("src.ogg") << "x";
+    uint64_t time = 0;
+    ASSERT_TRUE(GetLastWriteTime("src.ogg", time));
+    EXPECT_NE(time, 0u);
+    EXPECT_TRUE(GetLastWriteTime("SRC.OGG", time)); // data paths match without regard to case
+    const std::vector<uint8_t> wav = Riff({Dep("src.ogg", time), Chunk("data", kPcm)});
+    DecodedSound sound;
+    EXPECT_TRUE(DecodeWav(wav, sound)) << sound.error;
+    std::filesystem::last_write_time("src.ogg",
+                                     std::filesystem::last_write_time("src.ogg") + std::chrono::seconds(5));
+    EXPECT_FALSE(DecodeWav(wav, sound));
+    std::filesystem::remove("src.ogg");
+    uint64_t missing = 1;
+    EXPECT_FALSE(GetLastWriteTime("src.ogg", missing));
+    EXPECT_EQ(missing, 0u);
 }

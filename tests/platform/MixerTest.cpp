@@ -1,9 +1,11 @@
-#include "platform/AudioOutput.h"
 #include "platform/Mixer.h"
+#include "platform/AudioOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 using platform::Mixer;
@@ -12,7 +14,8 @@ using platform::SampleFormat;
 
 namespace
 {
-std::shared_ptr<const SampleBuffer> Constant16(int16_t value, size_t frames, int rate = 44100, int channels = 1)
+std::shared_ptr<const SampleBuffer> Constant16(int16_t value, size_t frames, int rate = 44100,
+                                               int channels = 1)
 {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i)
@@ -33,7 +36,7 @@ std::vector<int16_t> MixFrames(Mixer& mixer, size_t frames)
 // A stream that counts up from 0 and ends after `length` frames.
 class RampStream : public platform::StreamSource
 {
-public:
+  public:
     explicit RampStream(size_t length) : mLength(length) {}
     int Channels() const override { return 1; }
     int SampleRate() const override { return 44100; }
@@ -50,7 +53,7 @@ public:
         return frame <= mLength;
     }
 
-private:
+  private:
     size_t mLength;
     size_t mPos = 0;
 };
@@ -63,10 +66,11 @@ TEST(MixerTest, VolumeAndPanScaleTheMixedOutput)
         int volume, pan;
         double left, right; // expected factors of the full-scale input
     } cases[] = {
-        {0, 0, 1.0, 1.0},           {-600, 0, 0.501187, 0.501187}, {-2000, 0, 0.1, 0.1},
-        {-10000, 0, 0.0, 0.0},      {-20000, 0, 0.0, 0.0},         {0, 2000, 0.1, 1.0},
-        {0, -2000, 1.0, 0.1},       {0, 10000, 0.0, 1.0},          {0, -30000, 1.0, 0.0},
-        {-600, 600, 0.251189, 0.501187},
+        {0, 0, 1.0, 1.0},      {-600, 0, 0.501187, 0.501187},
+        {-2000, 0, 0.1, 0.1},  {-10000, 0, 0.0, 0.0},
+        {-20000, 0, 0.0, 0.0}, {0, 2000, 0.1, 1.0},
+        {0, -2000, 1.0, 0.1},  {0, 10000, 0.0, 1.0},
+        {0, -30000, 1.0, 0.0}, {-600, 600, 0.251189, 0.501187},
     };
     for (const Case& c : cases)
     {
@@ -97,8 +101,8 @@ TEST(MixerTest, FrequencyResamplesAndSetsTheRateOfPlay)
     {
         uint32_t frequency;
         double framesPerOutput;
-    } cases[] = {{22050, 0.5}, {44100, 1.0}, {88200, 2.0}, {100, 100.0 / 44100}, {50, 100.0 / 44100},
-                 {33075, 0.75}};
+    } cases[] = {{22050, 0.5},         {44100, 1.0},        {88200, 2.0},
+                 {100, 100.0 / 44100}, {50, 100.0 / 44100}, {33075, 0.75}};
     for (const Case& c : cases)
     {
         Mixer mixer;
@@ -189,6 +193,12 @@ TEST(MixerTest, StreamVoicesPlaySeekLoopAndEnd)
     EXPECT_EQ(out[2 * 101], 0);
     EXPECT_EQ(mixer.GetStatus(voice), 0u);
 
+    // Played again after its end, a stream starts over.
+    mixer.Play(voice, false);
+    out = MixFrames(mixer, 10);
+    EXPECT_EQ(out[2 * 5], 5);
+    mixer.Stop(voice);
+
     ASSERT_TRUE(mixer.SetPosition(voice, 250));
     mixer.Play(voice, true);
     out = MixFrames(mixer, 100);
@@ -215,4 +225,60 @@ TEST(MixerTest, CaptureSinkRecordsWhatTheOutputAdvances)
     output.AdvanceMilliseconds(10);
     ASSERT_EQ(capture->Samples().size(), 441u * 2);
     EXPECT_EQ(capture->Samples()[0], 500);
+}
+
+TEST(MixerTest, SharedOutputIsCountedAndHeadlessMixesOnlyWhenAdvanced)
+{
+    auto first = platform::AudioOutput::Acquire();
+    auto second = platform::AudioOutput::Acquire();
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(first->GetSink().IsRealDevice()); // tests run with SUNNY_HEADLESS=1
+    const auto voice = first->GetMixer().CreateVoice(Constant16(500, 441));
+    first->GetMixer().Play(voice, false);
+    EXPECT_NE(first->GetMixer().GetStatus(voice), 0u);
+    second->AdvanceMilliseconds(20);
+    EXPECT_EQ(first->GetMixer().GetStatus(voice), 0u);
+    std::weak_ptr<platform::AudioOutput> watch = first;
+    first.reset();
+    EXPECT_FALSE(watch.expired());
+    second.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(MixerTest, VoicesChangeWhileAnotherThreadMixes)
+{
+    Mixer mixer;
+    const auto buffer = Constant16(100, 300);
+    std::thread output(
+        [&mixer]
+        {
+            std::vector<int16_t> out(256 * 2);
+            for (int i = 0; i < 300; ++i)
+                mixer.Mix(out.data(), 256);
+        });
+    std::vector<Mixer::VoiceId> voices;
+    for (int i = 0; i < 300; ++i)
+    {
+        voices.push_back(mixer.CreateVoice(buffer));
+        mixer.Play(voices.back(), i % 2 == 0);
+        mixer.SetFrequency(voices.back(), 8000 + 100 * static_cast<uint32_t>(i));
+        if (i % 3 == 0)
+        {
+            mixer.DestroyVoice(voices.front());
+            voices.erase(voices.begin());
+        }
+    }
+    output.join();
+    EXPECT_EQ(mixer.VoiceCount(), voices.size());
+}
+
+TEST(MixerTest, SdlSinkOpensAndClosesADevice)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer mixer;
+    platform::SdlAudioSink sink;
+    ASSERT_TRUE(sink.Start(mixer));
+    EXPECT_TRUE(sink.IsRealDevice());
+    sink.Stop();
+    sink.Stop(); // twice is harmless
 }

@@ -19,7 +19,8 @@ TEST(AnimatorVariables, ExpressionWordsStoreTheirText)
     };
     IntegerConstants().Set(L"lives", 3);
     RealConstants().Set(L"speed", 1.5f);
-    LocalizedTexts().Set(L"hello", L"Hallo");
+    FakeHost host;
+    host.texts[L"hello"] = L"Hallo";
     int published = 41;
     NamedIntegers().Set(L"level", [&published] { return published + 1; });
 
@@ -89,7 +90,6 @@ TEST(AnimatorVariables, ExpressionWordsStoreTheirText)
         {{}, L"lookup", L"kept", L"kept"},
         {{}, L"undefine", L"gone", L"<none>"},
     };
-    FakeHost host;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -1,5 +1,6 @@
 // Every wait mode: what enters it, what must not end it, and what resumes it.
 #include "ScriptFakes.h"
+#include "framework/core/NameIdTable.h"
 #include "ui/NamedTables.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,9 @@ struct WaitWorld
         record.button = &button;
         record.name = L"ok";
         animator.AddScriptButton(record);
-        NamedSounds().Set(L"bell", 3);
-        NamedSounds().Set(L"missing", -1);
-        NamedVoices().Set(L"hello", 4);
+        GetNamedSoundTable().Set(L"bell", 3);
+        GetNamedSoundTable().Set(L"missing", -1);
+        GetVoiceTable().Set(L"hello", 4);
     }
 };
 
@@ -213,9 +214,9 @@ TEST(AnimatorWait, FirstClickWaitIgnoresTheClickThatStartedTheScript)
     TestAnimator animator;
     animator.StartScript(Script(L"first", {Cmd(L"click")}));
     const AnimationRecord& second = Script(L"second", {Cmd(L"click"), Cmd(L"define", {{L"done", L"1"}})});
-    animator.dispatch.BeforeMouseDown();
+    animator.dispatch.MouseDownBefore(1);
     animator.StartScript(second); // started from within the mouse-down handling
-    animator.dispatch.AfterMouseDown();
+    animator.dispatch.MouseDownAfter(1);
     EXPECT_EQ(animator.waitMode, Animator::kWaitClick);
     EXPECT_EQ(animator.Var(L"done"), L"<none>");
     animator.Click();

@@ -3,6 +3,7 @@
 // scripts.
 #include "framework/core/AnimationList.h"
 #include "ui/Animator.h"
+#include "ui/WidgetHost.h"
 
 #include <functional>
 #include <memory>
@@ -81,10 +82,26 @@ struct FakeMenu : PausableMenu
     bool pauseWhenInactive = true;
 };
 
-struct FakeHost : ScriptHost
+// The application's side: sounds and system values for scripts, texts for the widget tree.
+struct FakeHost : ScriptHost, WidgetHost
 {
-    FakeHost() { SetScriptHost(this); }
-    ~FakeHost() override { SetScriptHost(nullptr); }
+    FakeHost()
+    {
+        SetScriptHost(this);
+        SetWidgetHost(this);
+    }
+    ~FakeHost() override
+    {
+        SetScriptHost(nullptr);
+        SetWidgetHost(nullptr);
+    }
+    void SafeDeleteWidget(Widget*) override {}
+    std::wstring GetLocalizedText(const std::wstring& key) override
+    {
+        auto it = texts.find(key);
+        return it == texts.end() ? std::wstring() : it->second;
+    }
+    std::map<std::wstring, std::wstring> texts;
     bool IsSoundPlaying(int id) override { return id == playingSound; }
     bool IsVoicePlaying(int id) override { return id == playingVoice; }
     std::wstring GetSystemValue(const std::wstring& name) override { return L"sys:" + name; }
@@ -158,8 +175,8 @@ struct TestAnimator : Animator, AnimationListener
     }
     void Click()
     {
-        dispatch.BeforeMouseDown();
-        dispatch.AfterMouseDown();
+        dispatch.MouseDownBefore(1);
+        dispatch.MouseDownAfter(1);
     }
     void Ticks(int n, float t = 1.0f)
     {

@@ -51,7 +51,7 @@ TEST_F(WidgetTreeTest, ClickCodesReachTheWidgetAsButtonsAndCounts)
 
 struct Step
 {
-    char op; // m move, d down, u up, l window focus lost, x pointer left the window
+    char op; // m move, g drag, d down, u up, l window focus lost, x pointer left the window
     int x = 0, y = 0, clickCount = 0;
 };
 
@@ -90,6 +90,10 @@ TEST_F(WidgetTreeTest, CaptureTable)
          {{'m', 150, 50}, {'d', 150, 50, 1}, {'m', 50, 50}, {'u', 50, 50, 1}},
          {"B enter", "B move 50,50"}},
         {"pointer leaves the window", {{'m', 50, 50}, {'x'}}, {"B enter", "B move 50,50", "B leave"}},
+        {"a drag with no button held is a move",
+         {{'g', 50, 50}, {'d', 50, 50, 1}, {'g', 250, 50}, {'u', 250, 50, 1}, {'g', 50, 50}},
+         {"B enter", "B move 50,50", "B down 50,50 b0 c1", "B leave", "B drag 250,50", "B up 250,50 b0 c1",
+          "O enter", "O move 50,50", "O leave", "B enter", "B move 50,50"}},
     };
     for (const CaptureCase& c : cases)
     {
@@ -117,6 +121,9 @@ TEST_F(WidgetTreeTest, CaptureTable)
                 break;
             case 'x':
                 m.MouseExit();
+                break;
+            case 'g':
+                m.MouseDrag(s.x, s.y);
                 break;
             }
         }
@@ -333,16 +340,20 @@ TEST_F(WidgetTreeTest, DrawOrderVisibilityAndOverlays)
     top->overlayPriority = 10;
     Probe* early = new Probe("O5", &events);
     Probe* late = new Probe("O20", &events);
+    Probe* last = new Probe("OM", &events);
     low->onDraw = [&]
     {
+        manager->AddOverlay(last, 0x7FFFFFFF);
         manager->AddOverlay(late, 20);
         manager->AddOverlay(early, 5);
     };
     EXPECT_TRUE(manager->DrawScreen());
-    EXPECT_EQ(TakeEvents(), (Events{"L draw", "q draw", "O5 overlay 5", "T draw", "O20 overlay 20"}));
+    EXPECT_EQ(TakeEvents(), (Events{"L draw", "q draw", "O5 overlay 5", "T draw", "O20 overlay 20",
+                                    "OM overlay 2147483647"}));
     EXPECT_FALSE(manager->DrawScreen()); // nothing changed since
     delete early;
     delete late;
+    delete last;
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -27,6 +29,15 @@ struct Entry
 };
 
 inline constexpr unsigned char kKey = 0x1E;
+
+// Joins the pieces of an error message.
+inline std::string Message(std::initializer_list<std::string_view> pieces)
+{
+    std::string out;
+    for (const std::string_view piece : pieces)
+        out.append(piece);
+    return out;
+}
 
 inline std::uint64_t FileTimeOf(const struct stat& st)
 {
@@ -68,7 +79,7 @@ inline bool CollectEntries(const std::filesystem::path& folder, const std::files
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
     {
-        error = "'" + folder.string() + "' is not a folder";
+        error = Message({"'", folder.string(), "' is not a folder"});
         return false;
     }
     fs::recursive_directory_iterator it(folder, ec), end;
@@ -82,13 +93,13 @@ inline bool CollectEntries(const std::filesystem::path& folder, const std::files
         Entry entry;
         if (!Utf8ToLatin1(relative, entry.mName))
         {
-            error = "'" + relative + "': the name has characters that an archive name cannot hold";
+            error = Message({"'", relative, "': the name has characters that an archive name cannot hold"});
             return false;
         }
         std::replace(entry.mName.begin(), entry.mName.end(), '/', '\\');
         if (entry.mName.size() > 255)
         {
-            error = "'" + relative + "': the name is longer than 255 bytes";
+            error = Message({"'", relative, "': the name is longer than 255 bytes"});
             return false;
         }
         struct stat st
@@ -96,12 +107,12 @@ inline bool CollectEntries(const std::filesystem::path& folder, const std::files
         };
         if (stat(it->path().c_str(), &st) != 0)
         {
-            error = "'" + relative + "' cannot be read";
+            error = Message({"'", relative, "' cannot be read"});
             return false;
         }
         if (static_cast<std::uint64_t>(st.st_size) > 0xFFFFFFFFULL)
         {
-            error = "'" + relative + "' is 4 GB or larger";
+            error = Message({"'", relative, "' is 4 GB or larger"});
             return false;
         }
         entry.mDiskPath = it->path();
@@ -111,7 +122,7 @@ inline bool CollectEntries(const std::filesystem::path& folder, const std::files
     }
     if (ec)
     {
-        error = "cannot walk '" + folder.string() + "': " + ec.message();
+        error = Message({"cannot walk '", folder.string(), "': ", ec.message()});
         return false;
     }
     std::sort(entries.begin(), entries.end(),
@@ -127,7 +138,7 @@ inline bool WriteArchive(const std::vector<Entry>& entries, const std::filesyste
     std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
     if (!stream)
     {
-        error = "cannot create '" + temp.string() + "'";
+        error = Message({"cannot create '", temp.string(), "'"});
         return false;
     }
     std::vector<char> bytes;
@@ -168,7 +179,7 @@ inline bool WriteArchive(const std::vector<Entry>& entries, const std::filesyste
         }
         if (left > 0)
         {
-            error = "'" + entry.mDiskPath.string() + "' changed or could not be read while packing";
+            error = Message({"'", entry.mDiskPath.string(), "' changed or could not be read while packing"});
             stream.close();
             std::filesystem::remove(temp);
             return false;
@@ -177,7 +188,7 @@ inline bool WriteArchive(const std::vector<Entry>& entries, const std::filesyste
     stream.flush();
     if (!stream)
     {
-        error = "cannot write '" + temp.string() + "'";
+        error = Message({"cannot write '", temp.string(), "'"});
         stream.close();
         std::filesystem::remove(temp);
         return false;
@@ -187,7 +198,7 @@ inline bool WriteArchive(const std::vector<Entry>& entries, const std::filesyste
     std::filesystem::rename(temp, out, ec);
     if (ec)
     {
-        error = "cannot rename '" + temp.string() + "' to '" + out.string() + "': " + ec.message();
+        error = Message({"cannot rename '", temp.string(), "' to '", out.string(), "': ", ec.message()});
         std::filesystem::remove(temp);
         return false;
     }

@@ -75,10 +75,12 @@ bool ParseOptions(int argc, char** argv, int first, Options& options)
     }
     const ToneSpec& t = options.tone;
     return (t.channels == 1 || t.channels == 2) && t.sampleRate >= 1000 && t.sampleRate <= 192000 &&
-           t.milliseconds > 0 && t.milliseconds <= 600000 && (options.wav.bits == 8 || options.wav.bits == 16);
+           t.milliseconds > 0 && t.milliseconds <= 600000 &&
+           (options.wav.bits == 8 || options.wav.bits == 16);
 }
 
-bool WriteOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate, float quality)
+bool WriteOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate,
+              float quality)
 {
     std::vector<uint8_t> bytes;
     return OggBytes(samples, channels, rate, quality, bytes) && WriteFile(path, bytes);

@@ -49,11 +49,12 @@ std::vector<float> SynthesizeTone(const ToneSpec& spec)
         if (spec.wave == "chirp")
             frequency *= std::pow(4.0, static_cast<double>(i) / static_cast<double>(count));
         phase += frequency / spec.sampleRate;
-        const double value =
-            Wave(spec.wave == "chirp" ? "sine" : spec.wave, phase, noise) * spec.amplitude * Envelope(i, count, spec.sampleRate);
+        const double value = Wave(spec.wave == "chirp" ? "sine" : spec.wave, phase, noise) * spec.amplitude *
+                             Envelope(i, count, spec.sampleRate);
         for (int c = 0; c < spec.channels; ++c)
             // The second channel is a little quieter, so a swapped stereo pair shows.
-            out[i * static_cast<size_t>(spec.channels) + static_cast<size_t>(c)] = static_cast<float>(c == 0 ? value : value * 0.5);
+            out[i * static_cast<size_t>(spec.channels) + static_cast<size_t>(c)] =
+                static_cast<float>(c == 0 ? value : value * 0.5);
     }
     return out;
 }

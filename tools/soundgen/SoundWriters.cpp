@@ -41,7 +41,8 @@ void Be32(std::vector<uint8_t>& out, uint32_t v)
 
 void Tag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 int16_t To16(float v)
@@ -52,14 +53,17 @@ int16_t To16(float v)
 
 uint64_t FileTime(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(path.c_str(), &info) != 0)
         return 0;
     const int64_t seconds = static_cast<int64_t>(info.st_mtim.tv_sec) + 11644473600LL;
     return static_cast<uint64_t>(seconds) * 10000000ull + static_cast<uint64_t>(info.st_mtim.tv_nsec / 100);
 }
 
-std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate, const WavOptions& options)
+std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate,
+                              const WavOptions& options)
 {
     std::vector<uint8_t> data;
     for (float v : samples)
@@ -161,7 +165,8 @@ std::vector<uint8_t> AuBytes(const std::vector<float>& samples, int channels, in
     return out;
 }
 
-bool OggBytes(const std::vector<float>& samples, int channels, int rate, float quality, std::vector<uint8_t>& out)
+bool OggBytes(const std::vector<float>& samples, int channels, int rate, float quality,
+              std::vector<uint8_t>& out)
 {
     out.clear();
     vorbis_info info;
@@ -182,7 +187,8 @@ bool OggBytes(const std::vector<float>& samples, int channels, int rate, float q
     ogg_stream_init(&stream, 0x53756E6E); // a fixed serial number keeps the output reproducible
     ogg_page page;
     ogg_packet packet;
-    auto appendPage = [&]() {
+    auto appendPage = [&]()
+    {
         out.insert(out.end(), page.header, page.header + page.header_len);
         out.insert(out.end(), page.body, page.body + page.body_len);
     };
@@ -209,7 +215,8 @@ bool OggBytes(const std::vector<float>& samples, int channels, int rate, float q
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
             for (size_t i = 0; i < chunk; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+                    buffer[c][i] =
+                        samples[(done + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
             vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
             done += chunk;
         }
@@ -245,7 +252,8 @@ std::vector<uint8_t> ModBytes()
 {
     std::vector<uint8_t> out;
     const char title[20] = "soundgen tune";
-    out.insert(out.end(), title, title + 20);
+    for (char c : title)
+        out.push_back(static_cast<uint8_t>(c));
     // Instrument 1: a 32-byte square wave; instrument 2: a 64-byte triangle; both loop whole.
     std::vector<int8_t> square(32), triangle(64);
     for (int i = 0; i < 32; ++i)
@@ -261,10 +269,10 @@ std::vector<uint8_t> ModBytes()
         out.insert(out.end(), name, name + 22);
         const uint32_t words = s < 2 ? static_cast<uint32_t>(samples[s]->size() / 2) : 0;
         Be16(out, words);
-        out.push_back(0);               // finetune
-        out.push_back(s < 2 ? 48 : 0);  // volume
-        Be16(out, 0);                   // loop start
-        Be16(out, s < 2 ? words : 1);   // loop length
+        out.push_back(0);              // finetune
+        out.push_back(s < 2 ? 48 : 0); // volume
+        Be16(out, 0);                  // loop start
+        Be16(out, s < 2 ? words : 1);  // loop length
     }
     out.push_back(4);   // song length
     out.push_back(127); // restart byte

@@ -12,13 +12,14 @@ namespace soundgen
 struct WavOptions
 {
     int bits = 16;
-    uint8_t xorKey = 0;       // written as an "xor " chunk when not 0
+    uint8_t xorKey = 0;         // written as an "xor " chunk when not 0
     bool writeXorChunk = false; // write the "xor " chunk even with key 0
-    std::string dependency;   // file named in a "dep " chunk, with its last-write time
-    bool listChunk = false;   // an odd-sized "LIST" chunk before "fmt "
+    std::string dependency;     // file named in a "dep " chunk, with its last-write time
+    bool listChunk = false;     // an odd-sized "LIST" chunk before "fmt "
 };
 
-std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate, const WavOptions& options);
+std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate,
+                              const WavOptions& options);
 
 enum class AuEncoding
 {
@@ -30,7 +31,8 @@ std::vector<uint8_t> AuBytes(const std::vector<float>& samples, int channels, in
 uint8_t LinearToMuLaw(int16_t sample);
 
 // Encodes with libvorbisenc at a quality of -0.1 to 1; false when encoding fails.
-bool OggBytes(const std::vector<float>& samples, int channels, int rate, float quality, std::vector<uint8_t>& out);
+bool OggBytes(const std::vector<float>& samples, int channels, int rate, float quality,
+              std::vector<uint8_t>& out);
 
 // A 4-channel "M.K." module: two looping instruments, two patterns, four orders.
 std::vector<uint8_t> ModBytes();

@@ -1,0 +1,100 @@
+#include "framework/core/AnimationStats.h"
+
+#include "framework/core/StringHelpers.h"
+
+namespace
+{
+// Data paths use '\' or '/' and any case: one spelling per file.
+std::string NormalisedPath(const std::string& path)
+{
+    std::string out = StringToLower(path);
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
+}
+} // namespace
+
+AnimationStats::AnimationStats(bool countOnly, std::function<void()> progress)
+    : AnimationStats("animations.xml", countOnly, std::move(progress))
+{
+}
+
+AnimationStats::AnimationStats(const std::string& firstFile, bool countOnly, std::function<void()> progress)
+    : mCountOnly(countOnly), mProgress(std::move(progress))
+{
+    ReadAll(firstFile);
+}
+
+void AnimationStats::ReadAll(const std::string& firstFile)
+{
+    mSeen.insert(NormalisedPath(firstFile));
+    LoadProperties(firstFile);
+    FinishRecord();
+    // Files included by included files are read too, after those already listed; a file that
+    // was listed before is not listed again, so an include cycle ends.
+    for (std::size_t i = 0; i < mIncludes.size(); ++i)
+    {
+        std::string file = mIncludes[i];
+        LoadProperties(file);
+        FinishRecord(); // a file that ends inside a script keeps what it read
+    }
+}
+
+void AnimationStats::FinishRecord()
+{
+    mStack.clear();
+    if (!mRecord)
+        return;
+    AnimationTable::Store(std::move(*mRecord));
+    mRecord.reset();
+    if (mProgress)
+        mProgress();
+}
+
+int AnimationStats::HandleElement(const std::wstring& name)
+{
+    if (name == L"include")
+    {
+        std::string file = WStringToString(GetAttribute(L"file"));
+        if (!file.empty() && mSeen.insert(NormalisedPath(file)).second)
+            mIncludes.push_back(file);
+        return 0;
+    }
+    if (mCountOnly)
+    {
+        if (name == L"animation")
+            ++mCount;
+        return 0;
+    }
+    if (name == L"animations")
+        return 0;
+    if (name == L"animation")
+    {
+        FinishRecord(); // an "animation" inside another ends the outer one here
+        ++mCount;
+        mRecord = std::make_unique<AnimationRecord>();
+        mRecord->name = GetAttribute(L"name");
+        mStack.push_back(&mRecord->commands);
+        return 0;
+    }
+    // A command outside any script has no list to go into: it is ignored, with its children.
+    if (mStack.empty())
+        return 0;
+    std::vector<ConditionalElement>* list = mStack.back();
+    list->push_back(MakeConditionalElement(name, mElement.mAttributes));
+    mStack.push_back(&list->back().children);
+    return 0;
+}
+
+int AnimationStats::HandleEndElement(const std::wstring& name)
+{
+    if (mCountOnly || name == L"animations" || name == L"include")
+        return 0;
+    if (mStack.empty())
+        return 0;
+    mStack.pop_back();
+    if (mStack.empty())
+        FinishRecord();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#include "game/data/GameStats.h"
+
+#include "game/data/DataServices.h"
+
+GameStats::GameStats()
+{
+    // The list grows while it is read: included files follow the file that names them.
+    for (size_t i = 0; i < mReader.Files().size(); ++i)
+    {
+        const std::string file = mReader.Files()[i];
+        mReader.BeginFile(file);
+        if (!LoadProperties(file))
+        {
+            ++mFailedFiles;
+            if (GetLoadError().empty())
+                DataLog(L"Data file properties/" + std::wstring(file.begin(), file.end()) + L" cannot be opened.");
+        }
+    }
+    if (ResortOrder.empty())
+        DataReportError(L"The game data defines no resort: properties/game.xml is missing or empty.");
+}
+
+int GameStats::HandleElement(const std::wstring& name)
+{
+    mReader.StartElement(name, mElement.mAttributes, GetCurrentLine());
+    return 0;
+}
+
+int GameStats::HandleEndElement(const std::wstring& name)
+{
+    mReader.EndElement(name);
+    return 0;
+}

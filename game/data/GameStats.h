@@ -1,0 +1,23 @@
+#pragma once
+// Reads "game.xml" and every data file that it includes into the resort table (GameData.h).
+// Made on the stack during start-up loading; building it reads the files.
+#include "framework/core/Parser.h"
+#include "game/data/GameDataReader.h"
+
+class GameStats : public Parser
+{
+public:
+    GameStats();
+
+    // Files that were listed but could not be read, or broke off with an error.
+    int FailedFiles() const { return mFailedFiles; }
+    int SkippedElements() const { return mReader.SkippedElements(); }
+
+protected:
+    int HandleElement(const std::wstring& name) override;
+    int HandleEndElement(const std::wstring& name) override;
+
+private:
+    GameDataReader mReader;
+    int mFailedFiles = 0;
+};

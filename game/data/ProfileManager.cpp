@@ -1,0 +1,298 @@
+#include "game/data/ProfileManager.h"
+
+#include "game/data/DataServices.h"
+#include "game/data/ProfilesFile.h"
+#include "platform/Folders.h"
+
+#include <system_error>
+
+namespace
+{
+std::vector<Profile> gProfiles;
+int gSelected = -1;
+std::wstring gPlayerName;
+std::filesystem::path gFolder;
+std::filesystem::path gSetAside;
+// An unread file stands at the profiles path: saving would destroy it.
+bool gSaveBlocked = false;
+
+std::wstring PathText(const std::filesystem::path& path)
+{
+    const std::string narrow = path.string();
+    return std::wstring(narrow.begin(), narrow.end());
+}
+
+std::filesystem::path ProfilesPath()
+{
+    return gFolder / "profiles.xml";
+}
+
+void ResetSlots()
+{
+    ClearCurrentProfile();
+    gProfiles.assign(ProfileManager::kSlotCount, Profile{});
+}
+} // namespace
+
+ProfileManager::ProfileManager() : ProfileManager(platform::GetDataFolder()) {}
+
+ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
+{
+    gFolder = dataFolder;
+    gSetAside.clear();
+    gSaveBlocked = false;
+    gSelected = -1;
+    gPlayerName.clear();
+    ResetSlots();
+
+    const std::filesystem::path path = ProfilesPath();
+    std::filesystem::path backup = path;
+    backup += ".bak";
+
+    int selected = -1;
+    int anomalies = 0;
+    ReadResult result = ReadProfilesFile(path, gProfiles, selected, anomalies);
+    if (result == ReadResult::Read && anomalies > 0)
+    {
+        // Read, but with parts that had to be left out or mended: the original stays beside it.
+        DataLog(L"profiles.xml had " + std::to_wstring(anomalies) + L" element(s) out of place; a copy is kept.");
+        SetAside(path, "damaged", true);
+    }
+    else if (result == ReadResult::Damaged || result == ReadResult::OtherVersion)
+    {
+        // What could be read of a damaged file is kept for the case that the backup fails too.
+        std::vector<Profile> salvaged;
+        int salvagedSelection = -1;
+        if (result == ReadResult::Damaged && mReader)
+        {
+            mReader->Finish();
+            salvaged = gProfiles;
+            salvagedSelection = mReader->SelectedIndex();
+        }
+        const bool asideOk = SetAside(path, result == ReadResult::Damaged ? "damaged" : "other-version", false);
+        ResetSlots();
+        selected = -1;
+        if (!asideOk)
+        {
+            gSaveBlocked = true;
+            DataReportError(L"The profiles file " + PathText(path) +
+                            L" cannot be read and cannot be moved aside; the game will not save over it.");
+        }
+        else
+        {
+            anomalies = 0;
+            const ReadResult fromBackup = ReadProfilesFile(backup, gProfiles, selected, anomalies);
+            const std::filesystem::path damagedCopy = gSetAside;
+            if (fromBackup == ReadResult::Read)
+            {
+                if (anomalies > 0)
+                    SetAside(backup, "damaged", true);
+                DataReportError(L"The profiles file could not be read; it was kept as " + PathText(damagedCopy) +
+                                L" and the previous save was loaded.");
+            }
+            else
+            {
+                if (fromBackup != ReadResult::Missing)
+                    SetAside(backup, "damaged", true);
+                ResetSlots();
+                selected = -1;
+                if (!salvaged.empty())
+                {
+                    gProfiles = std::move(salvaged);
+                    selected = salvagedSelection;
+                }
+                DataReportError(L"The profiles file could not be read; it was kept as " + PathText(damagedCopy) + L".");
+            }
+            gSetAside = damagedCopy;
+        }
+    }
+    SelectProfile(selected);
+}
+
+ProfileManager::ReadResult ProfileManager::ReadProfilesFile(const std::filesystem::path& path,
+                                                           std::vector<Profile>& slots, int& selected, int& anomalies)
+{
+    std::error_code code;
+    if (!std::filesystem::exists(path, code))
+        return ReadResult::Missing;
+    ResetSlots();
+    mReader = std::make_unique<ProfilesReader>(slots);
+    const bool loaded = LoadFile(path.string());
+    ProfilesReader& reader = *mReader;
+    if (!loaded || !GetLoadError().empty())
+        return ReadResult::Damaged;
+    if (reader.VersionMismatch())
+        return ReadResult::OtherVersion;
+    if (!reader.SawRoot())
+        return ReadResult::Damaged; // an empty or foreign file
+    reader.Finish();
+    selected = reader.SelectedIndex();
+    anomalies = reader.Anomalies();
+    return ReadResult::Read;
+}
+
+bool ProfileManager::SetAside(const std::filesystem::path& path, const std::string& reason, bool copy)
+{
+    const std::filesystem::path aside = SetFileAside(path, reason, copy);
+    if (aside.empty())
+        return false;
+    gSetAside = aside;
+    DataLog(L"Profiles file kept as " + PathText(aside));
+    return true;
+}
+
+int ProfileManager::HandleElement(const std::wstring& name)
+{
+    if (mReader && !mReader->StartElement(name, mElement.mAttributes))
+        mStop = true;
+    return 0;
+}
+
+int ProfileManager::HandleEndElement(const std::wstring& name)
+{
+    if (mReader)
+        mReader->EndElement(name);
+    return 0;
+}
+
+std::vector<Profile>& ProfileManager::GetProfiles()
+{
+    return gProfiles;
+}
+
+int ProfileManager::GetSelectedIndex()
+{
+    return gSelected;
+}
+
+void ProfileManager::SelectProfile(int index)
+{
+    gSelected = index;
+    if (Profile* profile = GetSelectedProfile())
+    {
+        MakeCurrentProfile(*profile);
+        gPlayerName = profile->name;
+    }
+}
+
+Profile* ProfileManager::GetSelectedProfile()
+{
+    if (gSelected < 0 || static_cast<size_t>(gSelected) >= gProfiles.size())
+        return nullptr;
+    return &gProfiles[static_cast<size_t>(gSelected)];
+}
+
+bool ProfileManager::IsValidProfileName(const std::wstring& name)
+{
+    for (const wchar_t c : name)
+    {
+        const auto code = static_cast<unsigned long>(c);
+        if (code < 0x20 || code == 0x7F || c == L'=' || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+bool SetProfileName(int index, const std::wstring& name)
+{
+    if (index < 0 || static_cast<size_t>(index) >= gProfiles.size() || !ProfileManager::IsValidProfileName(name))
+        return false;
+    Profile& slot = gProfiles[static_cast<size_t>(index)];
+    if (slot.name == name)
+        return true;
+    const bool wasCurrent = GetCurrentProfile() == &slot;
+    if (wasCurrent)
+        ClearCurrentProfile();
+    slot = Profile{};
+    slot.name = name;
+    if (wasCurrent)
+        MakeCurrentProfile(slot);
+    if (index == gSelected)
+        gPlayerName = name;
+    return true;
+}
+
+bool ProfileManager::RenameProfile(int index, const std::wstring& name)
+{
+    return SetProfileName(index, name);
+}
+
+int ProfileManager::NameFreeProfile(const std::wstring& name)
+{
+    if (gProfiles.empty() || !IsValidProfileName(name))
+        return -1;
+    int index = static_cast<int>(gProfiles.size()) - 1;
+    for (size_t i = 0; i < gProfiles.size(); ++i)
+        if (gProfiles[i].name.empty())
+        {
+            index = static_cast<int>(i);
+            break;
+        }
+    Profile& slot = gProfiles[static_cast<size_t>(index)];
+    if (!slot.name.empty() && slot.name != name)
+    {
+        // Every slot is taken: the player who gives way is written to a file of its own first.
+        Profile leaving = slot;
+        for (auto& [resortName, record] : leaving.resorts)
+            UndoPendingPurchases(leaving, record);
+        const std::filesystem::path aside = FreeAsidePath(ProfilesPath(), "replaced");
+        std::wstring error = L"no free file name";
+        if (!aside.empty() && WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
+            DataLog(L"The replaced player was kept as " + PathText(aside));
+        else
+            DataLog(L"The replaced player could not be written aside: " + error);
+    }
+    // The slot is reset before it becomes current, so nothing points into replaced progress.
+    SetProfileName(index, name);
+    SelectProfile(index);
+    return index;
+}
+
+bool ProfileManager::Save()
+{
+    if (gProfiles.empty() || DataIsScreenSaver())
+        return true;
+    const std::filesystem::path path = ProfilesPath();
+    if (gSaveBlocked)
+    {
+        DataReportError(L"The profiles were not saved: " + PathText(path) + L" could not be read and is kept as it is.");
+        return false;
+    }
+    // Pending purchases are never stored: they are taken back first, in memory too.
+    for (Profile& profile : gProfiles)
+        for (auto& [resortName, record] : profile.resorts)
+            UndoPendingPurchases(profile, record);
+
+    std::error_code code;
+    std::filesystem::create_directories(gFolder, code);
+    std::wstring error;
+    if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), error))
+    {
+        DataReportError(L"The profiles could not be saved: " + error);
+        return false;
+    }
+    if (!error.empty())
+        DataLog(error);
+    return true;
+}
+
+void ProfileManager::ClearProfiles()
+{
+    ClearCurrentProfile();
+    gProfiles.clear();
+}
+
+const std::wstring& ProfileManager::GetCurrentPlayerName()
+{
+    return gPlayerName;
+}
+
+std::filesystem::path ProfileManager::GetProfilesPath()
+{
+    return ProfilesPath();
+}
+
+const std::filesystem::path& ProfileManager::GetSetAsidePath()
+{
+    return gSetAside;
+}

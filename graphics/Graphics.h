@@ -1,0 +1,162 @@
+#pragma once
+// The drawing context every draw receives. It keeps the drawing state (translation, clip, draw
+// mode, colour, font, transform, batching), translates and clips, and hands each primitive to a
+// drawing operation of its destination image, which performs it on the device. It never touches
+// the device itself.
+#include "framework/core/Matrix4.h"
+#include "graphics/Color.h"
+#include "graphics/DrawSettings.h"
+#include "graphics/Geometry.h"
+#include "graphics/Image.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class Font;
+class ShaderProgram;
+
+// The state a Graphics carries; always copied as a whole.
+class GraphicsState
+{
+  public:
+    // Copies every field; the matrix only when the source has its transform set.
+    void CopyState(const GraphicsState& other);
+
+    float mTransX = 0, mTransY = 0;
+    FRect mClipRect;
+    // Draw mode, cull flag, shader program, transform flag and matrix: what the device applies.
+    DrawSettings mSettings;
+    Color mColor = gDefaultDrawColor;
+    Font* mFont = nullptr;
+    uint8_t mColorizeImages = 0;
+    uint8_t mColorMultiplierSet = 0;
+    Color mColorMultiplier;
+    uint8_t mBatching = 0;
+    int32_t mBatchLayer = 0;
+    uint8_t mOffscreenLayer = 0;
+};
+
+class Graphics : public GraphicsState
+{
+  public:
+    // A context drawing into `destination`, or into the default destination (0 x 0, draws
+    // nothing) when none is given. The clip covers the whole destination.
+    explicit Graphics(ImageInterface* destination = nullptr);
+    Graphics(const Graphics& other);
+    Graphics& operator=(const Graphics&) = delete;
+    // Flushes the batch and leaves the offscreen layer.
+    virtual ~Graphics();
+
+    // State, destination and batch from another context; the copy is independent.
+    void CopyGraphics(const Graphics& other);
+    // Flushes when batching goes off, switches the offscreen layer when it differs, then copies.
+    void SetState(const GraphicsState& state);
+    ImageInterface* GetDestImage() const { return mDestImage; }
+
+    void Translate(float dx, float dy)
+    {
+        mTransX += dx;
+        mTransY += dy;
+    }
+    void SetColor(const Color& color) { mColor = color; }
+    const Color& GetColor() const { return mColor; }
+    void SetFont(Font* font) { mFont = font; }
+    Font* GetFont() const { return mFont; }
+    // Ignored while the offscreen layer is on.
+    void SetDrawMode(int32_t mode);
+    int32_t GetDrawMode() const { return mSettings.drawMode; }
+    void SetCulling(bool cull) { mSettings.cull = cull ? 1 : 0; }
+    // Flushes the batch first when the program changes.
+    void SetShaderProgram(ShaderProgram* program);
+    ShaderProgram* GetShaderProgram() const { return mSettings.shaderProgram; }
+    void SetColorizeImages(bool colorize) { mColorizeImages = colorize ? 1 : 0; }
+    // A colour every draw colour is modulated by; cleared with `set` false.
+    void SetColorMultiplier(const Color& color, bool set = true);
+    // Flushes when batching goes off; the batch layer moves by `layerDelta`.
+    void SetBatching(bool batching, int32_t layerDelta = 0);
+    // The transform becomes transform x matrix (the matrix itself on the first call).
+    void MultiplyTransform(const Matrix4& matrix);
+    void ClearTransform() { mSettings.transform = 0; }
+    bool HasTransform() const { return mSettings.transform != 0; }
+    Matrix4 GetTransform() const;
+    // Shrinks the clip to (x, y, w, h) moved by the translation.
+    void ClipRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void ClipRect(const FRect& r);
+    // Replaces the clip by (x, y, w, h) moved by the translation, within the destination.
+    void SetClipRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void SetClipRect(const Rect& r) { SetClipRect(r.x, r.y, r.width, r.height); }
+    const FRect& GetClipRect() const { return mClipRect; }
+
+    // The colour of primitives and of images (opaque white unless colorizing), with the multiplier.
+    Color GetDrawColor() const;
+    Color GetImageColor() const;
+
+    // Primitives.
+    void FillRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void FillRectRecord(const Rect& r) { FillRect(r.x, r.y, r.width, r.height); }
+    void DrawRect(int32_t w, int32_t h);
+    void DrawPolyline(const std::vector<FPoint>& points);
+
+    // Images.
+    void DrawImage(Image* image, int32_t x, int32_t y);
+    void DrawImageRect(Image* image, int32_t x, int32_t y, const Rect& src);
+    void DrawImageRectF(Image* image, float x, float y, const FRect& src);
+    void DrawImageCel(Image* image, int32_t x, int32_t y, int32_t cel);
+    void DrawImageMasked(Image* image, float x, float y, const FRect& src, Image* mask,
+                         const FRect& maskRect);
+    void DrawImageComposited(Image* image, float x, float y, const FRect& src);
+    void DrawImageMatrixComposited(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
+    void DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t w, int32_t h);
+    void DrawImageRectStretched(Image* image, const Rect& dest, const Rect& src);
+    void DrawImageMatrix(Image* image, TransformState& transform, const Rect& src, float x, float y);
+    // Through the transform's matrix as a grid of columns x rows cells.
+    void DrawImageRotated(Image* image, const Rect& src, TransformState& transform, int32_t columns,
+                          int32_t rows, float x, float y);
+
+    // Draws every batched quad: layers, then draw modes, then images, in ascending order.
+    void FlushBatch();
+    // On: the following draws go additively into a cleared layer image of the destination's size
+    // (so images faded against each other sum up to a cross-fade). Off: the layer is drawn over
+    // the destination with premultiplied alpha and given back to the pool. Only the context that
+    // switched the layer on composites it; its copies draw into the layer and leave it alone.
+    void SetOffscreenLayer(bool on);
+
+    // The process-wide pool of layer images.
+    static Image* GetLayerImage(int32_t width, int32_t height);
+    static void ReleaseLayerImage(Image* image);
+    static void PurgeLayerImages();
+    // The shader programs of the composited draw modes (multiply, overlay, softlight); the
+    // application fills the table.
+    static void SetCompositeProgram(int32_t drawMode, ShaderProgram* program);
+    static ShaderProgram* GetCompositeProgram(int32_t drawMode);
+
+    // One (layer, draw mode, image) entry of the batch: plain quads and masked quads per mask.
+    struct MaskedRecord
+    {
+        BatchRecord record;
+        FRect maskRect;
+    };
+    struct BatchEntry
+    {
+        std::vector<BatchRecord> records;
+        std::map<Image*, std::vector<MaskedRecord>> masks;
+    };
+    using Batch = std::map<int32_t, std::map<int32_t, std::map<Image*, BatchEntry>>>;
+    const Batch& GetBatch() const { return mBatch; }
+
+  protected:
+    // The plain image draw at a final position (translation and offset added).
+    void DrawImageAt(Image* image, float x, float y, const FRect& src);
+    // The transform draw core at a final position: the matrix works about the source centre,
+    // which lands on (x, y).
+    void DrawImageThroughMatrix(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
+    void DrawMatrixCompositedAt(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
+    // Whether the quad of `src` placed at (x, y), through `matrix` about the source centre when
+    // given (else through the state's transform when set), lies wholly inside the clip.
+    bool QuadInsideClip(const FRect& src, float x, float y, const Matrix4* matrix) const;
+
+    ImageInterface* mDestImage;
+    Batch mBatch;
+    ImageInterface* mSavedDestImage = nullptr;
+};

@@ -1,0 +1,333 @@
+#include "game/data/ProfileManager.h"
+#include "game/data/ProfilesFile.h"
+#include "tests/game/data/GameDataFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Everything of a profile that the file keeps.
+auto StoredFields(const Profile& p)
+{
+    return std::tie(p.name, p.playTime, p.cash, p.maxResort, p.maxLevel, p.merchantSpeedLevel, p.merchantServiceLevel,
+                    p.merchantItemLevel, p.vendorServiceLevel, p.vendorItemLevel, p.heartCloudLevel, p.expertCompletes,
+                    p.newWallpaper, p.wallpapers, p.tutorials, p.resorts);
+}
+
+class ProfileManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BuildSmallGameData();
+        folder = sunny::test::MakeTempDir("profiles");
+        path = folder / "profiles.xml";
+    }
+    void TearDown() override
+    {
+        ProfileManager::ClearProfiles();
+        ResetDataServices();
+    }
+    // A file as this game writes it, from the profiles given.
+    static std::string FileOf(const std::wstring& body)
+    {
+        return EncodeUtf16LE(L"\xFEFF" + body);
+    }
+    fs::path folder;
+    fs::path path;
+};
+
+TEST_F(ProfileManagerTest, ANewInstallationSavesEightFreeSlots)
+{
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::GetProfiles().size(), 8u);
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), -1);
+    EXPECT_EQ(ProfileManager::GetSelectedProfile(), nullptr);
+    ASSERT_TRUE(ProfileManager::Save());
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    size_t count = 0;
+    for (size_t at = text.find(L"<profile name=\"\">"); at != std::wstring::npos; at = text.find(L"<profile name=\"\">", at + 1))
+        ++count;
+    EXPECT_EQ(count, 8u);
+}
+
+TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
+{
+    const std::wstring names[8] = {L"\xC9lodie",         L"Stra\xDF" L"e",    L"\x5C71\x7530\x592A\x90CE",
+                                   L"Tom & Jerry",       L"<b>a>b</b>",       L"O'Neil",
+                                   L"Say \"hi\"",        L"two  spaces  "};
+    {
+        ProfileManager manager(folder);
+        auto& slots = ProfileManager::GetProfiles();
+        for (int i = 0; i < 8; ++i)
+        {
+            Profile& p = slots[static_cast<size_t>(i)];
+            p.name = names[i];
+            p.cash = 1000 * i - 3;
+            p.playTime = {i % 2 == 0, i, 2 * i, 3 * i};
+            p.merchantSpeedLevel = i % 3;
+            p.merchantServiceLevel = i % 2;
+            p.merchantItemLevel = i % 4;
+            p.vendorServiceLevel = 1;
+            p.vendorItemLevel = i % 2;
+            p.heartCloudLevel = i % 3;
+            p.expertCompletes = i;
+            p.newWallpaper = i % 3 == 0;
+            p.wallpapers = {i, i + 2};
+            p.tutorials = {L"drag", L"tip & \"trick\" " + std::to_wstring(i)};
+            if (i >= 4)
+            {
+                StartProfileResort(p, L"winter");
+                p.maxLevel = 1;
+                p.resorts.at(L"winter").levels = {{2, 300}, {0, 0}};
+            }
+            ResortProgress& beach = GetResortProgress(p, L"beach");
+            beach.levels = {{1, 100 + i}, {2, 250}, {0, 0}};
+            beach.stationLevels[L"hut"] = i % 3 - 1;
+            beach.obscured.insert(L"bar");
+            beach.expansions = {ExpansionRecord{{{L"hut.png", L"station", L"hut"}, {L"b&r.png", L"station", L"bar"}},
+                                                L"catch1"}};
+        }
+        slots[2].maxLevel = 2;
+        slots[2].currentLevel = 2;
+        ProfileManager::SelectProfile(5);
+        ASSERT_TRUE(ProfileManager::Save());
+    }
+    const std::vector<Profile> written = ProfileManager::GetProfiles();
+    const std::string firstBytes = ReadBytes(path);
+
+    ProfileManager::ClearProfiles();
+    ProfileManager reread(folder);
+    EXPECT_TRUE(ProfileManager::GetSetAsidePath().empty());
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 5);
+    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), names[5]);
+    const auto& slots = ProfileManager::GetProfiles();
+    for (size_t i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(StoredFields(slots[i]) == StoredFields(written[i]));
+        EXPECT_EQ(slots[i].name, written[i].name);
+        EXPECT_EQ(slots[i].currentResort, slots[i].maxResort);
+        EXPECT_EQ(slots[i].currentLevel, slots[i].maxLevel);
+    }
+    ASSERT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(ReadBytes(path), firstBytes);
+    EXPECT_EQ(ReadBytes(fs::path(path) += ".bak"), firstBytes);
+}
+
+TEST_F(ProfileManagerTest, SavingTakesBackPendingPurchasesInMemoryToo)
+{
+    ProfileManager manager(folder);
+    ASSERT_EQ(ProfileManager::NameFreeProfile(L"Ann"), 0);
+    Profile& ann = *ProfileManager::GetSelectedProfile();
+    ann.cash = 10;
+    ResortProgress& beach = *GetCurrentResortProgress();
+    beach.stationLevels[L"bar"] = 1;
+    beach.purchases.push_back({L"", L"station", L"bar", 1, 90});
+    ASSERT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(ann.cash, 100);
+    EXPECT_EQ(beach.stationLevels.at(L"bar"), 0);
+    EXPECT_TRUE(beach.purchases.empty());
+}
+
+TEST_F(ProfileManagerTest, NamingPlayers)
+{
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::NameFreeProfile(L"a=b"), -1); // '=' cannot be kept inside an attribute
+    EXPECT_EQ(ProfileManager::NameFreeProfile(L"tab\there"), -1);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(ProfileManager::NameFreeProfile(L"P" + std::to_wstring(i)), i);
+    Profile& last = ProfileManager::GetProfiles()[7];
+    last.cash = 777;
+
+    // Renaming to the same name keeps the progress; another name starts afresh.
+    EXPECT_TRUE(ProfileManager::RenameProfile(7, L"P7"));
+    EXPECT_EQ(last.cash, 777);
+    EXPECT_FALSE(ProfileManager::RenameProfile(8, L"X"));
+
+    // All slots taken: the last one gives way, its player is written aside first, and the
+    // current progress points into the new, reset slot.
+    ASSERT_EQ(ProfileManager::NameFreeProfile(L"Newcomer"), 7);
+    EXPECT_EQ(last.name, L"Newcomer");
+    EXPECT_EQ(last.cash, 0);
+    EXPECT_EQ(GetCurrentProfile(), &last);
+    EXPECT_EQ(GetCurrentResortProgress(), &last.resorts.at(last.currentResort));
+    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), L"Newcomer");
+
+    const fs::path aside = fs::path(path) += ".replaced";
+    ASSERT_TRUE(fs::exists(aside));
+    ProfileManager::ClearProfiles();
+    fs::create_directories(folder / "aside-check");
+    fs::copy_file(aside, folder / "aside-check" / "profiles.xml");
+    ProfileManager reread(folder / "aside-check");
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"P7");
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 777);
+}
+
+TEST_F(ProfileManagerTest, AFailedWriteKeepsTheOldFileAndIsReported)
+{
+    {
+        ProfileManager manager(folder);
+        ProfileManager::NameFreeProfile(L"Ann");
+        ASSERT_TRUE(ProfileManager::Save());
+    }
+    const std::string before = ReadBytes(path);
+    fs::create_directory(fs::path(path) += ".tmp"); // the temporary file cannot be made
+    ClearLastDataError();
+    ProfileManager::GetProfiles()[0].cash = 5;
+    EXPECT_FALSE(ProfileManager::Save());
+    EXPECT_FALSE(LastDataError().empty());
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(ProfileManagerTest, AScreenSaverNeverWrites)
+{
+    GetDataServices().IsScreenSaver = [] { return true; };
+    GetDataServices().RegistryReadInteger = [](const std::wstring& name) -> std::optional<int> {
+        return name == L"ScreenSaverProfile" ? std::optional<int>(1) : std::nullopt;
+    };
+    WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"></profile>"
+                            L"<profile name=\"B\"></profile></profiles>"));
+    const std::string before = ReadBytes(path);
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 1);
+    EXPECT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+struct DamagedCase
+{
+    const char* label;
+    std::wstring body;    // the file after its byte-order mark
+    const char* keptAs;   // the name the original is kept under
+    int selected;         // the selection afterwards
+    std::wstring names[3];
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class DamagedProfilesTest : public ProfileManagerTest, public testing::WithParamInterface<DamagedCase>
+{
+};
+
+TEST_P(DamagedProfilesTest, NothingCrashesTheStateIsSaneAndTheOriginalIsKept)
+{
+    const DamagedCase& c = GetParam();
+    const std::string original = FileOf(c.body);
+    WriteBytes(path, original);
+    ProfileManager manager(folder);
+
+    const auto& slots = ProfileManager::GetProfiles();
+    ASSERT_EQ(slots.size(), 8u);
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), c.selected);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(slots[i].name, c.names[i]) << i;
+    for (const Profile& p : slots)
+    {
+        const ResortDef* resort = FindResortDef(p.maxResort);
+        ASSERT_NE(resort, nullptr);
+        EXPECT_GE(p.maxLevel, 0);
+        EXPECT_LT(static_cast<size_t>(p.maxLevel), resort->levels.size());
+        EXPECT_GT(p.resorts.at(p.maxResort).levels.size(), static_cast<size_t>(p.maxLevel));
+    }
+    EXPECT_EQ(ReadBytes(folder / c.keptAs), original);
+
+    // The next save never touches the kept file, and what it writes reads back cleanly.
+    ASSERT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(ReadBytes(folder / c.keptAs), original);
+    ProfileManager::ClearProfiles();
+    ProfileManager reread(folder);
+    EXPECT_TRUE(ProfileManager::GetSetAsidePath().empty());
+}
+
+const std::wstring kGood = L"<profiles version=\"1\" selected=\"1\"><profile name=\"Ann\"><state cash=\"50\" max-level=\"1\" "
+                           L"max-resort=\"beach\"><resort name=\"beach\"\n><level state=\"1\" cash=\"40\"/>\n"
+                           L"<level state=\"0\" cash=\"0\"/>\n<station name=\"bar\" level=\"2\"/>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedProfilesTest,
+    testing::Values(
+        DamagedCase{"truncated inside a tag", kGood + L"<station na", "profiles.xml.damaged", 1, {L"Ann", L"", L""}},
+        DamagedCase{"version 2",
+                    L"<profiles version=\"2\" selected=\"0\"><profile name=\"Future\"></profile></profiles>",
+                    "profiles.xml.other-version", -1, {L"", L"", L""}},
+        DamagedCase{"nine profiles",
+                    L"<profiles version=\"1\" selected=\"8\"><profile name=\"p0\"/><profile name=\"p1\"/><profile "
+                    L"name=\"p2\"/><profile name=\"p3\"/><profile name=\"p4\"/><profile name=\"p5\"/><profile "
+                    L"name=\"p6\"/><profile name=\"p7\"/><profile name=\"p8\"><state cash=\"9\" max-resort=\"winter\"/>"
+                    L"<tutorial name=\"x\"/></profile></profiles>",
+                    "profiles.xml.damaged", -1, {L"p0", L"p1", L"p2"}},
+        DamagedCase{"a level before a resort",
+                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"beach\">"
+                    L"<level state=\"2\" cash=\"99\"/><resort name=\"beach\"\n><level state=\"1\" cash=\"5\"/>\n"
+                    L"</resort>\n</state></profile>\n<profile name=\"B\"><level state=\"2\"/></profile></profiles>",
+                    "profiles.xml.damaged", 0, {L"A", L"B", L""}},
+        DamagedCase{"a state before a profile",
+                    L"<profiles version=\"1\" selected=\"0\"><state cash=\"999\" max-level=\"2\"/><wallpaper index=\"3\"/>"
+                    L"<profile name=\"A\"><state cash=\"1\"/></profile></profiles>",
+                    "profiles.xml.damaged", 0, {L"A", L"", L""}},
+        DamagedCase{"an unknown max-resort",
+                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"atlantis\" "
+                    L"max-level=\"4\"/></profile><profile name=\"B\"><state max-resort=\"\"/></profile></profiles>",
+                    "profiles.xml.damaged", 0, {L"A", L"B", L""}},
+        DamagedCase{"a max-level beyond the level count",
+                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"winter\" "
+                    L"max-level=\"2147483647\"/></profile><profile name=\"B\"><state max-level=\"-5\"/></profile>"
+                    L"</profiles>",
+                    "profiles.xml.damaged", 0, {L"A", L"B", L""}}),
+    [](const testing::TestParamInfo<DamagedCase>& info) {
+        std::string name;
+        for (const char* p = info.param.label; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
+{
+    {
+        ProfileManager manager(folder);
+        ProfileManager::NameFreeProfile(L"Ann");
+        ProfileManager::GetProfiles()[0].cash = 321;
+        ASSERT_TRUE(ProfileManager::Save());
+        ASSERT_TRUE(ProfileManager::Save()); // now the backup holds Ann as well
+    }
+    WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state cash=\"1"));
+    const std::string damaged = ReadBytes(path);
+    ProfileManager::ClearProfiles();
+    ClearLastDataError();
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"Ann");
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 0);
+    EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), damaged);
+    EXPECT_FALSE(LastDataError().empty());
+}
+} // namespace

@@ -1,0 +1,169 @@
+// Set-up, layout, failures, presentation and recovery from a lost device.
+#include "graphics/TextureData.h"
+#include "tests/graphics/DeviceTestSupport.h"
+
+#include <algorithm>
+
+class DeviceWrapperTest : public DeviceTest
+{
+};
+
+TEST_F(DeviceWrapperTest, FullScreenLayoutKeepsTheAspectRatio)
+{
+    struct Case
+    {
+        int desktopW, desktopH;
+        Rect dest;
+    };
+    const Case cases[] = {
+        {1280, 1024, Rect{0, 32, 1280, 960}},  // 5:4: letter-box
+        {1920, 1080, Rect{240, 0, 1440, 1080}}, // 16:9: pillar-box
+        {1024, 768, Rect{0, 0, 1024, 768}},     // same ratio and size
+    };
+    for (const Case& c : cases)
+    {
+        platform::AdapterDescription a;
+        a.desktopWidth = c.desktopW;
+        a.desktopHeight = c.desktopH;
+        a.modes = {{800, 600, 60}, {c.desktopW, c.desktopH, 60}, {640, 480, 60}};
+        platform::SetAdapterDescription(a);
+        host = std::make_unique<TestHost>(1024, 768);
+        d3d = std::make_unique<D3DInterface>(host.get());
+        ASSERT_EQ(d3d->Init(nullptr, false, false), RESULT_OK);
+        EXPECT_EQ(d3d->mDestRect, c.dest) << c.desktopW << "x" << c.desktopH;
+        EXPECT_EQ(host->destRect, c.dest);
+        EXPECT_EQ(d3d->mLetterbox, !(c.dest == Rect{0, 0, 1024, 768}));
+        d3d.reset();
+    }
+}
+
+TEST_F(DeviceWrapperTest, RefreshRateIsClampedWithTheFallbackFlag)
+{
+    struct Case
+    {
+        int rate;
+        bool readable;
+        int expectRate, expectFrame;
+        bool fallback;
+    };
+    for (const Case& c : {Case{59, true, 60, 16, true}, Case{120, true, 100, 10, true}, Case{75, true, 75, 13, false},
+                          Case{85, false, 60, 16, true}})
+    {
+        platform::AdapterDescription a;
+        a.refreshRate = c.rate;
+        a.displayModeReadable = c.readable;
+        ASSERT_TRUE(StartDevice(64, 64, a));
+        EXPECT_EQ(d3d->mRefreshRate, c.expectRate);
+        EXPECT_EQ(d3d->mFrameTime, c.expectFrame);
+        EXPECT_EQ(host->fallback, c.fallback) << c.rate;
+        d3d.reset();
+    }
+}
+
+TEST_F(DeviceWrapperTest, SetUpFailuresAreReportedAsFailures)
+{
+    struct Case
+    {
+        const char* what;
+        void (*prepare)(platform::AdapterDescription&);
+        bool createFails;
+        int result;
+    };
+    const Case cases[] = {
+        {"no adapter object", [](platform::AdapterDescription&) {}, true, RESULT_DIRECTX_CREATE_FAIL},
+        {"no display format", [](platform::AdapterDescription& a) { a.displayFormats.clear(); }, false,
+         RESULT_INVALID_COLORDEPTH},
+        {"no 32-bit textures", [](platform::AdapterDescription& a) { a.textureFormats = {platform::FMT_A4R4G4B4}; },
+         false, RESULT_INVALID_COLORDEPTH},
+        {"device creation fails", [](platform::AdapterDescription& a) { a.failCreateDevice = true; }, false,
+         RESULT_DIRECTX_CREATE_FAIL},
+        {"one texture stage", [](platform::AdapterDescription& a) { a.caps.maxTextureBlendStages = 1; }, false,
+         RESULT_DIRECTX_CREATE_FAIL},
+    };
+    for (const Case& c : cases)
+    {
+        platform::AdapterDescription a;
+        c.prepare(a);
+        platform::SetDirect3DCreateFails(c.createFails);
+        EXPECT_FALSE(StartDevice(64, 64, a)) << c.what;
+        EXPECT_EQ(d3d->Init(nullptr, true, false), c.result) << c.what;
+        EXPECT_FALSE(d3d->IsReady()) << c.what;
+        EXPECT_EQ(d3d->GetScreenImage(), nullptr) << c.what;
+        platform::SetDirect3DCreateFails(false);
+        d3d.reset();
+    }
+    EXPECT_STREQ(D3DInterface::GetResultName(6), "RESULT_INVALID_COLORDEPTH");
+    EXPECT_STREQ(D3DInterface::GetResultName(42), "RESULT_UNKNOWN");
+}
+
+TEST_F(DeviceWrapperTest, FailedCallsLeaveTheirNameInTheRuntimeError)
+{
+    ASSERT_TRUE(StartDevice());
+    EXPECT_FALSE(d3d->CheckD3DResult("SetTexture", platform::D3D_OK));
+    EXPECT_TRUE(d3d->CheckD3DResult("DrawPrimitive (Rect)", platform::D3DERR_INVALIDCALL));
+    EXPECT_EQ(host->runtimeError, "DrawPrimitive (Rect): D3DERR_INVALIDCALL");
+    EXPECT_TRUE(d3d->CheckD3DResult("StretchRect", platform::D3DERR_DEVICELOST));
+    EXPECT_EQ(host->runtimeError, "StretchRect: D3DERR_DEVICELOST");
+}
+
+TEST_F(DeviceWrapperTest, PresentShowsTheDrawBufferAndASoftwareCursor)
+{
+    ASSERT_TRUE(StartDevice(32, 24));
+    Image* screen = d3d->GetScreenImage();
+    DrawSettings s;
+    screen->FillRect(Rect{0, 0, 32, 24}, Color(0, 0, 255), &s);
+    auto cursor = MakeTarget(4, 4, 0xFFFF0000u);
+    d3d->SetCursorPos(10, 10);
+    bool software = false;
+    d3d->SetCursorImage(cursor.get(), &software); // not listed: drawn by software, centred
+    EXPECT_TRUE(software);
+    ASSERT_TRUE(d3d->Redraw());
+    const auto& frame = d3d->GetDevice()->PresentedFrame();
+    ASSERT_EQ(frame.size(), 32u * 24u);
+    EXPECT_EQ(frame[0], 0xFF0000FFu);
+    EXPECT_EQ(frame[8 * 32 + 8], 0xFFFF0000u);
+    EXPECT_EQ(frame[11 * 32 + 11], 0xFFFF0000u);
+    EXPECT_EQ(frame[12 * 32 + 12], 0xFF0000FFu);
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFF0000u), 16);
+}
+
+TEST_F(DeviceWrapperTest, RecoveryFromALostDeviceKeepsRenderTargetPixels)
+{
+    ASSERT_TRUE(StartDevice());
+    Image layer(true);
+    layer.SetSize(16, 16);
+    auto picture = MakeImage(8, 8, [](int x, int y) { return 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30); });
+    DrawSettings s;
+    layer.DrawImageRect(picture.get(), 4, 4, FRect{0, 0, 8, 8}, nullptr, gDefaultImageColor, &s);
+    const auto before = ReadPixels(&layer);
+    const uint32_t generation = d3d->GetGeneration();
+
+    d3d->InjectDeviceLoss();
+    layer.FillRect(Rect{0, 0, 16, 16}, Color(255, 0, 0), &s); // skipped: the scene cannot begin
+    EXPECT_TRUE(gRenderTargetFailed);
+    EXPECT_FALSE(d3d->Redraw());
+
+    d3d->Cleanup();
+    ASSERT_EQ(d3d->Init(nullptr, true, false), RESULT_OK);
+    EXPECT_GT(d3d->GetGeneration(), generation);
+    EXPECT_EQ(ReadPixels(&layer), before);
+    EXPECT_EQ(ReadPixels(picture.get())[9], 0xFF1E0000u | 30u);
+    // Drawing goes on into the recovered target.
+    layer.FillRect(Rect{0, 0, 1, 1}, Color(255, 0, 0), &s);
+    EXPECT_EQ(ReadPixels(&layer)[0], 0xFFFF0000u);
+    EXPECT_FALSE(gRenderTargetFailed);
+}
+
+TEST_F(DeviceWrapperTest, CaptureCopiesTheDrawBuffer)
+{
+    ASSERT_TRUE(StartDevice(16, 8));
+    DrawSettings s;
+    d3d->GetScreenImage()->FillRect(Rect{3, 2, 4, 4}, Color(10, 20, 30), &s);
+    std::unique_ptr<Image> shot(d3d->CaptureScreenImage());
+    ASSERT_NE(shot, nullptr);
+    const uint32_t* bits = shot->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[2 * 16 + 3], 0xFF0A141Eu);
+    EXPECT_EQ(bits[0], 0u);
+    EXPECT_EQ(bits[16 * 8], kImageGuardWord);
+}

@@ -1,0 +1,175 @@
+// The drawing context on the software device: pixels of batched and direct draws, the offscreen
+// cross-fade layer, and images as render targets.
+#include "graphics/D3DInterface.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageCodecs.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class TestHost : public D3DHost
+{
+  public:
+    int GetWidth() const override { return 64; }
+    int GetHeight() const override { return 64; }
+};
+
+class GraphicsPixelsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { ASSERT_EQ(mDevice.Init(nullptr, true, false), RESULT_OK); }
+
+    // An ordinary image of the given size, every pixel `argb`, premultiplied on the way in.
+    std::unique_ptr<Image> Filled(int32_t w, int32_t h, uint32_t argb)
+    {
+        auto image = std::make_unique<Image>();
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, argb);
+        image->SetBits(pixels.data(), w, h, true);
+        return image;
+    }
+    // A picture with a distinct colour in every pixel.
+    std::unique_ptr<Image> Pattern(int32_t w, int32_t h)
+    {
+        auto image = std::make_unique<Image>();
+        std::vector<uint32_t> pixels;
+        for (int32_t i = 0; i < w * h; ++i)
+            pixels.push_back(0xFF000000u | uint32_t(i * 37 % 256) << 16 | uint32_t(i * 11 % 256) << 8 |
+                             uint32_t(i));
+        image->SetBits(pixels.data(), w, h, true);
+        return image;
+    }
+    static std::vector<uint32_t> Pixels(Image& image)
+    {
+        const uint32_t* bits = image.GetBits();
+        EXPECT_NE(bits, nullptr);
+        return bits ? std::vector<uint32_t>(bits, bits + size_t(image.mWidth) * image.mHeight)
+                    : std::vector<uint32_t>();
+    }
+
+    TestHost mHost;
+    D3DInterface mDevice{&mHost};
+};
+} // namespace
+
+TEST_F(GraphicsPixelsTest, OnePixelFillLandsOnItsOwnPixel)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {7, 5}, {16, 16}, {33, 20}, {64, 64}};
+    for (const auto& [w, h] : sizes)
+    {
+        auto target = Filled(w, h, 0);
+        const int32_t px = w / 2, py = h - 1;
+        {
+            Graphics g(target.get());
+            g.SetColor(Color(255, 0, 0));
+            g.FillRect(px, py, 1, 1);
+        }
+        const std::vector<uint32_t> pixels = Pixels(*target);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                EXPECT_EQ(pixels[size_t(y) * w + x], (x == px && y == py) ? 0xFFFF0000u : 0u)
+                    << w << "x" << h << " at " << x << "," << y;
+    }
+}
+
+TEST_F(GraphicsPixelsTest, BatchedSpritesMatchDirectOnesWhenCutByTheClip)
+{
+    auto sprite = Pattern(9, 7);
+    auto translucent = Filled(5, 5, 0x80FF8000u);
+    auto draw = [&](bool batching)
+    {
+        auto target = Filled(40, 30, 0xFF202020u);
+        {
+            Graphics g(target.get());
+            g.SetClipRect(6, 4, 23, 17);
+            g.SetBatching(batching);
+            const int32_t positions[][2] = {{0, 0}, {2, 1}, {20, 15}, {25, 18}, {10, 8}, {30, 3}, {-4, 10}};
+            for (const auto& p : positions)
+                g.DrawImage(sprite.get(), p[0], p[1]);
+            g.Translate(0.0f, 0.0f);
+            for (const auto& p : positions)
+                g.DrawImage(translucent.get(), p[0] + 3, p[1] + 2);
+            g.SetBatching(false);
+        }
+        return Pixels(*target);
+    };
+    const std::vector<uint32_t> direct = draw(false);
+    const std::vector<uint32_t> batched = draw(true);
+    EXPECT_EQ(batched, direct);
+    // Nothing outside the clip was touched.
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+        {
+            if (x < 6 || y < 4 || x >= 29 || y >= 21)
+            {
+                EXPECT_EQ(batched[size_t(y) * 40 + x], 0xFF202020u) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(GraphicsPixelsTest, CrossFadeLayerFollowsTheFormula)
+{
+    // Two images faded against each other in an offscreen layer sum to a*A + (1-a)*B, which is
+    // then laid over the background with premultiplied alpha.
+    const uint32_t A = 0xFFC86432u, B = 0x800040FFu, background = 0xFF102030u;
+    const int alpha = 96;
+    auto imageA = Filled(4, 4, A);
+    auto imageB = Filled(4, 4, B);
+    auto target = Filled(8, 8, background);
+    {
+        Graphics g(target.get());
+        g.SetOffscreenLayer(true);
+        g.SetDrawMode(0);
+        EXPECT_EQ(g.GetDrawMode(), DRAWMODE_ADDITIVE);
+        g.SetColorizeImages(true);
+        g.SetColor(Color(255, 255, 255, alpha));
+        g.DrawImage(imageA.get(), 2, 2);
+        g.SetColor(Color(255, 255, 255, 255 - alpha));
+        g.DrawImage(imageB.get(), 2, 2);
+        g.SetOffscreenLayer(false);
+        EXPECT_EQ(g.GetDrawMode(), DRAWMODE_NORMAL);
+    }
+    auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    auto premultiplied = [&](uint32_t p, int shift)
+    { return shift == 24 ? channel(p, 24) : channel(p, shift) * channel(p, 24) / 255; };
+    const std::vector<uint32_t> pixels = Pixels(*target);
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const double layer = std::min(255.0, alpha / 255.0 * premultiplied(A, shift) +
+                                                 (255 - alpha) / 255.0 * premultiplied(B, shift));
+        const double layerAlpha =
+            std::min(255.0, alpha / 255.0 * channel(A, 24) + (255 - alpha) / 255.0 * channel(B, 24));
+        const double expected = layer + channel(background, shift) * (1 - layerAlpha / 255.0);
+        EXPECT_NEAR(channel(pixels[3 * 8 + 3], shift), expected, 2.5) << "channel at bit " << shift;
+        EXPECT_EQ(pixels[0], background);
+    }
+}
+
+TEST_F(GraphicsPixelsTest, RenderTargetIsDrawnIntoAndReadBack)
+{
+    auto source = Pattern(6, 6);
+    Image target(true);
+    target.SetSize(16, 16);
+    {
+        Graphics g(&target);
+        g.DrawImage(source.get(), 5, 5);
+    }
+    EXPECT_TRUE(target.IsPremultiplied());
+    EXPECT_EQ(target.GetBits(), nullptr); // a render target keeps its pixels on the device
+    // Copied into an ordinary image, the pixels come back unchanged.
+    auto copy = Filled(16, 16, 0);
+    {
+        Graphics g(copy.get());
+        g.SetDrawMode(DRAWMODE_NONE);
+        g.DrawImage(&target, 0, 0);
+    }
+    const std::vector<uint32_t> pixels = Pixels(*copy);
+    const std::vector<uint32_t> original = Pixels(*source);
+    EXPECT_EQ(pixels[0], 0u);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(pixels[size_t(y + 5) * 16 + x + 5], original[size_t(y) * 6 + x]) << x << "," << y;
+}

@@ -1,0 +1,198 @@
+// Texture pieces and textured drawing: sizes, seams between pieces, triangle lists, batches.
+#include "graphics/TextureData.h"
+#include "platform/PixelOps.h"
+#include "tests/graphics/DeviceTestSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+platform::AdapterDescription SmallTextures(uint32_t size)
+{
+    platform::AdapterDescription a;
+    a.caps.maxTextureWidth = size;
+    a.caps.maxTextureHeight = size;
+    return a;
+}
+
+uint32_t Checker(int x, int y) { return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u; }
+
+DrawSettings Mode(int mode)
+{
+    DrawSettings s;
+    s.drawMode = mode;
+    return s;
+}
+} // namespace
+
+class TextureTest : public DeviceTest
+{
+};
+
+TEST(TextureSizeTest, ChoosesPieceSizesByTheLimits)
+{
+    const TextureLimits saved = gTextureLimits;
+    struct Case
+    {
+        bool pow2;
+        int32_t maxSize, aspect, w, h;
+        bool exact;
+        int32_t outW, outH;
+    };
+    const Case cases[] = {
+        {true, 2048, 65536, 100, 100, false, 128, 128},
+        {true, 2048, 65536, 200, 20, false, 256, 32},
+        {true, 2048, 65536, 300, 2, false, 256, 2},   // 512 would waste 212 texels
+        {true, 2048, 65536, 44, 44, true, 64, 64},
+        {true, 2048, 65536, 3000, 16, false, 2048, 16},
+        {false, 2048, 65536, 101, 75, false, 102, 76},
+        {true, 2048, 8, 1024, 16, false, 1024, 128}, // aspect limit
+        {true, 2048, 65536, 1, 1, false, 2, 2},      // minimum size
+    };
+    for (const Case& c : cases)
+    {
+        gTextureLimits.powerOfTwo = c.pow2;
+        gTextureLimits.maxWidth = gTextureLimits.maxHeight = c.maxSize;
+        gTextureLimits.maxAspect = c.aspect;
+        int32_t w = c.w, h = c.h;
+        ChooseTextureSize(&w, &h, c.exact, c.pow2, 0);
+        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
+    }
+    gTextureLimits.powerOfTwo = true;
+    gTextureLimits.maxWidth = gTextureLimits.maxHeight = 2048;
+    gTextureLimits.maxAspect = 65536;
+    TextureData data;
+    InitTexturePieces(&data, 300, 20);
+    ASSERT_EQ(data.pieces.size(), 2u);
+    EXPECT_EQ(data.pieces[0].width, 256);
+    EXPECT_EQ(data.pieces[1].width, 64); // the 44 remaining columns, exact
+    gTextureLimits = saved;
+}
+
+TEST_F(TextureTest, ManyPieceImageAtIntegerPositionsIsExact)
+{
+    ASSERT_TRUE(StartDevice(64, 64, SmallTextures(16)));
+    auto image = MakeImage(40, 37, Checker);
+    const uint32_t bg = 0xFF102030u;
+    auto target = MakeTarget(64, 64, bg);
+    const DrawSettings s = Mode(0);
+    target->DrawImageRect(image.get(), 7, 9, FRect{0, 0, 40, 37}, nullptr, gDefaultImageColor, &s);
+    ASSERT_GT(image->mTexture->pieces.size(), 4u);
+    const auto px = ReadPixels(target.get());
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const bool in = x >= 7 && x < 47 && y >= 9 && y < 46;
+            const uint32_t want = in ? platform::OverPixel(Checker(x - 7, y - 9), bg) : bg;
+            ASSERT_EQ(px[y * 64 + x], want) << x << "," << y;
+        }
+}
+
+TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
+{
+    ASSERT_TRUE(StartDevice(96, 96, SmallTextures(16)));
+    const uint32_t color = 0x80402010u, bg = 0xFF000000u;
+    const uint32_t once = platform::OverPixel(color, bg);
+    auto image = MakeTarget(41, 35, color);
+    const float scale[16] = {1.5f, 0.3f, 0, 0, -0.2f, 1.25f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        bool matrix;
+    };
+    for (const Case& c : {Case{"fractional", 3.25f, 5.75f, false}, Case{"half", 10.5f, 2.5f, false},
+                          Case{"matrix", 20.3f, 4.6f, true}})
+    {
+        auto target = MakeTarget(96, 96, bg);
+        const DrawSettings s = Mode(0);
+        if (c.matrix)
+            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s, FRect{0, 0, 41, 35},
+                                    false);
+        else
+            target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor, &s);
+        const auto px = ReadPixels(target.get());
+        int covered = 0;
+        for (uint32_t p : px)
+        {
+            ASSERT_TRUE(p == bg || p == once) << c.what << " " << std::hex << p;
+            covered += p == once;
+        }
+        if (!c.matrix)
+            EXPECT_EQ(covered, 41 * 35) << c.what;
+        else
+            EXPECT_NEAR(covered, 41 * 35 * (1.5 * 1.25 + 0.3 * 0.2), 60) << c.what;
+    }
+}
+
+TEST_F(TextureTest, TriangleListOverPiecesDrawsEachPixelOnce)
+{
+    ASSERT_TRUE(StartDevice(64, 64, SmallTextures(16)));
+    const uint32_t color = 0x80402010u, bg = 0xFF000000u;
+    auto image = MakeTarget(40, 40, color);
+    auto target = MakeTarget(64, 64, bg);
+    const TriVertex tris[2][3] = {{{2.3f, 3.1f, 0, 0, 0}, {50.6f, 3.1f, 1, 0, 0}, {2.3f, 47.9f, 0, 1, 0}},
+                                  {{50.6f, 3.1f, 1, 0, 0}, {50.6f, 47.9f, 1, 1, 0}, {2.3f, 47.9f, 0, 1, 0}}};
+    const DrawSettings s = Mode(0);
+    target->DrawTriangles(image.get(), tris, 2, gDefaultImageColor, 0.25f, 0.5f, nullptr, &s);
+    const auto px = ReadPixels(target.get());
+    const uint32_t once = platform::OverPixel(color, bg);
+    int covered = 0;
+    for (uint32_t p : px)
+    {
+        ASSERT_TRUE(p == bg || p == once) << std::hex << p;
+        covered += p == once;
+    }
+    EXPECT_EQ(covered, 48 * 45);
+}
+
+TEST_F(TextureTest, BatchesBeyondSixteenBitIndicesAreSplit)
+{
+    ASSERT_TRUE(StartDevice(200, 100));
+    auto image = MakeTarget(2, 2, 0x01010101u);
+    auto target = MakeTarget(200, 100, 0);
+    std::vector<BatchRecord> records;
+    for (int i = 0; i < 20000; ++i)
+    {
+        BatchRecord r;
+        r.kind = 1;
+        r.x = float(i % 200);
+        r.y = float(i / 200);
+        r.src = FRect{0, 0, 1, 1};
+        r.color = gDefaultImageColor;
+        records.push_back(r);
+    }
+    const DrawSettings s = Mode(DRAWMODE_ADDITIVE);
+    target->DrawImageBatch(image.get(), records, nullptr, &s);
+    const auto px = ReadPixels(target.get());
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0x01010101u), 20000);
+}
+
+TEST_F(TextureTest, MaskMultipliesTheSource)
+{
+    ASSERT_TRUE(StartDevice());
+    auto image = MakeTarget(8, 8, 0xFFFFFFFFu);
+    auto mask = MakeImage(8, 8, [](int x, int) { return uint32_t(x * 32) * 0x01010101u; });
+    auto target = MakeTarget(8, 8, 0);
+    const DrawSettings s = Mode(DRAWMODE_NONE);
+    target->DrawImageWithMask(image.get(), 0, 0, FRect{0, 0, 8, 8}, mask.get(), FRect{0, 0, 8, 8}, nullptr,
+                              gDefaultImageColor, &s);
+    const auto px = ReadPixels(target.get());
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(px[3 * 8 + x], uint32_t(x * 32) * 0x01010101u) << x;
+}
+
+TEST_F(TextureTest, RenderTargetImagesKeepTheirPixelsAcrossDrawsAndSizes)
+{
+    ASSERT_TRUE(StartDevice());
+    Image layer(true);
+    layer.SetSize(10, 6);
+    const DrawSettings s = Mode(DRAWMODE_NONE);
+    layer.FillRect(Rect{2, 1, 3, 2}, Color(0, 255, 0), &s);
+    EXPECT_EQ(layer.GetBits(), nullptr); // a render target keeps its pixels on the device
+    const auto px = ReadPixels(&layer);
+    EXPECT_EQ(px[1 * 10 + 2], 0xFF00FF00u);
+    EXPECT_EQ(px[0], 0u); // made empty: transparent black
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF00FF00u), 6);
+}

@@ -1,0 +1,97 @@
+// The pixel arithmetic and the vectorised row loops against their scalar rules.
+#include "platform/PixelOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace platform;
+
+TEST(PixelOpsTest, ProductIsRoundedDivisionBy255)
+{
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t b = 0; b < 256; ++b)
+            ASSERT_EQ(Mul255(a, b), static_cast<uint32_t>(std::lround(a * b / 255.0))) << a << "*" << b;
+}
+
+TEST(PixelOpsTest, RowLoopsMatchTheScalarRules)
+{
+    std::mt19937 rng(7);
+    auto pixel = [&]() -> uint32_t
+    {
+        // Mostly premultiplied, with runs of opaque and transparent pixels and some invalid ones.
+        const uint32_t kind = rng() % 8;
+        if (kind == 0)
+            return 0u;
+        if (kind == 1)
+            return 0xFF000000u | (rng() & 0xFFFFFF);
+        const uint32_t a = rng() & 255;
+        if (kind == 2)
+            return (a << 24) | (rng() & 0xFFFFFF); // channels above alpha: sums saturate
+        return (a << 24) | uint32_t((rng() % (a + 1)) << 16) | uint32_t((rng() % (a + 1)) << 8) | uint32_t(rng() % (a + 1));
+    };
+    for (int32_t n : {0, 1, 3, 4, 7, 16, 33, 257})
+        for (int round = 0; round < 20; ++round)
+        {
+            std::vector<uint32_t> src(n), dst(n);
+            for (auto& p : src)
+                p = pixel();
+            for (auto& p : dst)
+                p = pixel();
+            const uint32_t color = (round % 3 == 0) ? 0xFFFFFFFFu : rng();
+
+            auto fast = dst, slow = dst;
+            OverRow(fast.data(), src.data(), n);
+            OverRowScalar(slow.data(), src.data(), n);
+            ASSERT_EQ(fast, slow) << "over " << n;
+
+            fast = dst, slow = dst;
+            OverRowModulated(fast.data(), src.data(), n, color);
+            OverRowModulatedScalar(slow.data(), src.data(), n, color);
+            ASSERT_EQ(fast, slow) << "modulated over " << n;
+
+            fast = dst, slow = dst;
+            OverRowSolid(fast.data(), n, src.empty() ? color : src[0]);
+            for (auto& p : slow)
+                p = OverPixel(src.empty() ? color : src[0], p);
+            ASSERT_EQ(fast, slow) << "solid over " << n;
+
+            BlendState over;
+            over.enable = true;
+            over.src = BLEND_ONE;
+            over.dst = BLEND_INVSRCALPHA;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(BlendPixel(over, src[i], dst[i]), OverPixel(src[i], dst[i]));
+        }
+}
+
+TEST(PixelOpsTest, BlendFactorsAndOperations)
+{
+    struct Case
+    {
+        uint32_t op, src, dst;
+        bool separate;
+        uint32_t s, d, expected;
+    };
+    const Case cases[] = {
+        {BLENDOP_ADD, BLEND_ONE, BLEND_ONE, false, 0x80C08040u, 0x80808080u, 0xFFFFFFC0u},         // additive saturates
+        {BLENDOP_REVSUBTRACT, BLEND_ONE, BLEND_ONE, false, 0x40108040u, 0xFF808080u, 0xBF700040u}, // subtractive clamps at 0
+        {BLENDOP_ADD, BLEND_SRCALPHA, BLEND_INVSRCALPHA, false, 0x80FF0000u, 0xFF0000FFu, 0xBF80007Fu},
+        // straight alpha: colour by source alpha, alpha by one / inverse source alpha
+        {BLENDOP_ADD, BLEND_SRCALPHA, BLEND_INVSRCALPHA, true, 0x80FF0000u, 0xFF0000FFu, 0xFF80007Fu},
+    };
+    for (const Case& c : cases)
+    {
+        BlendState b;
+        b.enable = true;
+        b.op = c.op;
+        b.src = c.src;
+        b.dst = c.dst;
+        b.separateAlpha = c.separate;
+        b.srcAlpha = BLEND_ONE;
+        b.dstAlpha = BLEND_INVSRCALPHA;
+        EXPECT_EQ(BlendPixel(b, c.s, c.d), c.expected) << std::hex << c.s << " " << c.d;
+    }
+}

@@ -1,0 +1,173 @@
+// Coverage, sampling and interpolation rules of the rasterizer; the fast paths against the
+// generic path.
+#include "platform/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace platform;
+
+namespace
+{
+RasterVertex V(double x, double y, float u = 0, float v = 0, uint32_t color = 0xFFFFFFFFu, double w = 1.0)
+{
+    RasterVertex r;
+    r.x = std::llround(x * kSubPixel);
+    r.y = std::llround(y * kSubPixel);
+    r.invW = 1.0 / w;
+    r.u0 = u;
+    r.v0 = v;
+    r.color = color;
+    return r;
+}
+
+struct Target
+{
+    Surface surface{32, 32, FMT_A8R8G8B8, POOL_DEFAULT, USAGE_RENDERTARGET};
+    RasterState state;
+    Target()
+    {
+        state.target = &surface;
+        state.clip = {0, 0, 32, 32};
+    }
+    uint32_t At(int x, int y) const { return surface.Row32(y)[x]; }
+};
+
+BlendState Additive()
+{
+    BlendState b;
+    b.enable = true;
+    b.src = BLEND_ONE;
+    b.dst = BLEND_ONE;
+    return b;
+}
+} // namespace
+
+TEST(RasterizerTest, TrianglesAroundAPointCoverEachPixelOnce)
+{
+    // A fan of triangles around (15.5, 15.5) with edges through pixel centres: the top-left
+    // rule gives every pixel of the square to exactly one triangle.
+    Target t;
+    t.state.blend = Additive();
+    const double cx = 15.5, cy = 15.5;
+    const double ring[][2] = {{4, 4}, {16, 4}, {27, 4}, {27, 16}, {27, 27}, {16, 27}, {4, 27}, {4, 16}};
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % 8];
+        DrawTriangle(t.state, V(cx, cy, 0, 0, 0x01010101u), V(a[0], a[1], 0, 0, 0x01010101u),
+                     V(b[0], b[1], 0, 0, 0x01010101u));
+    }
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            // Left and top edges at 4 are in, right and bottom edges at 27 are out.
+            const bool inside = x >= 4 && x < 27 && y >= 4 && y < 27;
+            ASSERT_EQ(t.At(x, y), inside ? 0x01010101u : 0u) << x << "," << y;
+        }
+}
+
+TEST(RasterizerTest, CullingFollowsTheScreenWinding)
+{
+    Target t;
+    t.state.cull = CULL_CW;
+    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(10, 2, 0, 0, 0xFFFF0000u), V(2, 10, 0, 0, 0xFFFF0000u));
+    EXPECT_EQ(t.At(3, 3), 0u); // clockwise on the screen: culled
+    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(2, 10, 0, 0, 0xFFFF0000u), V(10, 2, 0, 0, 0xFFFF0000u));
+    EXPECT_EQ(t.At(3, 3), 0xFFFF0000u);
+}
+
+TEST(RasterizerTest, BilinearSamplingUsesTexelCentresAndEightBitWeights)
+{
+    Surface tex(2, 1, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    tex.Row32(0)[0] = 0xFF000000u;
+    tex.Row32(0)[1] = 0xFFFFFFFFu;
+    struct Case
+    {
+        float u;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0.25f, 0xFF000000u},  // centre of texel 0
+        {0.75f, 0xFFFFFFFFu},  // centre of texel 1
+        {0.5f, 0xFF808080u},   // half way: weights 128/256
+        {0.0f, 0xFF000000u},   // clamped
+        {1.0f, 0xFFFFFFFFu},   // clamped
+        {0.375f, 0xFF404040u}, // a quarter: 255 * 64 / 256 rounded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SampleTexture(tex, c.u, 0.5f), c.expected) << c.u;
+}
+
+TEST(RasterizerTest, PerspectiveCorrectInterpolation)
+{
+    // A quad whose right side is twice as far: the texture's middle column lands left of the
+    // screen middle, at one third of the width.
+    Surface tex(2, 1, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    tex.Row32(0)[0] = 0xFF000000u;
+    tex.Row32(0)[1] = 0xFFFFFFFFu;
+    Target t;
+    t.state.texture[0] = nullptr;
+    Texture texture(2, 1, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    texture.Level0().Row32(0)[0] = 0xFF000000u;
+    texture.Level0().Row32(0)[1] = 0xFFFFFFFFu;
+    t.state.texture[0] = &texture;
+    const RasterVertex q[4] = {V(-0.5, -0.5, 0, 0.5f, 0xFFFFFFFFu, 1), V(-0.5, 0.5, 0, 0.5f, 0xFFFFFFFFu, 1),
+                               V(29.5, -0.5, 1, 0.5f, 0xFFFFFFFFu, 2), V(29.5, 0.5, 1, 0.5f, 0xFFFFFFFFu, 2)};
+    DrawQuad(t.state, q);
+    // u at pixel x: ((x + 0.5) / 30 / 2) / ((1 - (x + 0.5) / 30) + (x + 0.5) / 30 / 2); 0.5 at x = 19.5.
+    EXPECT_LT(t.At(9, 0) & 255, 0x80u);
+    EXPECT_LT(t.At(19, 0) & 255, 0x80u);
+    EXPECT_GT(t.At(20, 0) & 255, 0x80u);
+}
+
+TEST(RasterizerTest, FastPathsMatchTheGenericPath)
+{
+    std::mt19937 rng(11);
+    Texture texture(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+        {
+            const uint32_t a = rng() & 255;
+            texture.Level0().Row32(y)[x] = (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+        }
+    BlendState modes[4];
+    modes[1].enable = true; // premultiplied over
+    modes[1].src = BLEND_ONE;
+    modes[1].dst = BLEND_INVSRCALPHA;
+    modes[2] = Additive();
+    modes[3] = modes[1];
+    modes[3].separateAlpha = true;
+    modes[3].src = BLEND_SRCALPHA;
+    for (int round = 0; round < 300; ++round)
+    {
+        Target fast, generic;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                fast.surface.Row32(y)[x] = generic.surface.Row32(y)[x] = rng();
+        const bool textured = round % 3 != 0;
+        const BlendState blend = modes[rng() % 4];
+        const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
+        // Unscaled, integer-aligned placements (the fast case), plus some off by a fraction.
+        const int w = 1 + rng() % 22, h = 1 + rng() % 18;
+        const int tx = rng() % (25 - w), ty = rng() % (21 - h);
+        const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
+        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20, v1 = float(ty + h) / 20;
+        const RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
+                                   V(x + w - 0.5, y - 0.5, u1, v0, color), V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        for (Target* t : {&fast, &generic})
+        {
+            t->state.blend = blend;
+            t->state.texture[0] = textured ? &texture : nullptr;
+            t->state.clip = {int32_t(rng() % 4), 0, 32, 30};
+        }
+        generic.state.clip = fast.state.clip;
+        DrawQuad(fast.state, q);
+        DrawQuadGeneric(generic.state, q);
+        for (int yy = 0; yy < 32; ++yy)
+            for (int xx = 0; xx < 32; ++xx)
+                ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy)) << "round " << round << " at " << xx << "," << yy;
+    }
+}

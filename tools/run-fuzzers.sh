@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", clang) and runs each for a bounded time.
+# Usage: tools/run-fuzzers.sh [seconds per target, default 60] [target ...]
+# Corpora grow in build/fuzz/corpus/<target> (seeded from tests/fixtures); crashes are written to
+# build/fuzz/artifacts/<target>/ and the script ends with status 1. Each crash becomes a small
+# fixture in the tests once fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+cmake --preset fuzz >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for src in tests/fuzz/fuzz_*.cpp; do
+        targets+=("$(basename "$src" .cpp)")
+    done
+fi
+cmake --build --preset fuzz -j8 --target "${targets[@]}"
+
+status=0
+for target in "${targets[@]}"; do
+    corpus="build/fuzz/corpus/$target"
+    artifacts="build/fuzz/artifacts/$target"
+    mkdir -p "$corpus" "$artifacts"
+    case "$target" in
+        fuzz_xml|fuzz_text_reader) find tests/fixtures -name '*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_pak_archive) find tests/fixtures -name '*.pak' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_descriptor) find tests/fixtures -name '*.txt' -size -64k -exec cp -n {} "$corpus/" \; ;;
+    esac
+    echo "== $target for ${seconds}s"
+    if ! "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" 2>"build/fuzz/$target.log"; then
+        echo "!! $target found a crash: see $artifacts and build/fuzz/$target.log"
+        status=1
+    fi
+    grep -E 'stat::number_of_executed_units|cov:' "build/fuzz/$target.log" | tail -2 || true
+done
+exit $status
