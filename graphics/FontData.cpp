@@ -23,6 +23,29 @@ std::string NarrowCut(const std::wstring& text)
     return narrow;
 }
 
+// A decimal integer: an optional sign and digits only, within 32 bits.
+bool ParseDecimal(const std::wstring& text, int32_t& out)
+{
+    size_t i = text.size() > 0 && (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+    if (i == text.size())
+        return false;
+    const bool negative = text[0] == L'-';
+    int64_t value = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        value = value * 10 + (text[i] - L'0');
+        if (value > int64_t{2147483648})
+            return false;
+    }
+    value = negative ? -value : value;
+    if (value > 2147483647)
+        return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
 bool IsQuoted(const std::wstring& text)
 {
     return !text.empty() && (text[0] == L'\'' || text[0] == L'"');
@@ -141,11 +164,7 @@ bool FontData::GetInt(const DataElement* e, int32_t& out)
     std::wstring text;
     if (!DataToString(e, text))
         return false;
-    int value = 0;
-    if (!ParseWideInt(text, value))
-        return false;
-    out = value;
-    return true;
+    return ParseDecimal(text, out);
 }
 
 bool FontData::GetString(const DataElement* e, std::wstring& out)
@@ -189,8 +208,8 @@ bool FontData::GetInts(const DataElement* e, std::vector<int32_t>& out)
     out.clear();
     for (const auto& item : list.mElementVector)
     {
-        int value = 0;
-        if (item->mIsList || !ParseWideInt(static_cast<const SingleDataElement*>(item.get())->mString, value))
+        int32_t value = 0;
+        if (item->mIsList || !ParseDecimal(static_cast<const SingleDataElement*>(item.get())->mString, value))
             return false;
         out.push_back(value);
     }
@@ -217,7 +236,9 @@ bool FontData::HandleCommand(const ListDataElement& params)
     command = WStringToUpper(command);
     const size_t n = p.size();
     auto wrongCount = [this] { return Error(L"Invalid Number of Parameters"); };
-    auto wrongType = [this] { return Error(L"Invalid Parameter Type"); };
+    // A conversion that failed with the reader's own message (an undefined name) reports that.
+    auto wrongType = [this]
+    { return Error(HasFailed() ? EncodingParser::GetErrorText() : std::wstring(L"Invalid Parameter Type")); };
     auto mismatch = [this] { return Error(L"List Size Mismatch"); };
     auto needCount = [n](size_t want) { return n == want; };
 
