@@ -4,18 +4,14 @@
 #include "framework/app/QuibAppBase.h"
 #include "framework/core/CrashHandler.h"
 #include "graphics/Color.h"
-#include "graphics/D3DInterface.h"
-#include "graphics/Image.h"
-#include "platform/SoftwareSurface.h"
+#include "graphics/Graphics.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -35,39 +31,26 @@ class DemoWidget : public Widget
         mMarkY = my;
         MarkDirty();
     }
-    void Draw(Graphics*) override
+    void Draw(Graphics* g) override
     {
-        D3DInterface* device = GetD3DInterface();
-        Image* screen = device != nullptr ? device->GetScreenImage() : nullptr;
-        if (screen == nullptr || width <= 0 || height <= 0)
+        if (g == nullptr)
             return;
-        // The picture is composed in memory and copied onto the screen in one draw.
-        mPixels.assign(size_t(width) * size_t(height), 0);
-        auto fill = [&](int x0, int y0, int w, int h, uint32_t argb)
-        {
-            for (int y = std::max(y0, 0); y < std::min(y0 + h, height); ++y)
-                for (int x = std::max(x0, 0); x < std::min(x0 + w, width); ++x)
-                    mPixels[size_t(y) * size_t(width) + size_t(x)] = argb;
-        };
-        fill(0, 0, width, height * 2 / 3, 0xFF78BEF0u);
-        fill(0, height * 2 / 3, width, height - height * 2 / 3, 0xFF1E6EAAu);
-        fill(int(mTicks % 1100) - 60, 120, 60, 60, 0xFFFFDC3Cu);
+        g->SetColor(Color(120, 190, 240));
+        g->FillRect(0, 0, width, height * 2 / 3);
+        g->SetColor(Color(30, 110, 170));
+        g->FillRect(0, height * 2 / 3, width, height - height * 2 / 3);
+        g->SetColor(Color(255, 220, 60));
+        g->FillRect(int(mTicks % 1100) - 60, 120, 60, 60);
         if (mMarkX >= 0)
-            fill(mMarkX - 6, mMarkY - 6, 12, 12, 0xFFF0503Cu);
-        // The composed picture goes straight into the screen's surface.
-        platform::Surface* surface = screen->GetSurface();
-        if (surface == nullptr)
-            return;
-        const int rows = std::min<int>(height, surface->Height()),
-                  columns = std::min<int>(width, surface->Width());
-        for (int y = 0; y < rows; ++y)
-            std::copy_n(mPixels.data() + size_t(y) * size_t(width), columns, surface->Row32(y));
+        {
+            g->SetColor(Color(240, 80, 60));
+            g->FillRect(mMarkX - 6, mMarkY - 6, 12, 12);
+        }
     }
 
   private:
     uint32_t mTicks = 0;
     int mMarkX = -1, mMarkY = -1;
-    std::vector<uint32_t> mPixels;
 };
 
 class DemoApp : public QuibAppBase
