@@ -1,6 +1,7 @@
 // Entry point of "Vessa's Sunny Harbor": creates the application object, initialises it, runs
 // it and deletes it. Until the game's own application class exists, a small demo application
 // opens the window, runs the loop and draws a moving picture through the device.
+#include "framework/app/CrashWindows.h"
 #include "framework/app/QuibAppBase.h"
 #include "framework/core/CrashHandler.h"
 #include "graphics/Color.h"
@@ -96,12 +97,9 @@ std::string ProgramPath()
 
 int main(int argc, char** argv)
 {
-    if (std::getenv(kCrashReportVariable) != nullptr)
-    {
-        // Report mode after a crash: the report windows take over here once they exist.
-        std::fprintf(stderr, "Crash report: %s\n", std::getenv(kCrashReportVariable));
-        return 0;
-    }
+    // Report mode after a crash: this process shows the report the crashed one wrote.
+    if (const char* report = std::getenv(kCrashReportVariable))
+        return RunCrashReport(report);
     InstallCrashFilter();
     SetCrashReportProgram(ProgramPath());
 
