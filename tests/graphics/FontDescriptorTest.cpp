@@ -82,6 +82,7 @@ TEST_F(FontDescriptorTest, ErrorTable)
         {"SetDefaultPointSize (1 2)", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetDrawMode L 2", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetDrawMode L 1", ""},
+        {"CreateLayer L;\nLayerSetCharWidths L ('\"' \"'\" ';' ',' '(') (1 2 3 4 5)", ""},
         {"CreateLayer 'L'", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetCharWidths L ('a' 'b') (1)", "List Size Mismatch"},
         {"SetCharMap ('a') ('b' 'c')", "List Size Mismatch"},
