@@ -1,6 +1,7 @@
 #include "ui/Board.h"
 
 #include "framework/core/StringHelpers.h"
+#include "graphics/Graphics.h"
 #include "ui/WidgetHost.h"
 
 namespace
@@ -82,8 +83,17 @@ void Board::Update()
     }
 }
 
-void Board::Draw(Graphics*)
+void Board::Draw(Graphics* g)
 {
-    if (!paused)
+    if (!paused || g == nullptr)
         return;
+    // Dims everything under the board; the board's own children are drawn over it.
+    g->SetColor(Color(0, 0, 0, 128));
+    g->FillRect(0, 0, width, height);
+    WidgetHost* host = GetWidgetHost();
+    if (host == nullptr)
+        return;
+    g->SetFont(host->GetFont(L"large"));
+    g->SetColor(host->GetDefaultTextColor());
+    // The "paused" text, centred on (width / 2, height / 2), is drawn once text drawing exists.
 }

@@ -1,4 +1,6 @@
 // The draw traversal of the widget tree and the manager's screen, tree and overlay drawing.
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -7,19 +9,22 @@
 
 namespace
 {
-// The drawing-context operations the traversal needs; they reach the drawing context once it is
-// available to this layer.
-struct SavedState
+// The traversal also runs without a drawing context (a widget measured or updated only).
+void SaveState(Graphics* g, GraphicsState* saved)
 {
-};
-SavedState SaveState(Graphics*)
-{
-    return SavedState{};
+    if (g != nullptr)
+        saved->CopyState(*g);
 }
-void RestoreState(Graphics*, const SavedState&) {}
-void Translate(Graphics*, float, float) {}
-void ClipRect(Graphics*, int, int, int, int) {}
-void SetDrawOptions(Graphics*, bool, int, bool) {}
+void RestoreState(Graphics* g, const GraphicsState& saved)
+{
+    if (g != nullptr)
+        g->SetState(saved);
+}
+void Translate(Graphics* g, float dx, float dy)
+{
+    if (g != nullptr)
+        g->Translate(dx, dy);
+}
 } // namespace
 
 void WidgetContainer::DrawAll(FlagsMod* flagsMod, Graphics* g)
@@ -33,12 +38,15 @@ void WidgetContainer::DrawAll(FlagsMod* flagsMod, Graphics* g)
     flagsMod->flags = (flagsMod->flags | addFlags) & ~removeFlags;
     flagsMod->belowModalFlags = (flagsMod->belowModalFlags | addFlags) & ~removeFlags;
 
-    if (clip)
-        ClipRect(g, 0, 0, width, height);
+    if (clip && g != nullptr)
+        g->ClipRect(0, 0, width, height);
     const uint32_t word = flagsMod->aboveModal ? flagsMod->flags : flagsMod->belowModalFlags;
     const bool drawSelf = (word & WIDGETFLAGS_DRAW) != 0;
-    if (drawSelf)
-        SetDrawOptions(g, (word & WIDGETFLAGS_BATCH) != 0, batchValue, (word & WIDGETFLAGS_OFFSCREEN) != 0);
+    if (drawSelf && g != nullptr)
+    {
+        g->SetBatching((word & WIDGETFLAGS_BATCH) != 0, batchValue);
+        g->SetOffscreenLayer((word & WIDGETFLAGS_OFFSCREEN) != 0);
+    }
 
     if (children.empty())
     {
@@ -47,7 +55,8 @@ void WidgetContainer::DrawAll(FlagsMod* flagsMod, Graphics* g)
     }
     else
     {
-        const SavedState saved = SaveState(g);
+        GraphicsState saved;
+        SaveState(g, &saved);
         if (drawSelf)
             Draw(g);
         // A copy: a widget's Draw must not change the list, but a copy costs little and keeps the
@@ -93,12 +102,7 @@ void WidgetManager::FlushOverlays(int32_t limit)
             if (entry.priority == overlayDrawPriority)
             {
                 overlays[i].widget = nullptr;
-                FPoint abs;
-                entry.widget->GetAbsPos(&abs, 0, 0);
-                Graphics* g = currentGraphics;
-                Translate(g, static_cast<float>(-destRect.x), static_cast<float>(-destRect.y));
-                Translate(g, abs.x, abs.y);
-                entry.widget->DrawOverlay(g, entry.priority);
+                DrawOverlayEntry(entry);
             }
             else
             {
@@ -126,9 +130,14 @@ bool WidgetManager::DrawScreen()
     FlagsMod f = GetFlagsMod();
     overlayDrawPriority = INT32_MAX;
     overlays.clear();
-    Graphics* g = nullptr;
+    if (screenImage != nullptr)
+        screenImage->Clear();
+    Graphics screen(screenImage);
+    Graphics* g = &screen;
     currentGraphics = g;
-    const SavedState saved = SaveState(g);
+    GraphicsState saved;
+    SaveState(g, &saved);
+    rootState = &saved;
     const std::vector<Widget*> copy(children.begin(), children.end());
     for (Widget* child : copy)
     {
@@ -143,7 +152,11 @@ bool WidgetManager::DrawScreen()
         child->DrawAll(&f, g);
     }
     FlushOverlays(INT32_MAX);
+    // Entries of the topmost priority are left queued by a flush that only reached them.
+    if (!overlays.empty())
+        FlushOverlays(INT32_MAX);
     currentGraphics = nullptr;
+    rootState = nullptr;
     dirty = 0;
     return true;
 }
@@ -151,7 +164,8 @@ bool WidgetManager::DrawScreen()
 void WidgetManager::DrawTree(Graphics* g)
 {
     FlagsMod f = GetFlagsMod();
-    const SavedState saved = SaveState(g);
+    GraphicsState saved;
+    SaveState(g, &saved);
     const std::vector<Widget*> copy(children.begin(), children.end());
     for (Widget* child : copy)
     {
@@ -163,7 +177,34 @@ void WidgetManager::DrawTree(Graphics* g)
     }
 }
 
-Image* WidgetManager::RenderWidgetToImage(Widget*)
+void WidgetManager::DrawOverlayEntry(const OverlayEntry& entry)
 {
-    return nullptr;
+    // A fresh context on the screen in the frame's starting state: the current one is translated
+    // for whatever node is being drawn. Quads batched so far go first, so the overlay lies on top.
+    Graphics* current = currentGraphics;
+    if (current != nullptr)
+        current->FlushBatch();
+    Graphics g(current != nullptr ? current->GetDestImage() : nullptr);
+    if (rootState != nullptr)
+        g.SetState(*rootState);
+    FPoint abs;
+    entry.widget->GetAbsPos(&abs, 0, 0);
+    g.Translate(static_cast<float>(-destRect.x), static_cast<float>(-destRect.y));
+    g.Translate(abs.x, abs.y);
+    entry.widget->DrawOverlay(&g, entry.priority);
+}
+
+Image* WidgetManager::RenderWidgetToImage(Widget* widget)
+{
+    Image* image = new Image(true);
+    image->SetSize(widget->width, widget->height);
+    {
+        Graphics g(image);
+        Graphics* saved = currentGraphics;
+        currentGraphics = &g;
+        FlagsMod f = GetFlagsMod();
+        widget->DrawAll(&f, &g);
+        currentGraphics = saved;
+    }
+    return image;
 }

@@ -340,16 +340,20 @@ TEST_F(WidgetTreeTest, DrawOrderVisibilityAndOverlays)
     top->overlayPriority = 10;
     Probe* early = new Probe("O5", &events);
     Probe* late = new Probe("O20", &events);
+    Probe* last = new Probe("OM", &events);
     low->onDraw = [&]
     {
+        manager->AddOverlay(last, 0x7FFFFFFF);
         manager->AddOverlay(late, 20);
         manager->AddOverlay(early, 5);
     };
     EXPECT_TRUE(manager->DrawScreen());
-    EXPECT_EQ(TakeEvents(), (Events{"L draw", "q draw", "O5 overlay 5", "T draw", "O20 overlay 20"}));
+    EXPECT_EQ(TakeEvents(), (Events{"L draw", "q draw", "O5 overlay 5", "T draw", "O20 overlay 20",
+                                    "OM overlay 2147483647"}));
     EXPECT_FALSE(manager->DrawScreen()); // nothing changed since
     delete early;
     delete late;
+    delete last;
 }
 
 } // namespace
