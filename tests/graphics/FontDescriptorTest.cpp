@@ -218,3 +218,17 @@ TEST_F(FontDescriptorTest, CharMapTranslates)
     ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
     EXPECT_EQ(font->StringWidth(L"av"), font->StringWidth(L"AV"));
 }
+
+TEST_F(FontDescriptorTest, AtMostOnePoolOfGlyphsPerDraw)
+{
+    auto font = Make("CreateLayer L; LayerSetImage L 'p.png'; LayerSetImageMap L ('A') ((0 0 2 2));"
+                     "LayerSetCharWidths L ('A') (3);");
+    ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
+    Graphics g;
+    std::vector<GlyphRect> rects;
+    int32_t width = 0;
+    const std::wstring text(ImageFont::kMaxGlyphRecords + 1, L'A');
+    font->DrawStringEx(&g, 0, 0, text, Color(), FRect{}, &rects, &width);
+    EXPECT_EQ(rects.size(), static_cast<size_t>(ImageFont::kMaxGlyphRecords));
+    EXPECT_EQ(width, 3 * (ImageFont::kMaxGlyphRecords + 1)); // the pen still covers the whole string
+}
