@@ -195,7 +195,8 @@ bool FontData::GetStrings(const DataElement* e, std::vector<std::wstring>& out)
     {
         if (item->mIsList)
             return false;
-        out.push_back(Unquote(static_cast<const SingleDataElement*>(item.get())->mString));
+        out.push_back(
+            static_cast<const SingleDataElement*>(item.get())->mString); // unquoted by the expansion
     }
     return true;
 }

@@ -82,6 +82,7 @@ TEST_F(FontDescriptorTest, ErrorTable)
         {"SetDefaultPointSize (1 2)", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetDrawMode L 2", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetDrawMode L 1", ""},
+        {"CreateLayer L;\nLayerSetCharWidths L ('\"' \"'\" ';' ',' '(') (1 2 3 4 5)", ""},
         {"CreateLayer 'L'", "Invalid Parameter Type"},
         {"CreateLayer L;\nLayerSetCharWidths L ('a' 'b') (1)", "List Size Mismatch"},
         {"SetCharMap ('a') ('b' 'c')", "List Size Mismatch"},
@@ -216,4 +217,18 @@ TEST_F(FontDescriptorTest, CharMapTranslates)
     auto font = Make(std::string(kTwoLayers) + "SetCharMap ('a' 'v') ('A' 'V')");
     ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
     EXPECT_EQ(font->StringWidth(L"av"), font->StringWidth(L"AV"));
+}
+
+TEST_F(FontDescriptorTest, AtMostOnePoolOfGlyphsPerDraw)
+{
+    auto font = Make("CreateLayer L; LayerSetImage L 'p.png'; LayerSetImageMap L ('A') ((0 0 2 2));"
+                     "LayerSetCharWidths L ('A') (3);");
+    ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
+    Graphics g;
+    std::vector<GlyphRect> rects;
+    int32_t width = 0;
+    const std::wstring text(ImageFont::kMaxGlyphRecords + 1, L'A');
+    font->DrawStringEx(&g, 0, 0, text, Color(), FRect{}, &rects, &width);
+    EXPECT_EQ(rects.size(), static_cast<size_t>(ImageFont::kMaxGlyphRecords));
+    EXPECT_EQ(width, 3 * (ImageFont::kMaxGlyphRecords + 1)); // the pen still covers the whole string
 }
