@@ -459,14 +459,6 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
         if (HasAttribute(L"stop-recursion"))
             w.SetStopRecursionWhenDone(GetAttributeBool(L"stop-recursion"));
     }
-    else if (word == L"define-in")
-    {
-        Animator* other = w.GetAnimator();
-        if (other != nullptr)
-            for (const auto& [key, value] : CurrentCommand().attributes)
-                if (key != L"id")
-                    other->SetVariable(key, GetAttribute(key));
-    }
     else
         return Outcome::Unhandled;
     return Outcome::Next;
