@@ -8,6 +8,11 @@
 // The owning widget answers the widget-facing operations (IsInManager, GetWidgetId, ...); the
 // widget-building, effect and sound words plug in through the command hooks below, which are
 // offered the commands in the interpreter's dispatch order.
+//
+// Script time counts update ticks: UpdateAnimator receives the ticks the frame covers, and
+// "time" and "fallback" are in ticks. The records run must outlive the run (the animation
+// table keeps its records for the life of the program). The owning widget drops the click
+// capture (SetClickCapture (false)) before the Animator is destroyed.
 #include "framework/core/AnimationList.h"
 #include "ui/ClickListener.h"
 #include "ui/EasingCurve.h"
@@ -103,10 +108,14 @@ class Animator : public CurveParameters
     };
 
     // At most this many commands run in one RunScript, so that a loop without a wait cannot
-    // hang the main thread; the rest runs on the following updates.
-    static constexpr int kMaxCommandsPerRun = 20000;
+    // hang the main thread; the rest runs on the following updates. (Lowered by the fuzz
+    // target, which runs many scripts.)
+    static inline int maxCommandsPerRun = 10000;
     // Calls nest at most this deep; a deeper "call" is skipped.
     static constexpr std::size_t kMaxBlockDepth = 1024;
+    // Runs started from within runs (actions, hooks and listeners that start scripts) nest at
+    // most this deep; a deeper one goes on at the next update instead.
+    static constexpr int kMaxRunNesting = 32;
 
     struct Position
     {
@@ -320,6 +329,72 @@ class Animator : public CurveParameters
     void CaptureClicks(bool on);
 
   private:
+    // The interpreter's own command words, recognised once per command.
+    enum class Word : unsigned char
+    {
+        Other,
+        Abs,
+        Add,
+        And,
+        Append,
+        Atan,
+        Break,
+        Call,
+        Clamp,
+        Click,
+        Continue,
+        Cos,
+        Define,
+        DefineIn,
+        Depress,
+        Dist,
+        Divide,
+        Do,
+        EqualTo,
+        Format,
+        GreaterThan,
+        GreaterThanOrEqualTo,
+        If,
+        Int,
+        LessThan,
+        LessThanOrEqualTo,
+        LoadAfter,
+        Lookup,
+        Loop,
+        Mod,
+        Multiply,
+        Not,
+        NotEqualTo,
+        NoticeMenu,
+        Or,
+        Pause,
+        Persist,
+        Press,
+        Rand,
+        Randint,
+        Signal,
+        Sin,
+        Sqrt,
+        Stop,
+        StrEqualTo,
+        StrGreaterThan,
+        StrGreaterThanOrEqualTo,
+        StrLessThan,
+        StrLessThanOrEqualTo,
+        StrNotEqualTo,
+        Strlen,
+        Substring,
+        Subtract,
+        Tan,
+        Undefine,
+        Unless,
+        Wait,
+        WaitFor,
+        WaitForAnimation,
+        WaitForAnimations,
+        Xor,
+    };
+    static Word WordOf(const std::wstring& word);
     enum class Step
     {
         Next,   // go on after the command
@@ -328,19 +403,21 @@ class Animator : public CurveParameters
         Skipped // unknown word or unmet conditions: go on after the command
     };
     Step RunWord(const ConditionalElement& command);
-    Step RunOwnWord(const ConditionalElement& command, bool& handled);
-    Step RunTargetWord(const ConditionalElement& command, ScriptWidget* target);
-    Step RunButtonWord(const ConditionalElement& command, TargetRecord& button);
-    Step RunFlowWord(const ConditionalElement& command, bool& handled);
-    Step RunVariableWord(const ConditionalElement& command);
+    Step RunOwnWord(const ConditionalElement& command, Word code, bool& handled);
+    Step RunTargetWord(const ConditionalElement& command, Word code, ScriptWidget* target);
+    Step RunButtonWord(const ConditionalElement& command, Word code, TargetRecord& button);
+    Step RunFlowWord(const ConditionalElement& command, Word code, bool& handled);
+    Step RunVariableWord(Word code);
     Step WaitForSound(bool voice);
     static Step FromOutcome(Outcome outcome);
     void Resume();
+    void StepPast();
     void SetClickedVariable(int value);
     bool AtEnd(const Position& position) const;
     void EraseWidget(int widgetId);
     void EraseButton(int widgetId);
 
     std::uint64_t runGeneration = 0;
+    int runNesting = 0;
     bool removingScriptWidgets = false;
 };

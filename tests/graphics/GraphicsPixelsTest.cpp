@@ -3,6 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/ShaderProgram.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,58 @@ TEST_F(GraphicsPixelsTest, OnePixelFillLandsOnItsOwnPixel)
                 EXPECT_EQ(pixels[size_t(y) * w + x], (x == px && y == py) ? 0xFFFF0000u : 0u)
                     << w << "x" << h << " at " << x << "," << y;
     }
+}
+
+TEST_F(GraphicsPixelsTest, OnePixelFillLandsOnItsOwnPixelOfARenderTarget)
+{
+    // A render target's surface may be larger than the image; the projection still maps a pixel
+    // to its own pixel.
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {7, 5}, {33, 20}, {64, 64}};
+    for (const auto& [w, h] : sizes)
+    {
+        Image target(true);
+        target.SetSize(w, h);
+        const int32_t px = w - 1, py = h / 2;
+        {
+            Graphics g(&target);
+            g.SetColor(Color(0, 0, 255));
+            g.FillRect(px, py, 1, 1);
+        }
+        auto copy = Filled(w, h, 0);
+        {
+            Graphics g(copy.get());
+            g.SetDrawMode(DRAWMODE_NONE);
+            g.DrawImage(&target, 0, 0);
+        }
+        const std::vector<uint32_t> pixels = Pixels(*copy);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                EXPECT_EQ(pixels[size_t(y) * w + x], (x == px && y == py) ? 0xFF0000FFu : 0u)
+                    << w << "x" << h << " at " << x << "," << y;
+    }
+}
+
+TEST_F(GraphicsPixelsTest, CompositedMultiplyReadsTheBackground)
+{
+    ShaderProgram multiply("// @program multiply\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n",
+                           "");
+    Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &multiply);
+    auto image = Filled(4, 4, 0xFF808080u);
+    auto target = Filled(8, 8, 0xFFFF4020u);
+    {
+        Graphics g(target.get());
+        g.SetDrawMode(DRAWMODE_MULTIPLY);
+        g.DrawImageComposited(image.get(), 2, 2, FRect{0, 0, 4, 4});
+        g.SetDrawMode(DRAWMODE_OVERLAY); // no program: nothing is drawn
+        g.DrawImageComposited(image.get(), 0, 0, FRect{0, 0, 4, 4});
+    }
+    Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
+    const std::vector<uint32_t> pixels = Pixels(*target);
+    EXPECT_EQ(pixels[0], 0xFFFF4020u);
+    const uint32_t p = pixels[3 * 8 + 3];
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x80, 2);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20, 2);
+    EXPECT_NEAR(int(p & 0xFF), 0x10, 2);
 }
 
 TEST_F(GraphicsPixelsTest, BatchedSpritesMatchDirectOnesWhenCutByTheClip)
