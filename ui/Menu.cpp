@@ -52,7 +52,8 @@ bool Menu::IsPaused()
     if ((host && host->GetPauseCount() >= 1) || forcedPause)
         return true;
     MenuHost* menus = GetMenuHost();
-    return pauseWhenInactive && manager != nullptr && !current && !(menus && menus->IsInactivePauseSuspended());
+    return pauseWhenInactive && manager != nullptr && !current &&
+           !(menus && menus->IsInactivePauseSuspended());
 }
 
 void Menu::GotFocus()

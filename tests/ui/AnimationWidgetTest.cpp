@@ -53,7 +53,8 @@ TEST_F(AnimationWidgetTest, ScriptRunsOnlyInTheManagerAndResumesAfterBeingTakenO
 
 TEST_F(AnimationWidgetTest, ClickCaptureIsRegisteredAgainOnReentry)
 {
-    Script(L"clicker", {Cmd(L"click"), Cmd(L"set", {{L"id", L"self"}, {L"property", L"x"}, {L"value", L"3"}})});
+    Script(L"clicker",
+           {Cmd(L"click"), Cmd(L"set", {{L"id", L"self"}, {L"property", L"x"}, {L"value", L"3"}})});
     auto* w = new AnimationWidget(L"clicker", 0, 0, false);
     w->deleteWhenRemoved = 0;
     manager->AddWidget(w);
@@ -98,11 +99,12 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
         {"set repeats the last value",
          Cmd(L"set", {{L"id", L"self"}, {L"property", L"x, y"}, {L"value", L"5"}}),
          [](DynamicWidget& w) { return w.x == 5 && w.y == 5; }},
-        {"set aligns", Cmd(L"set", {{L"id", L"self"}, {L"property", L"x"}, {L"value", L"50"}, {L"align", L"center"}}),
+        {"set aligns",
+         Cmd(L"set", {{L"id", L"self"}, {L"property", L"x"}, {L"value", L"50"}, {L"align", L"center"}}),
          [](DynamicWidget& w) { return w.x == 50 - 20 / 2; }},
-        {"move with only dx keeps the rest",
-         Cmd(L"move", {{L"id", L"self"}, {L"dx", L"10"}}),
-         [](DynamicWidget& w) { return w.tweens.size() == 1 && w.tweens[0]->targets[0].end == 11 && w.y == 2; }},
+        {"move with only dx keeps the rest", Cmd(L"move", {{L"id", L"self"}, {L"dx", L"10"}}),
+         [](DynamicWidget& w)
+         { return w.tweens.size() == 1 && w.tweens[0]->targets[0].end == 11 && w.y == 2; }},
         {"change without end tweens to the current value",
          Cmd(L"change", {{L"id", L"self"}, {L"property", L"opacity"}}),
          [](DynamicWidget& w) { return w.tweens.size() == 1 && w.tweens[0]->targets[0].end == 1.0f; }},
@@ -111,12 +113,17 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
          [](DynamicWidget& w) { return w.scaleX == 2 && w.scaleY == 1; }},
         {"clip without coordinates changes nothing", Cmd(L"clip", {{L"id", L"self"}}),
          [](DynamicWidget& w) { return w.relClip[0] == -1000000 && w.relClip[2] == 1000000; }},
-        {"cycle both ways up to the last frame", Cmd(L"cycle", {{L"id", L"self"}, {L"dir", L"both"}, {L"rate", L"2"}}),
+        {"cycle both ways up to the last frame",
+         Cmd(L"cycle", {{L"id", L"self"}, {L"dir", L"both"}, {L"rate", L"2"}}),
          [](DynamicWidget& w) { return w.cycleMode == 0 && w.lastFrame == 0 && w.frameInterval == 2; }},
         {"oscillate noise starts at a whole timer",
-         Cmd(L"oscillate", {{L"id", L"self"}, {L"property", L"y"}, {L"amplitude", L"0"}, {L"curve", L"noise"},
+         Cmd(L"oscillate", {{L"id", L"self"},
+                            {L"property", L"y"},
+                            {L"amplitude", L"0"},
+                            {L"curve", L"noise"},
                             {L"oscillation", L"n"}}),
-         [](DynamicWidget& w) {
+         [](DynamicWidget& w)
+         {
              const OscillationRecord* r = w.FindOscillation(L"n");
              return r && r->time == std::floor(r->time) && r->time < 100;
          }},
@@ -139,7 +146,7 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
 
 TEST_F(AnimationWidgetTest, BlendNamesMapToDrawModes)
 {
-    const std::pair<const wchar_t*, int> cases[] = {{L"additive", 1}, {L"multiply", 2}, {L"overlay", 3},
+    const std::pair<const wchar_t*, int> cases[] = {{L"additive", 1},  {L"multiply", 2},    {L"overlay", 3},
                                                     {L"softlight", 4}, {L"subtractive", 5}, {L"none", 7},
                                                     {L"", 0},          {L"Additive", 0}};
     for (const auto& [name, mode] : cases)
@@ -154,7 +161,10 @@ TEST_F(AnimationWidgetTest, BlendNamesMapToDrawModes)
 
 struct RecordingAudio : ScriptAudio
 {
-    void PlaySample(int id, int guard) override { log.push_back("play " + std::to_string(id) + "/" + std::to_string(guard)); }
+    void PlaySample(int id, int guard) override
+    {
+        log.push_back("play " + std::to_string(id) + "/" + std::to_string(guard));
+    }
     void FadeInMusic(int id, float step, bool noLoop) override
     {
         log.push_back("music " + std::to_string(id) + " " + std::to_string(step) + (noLoop ? " once" : ""));

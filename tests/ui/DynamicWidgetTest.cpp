@@ -103,7 +103,7 @@ TEST(DynamicWidgetTest, ModifiersAreTakenOffForTweensSoBaseValuesNeverAccumulate
     clamp->AddTarget(&w.opacity, 0.0f, 1.0f);
     w.AddClamp(std::move(clamp));
     w.MoveTo(100, 0, DynamicWidget::kKeep, 0, 0, 0, false, 2.0f); // 50 time units
-    w.FadeTo(1.5f, 0.01f, false);                                  // 50 time units
+    w.FadeTo(1.5f, 0.01f, false);                                 // 50 time units
     Advance(w, 60);
     EXPECT_NE(w.x, 100.0f); // the oscillation's offset is on
     EXPECT_FLOAT_EQ(w.opacity, 1.0f);
@@ -122,7 +122,8 @@ TEST(DynamicWidgetTest, TweenDurationsFollowDistanceAndSpeed)
         float duration;
     };
     const Case cases[] = {
-        {"move at a speed", [](DynamicWidget& w) { w.MoveTo(30, 40, DynamicWidget::kKeep, 0, 0, 0, false, 5); }, 10},
+        {"move at a speed",
+         [](DynamicWidget& w) { w.MoveTo(30, 40, DynamicWidget::kKeep, 0, 0, 0, false, 5); }, 10},
         {"move at the default speed",
          [](DynamicWidget& w) { w.MoveTo(100, 0, DynamicWidget::kKeep, 0, 0, 0, false, -1); },
          100.0f / (1.8f * std::log(100.0f) - 0.1f)},
@@ -160,7 +161,8 @@ TEST(DynamicWidgetTest, ImmediateChangesAndDegenerateArgumentsStayFinite)
     EXPECT_FLOAT_EQ(w.scaleX, 1.0f);
     EXPECT_TRUE(std::isfinite(w.x));
 
-    auto oscillation = std::make_unique<OscillationRecord>(&w, L"", std::make_unique<SineWave>(), 0, 0.0, false);
+    auto oscillation =
+        std::make_unique<OscillationRecord>(&w, L"", std::make_unique<SineWave>(), 0, 0.0, false);
     oscillation->AddTarget(&w.y, 5);
     w.AddOscillation(std::move(oscillation));
     Advance(w, 3);
@@ -212,8 +214,8 @@ TEST(DynamicWidgetTest, HitTestGoesThroughTheMatrixTheClipAndTheAlphaThreshold)
 {
     auto image = std::make_unique<Image>();
     std::vector<uint32_t> pixels(8 * 8, 0xFF00FF00u);
-    pixels[0] = 0x64000000u;     // alpha 100: at the threshold
-    pixels[1] = 0x65000000u;     // alpha 101
+    pixels[0] = 0x64000000u; // alpha 100: at the threshold
+    pixels[1] = 0x65000000u; // alpha 101
     image->SetBits(pixels.data(), 8, 8, false);
     DynamicWidget::SetOpacityThreshold(100);
     DynamicWidget w(0, 0, image.get(), 1.0f);
