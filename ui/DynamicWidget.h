@@ -5,6 +5,7 @@
 // point curves, oscillations, clamps, opacity waves, blinking, circling, zooming) with its own
 // clock. Update runs once per tick, UpdateF once per frame with the frame fraction.
 #include "framework/core/Matrix4.h"
+#include "ui/ButtonListener.h"
 #include "ui/ScriptInterfaces.h"
 #include "ui/Widget.h"
 #include "ui/WidgetEffects.h"
@@ -17,19 +18,6 @@
 
 class Image;
 class ShaderProgram;
-
-// Receives the mouse events of a widget by its id.
-class ButtonListener
-{
-  public:
-    virtual ~ButtonListener() = default;
-    virtual void ButtonPress(int id, int clickCount) { (void)clickCount, ButtonPress(id); }
-    virtual void ButtonPress(int id) { (void)id; }
-    virtual void ButtonDepress(int id) { (void)id; }
-    virtual void ButtonMouseEnter(int id) { (void)id; }
-    virtual void ButtonMouseLeave(int id) { (void)id; }
-    virtual void ButtonMouseMove(int id, int x, int y) { (void)id, (void)x, (void)y; }
-};
 
 class PassiveWidget : public Widget, public ButtonListener, public AnimationListener
 {

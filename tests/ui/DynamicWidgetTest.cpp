@@ -291,7 +291,9 @@ TEST(DynamicWidgetTest, OpacityAboveOneDrawsAgainAdditivelyAndIsCapped)
         for (std::size_t i = 0; i < c.alphas.size(); ++i)
             EXPECT_EQ(dest.colors[i].a, c.alphas[i]) << i;
         if (c.opacity == 2.5f)
+        {
             EXPECT_EQ(dest.colors[2].r, 128); // the last half
+        }
     }
 }
 
