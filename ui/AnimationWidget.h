@@ -26,6 +26,10 @@ class Animation : public DynamicWidget, public Animator
     // --- script words ---
     Outcome RunTargetCommand(const ConditionalElement& command, ScriptWidget* target) override;
     Outcome RunSoundCommand(const ConditionalElement& command) override;
+    Outcome RunOwnerCommand(const ConditionalElement& command) override
+    {
+        return RunTargetCommand(command, this);
+    }
 
     // --- widget slots ---
     void UpdateF(float fraction) override;

@@ -27,7 +27,8 @@ int CelsOf(const Image* image)
 PassiveWidget::PassiveWidget(float px, float py, Image* img, bool mouse) : image(img)
 {
     if (image != nullptr)
-        Resize(px, py, image->mWidth / std::max(1, image->mColumns), image->mHeight / std::max(1, image->mRows));
+        Resize(px, py, image->mWidth / std::max(1, image->mColumns),
+               image->mHeight / std::max(1, image->mRows));
     else
         Move(px, py);
     mouseVisible = mouse ? 1 : 0;
@@ -59,7 +60,8 @@ void PassiveWidget::Attach(Animator* animator)
 // --- DynamicWidget ---
 
 DynamicWidget::DynamicWidget(float px, float py, Image* img, float startOpacity)
-    : PassiveWidget(px, py, img, false), baseOpacity(std::fabs(startOpacity)), opacity(std::fabs(startOpacity))
+    : PassiveWidget(px, py, img, false), baseOpacity(std::fabs(startOpacity)),
+      opacity(std::fabs(startOpacity))
 {
 }
 
@@ -237,7 +239,8 @@ void DynamicWidget::Update()
             SetVisible(blinkPeriod == 0 || (blinkCounter >= 0 && blinkCounter < blinkPeriod / 2));
         }
     }
-    auto decay = [this](float& speed, float accel) {
+    auto decay = [this](float& speed, float accel)
+    {
         if (speed != 0 && accel == 0)
         {
             speed *= shearDecay;
@@ -249,7 +252,8 @@ void DynamicWidget::Update()
     decay(shearYSpeed, shearYAccel);
 }
 
-void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, int first, int last, float& interval)
+void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, int first, int last,
+                              float& interval)
 {
     const int before = current;
     bool pass = false;
@@ -297,7 +301,8 @@ void DynamicWidget::UpdateF(float f)
     if (timeScaleRate != 0)
     {
         timeScale += timeScaleRate * f;
-        if ((timeScaleRate > 0 && timeScale >= timeScaleTarget) || (timeScaleRate < 0 && timeScale <= timeScaleTarget))
+        if ((timeScaleRate > 0 && timeScale >= timeScaleTarget) ||
+            (timeScaleRate < 0 && timeScale <= timeScaleTarget))
         {
             timeScale = timeScaleTarget;
             timeScaleRate = 0;
@@ -430,10 +435,11 @@ void DynamicWidget::UpdateF(float f)
             circleSpeed = 0;
         }
         const float theta = -circleAngle * kPi / 180.0f;
-        MoveTo(circleX + circleRadius * std::cos(theta), circleY + circleRadius * std::sin(theta), kKeep, 0, 0, 0,
-               false, 0);
+        MoveTo(circleX + circleRadius * std::cos(theta), circleY + circleRadius * std::sin(theta), kKeep, 0,
+               0, 0, false, 0);
     }
-    auto shearStep = [this, f](float& value, float target, float& speed, float& accel, float limit) {
+    auto shearStep = [this, f](float& value, float target, float& speed, float& accel, float limit)
+    {
         if (accel != 0)
         {
             speed += accel * f;
@@ -585,14 +591,16 @@ void DynamicWidget::DrawFrame(Graphics* g, int cel, float o)
             const int i = static_cast<int>(std::lround(clamped * 255));
             const int a = additive ? 0 : static_cast<int>(std::lround(alpha * clamped * 255));
             g->SetColorizeImages(true);
-            g->SetColor(Color(static_cast<int>(red * i), static_cast<int>(green * i), static_cast<int>(blue * i), a, 1));
+            g->SetColor(Color(static_cast<int>(red * i), static_cast<int>(green * i),
+                              static_cast<int>(blue * i), a, 1));
         }
         if (maskImage != nullptr)
         {
             const Rect m = maskImage->GetCelRect(maskFrame);
-            const FRect maskSrc = useMaskRect ? maskRect
-                                              : FRect{static_cast<float>(m.x), static_cast<float>(m.y),
-                                                      static_cast<float>(m.width), static_cast<float>(m.height)};
+            const FRect maskSrc = useMaskRect
+                                      ? maskRect
+                                      : FRect{static_cast<float>(m.x), static_cast<float>(m.y),
+                                              static_cast<float>(m.width), static_cast<float>(m.height)};
             const FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.width),
                           static_cast<float>(src.height)};
             g->DrawImageMasked(image, 0, 0, s, maskImage, maskSrc);

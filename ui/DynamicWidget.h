@@ -5,6 +5,7 @@
 // point curves, oscillations, clamps, opacity waves, blinking, circling, zooming) with its own
 // clock. Update runs once per tick, UpdateF once per frame with the frame fraction.
 #include "framework/core/Matrix4.h"
+#include "ui/ButtonListener.h"
 #include "ui/ScriptInterfaces.h"
 #include "ui/Widget.h"
 #include "ui/WidgetEffects.h"
@@ -17,19 +18,6 @@
 
 class Image;
 class ShaderProgram;
-
-// Receives the mouse events of a widget by its id.
-class ButtonListener
-{
-  public:
-    virtual ~ButtonListener() = default;
-    virtual void ButtonPress(int id, int clickCount) { (void)clickCount, ButtonPress(id); }
-    virtual void ButtonPress(int id) { (void)id; }
-    virtual void ButtonDepress(int id) { (void)id; }
-    virtual void ButtonMouseEnter(int id) { (void)id; }
-    virtual void ButtonMouseLeave(int id) { (void)id; }
-    virtual void ButtonMouseMove(int id, int x, int y) { (void)id, (void)x, (void)y; }
-};
 
 class PassiveWidget : public Widget, public ButtonListener, public AnimationListener
 {
@@ -130,7 +118,8 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     void Flash(int halfPeriod, int startCount, int repeats);
     void Bob(float ax, float ay, float period, int mode, float phase, bool keepPlace, int index);
     void Sway(float ax, float ay, float period, bool randomPhase, bool keepPlace);
-    void Shear(float xOffset, float yOffset, float pivotX, float pivotY, float speed, float accel, float decay);
+    void Shear(float xOffset, float yOffset, float pivotX, float pivotY, float speed, float accel,
+               float decay);
     void SetTimeScale(float target, float rate);
     void SetClip(int x1, int y1, int x2, int y2, bool local);
     void SetTesselation(int rows, int columns);
@@ -205,7 +194,8 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     float shearDecay = 1;
     float timeScale = 1, timeScaleTarget = 1, timeScaleRate = 0;
     float clock = 0;
-    bool removeWhenDone = false, hideWhenDone = false, stopCrossfadeWhenDone = false, stopRecursionWhenDone = false;
+    bool removeWhenDone = false, hideWhenDone = false, stopCrossfadeWhenDone = false,
+         stopRecursionWhenDone = false;
     bool ownsImage = false;
     bool transformDirty = true, inverseStale = true, transformed = false;
     bool tesselated = false;
@@ -226,5 +216,6 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     void DrawFrame(Graphics* g, int cel, float o);
     void RebuildMatrix();
     // Advances a frame cycle; false when it has ended.
-    static void StepCycle(int& current, int& step, int& repeats, int mode, int first, int last, float& interval);
+    static void StepCycle(int& current, int& step, int& repeats, int mode, int first, int last,
+                          float& interval);
 };

@@ -38,12 +38,18 @@ float* DynamicWidget::GetPropertyField(const std::wstring& name, bool* marksTran
         bool transform;
     };
     static const Entry table[] = {
-        {L"z", &DynamicWidget::z, true},           {L"angle", &DynamicWidget::angle, true},
-        {L"scale-x", &DynamicWidget::scaleX, true}, {L"scale-y", &DynamicWidget::scaleY, true},
-        {L"opacity", &DynamicWidget::opacity, false}, {L"alpha", &DynamicWidget::alpha, false},
-        {L"red", &DynamicWidget::red, false},       {L"green", &DynamicWidget::green, false},
-        {L"blue", &DynamicWidget::blue, false},     {L"frame-rate", &DynamicWidget::frameInterval, false},
-        {L"mask-frame-rate", &DynamicWidget::maskFrameInterval, false}, {L"clock", &DynamicWidget::clock, false},
+        {L"z", &DynamicWidget::z, true},
+        {L"angle", &DynamicWidget::angle, true},
+        {L"scale-x", &DynamicWidget::scaleX, true},
+        {L"scale-y", &DynamicWidget::scaleY, true},
+        {L"opacity", &DynamicWidget::opacity, false},
+        {L"alpha", &DynamicWidget::alpha, false},
+        {L"red", &DynamicWidget::red, false},
+        {L"green", &DynamicWidget::green, false},
+        {L"blue", &DynamicWidget::blue, false},
+        {L"frame-rate", &DynamicWidget::frameInterval, false},
+        {L"mask-frame-rate", &DynamicWidget::maskFrameInterval, false},
+        {L"clock", &DynamicWidget::clock, false},
     };
     if (marksTransform)
         *marksTransform = false;
@@ -235,8 +241,8 @@ void DynamicWidget::FadeToFrame(int newFrame, float duration, std::unique_ptr<Ea
     previousFrame = frame;
     frame = newFrame;
     crossFade = 1.0f;
-    auto tween = std::make_unique<AnimPropertyRecord>(this, curve ? std::move(curve) : std::make_unique<Linear>(),
-                                                      duration, false);
+    auto tween = std::make_unique<AnimPropertyRecord>(
+        this, curve ? std::move(curve) : std::make_unique<Linear>(), duration, false);
     tween->AddTarget(&crossFade, 0.0f);
     AddTween(std::move(tween));
     MarkDirty();
@@ -258,7 +264,8 @@ void DynamicWidget::Cache(bool on)
 
 // --- motion ---
 
-void DynamicWidget::MoveTo(float tx, float ty, float tz, float dx, float dy, float dz, bool removeDone, float speed)
+void DynamicWidget::MoveTo(float tx, float ty, float tz, float dx, float dy, float dz, bool removeDone,
+                           float speed)
 {
     if (tx == kKeep)
         tx = x;
@@ -288,8 +295,8 @@ void DynamicWidget::MoveTo(float tx, float ty, float tz, float dx, float dy, flo
             if (speed < 0)
                 speed = std::max(1.0f, 1.8f * std::log(std::max(distance, 1.0f)) - 0.1f);
             const float length = distance > 0 ? distance : std::sqrt(dx * dx + dy * dy + dz * dz);
-            auto tween = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(), length / speed,
-                                                              ez != z);
+            auto tween = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(),
+                                                              length / speed, ez != z);
             if (ex != x)
                 tween->AddTarget(&x, ex);
             if (ey != y)
@@ -318,8 +325,8 @@ void DynamicWidget::ArcTo(int targetX, int targetY, int duration, int maxDy, int
     const float peak = maxDy < 1 ? std::min(lo + maxDy, hi + minDy) : std::max(lo + minDy, hi + maxDy);
     const double f = (peak - y0) / (y1 - y0);
 
-    auto xt = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(), static_cast<float>(duration),
-                                                   false);
+    auto xt = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(),
+                                                   static_cast<float>(duration), false);
     xt->AddTarget(&x, static_cast<float>(targetX));
     AddTween(std::move(xt));
 
@@ -354,7 +361,8 @@ void DynamicWidget::ArcTo(int targetX, int targetY, int duration, int maxDy, int
     }
     if (!curve)
         curve = std::make_unique<Linear>();
-    auto yt = std::make_unique<AnimPropertyRecord>(this, std::move(curve), static_cast<float>(duration), false);
+    auto yt =
+        std::make_unique<AnimPropertyRecord>(this, std::move(curve), static_cast<float>(duration), false);
     yt->AddTarget(&y, y1);
     AddTween(std::move(yt));
 }
@@ -434,8 +442,9 @@ void DynamicWidget::FadeInOut(float amplitude, float period, int quarter, float 
 
 void DynamicWidget::Flicker(float amplitude, float period)
 {
-    auto record = std::make_unique<OscillationRecord>(this, std::wstring(), std::make_unique<NoiseWave>(&Noise1),
-                                                      static_cast<double>(RandomIntBelow(100)), period, false);
+    auto record =
+        std::make_unique<OscillationRecord>(this, std::wstring(), std::make_unique<NoiseWave>(&Noise1),
+                                            static_cast<double>(RandomIntBelow(100)), period, false);
     record->AddTarget(&opacity, amplitude);
     AddOscillation(std::move(record));
 }
@@ -452,7 +461,8 @@ void DynamicWidget::Rotate(float delta, float speed)
     }
     if (speed < 0)
         speed = 1.0f;
-    auto tween = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(), std::fabs(delta) / speed, true);
+    auto tween = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(),
+                                                      std::fabs(delta) / speed, true);
     tween->AddTarget(&angle, angle + delta);
     AddTween(std::move(tween));
 }

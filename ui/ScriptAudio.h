@@ -16,7 +16,10 @@ class ScriptAudio
     virtual void StopAllVoices() {}
     virtual bool IsVoicePlaying(int voiceId) { return (void)voiceId, false; }
     // Fades a track in from where it stands; `step` is the volume change per update.
-    virtual void FadeInMusic(int musicId, float step, bool noLoop) { (void)musicId, (void)step, (void)noLoop; }
+    virtual void FadeInMusic(int musicId, float step, bool noLoop)
+    {
+        (void)musicId, (void)step, (void)noLoop;
+    }
     virtual void FadeOutMusic(int musicId, bool stop, float step) { (void)musicId, (void)stop, (void)step; }
     virtual void FadeOutAllMusic(bool stop, float step) { (void)stop, (void)step; }
     virtual void PauseMusic() {}

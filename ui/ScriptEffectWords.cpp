@@ -40,8 +40,8 @@ int BlendModeFromName(const std::wstring& name)
     {
         const wchar_t* name;
         int mode;
-    } modes[] = {{L"additive", 1}, {L"multiply", 2}, {L"overlay", 3}, {L"softlight", 4}, {L"subtractive", 5},
-                 {L"none", 7}};
+    } modes[] = {{L"additive", 1},  {L"multiply", 2},    {L"overlay", 3},
+                 {L"softlight", 4}, {L"subtractive", 5}, {L"none", 7}};
     for (const auto& m : modes)
         if (name == m.name)
             return m.mode;
@@ -147,7 +147,8 @@ class Words
     void Change()
     {
         auto properties = Properties();
-        const auto starts = List(L"start"), ends = List(L"end"), offsets = List(L"offset"), align = List(L"align");
+        const auto starts = List(L"start"), ends = List(L"end"), offsets = List(L"offset"),
+                   align = List(L"align");
         w.RemoveModifiers();
         if (!starts.empty())
             for (std::size_t i = 0; i < properties.size(); ++i)
@@ -203,9 +204,9 @@ class Words
         bool transform = false;
         for (const Property& p : properties)
             transform = transform || (p.field && p.transform);
-        auto curve = std::make_unique<PointCurveRecord>(&w, a.MakeEasingCurve(a.GetAttribute(L"curve")),
-                                                        a.GetFloatAttributeOr(L"timer", 0.0f),
-                                                        a.GetFloatAttributeOr(L"curve-speed", 0.01f), transform);
+        auto curve = std::make_unique<PointCurveRecord>(
+            &w, a.MakeEasingCurve(a.GetAttribute(L"curve")), a.GetFloatAttributeOr(L"timer", 0.0f),
+            a.GetFloatAttributeOr(L"curve-speed", 0.01f), transform);
         for (std::size_t i = 0; i < properties.size(); ++i)
             if (properties[i].field)
                 curve->AddPoint(properties[i].field, velocities[i]);
@@ -223,7 +224,10 @@ class Words
         else
         {
             const std::wstring start = a.GetAttribute(L"start");
-            timer = start == L"top" ? 0.25 : start == L"bottom" ? 0.75 : start == L"random" ? RandomFloat(100.0) : 0.0;
+            timer = start == L"top"      ? 0.25
+                    : start == L"bottom" ? 0.75
+                    : start == L"random" ? RandomFloat(100.0)
+                                         : 0.0;
         }
         const std::wstring curveName = a.GetAttribute(L"curve");
         std::unique_ptr<OscillatingCurve> wave;
@@ -240,8 +244,9 @@ class Words
         bool transform = false;
         for (const Property& p : properties)
             transform = transform || (p.field && p.transform);
-        auto record = std::make_unique<OscillationRecord>(&w, a.GetAttribute(L"oscillation"), std::move(wave), timer,
-                                                          a.GetFloatAttributeOr(L"rate", 200.0f), transform);
+        auto record =
+            std::make_unique<OscillationRecord>(&w, a.GetAttribute(L"oscillation"), std::move(wave), timer,
+                                                a.GetFloatAttributeOr(L"rate", 200.0f), transform);
         for (std::size_t i = 0; i < properties.size(); ++i)
             if (properties[i].field)
                 record->AddTarget(properties[i].field, amplitudes[i]);
@@ -298,22 +303,25 @@ class Words
     {
         const float ax = AlignX(a.GetFloatAttributeOr(L"x", w.x), L"align");
         const float ay = AlignY(a.GetFloatAttributeOr(L"y", w.y), L"valign");
-        w.ArcTo(static_cast<int>(ax + a.GetFloatAttributeOr(L"dx", 0)), static_cast<int>(ay + a.GetFloatAttributeOr(L"dy", 0)),
-                a.GetIntAttributeOr(L"time", 0), a.GetIntAttributeOr(L"max-dy", 0), a.GetIntAttributeOr(L"min-dy", 0));
+        w.ArcTo(static_cast<int>(ax + a.GetFloatAttributeOr(L"dx", 0)),
+                static_cast<int>(ay + a.GetFloatAttributeOr(L"dy", 0)), a.GetIntAttributeOr(L"time", 0),
+                a.GetIntAttributeOr(L"max-dy", 0), a.GetIntAttributeOr(L"min-dy", 0));
     }
 
     bool Axis()
     {
         if (!a.HasAttribute(L"x") && !a.HasAttribute(L"y") && !a.HasAttribute(L"z"))
             return false;
-        w.SetRotationAxis(a.GetFloatAttributeOr(L"x", 0), a.GetFloatAttributeOr(L"y", 0), a.GetFloatAttributeOr(L"z", 0));
+        w.SetRotationAxis(a.GetFloatAttributeOr(L"x", 0), a.GetFloatAttributeOr(L"y", 0),
+                          a.GetFloatAttributeOr(L"z", 0));
         return true;
     }
 
     void Shear()
     {
         auto half = [this](const std::wstring& key, const std::wstring& alignKey, const wchar_t* lowEdge,
-                           const wchar_t* highEdge) {
+                           const wchar_t* highEdge)
+        {
             const float offset = a.GetFloatAttributeOr(key, 0) * 0.5f;
             const std::wstring how = a.GetAttribute(alignKey);
             if (how == lowEdge)
@@ -322,10 +330,10 @@ class Words
                 return -offset;
             return offset;
         };
-        w.Shear(half(L"x-offset", L"align", L"left", L"right"), half(L"y-offset", L"valign", L"top", L"bottom"),
-                a.GetFloatAttributeOr(L"x", kUnset), a.GetFloatAttributeOr(L"y", kUnset),
-                a.GetFloatAttributeOr(L"speed", -1.0f), a.GetFloatAttributeOr(L"accel", 0),
-                a.GetFloatAttributeOr(L"decay", 1.0f));
+        w.Shear(half(L"x-offset", L"align", L"left", L"right"),
+                half(L"y-offset", L"valign", L"top", L"bottom"), a.GetFloatAttributeOr(L"x", kUnset),
+                a.GetFloatAttributeOr(L"y", kUnset), a.GetFloatAttributeOr(L"speed", -1.0f),
+                a.GetFloatAttributeOr(L"accel", 0), a.GetFloatAttributeOr(L"decay", 1.0f));
     }
 
     void CycleWord(bool mask)
@@ -396,9 +404,11 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
         w.Spin(GetAttributeFloat(L"velocity"));
     }
     else if (word == L"rotation-axis")
-        w.SetRotationAxis(GetFloatAttributeOr(L"x", 0), GetFloatAttributeOr(L"y", 0), GetFloatAttributeOr(L"z", 0));
+        w.SetRotationAxis(GetFloatAttributeOr(L"x", 0), GetFloatAttributeOr(L"y", 0),
+                          GetFloatAttributeOr(L"z", 0));
     else if (word == L"set-center")
-        w.SetCenter(GetFloatAttributeOr(L"x", kUnset), GetFloatAttributeOr(L"y", kUnset), GetFloatAttributeOr(L"z", kUnset));
+        w.SetCenter(GetFloatAttributeOr(L"x", kUnset), GetFloatAttributeOr(L"y", kUnset),
+                    GetFloatAttributeOr(L"z", kUnset));
     else if (word == L"flip")
         w.Flip(GetAttribute(L"dir") == L"vertical");
     else if (word == L"scale")
@@ -416,11 +426,15 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
     else if (word == L"scale-in-out")
     {
         const std::wstring start = GetAttribute(L"start");
-        w.ScaleInOut(GetAttributeFloat(L"center"), GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"),
-                     start == L"top" ? 1 : start == L"bottom" ? -1 : 0);
+        w.ScaleInOut(GetAttributeFloat(L"center"), GetAttributeFloat(L"amplitude"),
+                     GetAttributeFloat(L"speed"),
+                     start == L"top"      ? 1
+                     : start == L"bottom" ? -1
+                                          : 0);
     }
     else if (word == L"circle")
-        w.Circle(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeFloat(L"angle"), GetAttributeFloat(L"speed"));
+        w.Circle(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeFloat(L"angle"),
+                 GetAttributeFloat(L"speed"));
     else if (word == L"bob")
     {
         float bx = GetAttributeFloat(L"width"), by = GetAttributeFloat(L"height");
@@ -459,14 +473,6 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
         if (HasAttribute(L"stop-recursion"))
             w.SetStopRecursionWhenDone(GetAttributeBool(L"stop-recursion"));
     }
-    else if (word == L"define-in")
-    {
-        Animator* other = w.GetAnimator();
-        if (other != nullptr)
-            for (const auto& [key, value] : CurrentCommand().attributes)
-                if (key != L"id")
-                    other->SetVariable(key, GetAttribute(key));
-    }
     else
         return Outcome::Unhandled;
     return Outcome::Next;
@@ -491,7 +497,8 @@ Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget
     else if (word == L"fade-alpha")
         w.FadeAlpha(GetAttributeFloat(L"alpha"), GetFloatAttributeOr(L"speed", -1.0f));
     else if (word == L"flash")
-        w.Flash(GetAttributeInt(L"interval"), GetIntAttributeOr(L"timer-init", -20), GetAttributeInt(L"cycles"));
+        w.Flash(GetAttributeInt(L"interval"), GetIntAttributeOr(L"timer-init", -20),
+                GetAttributeInt(L"cycles"));
     else if (word == L"blend")
         w.blendMode = BlendModeFromName(GetAttribute(L"mode"));
     else if (word == L"cull")
@@ -532,12 +539,14 @@ Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget
     else if (word == L"set-mask-frame")
         w.SetMaskFrame(GetAttributeInt(L"frame"));
     else if (word == L"fade-to-frame")
-        w.FadeToFrame(GetAttributeInt(L"frame"), GetFloatAttributeOr(L"time", 20.0f), MakeEasingCurve(GetAttribute(L"curve")));
+        w.FadeToFrame(GetAttributeInt(L"frame"), GetFloatAttributeOr(L"time", 20.0f),
+                      MakeEasingCurve(GetAttribute(L"curve")));
     else if (word == L"mask-rect")
     {
         w.useMaskRect = GetAttributeBool(L"enable", true);
-        w.maskRect = FRect{static_cast<float>(GetAttributeInt(L"x")), static_cast<float>(GetAttributeInt(L"y")),
-                           static_cast<float>(GetAttributeInt(L"width")), static_cast<float>(GetAttributeInt(L"height"))};
+        w.maskRect = FRect{
+            static_cast<float>(GetAttributeInt(L"x")), static_cast<float>(GetAttributeInt(L"y")),
+            static_cast<float>(GetAttributeInt(L"width")), static_cast<float>(GetAttributeInt(L"height"))};
         w.MarkDirty();
     }
     else if (word == L"clip")

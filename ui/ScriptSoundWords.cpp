@@ -6,7 +6,8 @@ Animator::Outcome Animation::RunSoundCommand(const ConditionalElement& command)
 {
     const std::wstring& word = command.word;
     ScriptAudio& audio = GetScriptAudio();
-    auto fadeStep = [this]() {
+    auto fadeStep = [this]()
+    {
         const float fade = GetFloatAttributeOr(L"fade", 0.004f);
         return fade <= 0 ? 1.0f : fade;
     };

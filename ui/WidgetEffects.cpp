@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-AnimPropertyRecord::AnimPropertyRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve, float duration,
-                                       bool marksTransform)
+AnimPropertyRecord::AnimPropertyRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve,
+                                       float duration, bool marksTransform)
     : curve(std::move(curve)), owner(owner), rate(duration > 0 ? 1.0f / duration : 1.0f),
       marksTransform(marksTransform)
 {
@@ -25,8 +25,8 @@ bool AnimPropertyRecord::Step(float f)
     return t >= 1.0f;
 }
 
-PointCurveRecord::PointCurveRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve, float startT, float rate,
-                                   bool marksTransform)
+PointCurveRecord::PointCurveRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve, float startT,
+                                   float rate, bool marksTransform)
     : curve(std::move(curve)), owner(owner), t(startT), rate(rate), marksTransform(marksTransform)
 {
 }

@@ -22,7 +22,8 @@ class AnimPropertyRecord
         float end;
     };
     // A duration <= 0 completes in one step.
-    AnimPropertyRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve, float duration, bool marksTransform);
+    AnimPropertyRecord(DynamicWidget* owner, std::unique_ptr<EasingCurve> curve, float duration,
+                       bool marksTransform);
     void AddTarget(float* field, float end) { targets.push_back({field, *field, end}); }
     // Advances by f; true once complete.
     bool Step(float f);

@@ -1,0 +1,69 @@
+#pragma once
+// The base of every screen and dialog: a scripted widget with an optional background image, rules
+// for when it counts as paused, a modal flag, registration with the application as an open and
+// current menu, and the typed-characters buffer behind the application's typed codes.
+#include "ui/AnimationWidget.h"
+
+#include <memory>
+#include <string>
+
+class Menu;
+
+// The game application's side of the menus. The application installs its implementation; without
+// one the menus keep to themselves.
+class MenuHost
+{
+  public:
+    virtual ~MenuHost() = default;
+    virtual void AddOpenMenu(Menu* menu) { (void)menu; }
+    virtual void RemoveOpenMenu(Menu* menu) { (void)menu; }
+    virtual void SetCurrentMenu(Menu* menu) { (void)menu; }
+    virtual void HandleTypedCode(const std::wstring& code) { (void)code; }
+    // Shows the widget as a dialog (pushing a base-modal entry for a modal menu).
+    virtual void AddDialog(Widget* widget) { (void)widget; }
+    virtual void RemoveDialog(Widget* widget) { (void)widget; }
+    // The widget a wrapping menu is shown through.
+    virtual Widget* GetShowWidget(Menu* menu) { return (void)menu, nullptr; }
+    // While set, inactive menus do not count as paused.
+    virtual bool IsInactivePauseSuspended() { return false; }
+};
+
+MenuHost* GetMenuHost();
+void SetMenuHost(MenuHost* host);
+
+class Menu : public AnimationWidget, public PausableMenu
+{
+  public:
+    Menu(Image* background, bool raise, bool centre);
+    ~Menu() override;
+
+    bool IsPaused() override;
+    void GotFocus() override;
+    void KeyChar(int ch) override;
+    void MouseDownClickCount(int mx, int my, int clickCount) override;
+    void AddedToManager(WidgetManager* m) override;
+    void RemovedFromManager(WidgetManager* m) override;
+    void RemoveSelf() override;
+    virtual Widget* GetShowWidget();
+    virtual bool IsModal() { return modal; }
+
+    void SetCurrent(bool current);
+    bool SetPauseWhenInactive(bool pause) override;
+    void UpdateInputMask();
+    // Keeps a picture of the screen (false) or of the menu drawn by itself (true).
+    void Snapshot(bool renderSelf);
+
+    bool wrap = false;
+    bool modal = true;
+    bool current = false;
+    bool forcedPause = false;
+    uint32_t savedMaskBit = 0;
+    std::wstring typed;
+    std::unique_ptr<Image> snapshot;
+    bool pauseWhenInactive = true;
+
+    static constexpr std::size_t kTypedLength = 8;
+};
+
+// Shows a menu through the application: as a dialog, or through its show widget when it wraps.
+void ShowMenu(Menu* menu);
