@@ -56,7 +56,8 @@ struct Scene
         backgroundPixels.resize(size_t(kW) * kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                backgroundPixels[size_t(y) * kW + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
+                backgroundPixels[size_t(y) * kW + x] =
+                    0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
         background = MakeImage(backgroundPixels, kW, kH);
         for (int i = 0; i < 8; ++i)
         {
@@ -68,7 +69,8 @@ struct Scene
                     // A soft disc: opaque inside, a ramp at the rim, transparent corners.
                     const float d = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
                     const uint32_t a = d >= 1 ? 0 : (d < 0.8f ? 255 : uint32_t((1 - d) * 5 * 255));
-                    px[size_t(y) * size + x] = a << 24 | (a * (i * 30 % 256) / 255) << 16 | (a * 200 / 255) << 8 | (a / 2);
+                    px[size_t(y) * size + x] =
+                        a << 24 | (a * (i * 30 % 256) / 255) << 16 | (a * 200 / 255) << 8 | (a / 2);
                 }
             spritePixels.push_back(px);
             spriteSizes.push_back(size);
@@ -77,8 +79,9 @@ struct Scene
         for (int i = 0; i < 200; ++i)
             placed.push_back({int(rng() % 8), float(rng() % (kW - 256)), float(rng() % (kH - 256))});
         for (int i = 0; i < 20; ++i)
-            turned.push_back({int(rng() % 8), float(100 + rng() % (kW - 200)), float(100 + rng() % (kH - 200)),
-                              0.5f + float(rng() % 100) / 100.0f, float(rng() % 628) / 100.0f});
+            turned.push_back({int(rng() % 8), float(100 + rng() % (kW - 200)),
+                              float(100 + rng() % (kH - 200)), 0.5f + float(rng() % 100) / 100.0f,
+                              float(rng() % 628) / 100.0f});
         std::vector<uint32_t> page(256 * 256);
         for (size_t i = 0; i < page.size(); ++i)
             page[i] = (i * 7919) % 3 == 0 ? 0xFFFFFFFFu : 0;
@@ -133,15 +136,15 @@ struct Scene
             const float c = std::cos(t.angle) * t.scale, sn = std::sin(t.angle) * t.scale;
             const float m[16] = {c, -sn, 0, 0, sn, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             const float size = float(spriteSizes[size_t(t.image)]);
-            screen->DrawImageMatrix(sprites[size_t(t.image)].get(), t.x, t.y, m, nullptr, gDefaultImageColor, &s,
-                                    FRect{0, 0, size, size}, true);
+            screen->DrawImageMatrix(sprites[size_t(t.image)].get(), t.x, t.y, m, nullptr, gDefaultImageColor,
+                                    &s, FRect{0, 0, size, size}, true);
         }
     }
     void DrawRest(Image* screen) const
     {
         DrawSettings s;
-        screen->DrawImageWithMask(masked.get(), 600, 300, FRect{0, 0, 256, 256}, mask.get(), FRect{0, 0, 256, 256},
-                                  nullptr, gDefaultImageColor, &s);
+        screen->DrawImageWithMask(masked.get(), 600, 300, FRect{0, 0, 256, 256}, mask.get(),
+                                  FRect{0, 0, 256, 256}, nullptr, gDefaultImageColor, &s);
         screen->DrawImageBatch(glyphs.get(), text, nullptr, &s);
     }
 };
@@ -175,7 +178,8 @@ void BM_Ours_OpaqueCopy(benchmark::State& state)
     DrawSettings s;
     s.drawMode = DRAWMODE_NONE;
     for (auto _ : state)
-        screen->DrawImageRect(scene.background.get(), 0, 0, FRect{0, 0, kW, kH}, nullptr, gDefaultImageColor, &s);
+        screen->DrawImageRect(scene.background.get(), 0, 0, FRect{0, 0, kW, kH}, nullptr, gDefaultImageColor,
+                              &s);
 }
 BENCHMARK(BM_Ours_OpaqueCopy)->Unit(benchmark::kMicrosecond);
 
@@ -220,8 +224,9 @@ struct PixmanScene
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstPixels.data(), kW * 4);
         background = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, scene.backgroundPixels.data(), kW * 4);
         for (size_t i = 0; i < scene.spritePixels.size(); ++i)
-            sprites.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, scene.spriteSizes[i], scene.spriteSizes[i],
-                                                       scene.spritePixels[i].data(), scene.spriteSizes[i] * 4));
+            sprites.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, scene.spriteSizes[i],
+                                                       scene.spriteSizes[i], scene.spritePixels[i].data(),
+                                                       scene.spriteSizes[i] * 4));
     }
 };
 
@@ -247,8 +252,8 @@ void BM_Pixman_SpritesOver(benchmark::State& state)
         for (const Sprite& s : scene.placed)
         {
             const int size = scene.spriteSizes[size_t(s.image)];
-            pixman_image_composite32(PIXMAN_OP_OVER, p.sprites[size_t(s.image)], nullptr, p.dst, 0, 0, 0, 0, int(s.x),
-                                     int(s.y), size, size);
+            pixman_image_composite32(PIXMAN_OP_OVER, p.sprites[size_t(s.image)], nullptr, p.dst, 0, 0, 0, 0,
+                                     int(s.x), int(s.y), size, size);
         }
 }
 BENCHMARK(BM_Pixman_SpritesOver)->Unit(benchmark::kMicrosecond);
@@ -277,8 +282,8 @@ void BM_Pixman_TransformedOver(benchmark::State& state)
             m.matrix[1][2] = pixman_double_to_fixed(-sn * dx + c * dy + size / 2.0);
             pixman_image_set_transform(src, &m);
             pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, p.dst, 0, 0, 0, 0, int(ox), int(oy), int(extent),
-                                     int(extent));
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, p.dst, 0, 0, 0, 0, int(ox), int(oy),
+                                     int(extent), int(extent));
             pixman_image_set_transform(src, nullptr);
         }
 }

@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <numeric>
 
 std::atomic<bool> gSupportsShaders{false};
 std::atomic<bool> gRenderTargetFailed{false};
@@ -17,16 +16,9 @@ namespace
 std::atomic<D3DInterface*> gInterface{nullptr};
 } // namespace
 
-D3DInterface* GetD3DInterface() { return gInterface.load(); }
-
-Ratio::Ratio(int32_t n, int32_t d) : numerator(n), denominator(d)
+D3DInterface* GetD3DInterface()
 {
-    const int32_t g = std::gcd(n, d);
-    if (g > 0)
-    {
-        numerator /= g;
-        denominator /= g;
-    }
+    return gInterface.load();
 }
 
 D3DInterface::D3DInterface(D3DHost* host) : mHost(host)
@@ -226,7 +218,8 @@ int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
     gTextureLimits.minWidth = gTextureLimits.minHeight = 2;
     gTextureLimits.maxWidth = static_cast<int32_t>(mCaps.maxTextureWidth);
     gTextureLimits.maxHeight = static_cast<int32_t>(mCaps.maxTextureHeight);
-    gTextureLimits.maxAspect = mCaps.maxTextureAspectRatio == 0 ? 65536 : static_cast<int32_t>(mCaps.maxTextureAspectRatio);
+    gTextureLimits.maxAspect =
+        mCaps.maxTextureAspectRatio == 0 ? 65536 : static_cast<int32_t>(mCaps.maxTextureAspectRatio);
     if (mCaps.maxTextureWidth == 0)
     {
         gTextureLimits.maxWidth = gTextureLimits.maxHeight = 64;
@@ -268,28 +261,31 @@ int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
 void D3DInterface::Layout(bool stretch, int32_t requestedW, int32_t requestedH)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)requestedW,
-                  (unsigned long)requestedH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+    std::snprintf(line, sizeof line, "Application requests %4lu x %4lu [%2d:%2d]\n",
+                  (unsigned long)requestedW, (unsigned long)requestedH, mRequestedRatio.mNumerator,
+                  mRequestedRatio.mDenominator);
     mHost->DebugOutput(line);
     if (mWindowed)
     {
-        std::snprintf(line, sizeof line, "Window is            %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
-                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+        std::snprintf(line, sizeof line, "Window is            %4lu x %4lu [%2d:%2d]\n",
+                      (unsigned long)mDisplayWidth, (unsigned long)mDisplayHeight, mDisplayRatio.mNumerator,
+                      mDisplayRatio.mDenominator);
         mHost->DebugOutput(line);
     }
     else
     {
         std::snprintf(line, sizeof line, "Desktop is           %4lu x %4lu [%2d:%2d]\n",
                       (unsigned long)mD3D->DesktopWidth(), (unsigned long)mD3D->DesktopHeight(),
-                      mDesktopRatio.numerator, mDesktopRatio.denominator);
+                      mDesktopRatio.mNumerator, mDesktopRatio.mDenominator);
         mHost->DebugOutput(line);
-        std::snprintf(line, sizeof line, "Display is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
-                      (unsigned long)mDisplayHeight, mDisplayRatio.numerator, mDisplayRatio.denominator);
+        std::snprintf(line, sizeof line, "Display is           %4lu x %4lu [%2d:%2d]\n",
+                      (unsigned long)mDisplayWidth, (unsigned long)mDisplayHeight, mDisplayRatio.mNumerator,
+                      mDisplayRatio.mDenominator);
         mHost->DebugOutput(line);
     }
     const int32_t drawW = mHost->GetWidth(), drawH = mHost->GetHeight();
     std::snprintf(line, sizeof line, "Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)drawW,
-                  (unsigned long)drawH, mRequestedRatio.numerator, mRequestedRatio.denominator);
+                  (unsigned long)drawH, mRequestedRatio.mNumerator, mRequestedRatio.mDenominator);
     mHost->DebugOutput(line);
 
     mDrawRect = Rect{0, 0, drawW, drawH};
@@ -299,8 +295,8 @@ void D3DInterface::Layout(bool stretch, int32_t requestedW, int32_t requestedH)
     else
     {
         const Ratio draw(drawW, drawH);
-        const int32_t dw = draw.numerator, dh = draw.denominator;
-        const int32_t sw = mDesktopRatio.numerator, sh = mDesktopRatio.denominator;
+        const int32_t dw = draw.mNumerator, dh = draw.mDenominator;
+        const int32_t sw = mDesktopRatio.mNumerator, sh = mDesktopRatio.mDenominator;
         if (sh * dw / dh < sw || dw < sw * dh / sh)
         {
             const int32_t w = drawW * mDisplayHeight / drawH;
@@ -456,16 +452,28 @@ int D3DInterface::Present()
     }
     const FRect whole{0, 0, float(source->mWidth), float(source->mHeight)};
     if (!mScaled)
-        mBackBuffer->DrawImageOffscreen(source, float(mDestRect.x), float(mDestRect.y), whole, gDefaultImageColor,
-                                        &opaque);
+        mBackBuffer->DrawImageOffscreen(source, float(mDestRect.x), float(mDestRect.y), whole,
+                                        gDefaultImageColor, &opaque);
     else
     {
-        float m[16] = {float(mDestRect.width) / float(source->mWidth), 0, 0, 0,
-                       0, float(mDestRect.height) / float(source->mHeight), 0, 0,
-                       0, 0, 1, 0,
-                       0, 0, 0, 1};
-        mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr, gDefaultImageColor,
-                                     &opaque, whole, false);
+        float m[16] = {float(mDestRect.width) / float(source->mWidth),
+                       0,
+                       0,
+                       0,
+                       0,
+                       float(mDestRect.height) / float(source->mHeight),
+                       0,
+                       0,
+                       0,
+                       0,
+                       1,
+                       0,
+                       0,
+                       0,
+                       0,
+                       1};
+        mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr,
+                                     gDefaultImageColor, &opaque, whole, false);
     }
     if (softwareCursor)
     {
@@ -475,7 +483,8 @@ int D3DInterface::Present()
         if (mCursorImage != nullptr)
             mBackBuffer->DrawImageOffscreen(
                 mCursorImage, float(mLastCursorX - mHotspotX), float(mLastCursorY - mHotspotY),
-                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor, &normal);
+                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor,
+                &normal);
         else if (mCursorWidget != nullptr)
             mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
                                       float(mLastCursorY) + mCursorWidget->GetCursorY());
@@ -525,9 +534,9 @@ void D3DInterface::SetCursorImage(Image* image, bool* software)
         const uint32_t* bits = image->GetBits();
         if (bits != nullptr)
         {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(bits), image->mWidth,
-                                                                image->mHeight, 32, image->mWidth * 4,
-                                                                SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(bits), image->mWidth, image->mHeight,
+                                                   32, image->mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
             if (s != nullptr)
             {
                 SDL_Cursor* cursor = SDL_CreateColorCursor(s, hx, hy);
@@ -567,7 +576,8 @@ Image* D3DInterface::CaptureScreenImage()
     copy->SetSize(mDrawBuffer->mWidth, mDrawBuffer->mHeight);
     DrawSettings opaque;
     opaque.drawMode = DRAWMODE_NONE;
-    copy->DrawImageOffscreen(mDrawBuffer, 0, 0, FRect{0, 0, float(mDrawBuffer->mWidth), float(mDrawBuffer->mHeight)},
+    copy->DrawImageOffscreen(mDrawBuffer, 0, 0,
+                             FRect{0, 0, float(mDrawBuffer->mWidth), float(mDrawBuffer->mHeight)},
                              gDefaultImageColor, &opaque);
     return copy;
 }

@@ -3,6 +3,7 @@
 // that must be rebuilt with the device; draws untextured primitives and textured images; keeps
 // registries of live images, fonts and shader programs so they can drop and rebuild their device
 // objects. Every operation touching the device holds the device lock.
+#include "framework/core/Ratio.h"
 #include "graphics/Color.h"
 #include "graphics/D3DHost.h"
 #include "graphics/DrawSettings.h"
@@ -32,15 +33,6 @@ enum D3DResult : int
     RESULT_EXCLUSIVE_FAIL = 4,
     RESULT_DISPCHANGE_FAIL = 5,
     RESULT_INVALID_COLORDEPTH = 6,
-};
-
-// Two integers reduced by their greatest common divisor.
-struct Ratio
-{
-    int32_t numerator = 0, denominator = 0;
-    Ratio() = default;
-    Ratio(int32_t n, int32_t d);
-    bool operator==(const Ratio&) const = default;
 };
 
 // Whether the device can run shader programs (set at set-up).
@@ -94,20 +86,22 @@ class D3DInterface
     void ClearRect(const Rect& r, const FRect* clip = nullptr);
 
     // Textured draws (the destination is the current render target).
-    void DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip, const Color& color,
-                       const DrawSettings* settings);
+    void DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip,
+                       const Color& color, const DrawSettings* settings);
     void DrawImageOffscreen(Image* image, float x, float y, const FRect& src, const Color& color,
                             const DrawSettings* settings);
-    void DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip, const Color& color,
-                         const DrawSettings* settings, const FRect& src, bool centred);
-    void DrawImageWithMask(Image* image, float x, float y, const FRect& src, Image* mask, const FRect& maskRect,
-                           const FRect* clip, const Color& color, const DrawSettings* settings);
+    void DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip,
+                         const Color& color, const DrawSettings* settings, const FRect& src, bool centred);
+    void DrawImageWithMask(Image* image, float x, float y, const FRect& src, Image* mask,
+                           const FRect& maskRect, const FRect* clip, const Color& color,
+                           const DrawSettings* settings);
     void DrawTriangles(Image* image, const TriVertex (*triangles)[3], int32_t count, const Color& color,
                        float offsetX, float offsetY, const FRect* clip, const DrawSettings* settings);
     void DrawImageBatch(Image* image, Image* mask, const std::vector<BatchRecord>& records, const FRect* clip,
                         const DrawSettings* settings);
     void DrawImageRotated(Image* image, const float* matrix, const FRect& src, int32_t columns, int32_t rows,
-                          float x, float y, const FRect* clip, const Color& color, const DrawSettings* settings);
+                          float x, float y, const FRect* clip, const Color& color,
+                          const DrawSettings* settings);
     void FreeDrawScratchBuffers();
 
     // Access for images, shader programs and tests.

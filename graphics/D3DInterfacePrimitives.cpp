@@ -18,7 +18,10 @@ platform::D3DMatrix ToDeviceMatrix(const float* m)
     return d;
 }
 
-int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int32_t Clamp255(int32_t v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 } // namespace
 
 uint32_t D3DInterface::PackColor(const Color& color) const
@@ -52,7 +55,8 @@ void D3DInterface::SetupDrawMode(const DrawSettings* settings, Image* source)
         return;
     if (!mCacheValid || settings->transform != mCache.transform ||
         (settings->transform && std::memcmp(settings->matrix, mCache.matrix, sizeof settings->matrix) != 0))
-        mDevice->SetTransform(TS_VIEW, settings->transform ? ToDeviceMatrix(settings->matrix) : D3DMatrix::Identity());
+        mDevice->SetTransform(TS_VIEW,
+                              settings->transform ? ToDeviceMatrix(settings->matrix) : D3DMatrix::Identity());
     mCache = *settings;
     mCacheMode = mode;
     mCacheValid = true;
@@ -127,7 +131,8 @@ void D3DInterface::SetupScissor(const FRect* clip)
     }
 }
 
-void D3DInterface::DrawLines(const std::vector<FPoint>& points, const Color& color, const DrawSettings* settings)
+void D3DInterface::DrawLines(const std::vector<FPoint>& points, const Color& color,
+                             const DrawSettings* settings)
 {
     // A strip needs two points; fewer would ask the device for no (or -1) lines.
     if (points.size() < 2 || !BeginScene())
@@ -154,14 +159,17 @@ void D3DInterface::FillRect(const Rect& r, const Color& color, const DrawSetting
     const uint32_t packed = PackColor(color);
     const float x0 = float(r.x) - 0.5f, y0 = float(r.y) - 0.5f;
     const float x1 = x0 + float(r.width), y1 = y0 + float(r.height);
-    const TexVertex v[4] = {{x0, y0, 0, packed, 0, 0}, {x0, y1, 0, packed, 0, 0}, {x1, y0, 0, packed, 0, 0},
+    const TexVertex v[4] = {{x0, y0, 0, packed, 0, 0},
+                            {x0, y1, 0, packed, 0, 0},
+                            {x1, y0, 0, packed, 0, 0},
                             {x1, y1, 0, packed, 0, 0}};
     CheckD3DResult("SetTexture NULL", mDevice->SetTexture(0, nullptr));
-    CheckD3DResult("DrawPrimitive (Rect)", mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex)));
+    CheckD3DResult("DrawPrimitive (Rect)",
+                   mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex)));
 }
 
-void D3DInterface::FillPoly(const int32_t* points, int32_t count, const Color& color, const DrawSettings* settings,
-                            int32_t offsetX, int32_t offsetY)
+void D3DInterface::FillPoly(const int32_t* points, int32_t count, const Color& color,
+                            const DrawSettings* settings, int32_t offsetX, int32_t offsetY)
 {
     if (points == nullptr || count <= 2 || !BeginScene())
         return;
@@ -171,10 +179,11 @@ void D3DInterface::FillPoly(const int32_t* points, int32_t count, const Color& c
     const uint32_t packed = PackColor(color);
     VertexList list;
     for (int32_t i = 0; i < count; ++i)
-        list.Add(TexVertex{float(points[i * 2] + offsetX), float(points[i * 2 + 1] + offsetY), 0, packed, 0, 0});
+        list.Add(
+            TexVertex{float(points[i * 2] + offsetX), float(points[i * 2 + 1] + offsetY), 0, packed, 0, 0});
     CheckD3DResult("DrawPrimitive (FillPoly)",
-                   mDevice->DrawPrimitiveUP(platform::PT_TRIANGLEFAN, static_cast<uint32_t>(count - 2), list.Data(),
-                                            sizeof(TexVertex)));
+                   mDevice->DrawPrimitiveUP(platform::PT_TRIANGLEFAN, static_cast<uint32_t>(count - 2),
+                                            list.Data(), sizeof(TexVertex)));
 }
 
 void D3DInterface::ClearRect(const Rect& r, const FRect* clip)

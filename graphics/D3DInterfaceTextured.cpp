@@ -70,8 +70,8 @@ void Transform(const float* m, float x, float y, float* ox, float* oy, float* oz
 
 // Mask texture coordinates of a mask rectangle: by the single piece's size, or within the piece
 // under its origin when the rectangle fits in it.
-bool MaskCoordinates(Image* mask, const FRect& rect, platform::TexturePtr* texture, float* s0, float* t0, float* s1,
-                     float* t1)
+bool MaskCoordinates(Image* mask, const FRect& rect, platform::TexturePtr* texture, float* s0, float* t0,
+                     float* s1, float* t1)
 {
     TextureData* data = mask->mTexture;
     if (data == nullptr || data->pieces.empty())
@@ -96,6 +96,18 @@ bool MaskCoordinates(Image* mask, const FRect& rect, platform::TexturePtr* textu
     *texture = data->pieces[static_cast<size_t>(index)].texture;
     return true;
 }
+// An image that keeps one texture set per cel loads the cel its source starts in.
+void UpdateCelTextures(Image* image, const FRect& src, platform::Device* device)
+{
+    if (!image->mPerCelTextures || image->mTexture == nullptr)
+        return;
+    const Rect cel0 = image->GetCelRect(0);
+    if (cel0.width <= 0 || cel0.height <= 0)
+        return;
+    const int32_t column = std::clamp(int32_t(src.x) / cel0.width, 0, std::max(image->mColumns, 1) - 1);
+    const int32_t row = std::clamp(int32_t(src.y) / cel0.height, 0, std::max(image->mRows, 1) - 1);
+    UpdateTextures(image, row * std::max(image->mColumns, 1) + column, image->mTexture, device);
+}
 } // namespace
 
 void D3DInterface::DrawQuadStrip(const TexVertex* v, const char* callName)
@@ -109,14 +121,15 @@ void D3DInterface::DrawImageOffscreen(Image* image, float x, float y, const FRec
     DrawImageRect(image, x, y, src, nullptr, color, settings);
 }
 
-void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip, const Color& color,
-                                 const DrawSettings* settings)
+void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& src, const FRect* clip,
+                                 const Color& color, const DrawSettings* settings)
 {
     FRect s;
     if (image == nullptr || !ClampSource(image, src, &s, &x, &y) || !BeginScene())
         return;
     if (!EnsureTextures(image, mDevice.get()))
         return;
+    UpdateCelTextures(image, s, mDevice.get());
     SetupDrawMode(settings, image);
     SetupScissor(clip);
     const uint32_t c = PackColor(color);
@@ -136,7 +149,8 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
 }
 
 void D3DInterface::DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip,
-                                   const Color& color, const DrawSettings* settings, const FRect& src, bool centred)
+                                   const Color& color, const DrawSettings* settings, const FRect& src,
+                                   bool centred)
 {
     FRect s;
     float cx = 0, cy = 0;
@@ -144,27 +158,29 @@ void D3DInterface::DrawImageMatrix(Image* image, float x, float y, const float* 
         return;
     if (!EnsureTextures(image, mDevice.get()))
         return;
+    UpdateCelTextures(image, s, mDevice.get());
     SetupDrawMode(settings, image);
     SetupScissor(clip);
     const uint32_t c = PackColor(color);
     // Offsets of the clamped part within the requested source, about its origin or centre.
     const float ox0 = cx - (centred ? src.width / 2 : 0), oy0 = cy - (centred ? src.height / 2 : 0);
-    WalkPieces(image->mTexture, s,
-               [&](const PiecePart& p)
-               {
-                   const float xs[2] = {ox0 + p.ox, ox0 + (p.ox + p.w)}, ys[2] = {oy0 + p.oy, oy0 + (p.oy + p.h)};
-                   const float ss[2] = {p.s0, p.s1}, ts[2] = {p.t0, p.t1};
-                   TexVertex v[4];
-                   const int order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-                   for (int i = 0; i < 4; ++i)
-                   {
-                       float tx, ty, tz;
-                       Transform(matrix, xs[order[i][0]], ys[order[i][1]], &tx, &ty, &tz);
-                       v[i] = TexVertex{tx + (x - 0.5f), ty + (y - 0.5f), tz, c, ss[order[i][0]], ts[order[i][1]]};
-                   }
-                   CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, p.texture));
-                   DrawQuadStrip(v, "DrawPrimitive (Tri) 3");
-               });
+    WalkPieces(
+        image->mTexture, s,
+        [&](const PiecePart& p)
+        {
+            const float xs[2] = {ox0 + p.ox, ox0 + (p.ox + p.w)}, ys[2] = {oy0 + p.oy, oy0 + (p.oy + p.h)};
+            const float ss[2] = {p.s0, p.s1}, ts[2] = {p.t0, p.t1};
+            TexVertex v[4];
+            const int order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+            for (int i = 0; i < 4; ++i)
+            {
+                float tx, ty, tz;
+                Transform(matrix, xs[order[i][0]], ys[order[i][1]], &tx, &ty, &tz);
+                v[i] = TexVertex{tx + (x - 0.5f), ty + (y - 0.5f), tz, c, ss[order[i][0]], ts[order[i][1]]};
+            }
+            CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, p.texture));
+            DrawQuadStrip(v, "DrawPrimitive (Tri) 3");
+        });
 }
 
 void D3DInterface::DrawImageWithMask(Image* image, float x, float y, const FRect& src, Image* mask,
@@ -202,8 +218,9 @@ void D3DInterface::DrawImageWithMask(Image* image, float x, float y, const FRect
                                             {x1, y0, 0, c, p.s1, p.t0, ma1, mb0},
                                             {x1, y1, 0, c, p.s1, p.t1, ma1, mb1}};
                    CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, p.texture));
-                   CheckD3DResult("DrawPrimitive (Tri) 1",
-                                  mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex2)));
+                   CheckD3DResult(
+                       "DrawPrimitive (Tri) 1",
+                       mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex2)));
                });
     mDevice->SetTexture(1, nullptr);
     mDevice->SetFVF(kFVFTexVertex);
@@ -254,8 +271,9 @@ uint32_t Channel(double v)
 }
 } // namespace
 
-void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], int32_t count, const Color& color,
-                                 float offsetX, float offsetY, const FRect* clip, const DrawSettings* settings)
+void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], int32_t count,
+                                 const Color& color, float offsetX, float offsetY, const FRect* clip,
+                                 const DrawSettings* settings)
 {
     if (image == nullptr || triangles == nullptr || count <= 0 || !BeginScene())
         return;
@@ -265,7 +283,8 @@ void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], 
     SetupScissor(clip);
     const uint32_t defaultColor = PackColor(color);
     TextureData* data = image->mTexture;
-    auto colorOf = [&](const TriVertex& v) { return v.color == 0 ? defaultColor : PackColor(Color(v.color)); };
+    auto colorOf = [&](const TriVertex& v)
+    { return v.color == 0 ? defaultColor : PackColor(Color(v.color)); };
     if (data->widthInPieces <= 1.0f && data->heightInPieces <= 1.0f)
     {
         CheckD3DResult("SetTexture", mDevice->SetTexture(0, data->pieces[0].texture));
@@ -276,10 +295,11 @@ void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], 
             batch.clear();
             for (int32_t t = first; t < first + n; ++t)
                 for (const TriVertex& v : triangles[t])
-                    batch.push_back(TexVertex{v.x + offsetX, v.y + offsetY, 0, colorOf(v), v.u * data->widthInPieces,
-                                              v.v * data->heightInPieces});
+                    batch.push_back(TexVertex{v.x + offsetX, v.y + offsetY, 0, colorOf(v),
+                                              v.u * data->widthInPieces, v.v * data->heightInPieces});
             CheckD3DResult("DrawPrimitive (TriList)",
-                           mDevice->DrawPrimitiveUP(platform::PT_TRIANGLELIST, uint32_t(n), batch.data(), sizeof(TexVertex)));
+                           mDevice->DrawPrimitiveUP(platform::PT_TRIANGLELIST, uint32_t(n), batch.data(),
+                                                    sizeof(TexVertex)));
         }
         return;
     }
@@ -311,11 +331,12 @@ void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], 
                 {
                     const uint32_t col = colorOf(v);
                     poly.push_back(ClipVertex{double(v.x) + offsetX, double(v.y) + offsetY, v.u * W, v.v * H,
-                                              double(col >> 24), double((col >> 16) & 255), double((col >> 8) & 255),
-                                              double(col & 255)});
+                                              double(col >> 24), double((col >> 16) & 255),
+                                              double((col >> 8) & 255), double(col & 255)});
                 }
                 const double left = double(c) * data->pieceWidth, top = double(r) * data->pieceHeight;
-                const double right = std::min(W, left + data->pieceWidth), bottom = std::min(H, top + data->pieceHeight);
+                const double right = std::min(W, left + data->pieceWidth),
+                             bottom = std::min(H, top + data->pieceHeight);
                 // Outer edges of the image are not cut: clamped sampling covers what lies beyond.
                 if (c > 0)
                     ClipPolygon(poly, true, left, 1.0);
@@ -331,12 +352,13 @@ void D3DInterface::DrawTriangles(Image* image, const TriVertex (*triangles)[3], 
                 const double tw = piece.texture->Width(), th = piece.texture->Height();
                 for (const ClipVertex& v : poly)
                     fan.push_back(TexVertex{float(v.x), float(v.y), 0,
-                                            (Channel(v.a) << 24) | (Channel(v.r) << 16) | (Channel(v.g) << 8) | Channel(v.b),
+                                            (Channel(v.a) << 24) | (Channel(v.r) << 16) |
+                                                (Channel(v.g) << 8) | Channel(v.b),
                                             float((v.U - left) / tw), float((v.V - top) / th)});
                 CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, piece.texture));
                 CheckD3DResult("DrawPrimitive (Tri) 4",
-                               mDevice->DrawPrimitiveUP(platform::PT_TRIANGLEFAN, uint32_t(fan.size() - 2), fan.data(),
-                                                        sizeof(TexVertex)));
+                               mDevice->DrawPrimitiveUP(platform::PT_TRIANGLEFAN, uint32_t(fan.size() - 2),
+                                                        fan.data(), sizeof(TexVertex)));
             }
     }
 }
@@ -377,11 +399,13 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
         if (!ClampSource(image, rec.src, &s, &cx, &cy))
             continue;
         const uint32_t c = PackColor(rec.color);
-        const float ox0 = cx - (rec.kind == 0 ? rec.src.width / 2 : 0), oy0 = cy - (rec.kind == 0 ? rec.src.height / 2 : 0);
+        const float ox0 = cx - (rec.kind == 0 ? rec.src.width / 2 : 0),
+                    oy0 = cy - (rec.kind == 0 ? rec.src.height / 2 : 0);
         WalkPieces(data, s,
                    [&](const PiecePart& p)
                    {
-                       const float xs[2] = {ox0 + p.ox, ox0 + (p.ox + p.w)}, ys[2] = {oy0 + p.oy, oy0 + (p.oy + p.h)};
+                       const float xs[2] = {ox0 + p.ox, ox0 + (p.ox + p.w)},
+                                   ys[2] = {oy0 + p.oy, oy0 + (p.oy + p.h)};
                        const float ss[2] = {p.s0, p.s1}, ts[2] = {p.t0, p.t1};
                        const float mxs[2] = {(s.x + p.ox) / mtw, (s.x + p.ox + p.w) / mtw};
                        const float mys[2] = {(s.y + p.oy) / mth, (s.y + p.oy + p.h) / mth};
@@ -392,8 +416,8 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
                            float tx = xs[o[0]], ty = ys[o[1]], tz = 0;
                            if (rec.kind == 0)
                                Transform(rec.matrix, xs[o[0]], ys[o[1]], &tx, &ty, &tz);
-                           out.push_back(TexVertex2{tx + (rec.x - 0.5f), ty + (rec.y - 0.5f), tz, c, ss[o[0]], ts[o[1]],
-                                                    mxs[o[0]], mys[o[1]]});
+                           out.push_back(TexVertex2{tx + (rec.x - 0.5f), ty + (rec.y - 0.5f), tz, c, ss[o[0]],
+                                                    ts[o[1]], mxs[o[0]], mys[o[1]]});
                        }
                    });
     }
@@ -420,23 +444,25 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
             for (size_t q = 0; q < n; ++q)
             {
                 const uint16_t b = static_cast<uint16_t>(q * 4);
-                for (uint16_t k : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(2), uint16_t(1), uint16_t(3)})
+                for (uint16_t k :
+                     {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(2), uint16_t(1), uint16_t(3)})
                     indices.push_back(static_cast<uint16_t>(b + k));
             }
             const TexVertex2* v2 = section.data() + first * 4;
             if (mask != nullptr)
                 CheckD3DResult("DrawIndexedPrimitiveUP",
-                               mDevice->DrawIndexedPrimitiveUP(platform::PT_TRIANGLELIST, 0, uint32_t(n * 4), uint32_t(n * 2),
-                                                               indices.data(), platform::FMT_INDEX16, v2, sizeof(TexVertex2)));
+                               mDevice->DrawIndexedPrimitiveUP(
+                                   platform::PT_TRIANGLELIST, 0, uint32_t(n * 4), uint32_t(n * 2),
+                                   indices.data(), platform::FMT_INDEX16, v2, sizeof(TexVertex2)));
             else
             {
                 plain.clear();
                 for (size_t k = 0; k < n * 4; ++k)
                     plain.push_back(TexVertex{v2[k].x, v2[k].y, v2[k].z, v2[k].color, v2[k].u, v2[k].v});
                 CheckD3DResult("DrawIndexedPrimitiveUP",
-                               mDevice->DrawIndexedPrimitiveUP(platform::PT_TRIANGLELIST, 0, uint32_t(n * 4), uint32_t(n * 2),
-                                                               indices.data(), platform::FMT_INDEX16, plain.data(),
-                                                               sizeof(TexVertex)));
+                               mDevice->DrawIndexedPrimitiveUP(
+                                   platform::PT_TRIANGLELIST, 0, uint32_t(n * 4), uint32_t(n * 2),
+                                   indices.data(), platform::FMT_INDEX16, plain.data(), sizeof(TexVertex)));
             }
         }
     }
@@ -447,8 +473,9 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
     }
 }
 
-void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRect& src, int32_t columns, int32_t rows,
-                                    float x, float y, const FRect* clip, const Color& color, const DrawSettings* settings)
+void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRect& src, int32_t columns,
+                                    int32_t rows, float x, float y, const FRect* clip, const Color& color,
+                                    const DrawSettings* settings)
 {
     if (image == nullptr || matrix == nullptr || columns <= 0 || rows <= 0 ||
         int64_t(columns + 1) * (rows + 1) > 65536 || !BeginScene())
@@ -458,8 +485,8 @@ void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRe
     float w = src.width, h = src.height, s0, t0, s1, t1;
     int32_t index = 0;
     // The source must lie in one piece.
-    if (GetTexturePiece(image->mTexture, src.x, src.y, &w, &h, &s0, &t0, &s1, &t1, &index) == nullptr || w != src.width ||
-        h != src.height)
+    if (GetTexturePiece(image->mTexture, src.x, src.y, &w, &h, &s0, &t0, &s1, &t1, &index) == nullptr ||
+        w != src.width || h != src.height)
         return;
     SetupDrawMode(settings, image);
     SetupScissor(clip);
@@ -497,12 +524,13 @@ void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRe
             for (int32_t k : {i, i + columns + 1, i + 1, i + columns + 1, i + 1, i + columns + 2})
                 indices.push_back(static_cast<uint16_t>(k));
         }
-    CheckD3DResult("SetTexture", mDevice->SetTexture(0, image->mTexture->pieces[static_cast<size_t>(index)].texture));
+    CheckD3DResult("SetTexture",
+                   mDevice->SetTexture(0, image->mTexture->pieces[static_cast<size_t>(index)].texture));
     mDevice->SetFVF(kFVFNormalTexVertex);
     CheckD3DResult("DrawIndexedPrimitiveUP",
-                   mDevice->DrawIndexedPrimitiveUP(platform::PT_TRIANGLELIST, 0, uint32_t(verts.size()),
-                                                   uint32_t(columns * rows * 2), indices.data(), platform::FMT_INDEX16,
-                                                   verts.data(), sizeof(NormalTexVertex)));
+                   mDevice->DrawIndexedPrimitiveUP(
+                       platform::PT_TRIANGLELIST, 0, uint32_t(verts.size()), uint32_t(columns * rows * 2),
+                       indices.data(), platform::FMT_INDEX16, verts.data(), sizeof(NormalTexVertex)));
     mDevice->SetFVF(kFVFTexVertex);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 class Font;
@@ -113,6 +114,25 @@ class Graphics : public GraphicsState
     // Through the transform's matrix as a grid of columns x rows cells.
     void DrawImageRotated(Image* image, const Rect& src, TransformState& transform, int32_t columns,
                           int32_t rows, float x, float y);
+
+    // Text with the current font (nothing without one). Justification: -1 left, 0 centred,
+    // 1 right. y is the baseline.
+    void DrawString(const std::wstring& text, int32_t x, int32_t y);
+    // Writes characters [first, first + count) (count -1: to the end) and returns their width.
+    int32_t WriteString(const std::wstring& text, int32_t x, int32_t y, int32_t width = -1,
+                        int32_t justification = -1, bool draw = true, int32_t first = 0, int32_t count = -1);
+    // Characters [first, end) in the rectangle; -1 when there is nothing to write.
+    int32_t WriteStringPart(const std::wstring& text, const Rect& r, int32_t justification, int32_t first,
+                            int32_t end);
+    // Word-wrapped lines in the rectangle's width (its height is not used); returns the height.
+    int32_t WriteWordWrapped(const Rect& r, const std::wstring& text, int32_t lineSpacing = -1,
+                             int32_t justification = -1, int32_t* widest = nullptr);
+    // Word-wrapped with the first baseline at y.
+    int32_t DrawWordWrapped(const std::wstring& text, int32_t x, int32_t y, int32_t width,
+                            int32_t justification = -1);
+    // The height the text takes wrapped in `width` with the font of `g`.
+    static int32_t GetWordWrappedHeight(Graphics* g, int32_t width, const std::wstring& text,
+                                        int32_t* widest = nullptr);
 
     // Draws every batched quad: layers, then draw modes, then images, in ascending order.
     void FlushBatch();

@@ -16,7 +16,8 @@ void ImageInterface::DrawRectOutline(const Rect& r, const Color& color, const Dr
     FillRect(Rect{r.x + r.width, r.y + 1, 1, r.height - 1}, color, settings);
 }
 
-void ImageInterface::FillSpans(const int32_t* spans, int32_t count, const Color& color, const DrawSettings* settings)
+void ImageInterface::FillSpans(const int32_t* spans, int32_t count, const Color& color,
+                               const DrawSettings* settings)
 {
     for (int32_t i = 0; spans != nullptr && i < count; ++i)
         FillRect(Rect{spans[i * 3 + 1], spans[i * 3], spans[i * 3 + 2], 1}, color, settings);
@@ -107,7 +108,7 @@ uint32_t* Image::GetBits()
 {
     if (mBits != nullptr || !mCelStore.empty())
         return mBits;
-    if (mWidth <= 0 || mHeight <= 0)
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxImageSide || mHeight > kMaxImageSide)
         return nullptr;
     if (!mSurface)
     {
@@ -127,18 +128,22 @@ uint32_t* Image::GetBits()
     platform::SurfacePtr copy;
     if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
                                 device->CreateOffscreenPlainSurface(mSurface->Width(), mSurface->Height(),
-                                                                    mSurface->GetFormat(), platform::POOL_SYSTEMMEM, &copy)))
+                                                                    mSurface->GetFormat(),
+                                                                    platform::POOL_SYSTEMMEM, &copy)))
         return nullptr;
-    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData", device->GetRenderTargetData(mSurface.get(), copy.get())))
+    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
+                                device->GetRenderTargetData(mSurface.get(), copy.get())))
         return nullptr;
     platform::LockedRect locked;
-    if (mDevice->CheckD3DResult("GetBits::LockRect", copy->LockRect(&locked, nullptr, platform::LOCK_READONLY)))
+    if (mDevice->CheckD3DResult("GetBits::LockRect",
+                                copy->LockRect(&locked, nullptr, platform::LOCK_READONLY)))
         return nullptr;
     AllocateBits(mWidth, mHeight);
     const bool opaque = copy->GetFormat() == platform::FMT_X8R8G8B8;
     for (int32_t y = 0; y < mHeight && y < copy->Height(); ++y)
     {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch);
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                               static_cast<size_t>(y) * locked.pitch);
         uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
         for (int32_t x = 0; x < mWidth && x < copy->Width(); ++x)
             out[x] = opaque ? (in[x] | 0xFF000000u) : in[x];
@@ -168,7 +173,9 @@ uint32_t PremultiplyPixel(uint32_t p)
 
 void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply)
 {
-    if (pixels == nullptr || pixels == mBits || width <= 0 || height <= 0)
+    // Sizes beyond what any surface can hold are refused rather than allocated.
+    if (pixels == nullptr || pixels == mBits || width <= 0 || height <= 0 || width > kMaxImageSide ||
+        height > kMaxImageSide)
         return;
     mPremultiply = premultiply ? 1 : 0;
     if (mFlags & kImageFlagPinned)
@@ -250,7 +257,8 @@ void Image::PurgeBits()
         GetBits();
         mSurface.reset();
     }
-    if (mTexture != nullptr && mTexture->format != platform::FMT_UNKNOWN && mTexture->generation == mChangeCount)
+    if (mTexture != nullptr && mTexture->format != platform::FMT_UNKNOWN &&
+        mTexture->generation == mChangeCount)
     {
         FreeBits();
         mPurgePending = 0;
@@ -301,11 +309,13 @@ platform::Surface* Image::GetSurface()
         if (!EnsureTextures(this, device) || mTexture->pieces.size() != 1)
         {
             mDevice->CheckD3DResult(("Error creating render target [" + std::to_string(mWidth) + "," +
-                                     std::to_string(mHeight) + "]").c_str(),
+                                     std::to_string(mHeight) + "]")
+                                        .c_str(),
                                     platform::D3DERR_INVALIDCALL);
             return nullptr;
         }
-        if (mDevice->CheckD3DResult("GetSurfaceLevel", mTexture->pieces[0].texture->GetSurfaceLevel(0, &mSurface)))
+        if (mDevice->CheckD3DResult("GetSurfaceLevel",
+                                    mTexture->pieces[0].texture->GetSurfaceLevel(0, &mSurface)))
             return nullptr;
         mFlags |= kImageFlagSurfaceTexture;
         mSurfaceDesc = mSurface->GetDesc();
@@ -313,8 +323,10 @@ platform::Surface* Image::GetSurface()
         FreeBits();
         return mSurface.get();
     }
-    const std::string label = "Error creating surface [" + std::to_string(mWidth) + "," + std::to_string(mHeight) + "]";
-    if (mDevice->CheckD3DResult(label.c_str(), mDevice->CreateRenderTarget(mWidth, mHeight, mFormat, &mSurface)))
+    const std::string label =
+        "Error creating surface [" + std::to_string(mWidth) + "," + std::to_string(mHeight) + "]";
+    if (mDevice->CheckD3DResult(label.c_str(),
+                                mDevice->CreateRenderTarget(mWidth, mHeight, mFormat, &mSurface)))
         return nullptr;
     mSurfaceDesc = mSurface->GetDesc();
     if (mBits == nullptr && mTexture != nullptr)
@@ -324,9 +336,9 @@ platform::Surface* Image::GetSurface()
     else
     {
         platform::SurfacePtr upload;
-        if (mDevice->CheckD3DResult("CreateOffscreenPlainSurface",
-                                    device->CreateOffscreenPlainSurface(mWidth, mHeight, mSurface->GetFormat(),
-                                                                        platform::POOL_SYSTEMMEM, &upload)))
+        if (mDevice->CheckD3DResult("CreateOffscreenPlainSurface", device->CreateOffscreenPlainSurface(
+                                                                       mWidth, mHeight, mSurface->GetFormat(),
+                                                                       platform::POOL_SYSTEMMEM, &upload)))
             return mSurface.get();
         platform::LockedRect locked;
         if (!mDevice->CheckD3DResult("LockRect", upload->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
@@ -335,7 +347,8 @@ platform::Surface* Image::GetSurface()
                 std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
                             mBits + static_cast<size_t>(y) * mWidth, static_cast<size_t>(mWidth) * 4);
             upload->UnlockRect();
-            mDevice->CheckD3DResult("Update Surface", device->UpdateSurface(upload.get(), nullptr, mSurface.get(), nullptr));
+            mDevice->CheckD3DResult("Update Surface",
+                                    device->UpdateSurface(upload.get(), nullptr, mSurface.get(), nullptr));
         }
     }
     return mSurface.get();
@@ -386,7 +399,8 @@ bool Image::BeginDraw()
     platform::Device* device = mDevice->GetDevice();
     if (mDevice->CheckD3DResult("SetRenderTarget", device->SetRenderTarget(0, mSurface)))
         return true; // the scene will fail to begin, and the draw with it
-    mDevice->CheckD3DResult("SetViewport", device->SetViewport(platform::Viewport{0, 0, mWidth, mHeight, 0.0f, 1.0f}));
+    mDevice->CheckD3DResult("SetViewport",
+                            device->SetViewport(platform::Viewport{0, 0, mWidth, mHeight, 0.0f, 1.0f}));
     mDevice->RenderTargetChanged(this);
     // A point at depth 0 lands on its own pixel; depth gives perspective to rotated widgets.
     const double W = mWidth, H = mHeight, SW = surface->Width(), SH = surface->Height();
@@ -447,8 +461,8 @@ template <typename F> void Image::RunDraw(ImageInterface* source, ImageInterface
     EndDraw();
 }
 
-void Image::FillPolygon(const int32_t* points, int32_t count, const Color& color, const DrawSettings* settings,
-                        int32_t offsetX, int32_t offsetY)
+void Image::FillPolygon(const int32_t* points, int32_t count, const Color& color,
+                        const DrawSettings* settings, int32_t offsetX, int32_t offsetY)
 {
     RunDraw(nullptr, nullptr, [&] { mDevice->FillPoly(points, count, color, settings, offsetX, offsetY); });
 }
@@ -486,7 +500,8 @@ void Image::DrawPolyline(const std::vector<FPoint>& points, const FRect*, const 
             });
 }
 
-void Image::DrawLineAA(float x1, float y1, float x2, float y2, const Color& color, const DrawSettings* settings)
+void Image::DrawLineAA(float x1, float y1, float x2, float y2, const Color& color,
+                       const DrawSettings* settings)
 {
     RunDraw(nullptr, nullptr,
             [&]
@@ -515,29 +530,33 @@ void Image::DrawImageMatrix(ImageInterface* image, float x, float y, const float
                             const Color& color, const DrawSettings* settings, const FRect& src, bool centred)
 {
     RunDraw(image, nullptr,
-            [&]
-            { mDevice->DrawImageMatrix(static_cast<Image*>(image), x, y, matrix, clip, color, settings, src, centred); });
+            [&] {
+                mDevice->DrawImageMatrix(static_cast<Image*>(image), x, y, matrix, clip, color, settings, src,
+                                         centred);
+            });
 }
 
-void Image::DrawTriangles(ImageInterface* image, const TriVertex (*triangles)[3], int32_t count, const Color& color,
-                          float offsetX, float offsetY, const FRect* clip, const DrawSettings* settings)
+void Image::DrawTriangles(ImageInterface* image, const TriVertex (*triangles)[3], int32_t count,
+                          const Color& color, float offsetX, float offsetY, const FRect* clip,
+                          const DrawSettings* settings)
 {
     RunDraw(image, nullptr,
             [&]
             {
-                mDevice->DrawTriangles(static_cast<Image*>(image), triangles, count, color, offsetX, offsetY, clip,
-                                       settings);
+                mDevice->DrawTriangles(static_cast<Image*>(image), triangles, count, color, offsetX, offsetY,
+                                       clip, settings);
             });
 }
 
-void Image::DrawImageWithMaskUnclipped(ImageInterface* image, float x, float y, const FRect& src, ImageInterface* mask,
-                                       const FRect& maskRect, const Color& color, const DrawSettings* settings)
+void Image::DrawImageWithMaskUnclipped(ImageInterface* image, float x, float y, const FRect& src,
+                                       ImageInterface* mask, const FRect& maskRect, const Color& color,
+                                       const DrawSettings* settings)
 {
     RunDraw(image, mask,
             [&]
             {
-                mDevice->DrawImageWithMask(static_cast<Image*>(image), x, y, src, static_cast<Image*>(mask), maskRect,
-                                           nullptr, color, settings);
+                mDevice->DrawImageWithMask(static_cast<Image*>(image), x, y, src, static_cast<Image*>(mask),
+                                           maskRect, nullptr, color, settings);
             });
 }
 
@@ -548,8 +567,8 @@ void Image::DrawImageWithMask(ImageInterface* image, float x, float y, const FRe
     RunDraw(image, mask,
             [&]
             {
-                mDevice->DrawImageWithMask(static_cast<Image*>(image), x, y, src, static_cast<Image*>(mask), maskRect,
-                                           clip, color, settings);
+                mDevice->DrawImageWithMask(static_cast<Image*>(image), x, y, src, static_cast<Image*>(mask),
+                                           maskRect, clip, color, settings);
             });
 }
 
@@ -560,25 +579,25 @@ void Image::DrawImageBatch(ImageInterface* image, const std::vector<BatchRecord>
             [&] { mDevice->DrawImageBatch(static_cast<Image*>(image), nullptr, records, clip, settings); });
 }
 
-void Image::DrawImageBatchWithMask(ImageInterface* image, ImageInterface* mask, const std::vector<BatchRecord>& records,
-                                   const FRect* clip, const DrawSettings* settings)
+void Image::DrawImageBatchWithMask(ImageInterface* image, ImageInterface* mask,
+                                   const std::vector<BatchRecord>& records, const FRect* clip,
+                                   const DrawSettings* settings)
 {
     RunDraw(image, mask,
-            [&]
-            {
+            [&] {
                 mDevice->DrawImageBatch(static_cast<Image*>(image), static_cast<Image*>(mask), records, clip,
                                         settings);
             });
 }
 
 void Image::DrawImageRotated(ImageInterface* image, const float* matrix, const FRect& src, int32_t columns,
-                             int32_t rows, const FRect* clip, const Color& color, const DrawSettings* settings,
-                             float x, float y)
+                             int32_t rows, const FRect* clip, const Color& color,
+                             const DrawSettings* settings, float x, float y)
 {
     RunDraw(image, nullptr,
             [&]
             {
-                mDevice->DrawImageRotated(static_cast<Image*>(image), matrix, src, columns, rows, x, y, clip, color,
-                                          settings);
+                mDevice->DrawImageRotated(static_cast<Image*>(image), matrix, src, columns, rows, x, y, clip,
+                                          color, settings);
             });
 }

@@ -18,11 +18,15 @@ struct TextureData;
 // The value written after the last pixel of every pixel copy.
 constexpr uint32_t kImageGuardWord = 0x4BEEFADEu;
 
+// The largest width or height an image holds pixels for.
+constexpr int32_t kMaxImageSide = 16384;
+
 // Image flags.
-constexpr uint32_t kImageFlagExactTexture = 1; // texture pieces of the next power of two (one piece when it fits)
+constexpr uint32_t kImageFlagExactTexture =
+    1; // texture pieces of the next power of two (one piece when it fits)
 constexpr uint32_t kImageFlagRenderTarget = 2; // drawn into; contents survive target changes and device loss
 constexpr uint32_t kImageFlagSurfaceTexture = 4; // the texture's first level is the image's surface
-constexpr uint32_t kImageFlagPinned = 8;       // bits never purged; stored per cel
+constexpr uint32_t kImageFlagPinned = 8;         // bits never purged; stored per cel
 
 // One quad of a batched draw: kind 0 is drawn through the matrix about the source centre,
 // kind 1 placed at (x, y).
@@ -59,8 +63,10 @@ class ImageInterface
     virtual void DrawPolyline(const std::vector<FPoint>&, const FRect*, const Color&, const DrawSettings*) {}
     virtual void DrawLineAA(float, float, float, float, const Color&, const DrawSettings*) {}
     // Spans of three integers each: y, x, length.
-    virtual void FillSpans(const int32_t* spans, int32_t count, const Color& color, const DrawSettings* settings);
-    virtual void DrawImageOffscreen(ImageInterface*, float, float, const FRect&, const Color&, const DrawSettings*)
+    virtual void FillSpans(const int32_t* spans, int32_t count, const Color& color,
+                           const DrawSettings* settings);
+    virtual void DrawImageOffscreen(ImageInterface*, float, float, const FRect&, const Color&,
+                                    const DrawSettings*)
     {
     }
     virtual void DrawImageRect(ImageInterface*, float, float, const FRect&, const FRect*, const Color&,
@@ -83,7 +89,8 @@ class ImageInterface
                                    const FRect*, const Color&, const DrawSettings*)
     {
     }
-    virtual void DrawImageBatch(ImageInterface*, const std::vector<BatchRecord>&, const FRect*, const DrawSettings*)
+    virtual void DrawImageBatch(ImageInterface*, const std::vector<BatchRecord>&, const FRect*,
+                                const DrawSettings*)
     {
     }
     virtual void DrawImageBatchWithMask(ImageInterface*, ImageInterface*, const std::vector<BatchRecord>&,
@@ -134,30 +141,36 @@ class Image : public ImageInterface
                      int32_t offsetX, int32_t offsetY) override;
     void FillRect(const Rect& r, const Color& color, const DrawSettings* settings) override;
     void ClearRect(const Rect& r) override;
-    void DrawLine(float x1, float y1, float x2, float y2, const Color& color, const DrawSettings* settings) override;
+    void DrawLine(float x1, float y1, float x2, float y2, const Color& color,
+                  const DrawSettings* settings) override;
     void DrawPolyline(const std::vector<FPoint>& points, const FRect* clip, const Color& color,
                       const DrawSettings* settings) override;
-    void DrawLineAA(float x1, float y1, float x2, float y2, const Color& color, const DrawSettings* settings) override;
+    void DrawLineAA(float x1, float y1, float x2, float y2, const Color& color,
+                    const DrawSettings* settings) override;
     void DrawImageOffscreen(ImageInterface* image, float x, float y, const FRect& src, const Color& color,
                             const DrawSettings* settings) override;
     void DrawImageRect(ImageInterface* image, float x, float y, const FRect& src, const FRect* clip,
                        const Color& color, const DrawSettings* settings) override;
     void DrawImageMatrix(ImageInterface* image, float x, float y, const float* matrix, const FRect* clip,
-                         const Color& color, const DrawSettings* settings, const FRect& src, bool centred) override;
-    void DrawTriangles(ImageInterface* image, const TriVertex (*triangles)[3], int32_t count, const Color& color,
-                       float offsetX, float offsetY, const FRect* clip, const DrawSettings* settings) override;
-    void DrawImageWithMaskUnclipped(ImageInterface* image, float x, float y, const FRect& src, ImageInterface* mask,
-                                    const FRect& maskRect, const Color& color, const DrawSettings* settings) override;
+                         const Color& color, const DrawSettings* settings, const FRect& src,
+                         bool centred) override;
+    void DrawTriangles(ImageInterface* image, const TriVertex (*triangles)[3], int32_t count,
+                       const Color& color, float offsetX, float offsetY, const FRect* clip,
+                       const DrawSettings* settings) override;
+    void DrawImageWithMaskUnclipped(ImageInterface* image, float x, float y, const FRect& src,
+                                    ImageInterface* mask, const FRect& maskRect, const Color& color,
+                                    const DrawSettings* settings) override;
     void DrawImageWithMask(ImageInterface* image, float x, float y, const FRect& src, ImageInterface* mask,
                            const FRect& maskRect, const FRect* clip, const Color& color,
                            const DrawSettings* settings) override;
     void DrawImageBatch(ImageInterface* image, const std::vector<BatchRecord>& records, const FRect* clip,
                         const DrawSettings* settings) override;
-    void DrawImageBatchWithMask(ImageInterface* image, ImageInterface* mask, const std::vector<BatchRecord>& records,
-                                const FRect* clip, const DrawSettings* settings) override;
+    void DrawImageBatchWithMask(ImageInterface* image, ImageInterface* mask,
+                                const std::vector<BatchRecord>& records, const FRect* clip,
+                                const DrawSettings* settings) override;
     void DrawImageRotated(ImageInterface* image, const float* matrix, const FRect& src, int32_t columns,
-                          int32_t rows, const FRect* clip, const Color& color, const DrawSettings* settings, float x,
-                          float y) override;
+                          int32_t rows, const FRect* clip, const Color& color, const DrawSettings* settings,
+                          float x, float y) override;
 
     uint32_t* mBits = nullptr; // width x height pixels and the guard word
     uint32_t mChangeCount = 0;

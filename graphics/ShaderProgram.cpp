@@ -1,9 +1,9 @@
 #include "graphics/ShaderProgram.h"
 
+#include "framework/core/PakInterface.h"
 #include "graphics/D3DInterface.h"
 
 #include <cstring>
-#include <fstream>
 #include <set>
 
 namespace
@@ -18,20 +18,17 @@ ShaderSourceReader gReader = nullptr;
 ShaderProgram* gCurrentProgram = nullptr;
 float gProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-bool ReadFromDisk(const std::string& path, std::string* text)
+// Reads a source through the archive-aware file functions (archive first, then disk), line by
+// line, at most 512 characters a line.
+bool ReadSource(const std::string& path, std::string* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    PakFile* file = PakOpen(path.c_str(), "rb");
+    if (file == nullptr)
         return false;
-    // Line by line, at most 512 characters a line, as the sources are read everywhere.
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.size() > 511)
-            line.resize(511);
+    char line[512];
+    while (PakGets(line, sizeof line, file) != nullptr)
         *text += line;
-        *text += '\n';
-    }
+    PakClose(file);
     return true;
 }
 
@@ -49,7 +46,10 @@ void ReportOnce(const std::string& key, const std::string& text)
         d3d->GetHost()->DebugOutput("Shader program: " + text + "\n");
 }
 
-platform::Device* Device() { return GetD3DInterface() != nullptr ? GetD3DInterface()->GetDevice() : nullptr; }
+platform::Device* Device()
+{
+    return GetD3DInterface() != nullptr ? GetD3DInterface()->GetDevice() : nullptr;
+}
 
 bool Check(const char* name, platform::HRESULT hr)
 {
@@ -87,7 +87,10 @@ void ResetShaderCache()
 
 ShaderStage::ShaderStage(const std::string& source, bool pixel) : mPixel(pixel), mSource(source) {}
 
-ShaderStage::~ShaderStage() { ShaderStage::Release(); }
+ShaderStage::~ShaderStage()
+{
+    ShaderStage::Release();
+}
 
 bool ShaderStage::Create()
 {
@@ -269,7 +272,7 @@ ShaderProgram* GetShaderProgram(const std::string& name)
             if (gReader != nullptr)
                 gReader(path, &cached);
             else
-                ReadFromDisk(path, &cached);
+                ReadSource(path, &cached);
         }
         text = cached;
     }
@@ -281,7 +284,8 @@ ShaderProgram* GetShaderProgram(const std::string& name)
     const std::string directive = platform::ProgramDirective(text);
     if (directive.empty() || platform::FindBuiltinProgram(directive) == nullptr)
         ReportOnce("program:" + name, "\"" + file + "\" names " +
-                                          (directive.empty() ? std::string("no program") : "unknown program '" + directive + "'") +
+                                          (directive.empty() ? std::string("no program")
+                                                             : "unknown program '" + directive + "'") +
                                           "; drawn without a shader");
     return program;
 }
@@ -320,7 +324,10 @@ void DisableShaders()
     Check("Disable Vertex Shader", d3d->GetDevice()->SetVertexShader(nullptr));
 }
 
-ShaderProgram* GetCurrentShaderProgram() { return gCurrentProgram; }
+ShaderProgram* GetCurrentShaderProgram()
+{
+    return gCurrentProgram;
+}
 
 void SetProjMatrix(const float*)
 {

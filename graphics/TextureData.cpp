@@ -8,7 +8,10 @@
 
 TextureLimits gTextureLimits;
 
-TextureData::~TextureData() { ReleaseTexturePieces(this); }
+TextureData::~TextureData()
+{
+    ReleaseTexturePieces(this);
+}
 
 uint32_t NextPowerOfTwo(uint32_t n)
 {
@@ -33,7 +36,10 @@ int32_t TableSize(int32_t n)
     return p - n > 64 ? p / 2 : p;
 }
 
-bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+bool IsPowerOfTwo(int32_t n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
 } // namespace
 
 void ChooseTextureSize(int32_t* width, int32_t* height, bool exact, bool powerOfTwo, uint32_t imageFlags)
@@ -52,8 +58,10 @@ void ChooseTextureSize(int32_t* width, int32_t* height, bool exact, bool powerOf
     }
     else
     {
-        w = std::min(static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(w, 1)))), lim.maxWidth);
-        h = std::min(static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(h, 1)))), lim.maxHeight);
+        w = std::min(static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(w, 1)))),
+                     lim.maxWidth);
+        h = std::min(static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(h, 1)))),
+                     lim.maxHeight);
     }
     w = std::max(w, lim.minWidth);
     h = std::max(h, lim.minHeight);
@@ -77,7 +85,8 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height)
     {
         const int32_t cw = image->mWidth / std::max(image->mColumns, 1);
         const int32_t ch = image->mHeight / std::max(image->mRows, 1);
-        if (cw > 0 && ch > 0 && ((!pow2 && cw % 2 == 0 && ch % 2 == 0) || (IsPowerOfTwo(cw) && IsPowerOfTwo(ch))))
+        if (cw > 0 && ch > 0 &&
+            ((!pow2 && cw % 2 == 0 && ch % 2 == 0) || (IsPowerOfTwo(cw) && IsPowerOfTwo(ch))))
         {
             pw = cw;
             ph = ch;
@@ -116,7 +125,8 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height)
     data->heightInPieces = static_cast<float>(height) / static_cast<float>(ph);
 }
 
-bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width, int32_t height)
+bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width,
+                        int32_t height)
 {
     D3DInterface* d3d = image->mDevice;
     platform::LockedRect locked;
@@ -130,11 +140,16 @@ bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int
     const int32_t texW = texture->Width(), texH = texture->Height();
     if (bits != nullptr && cw > 0 && ch > 0)
     {
-        auto row = [&](int32_t r) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(r) * locked.pitch); };
+        auto row = [&](int32_t r)
+        {
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                               static_cast<size_t>(r) * locked.pitch);
+        };
         for (int32_t r = 0; r < ch && r < texH; ++r)
         {
             uint32_t* out = row(r);
-            std::memcpy(out, bits + static_cast<size_t>(y + r) * image->mWidth + x, static_cast<size_t>(std::min(cw, texW)) * 4);
+            std::memcpy(out, bits + static_cast<size_t>(y + r) * image->mWidth + x,
+                        static_cast<size_t>(std::min(cw, texW)) * 4);
             // The edge texel once more, so that filtering at the edge sees the image's own edge.
             if (cw < texW)
                 out[cw] = out[cw - 1];
@@ -173,7 +188,8 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
     }
     // The surface-is-texture flag follows from the pieces; it does not ask for new ones.
     const uint32_t flags = image->mFlags & ~kImageFlagSurfaceTexture;
-    const bool sameRegion = rx == data->regionX && ry == data->regionY && rw == data->regionWidth && rh == data->regionHeight;
+    const bool sameRegion =
+        rx == data->regionX && ry == data->regionY && rw == data->regionWidth && rh == data->regionHeight;
     if (data->generation == image->mChangeCount && data->format != FMT_UNKNOWN && sameRegion &&
         !image->mSurfaceChanged && data->flags == flags)
         return;
@@ -183,8 +199,8 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         return;
     const bool renderTarget = (image->mFlags & kImageFlagRenderTarget) != 0;
     bool creating = false;
-    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN || data->flags != flags ||
-        data->pieces.empty())
+    if (rw != data->regionWidth || rh != data->regionHeight || data->format == FMT_UNKNOWN ||
+        data->flags != flags || data->pieces.empty())
     {
         ReleaseTexturePieces(data);
         data->format = FMT_A8R8G8B8;
@@ -193,11 +209,13 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         creating = true;
     }
     D3DInterface* d3d = image->mDevice;
-    auto check = [&](const char* name, HRESULT hr) { return d3d != nullptr ? d3d->CheckD3DResult(name, hr) : Failed(hr); };
+    auto check = [&](const char* name, HRESULT hr)
+    { return d3d != nullptr ? d3d->CheckD3DResult(name, hr) : Failed(hr); };
     // A render target draws into its own first piece; another surface is copied across.
     Surface* surface = image->mSurface.get();
     const bool surfaceIsPiece = (image->mFlags & kImageFlagSurfaceTexture) != 0;
-    const bool fromSurface = renderTarget && surface != nullptr && surface->GetFormat() == FMT_A8R8G8B8 && !surfaceIsPiece;
+    const bool fromSurface =
+        renderTarget && surface != nullptr && surface->GetFormat() == FMT_A8R8G8B8 && !surfaceIsPiece;
     if (!fromSurface && !renderTarget && image->mBits == nullptr)
         image->GetBits();
     for (int32_t r = 0; r < data->rows; ++r)
@@ -208,9 +226,9 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
             if (creating)
             {
                 TexturePtr tex;
-                const HRESULT hr = device->CreateTexture(piece.width, piece.height, 1,
-                                                         renderTarget ? USAGE_RENDERTARGET : 0, FMT_A8R8G8B8,
-                                                         renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex);
+                const HRESULT hr =
+                    device->CreateTexture(piece.width, piece.height, 1, renderTarget ? USAGE_RENDERTARGET : 0,
+                                          FMT_A8R8G8B8, renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex);
                 if (Failed(hr))
                 {
                     piece.texture.reset();
@@ -222,7 +240,8 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
             }
             if (surfaceIsPiece && !creating)
                 continue;
-            const int32_t cw = std::min(data->pieceWidth, rx + rw - px), ch = std::min(data->pieceHeight, ry + rh - py);
+            const int32_t cw = std::min(data->pieceWidth, rx + rw - px),
+                          ch = std::min(data->pieceHeight, ry + rh - py);
             if (fromSurface)
             {
                 SurfacePtr level;
@@ -266,7 +285,8 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
 
 bool EnsureTextures(Image* image, platform::Device* device)
 {
-    if (image == nullptr || device == nullptr || image->mWidth <= 0 || image->mHeight <= 0)
+    if (image == nullptr || device == nullptr || image->mWidth <= 0 || image->mHeight <= 0 ||
+        image->mWidth > kMaxImageSide || image->mHeight > kMaxImageSide)
         return false;
     bool made = false;
     if (image->mTexture == nullptr)
@@ -285,7 +305,8 @@ bool RecoverBits(Image* image)
 {
     TextureData* data = image->mTexture;
     if (data == nullptr || image->mExternal || data->format == platform::FMT_UNKNOWN ||
-        ((image->mFlags & kImageFlagRenderTarget) && image->mBits != nullptr) || data->generation != image->mChangeCount)
+        ((image->mFlags & kImageFlagRenderTarget) && image->mBits != nullptr) ||
+        data->generation != image->mChangeCount)
         return false;
     if (image->mBits == nullptr)
     {
@@ -300,7 +321,8 @@ bool RecoverBits(Image* image)
             if (!piece.texture)
                 continue;
             platform::LockedRect locked;
-            const platform::HRESULT hr = piece.texture->LockRect(0, &locked, nullptr, platform::LOCK_READONLY);
+            const platform::HRESULT hr =
+                piece.texture->LockRect(0, &locked, nullptr, platform::LOCK_READONLY);
             if (d3d != nullptr ? d3d->CheckD3DResult("RecoverBits::LockRect", hr) : platform::Failed(hr))
                 continue;
             const int32_t x = data->regionX + c * data->pieceWidth, y = data->regionY + r * data->pieceHeight;
@@ -317,8 +339,8 @@ bool RecoverBits(Image* image)
     return true;
 }
 
-platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height, float* s0,
-                                   float* t0, float* s1, float* t1, int32_t* index)
+platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height,
+                                   float* s0, float* t0, float* s1, float* t1, int32_t* index)
 {
     x -= static_cast<float>(data->regionX);
     y -= static_cast<float>(data->regionY);
@@ -334,7 +356,8 @@ platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* w
         return nullptr;
     const float lx = x - static_cast<float>(column * data->pieceWidth);
     const float ly = y - static_cast<float>(row * data->pieceHeight);
-    const float tw = static_cast<float>(piece.texture->Width()), th = static_cast<float>(piece.texture->Height());
+    const float tw = static_cast<float>(piece.texture->Width()),
+                th = static_cast<float>(piece.texture->Height());
     const float right = std::min(lx + *width, tw), bottom = std::min(ly + *height, th);
     *width = right - lx;
     *height = bottom - ly;

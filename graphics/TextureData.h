@@ -52,6 +52,6 @@ bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int
 bool RecoverBits(Image* image);
 // The piece under (x, y): its texture, the part of (width, height) it holds and the texture
 // coordinates of that part; none when (x, y) is outside the grid.
-platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height, float* s0,
-                                   float* t0, float* s1, float* t1, int32_t* index);
+platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height,
+                                   float* s0, float* t0, float* s1, float* t1, int32_t* index);
 void ReleaseTexturePieces(TextureData* data);

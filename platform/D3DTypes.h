@@ -17,7 +17,10 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 constexpr HRESULT E_OUTOFMEMORY_RESULT = static_cast<HRESULT>(0x8007000Eu);
 
-inline bool Failed(HRESULT hr) { return hr < 0; }
+inline bool Failed(HRESULT hr)
+{
+    return hr < 0;
+}
 // The error text of a result code ("D3DERR_DEVICELOST", ...), for the failure record.
 std::string ResultText(HRESULT hr);
 

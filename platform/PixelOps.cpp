@@ -75,7 +75,8 @@ uint32_t BlendPixel(const BlendState& bs, uint32_t s, uint32_t d)
     for (int shift = 0; shift < 24; shift += 8)
     {
         const uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
-        out |= Combine(bs.op, sc, dc, Factor(bs.src, sc, sa, dc, da), Factor(bs.dst, sc, sa, dc, da)) << shift;
+        out |= Combine(bs.op, sc, dc, Factor(bs.src, sc, sa, dc, da), Factor(bs.dst, sc, sa, dc, da))
+               << shift;
     }
     const uint32_t opA = bs.separateAlpha ? bs.opAlpha : bs.op;
     const uint32_t srcA = bs.separateAlpha ? bs.srcAlpha : bs.src;
@@ -221,7 +222,10 @@ void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
         dst[i] = OverPixel(color, dst[i]);
 }
 #else
-void OverRow(uint32_t* dst, const uint32_t* src, int32_t n) { OverRowScalar(dst, src, n); }
+void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
+{
+    OverRowScalar(dst, src, n);
+}
 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
 {
     OverRowModulatedScalar(dst, src, n, color);

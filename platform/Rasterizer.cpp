@@ -21,7 +21,10 @@ int64_t FloorDiv(int64_t a, int64_t b) // b > 0
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
 
 bool OutsideGuard(const RasterVertex& v)
 {
@@ -34,7 +37,10 @@ uint32_t Texel(const Surface& s, int32_t x, int32_t y)
     return s.GetFormat() == FMT_X8R8G8B8 ? (p | 0xFF000000u) : p;
 }
 
-inline uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 255; }
+inline uint32_t Channel(uint32_t p, int shift)
+{
+    return (p >> shift) & 255;
+}
 
 inline uint32_t ClampChannel(double c)
 {
@@ -93,7 +99,8 @@ inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
     }
 #endif
     auto rb = [](uint32_t c) { return uint64_t(c & 0x000000FFu) | (uint64_t(c & 0x00FF0000u) << 16); };
-    auto ag = [](uint32_t c) { return uint64_t((c >> 8) & 0x000000FFu) | (uint64_t((c >> 8) & 0x00FF0000u) << 16); };
+    auto ag = [](uint32_t c)
+    { return uint64_t((c >> 8) & 0x000000FFu) | (uint64_t((c >> 8) & 0x00FF0000u) << 16); };
     const uint64_t ix0 = 256 - wx, iy0 = 256 - wy;
     const uint64_t rbTop = rb(p[0]) * ix0 + rb(p[1]) * wx, rbBottom = rb(p[2]) * ix0 + rb(p[3]) * wx;
     const uint64_t agTop = ag(p[0]) * ix0 + ag(p[1]) * wx, agBottom = ag(p[2]) * ix0 + ag(p[3]) * wx;
@@ -228,15 +235,20 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
     const bool fastSpan = affine && flatColor && tex != nullptr && st.program == nullptr &&
-                          FormatBytes(tex->GetFormat()) == 4 && (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
+                          FormatBytes(tex->GetFormat()) == 4 &&
+                          (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
     // The mask reads the second pair, or the first when the vertices carry one pair.
     const int kMu = st.secondCoordinates ? kU1 : kU0, kMv = st.secondCoordinates ? kV1 : kV0;
     const double maskW = mask != nullptr ? mask->Width() : 0, maskH = mask != nullptr ? mask->Height() : 0;
-    const int64_t stepMu = fastSpan && mask ? std::llround(std::clamp(ddx[kMu], -4.0, 4.0) * maskW * 256.0 * 65536.0) : 0;
-    const int64_t stepMv = fastSpan && mask ? std::llround(std::clamp(ddx[kMv], -4.0, 4.0) * maskH * 256.0 * 65536.0) : 0;
+    const int64_t stepMu =
+        fastSpan && mask ? std::llround(std::clamp(ddx[kMu], -4.0, 4.0) * maskW * 256.0 * 65536.0) : 0;
+    const int64_t stepMv =
+        fastSpan && mask ? std::llround(std::clamp(ddx[kMv], -4.0, 4.0) * maskH * 256.0 * 65536.0) : 0;
     const double texW = tex != nullptr ? tex->Width() : 0, texH = tex != nullptr ? tex->Height() : 0;
-    const int64_t stepU = fastSpan ? std::llround(std::clamp(ddx[kU0], -4.0, 4.0) * texW * 256.0 * 65536.0) : 0;
-    const int64_t stepV = fastSpan ? std::llround(std::clamp(ddx[kV0], -4.0, 4.0) * texH * 256.0 * 65536.0) : 0;
+    const int64_t stepU =
+        fastSpan ? std::llround(std::clamp(ddx[kU0], -4.0, 4.0) * texW * 256.0 * 65536.0) : 0;
+    const int64_t stepV =
+        fastSpan ? std::llround(std::clamp(ddx[kV0], -4.0, 4.0) * texH * 256.0 * 65536.0) : 0;
     const bool over = st.blend.IsPremultipliedOver();
 
     for (int64_t Y = minY; Y <= maxY; ++Y)
@@ -299,7 +311,8 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
         }
         double f[kCount];
         for (int k = 0; k < kCount; ++k)
-            f[k] = vals[0][k] + ddx[k] * (static_cast<double>(lo) - x0) + ddy[k] * (static_cast<double>(Y) - y0);
+            f[k] =
+                vals[0][k] + ddx[k] * (static_cast<double>(lo) - x0) + ddy[k] * (static_cast<double>(Y) - y0);
         for (int64_t X = lo; X <= hi; ++X)
         {
             const double w = affine ? 1.0 : 1.0 / f[kW];
@@ -336,10 +349,11 @@ bool UnscaledMapping(float tc0, float tc1, int64_t p0, int64_t p1, int32_t size,
     if (span <= 0 || std::fabs(texels - span) > span * 1e-7)
         return false;
     // Texel coordinate (1/256 texel) at the first pixel centre.
-    const double f = (static_cast<double>(tc0) + (tc1 - static_cast<double>(tc0)) *
-                                                     (static_cast<double>(firstPixel * kSubPixel - p0) / span)) *
-                         size * kSubPixel -
-                     128.0;
+    const double f =
+        (static_cast<double>(tc0) +
+         (tc1 - static_cast<double>(tc0)) * (static_cast<double>(firstPixel * kSubPixel - p0) / span)) *
+            size * kSubPixel -
+        128.0;
     const double k = std::round(f / kSubPixel);
     if (std::fabs(f - k * kSubPixel) > 1.0 / 16)
         return false;
@@ -468,7 +482,10 @@ void DrawLine(const RasterState& st, const RasterVertex& a, const RasterVertex& 
         const int64_t mc = m * kSubPixel;
         const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
         const int64_t aMajor = xMajor ? a.x : a.y, aMinor = xMajor ? a.y : a.x;
-        const int64_t minor = dMajor == 0 ? aMinor : aMinor + FloorDiv((mc - aMajor) * dMinor, dMajor < 0 ? -dMajor : dMajor) * (dMajor < 0 ? -1 : 1);
+        const int64_t minor = dMajor == 0
+                                  ? aMinor
+                                  : aMinor + FloorDiv((mc - aMajor) * dMinor, dMajor < 0 ? -dMajor : dMajor) *
+                                                 (dMajor < 0 ? -1 : 1);
         const int64_t base = FloorDiv(minor, kSubPixel);
         for (int64_t n = base - 1; n <= base + 2; ++n)
         {

@@ -13,7 +13,8 @@ SdlPresenter::SdlPresenter(SDL_Window* window, int32_t width, int32_t height) : 
         renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (renderer_ == nullptr)
         return;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 SdlPresenter::~SdlPresenter()

@@ -5,7 +5,10 @@
 
 namespace platform
 {
-float BlendMultiply(float cb, float cs) { return cb * cs; }
+float BlendMultiply(float cb, float cs)
+{
+    return cb * cs;
+}
 
 float BlendOverlay(float cb, float cs)
 {

@@ -50,7 +50,10 @@ namespace
 {
 constexpr int32_t kMaxSurfaceSize = 16384;
 
-bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= kMaxSurfaceSize && h <= kMaxSurfaceSize; }
+bool ValidSize(int32_t w, int32_t h)
+{
+    return w > 0 && h > 0 && w <= kMaxSurfaceSize && h <= kMaxSurfaceSize;
+}
 
 D3DRect Intersect(const D3DRect& a, const D3DRect& b)
 {
@@ -63,9 +66,15 @@ D3DRect Intersect(const D3DRect& a, const D3DRect& b)
     return r;
 }
 
-D3DRect Bounds(const Surface& s) { return {0, 0, s.Width(), s.Height()}; }
+D3DRect Bounds(const Surface& s)
+{
+    return {0, 0, s.Width(), s.Height()};
+}
 
-bool Is32Bit(const Surface& s) { return FormatBytes(s.GetFormat()) == 4; }
+bool Is32Bit(const Surface& s)
+{
+    return FormatBytes(s.GetFormat()) == 4;
+}
 
 std::mutex gAdapterMutex;
 AdapterDescription gAdapter;
@@ -98,7 +107,8 @@ Device::Device(const DeviceCaps& caps, const PresentParameters& params) : caps_(
     PrepareTransform();
     if (params.window != nullptr)
     {
-        presenter_ = std::make_unique<SdlPresenter>(params.window, params.backBufferWidth, params.backBufferHeight);
+        presenter_ =
+            std::make_unique<SdlPresenter>(params.window, params.backBufferWidth, params.backBufferHeight);
         if (!presenter_->IsReady())
             presenter_.reset();
     }
@@ -126,7 +136,8 @@ HRESULT Device::CreateTexture(int32_t width, int32_t height, uint32_t levels, ui
     Log("CreateTexture", {double(width), double(height)});
     if (out == nullptr || !ValidSize(width, height) || levels > 1 || FormatBytes(format) == 0)
         return D3DERR_INVALIDCALL;
-    if (static_cast<uint32_t>(width) > caps_.maxTextureWidth || static_cast<uint32_t>(height) > caps_.maxTextureHeight)
+    if (static_cast<uint32_t>(width) > caps_.maxTextureWidth ||
+        static_cast<uint32_t>(height) > caps_.maxTextureHeight)
         return D3DERR_INVALIDCALL;
     if ((usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || FormatBytes(format) != 4))
         return D3DERR_INVALIDCALL;
@@ -380,7 +391,8 @@ bool Device::TransformVertex(const uint8_t* vertex, RasterVertex* out) const
     }
     else
         for (int j = 0; j < 4; ++j)
-            clip[j] = pos[0] * combined_[0][j] + pos[1] * combined_[1][j] + pos[2] * combined_[2][j] + combined_[3][j];
+            clip[j] = pos[0] * combined_[0][j] + pos[1] * combined_[1][j] + pos[2] * combined_[2][j] +
+                      combined_[3][j];
     // Points at or behind the eye are not drawn.
     if (!(clip[3] > 1e-9))
         return false;
@@ -578,8 +590,9 @@ HRESULT Device::Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint
     Log("Clear", {double(count), double(color)});
     if (!(flags & CLEAR_TARGET))
         return D3D_OK;
-    D3DRect limit = Intersect(Bounds(*renderTarget_), {viewport_.x, viewport_.y, viewport_.x + viewport_.width,
-                                                       viewport_.y + viewport_.height});
+    D3DRect limit =
+        Intersect(Bounds(*renderTarget_),
+                  {viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height});
     if (renderStates_[RS_SCISSORTESTENABLE])
         limit = Intersect(limit, scissor_);
     const D3DRect whole = limit;
@@ -756,7 +769,8 @@ HRESULT Direct3D::GetDeviceCaps(uint32_t adapter, DeviceCaps* out) const
     return D3D_OK;
 }
 
-HRESULT Direct3D::CreateDevice(uint32_t adapter, const PresentParameters& params, std::unique_ptr<Device>* out) const
+HRESULT Direct3D::CreateDevice(uint32_t adapter, const PresentParameters& params,
+                               std::unique_ptr<Device>* out) const
 {
     if (adapter != 0 || out == nullptr || description_.failCreateDevice ||
         !ValidSize(params.backBufferWidth, params.backBufferHeight))

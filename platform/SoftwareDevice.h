@@ -47,10 +47,11 @@ class Device
     const DeviceCaps& GetCaps() const { return caps_; }
 
     // Resources.
-    HRESULT CreateTexture(int32_t width, int32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                          TexturePtr* out);
+    HRESULT CreateTexture(int32_t width, int32_t height, uint32_t levels, uint32_t usage, Format format,
+                          Pool pool, TexturePtr* out);
     HRESULT CreateRenderTarget(int32_t width, int32_t height, Format format, SurfacePtr* out);
-    HRESULT CreateOffscreenPlainSurface(int32_t width, int32_t height, Format format, Pool pool, SurfacePtr* out);
+    HRESULT CreateOffscreenPlainSurface(int32_t width, int32_t height, Format format, Pool pool,
+                                        SurfacePtr* out);
     HRESULT GetBackBuffer(uint32_t swapChain, uint32_t index, SurfacePtr* out);
 
     // State.
@@ -75,7 +76,8 @@ class Device
     // Drawing.
     HRESULT BeginScene();
     HRESULT EndScene();
-    HRESULT DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+    HRESULT DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                            uint32_t stride);
     HRESULT DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices, Format indexFormat,
                                    const void* vertices, uint32_t stride);
@@ -114,8 +116,8 @@ class Device
     RasterState BuildRasterState();
     bool TransformVertex(const uint8_t* vertex, RasterVertex* out) const;
     void PrepareTransform();
-    HRESULT DrawVertices(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t stride,
-                         const uint32_t* indices);
+    HRESULT DrawVertices(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
+                         uint32_t stride, const uint32_t* indices);
 
     DeviceCaps caps_;
     PresentParameters params_;
@@ -153,9 +155,8 @@ struct AdapterDescription
     int32_t desktopWidth = 1024, desktopHeight = 768;
     int32_t refreshRate = 60;
     bool displayModeReadable = true;
-    std::vector<DisplayMode> modes = {{640, 480, 60, FMT_X8R8G8B8},
-                                      {800, 600, 60, FMT_X8R8G8B8},
-                                      {1024, 768, 60, FMT_X8R8G8B8}};
+    std::vector<DisplayMode> modes = {
+        {640, 480, 60, FMT_X8R8G8B8}, {800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}};
     std::vector<Format> displayFormats = {FMT_X8R8G8B8, FMT_R5G6B5};
     std::vector<Format> textureFormats = {FMT_A8R8G8B8, FMT_A4R4G4B4};
     DeviceCaps caps;
@@ -173,14 +174,16 @@ class Direct3D
     explicit Direct3D(const AdapterDescription& description) : description_(description) {}
 
     uint32_t GetAdapterCount() const { return 1; }
-    HRESULT CheckDeviceType(uint32_t adapter, Format displayFormat, Format backBufferFormat, bool windowed) const;
+    HRESULT CheckDeviceType(uint32_t adapter, Format displayFormat, Format backBufferFormat,
+                            bool windowed) const;
     HRESULT CheckDeviceFormat(uint32_t adapter, Format displayFormat, uint32_t usage, bool texture,
                               Format format) const;
     HRESULT GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) const;
     uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const;
     HRESULT EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode* out) const;
     HRESULT GetDeviceCaps(uint32_t adapter, DeviceCaps* out) const;
-    HRESULT CreateDevice(uint32_t adapter, const PresentParameters& params, std::unique_ptr<Device>* out) const;
+    HRESULT CreateDevice(uint32_t adapter, const PresentParameters& params,
+                         std::unique_ptr<Device>* out) const;
     int32_t DesktopWidth() const { return description_.desktopWidth; }
     int32_t DesktopHeight() const { return description_.desktopHeight; }
 

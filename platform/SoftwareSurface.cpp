@@ -38,7 +38,8 @@ HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
         y = rect->top;
     }
     out->pitch = pitch_;
-    out->bits = data_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
+    out->bits =
+        data_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
     locked_ = true;
     return D3D_OK;
 }

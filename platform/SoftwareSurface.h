@@ -29,7 +29,10 @@ class Surface
     bool IsLocked() const { return locked_; }
 
     // Direct pixel access for the rasterizer (32-bit formats only).
-    uint32_t* Row32(int32_t y) { return reinterpret_cast<uint32_t*>(data_.data() + static_cast<size_t>(y) * pitch_); }
+    uint32_t* Row32(int32_t y)
+    {
+        return reinterpret_cast<uint32_t*>(data_.data() + static_cast<size_t>(y) * pitch_);
+    }
     const uint32_t* Row32(int32_t y) const
     {
         return reinterpret_cast<const uint32_t*>(data_.data() + static_cast<size_t>(y) * pitch_);

@@ -8,6 +8,11 @@
 // The owning widget answers the widget-facing operations (IsInManager, GetWidgetId, ...); the
 // widget-building, effect and sound words plug in through the command hooks below, which are
 // offered the commands in the interpreter's dispatch order.
+//
+// Script time counts update ticks: UpdateAnimator receives the ticks the frame covers, and
+// "time" and "fallback" are in ticks. The records run must outlive the run (the animation
+// table keeps its records for the life of the program). The owning widget drops the click
+// capture (SetClickCapture (false)) before the Animator is destroyed.
 #include "framework/core/AnimationList.h"
 #include "ui/ClickListener.h"
 #include "ui/EasingCurve.h"
@@ -103,10 +108,14 @@ class Animator : public CurveParameters
     };
 
     // At most this many commands run in one RunScript, so that a loop without a wait cannot
-    // hang the main thread; the rest runs on the following updates.
-    static constexpr int kMaxCommandsPerRun = 20000;
+    // hang the main thread; the rest runs on the following updates. (Lowered by the fuzz
+    // target, which runs many scripts.)
+    static inline int maxCommandsPerRun = 10000;
     // Calls nest at most this deep; a deeper "call" is skipped.
     static constexpr std::size_t kMaxBlockDepth = 1024;
+    // Runs started from within runs (actions, hooks and listeners that start scripts) nest at
+    // most this deep; a deeper one goes on at the next update instead.
+    static constexpr int kMaxRunNesting = 32;
 
     struct Position
     {
@@ -336,11 +345,13 @@ class Animator : public CurveParameters
     Step WaitForSound(bool voice);
     static Step FromOutcome(Outcome outcome);
     void Resume();
+    void StepPast();
     void SetClickedVariable(int value);
     bool AtEnd(const Position& position) const;
     void EraseWidget(int widgetId);
     void EraseButton(int widgetId);
 
     std::uint64_t runGeneration = 0;
+    int runNesting = 0;
     bool removingScriptWidgets = false;
 };

@@ -7,28 +7,33 @@
 
 bool Animator::RunScript(bool advance)
 {
+    if (runNesting >= kMaxRunNesting)
+    {
+        // Scripts that start each other without end: go on at the next update instead of
+        // nesting deeper.
+        if (advance)
+            StepPast();
+        ++runGeneration;
+        waitMode = kWaitNextUpdate;
+        return true;
+    }
+    struct Nesting
+    {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(runNesting);
+
     // Every run has its own generation. A hook, action, listener or request that starts
     // another run of this Animator (or restarts or aborts it) changes the generation; this
     // run then returns at once instead of advancing over the state the other run left.
     const std::uint64_t generation = ++runGeneration;
     waitMode = kRunning;
-    int budget = kMaxCommandsPerRun;
+    int budget = maxCommandsPerRun;
     for (;;)
     {
-        // Advance past the command at the program counter, entering its children.
-        if (advance && !AtEnd(pc))
-        {
-            const ConditionalElement& done = (*pc.list)[static_cast<std::size_t>(pc.index)];
-            if (!done.children.empty() && blocks.size() < kMaxBlockDepth)
-            {
-                blocks.push_back({pc.list, pc.index + 1});
-                pc = {&done.children, 0};
-            }
-            else
-            {
-                ++pc.index;
-            }
-        }
+        if (advance)
+            StepPast();
         advance = false;
 
         // Block ends: return to the enclosing list; a finished loop body starts its next pass.
@@ -102,6 +107,23 @@ bool Animator::RunScript(bool advance)
             advance = true;
             break;
         }
+    }
+}
+
+void Animator::StepPast()
+{
+    // The command at the program counter is done: go on after it, entering its children.
+    if (AtEnd(pc))
+        return;
+    const ConditionalElement& done = (*pc.list)[static_cast<std::size_t>(pc.index)];
+    if (!done.children.empty() && blocks.size() < kMaxBlockDepth)
+    {
+        blocks.push_back({pc.list, pc.index + 1});
+        pc = {&done.children, 0};
+    }
+    else
+    {
+        ++pc.index;
     }
 }
 

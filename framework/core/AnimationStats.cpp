@@ -13,6 +13,24 @@ std::string NormalisedPath(const std::string& path)
             c = '/';
     return out;
 }
+// Includes name files below "properties/": an absolute path or a ".." part would reach outside
+// the data (and an endless device file would never end its read).
+bool StaysInData(const std::string& normalised)
+{
+    if (normalised.empty() || normalised[0] == '/' || normalised.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= normalised.size())
+    {
+        std::size_t end = normalised.find('/', start);
+        if (end == std::string::npos)
+            end = normalised.size();
+        if (normalised.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 AnimationStats::AnimationStats(bool countOnly, std::function<void()> progress)
@@ -57,7 +75,8 @@ int AnimationStats::HandleElement(const std::wstring& name)
     if (name == L"include")
     {
         std::string file = WStringToString(GetAttribute(L"file"));
-        if (!file.empty() && mSeen.insert(NormalisedPath(file)).second)
+        std::string normalised = NormalisedPath(file);
+        if (StaysInData(normalised) && mSeen.insert(normalised).second)
             mIncludes.push_back(file);
         return 0;
     }

@@ -1,7 +1,7 @@
 #include "game/data/AttributeValues.h"
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <string>
 

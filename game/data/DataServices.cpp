@@ -1,5 +1,9 @@
 #include "game/data/DataServices.h"
 
+#include "ui/NamedTables.h"
+#include "ui/WidgetHost.h"
+
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -22,12 +26,12 @@ void ResetDataServices()
 
 int DataIntConstant(const std::wstring& name)
 {
-    return gServices.IntConstant ? gServices.IntConstant(name) : 0;
+    return gServices.IntConstant ? gServices.IntConstant(name) : GetIntegerConstant(name);
 }
 
 int DataSoundId(const std::wstring& name)
 {
-    return gServices.SoundId ? gServices.SoundId(name) : 0;
+    return gServices.SoundId ? gServices.SoundId(name) : FindNamedSoundId(name);
 }
 
 std::optional<int> DataRegistryReadInteger(const std::wstring& name)
@@ -46,12 +50,21 @@ void DataReportError(const std::wstring& message)
     DataLog(message);
     if (gServices.ReportError)
         gServices.ReportError(message);
+    else
+    {
+        std::string narrow;
+        for (const wchar_t c : message)
+            narrow.push_back(static_cast<unsigned long>(c) <= 0xFF ? static_cast<char>(c) : '?');
+        std::fprintf(stderr, "%s\n", narrow.c_str());
+    }
 }
 
 void DataLog(const std::wstring& line)
 {
     if (gServices.WriteLog)
         gServices.WriteLog(line);
+    else if (WidgetHost* host = GetWidgetHost())
+        host->WriteLogLine(line);
 }
 
 bool DataIsScreenSaver()

@@ -1,8 +1,9 @@
 #pragma once
 // What the game data and profile code needs from the layers around it: tuning constants, the
 // named-sound table, the registry, the error report and the log. The application wires these up
-// at start-up; until then (and in tests) every hook has a harmless default: constants read 0,
-// sounds are unknown, the registry is empty, errors and log lines are kept in memory only.
+// where it needs to; a hook left empty reads the shared tables (integer constants, named sounds),
+// logs through the widget host, writes errors to standard error, and finds no registry value and
+// no screen saver.
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ struct DataServices
     std::function<bool()> IsScreenSaver;
 };
 
-// The process-wide services record; hooks left empty use the defaults above.
+// The process-wide services record.
 DataServices& GetDataServices();
 // Restores every hook to its default.
 void ResetDataServices();

@@ -47,8 +47,8 @@ void GameDataReader::BeginFile(const std::string& file)
 void GameDataReader::Skip(const std::wstring& name, int line, const wchar_t* reason)
 {
     ++mSkipped;
-    DataLog(L"properties/" + Widen(mFile) + L": '" + name + L"' on line " + std::to_wstring(line) + L" skipped: " +
-            reason);
+    DataLog(L"properties/" + Widen(mFile) + L": '" + name + L"' on line " + std::to_wstring(line) +
+            L" skipped: " + reason);
 }
 
 void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& attributes, int line)
@@ -99,8 +99,9 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         return;
     }
 
-    const bool resortContent = name == L"music" || name == L"merchant" || name == L"vendor" || name == L"heart-cloud" ||
-                               name == L"customer" || name == L"level" || name == L"station";
+    const bool resortContent = name == L"music" || name == L"merchant" || name == L"vendor" ||
+                               name == L"heart-cloud" || name == L"customer" || name == L"level" ||
+                               name == L"station";
     if (resortContent && mResort == nullptr)
         return Skip(name, line, L"no resort before it");
 
@@ -117,18 +118,18 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         mPerson = &mResort->vendor;
     }
     else if (name == L"heart-cloud")
-        mResort->heartCloudLevels.push_back(HeartCloudLevelDef{AttributeInt(attributes, L"number-of-hearts", 1),
-                                                               AttributeBool(attributes, L"gives-blue-hearts", false),
-                                                               AttributeText(attributes, L"icon")});
+        mResort->heartCloudLevels.push_back(HeartCloudLevelDef{
+            AttributeInt(attributes, L"number-of-hearts", 1),
+            AttributeBool(attributes, L"gives-blue-hearts", false), AttributeText(attributes, L"icon")});
     else if (name == L"upgrade-person")
         ReadUpgradePerson(name, attributes, line);
     else if (name == L"upgrade-dependency")
     {
         if (mUpgradeList == nullptr || mUpgradeList->empty())
             return Skip(name, line, L"no upgrade-person before it");
-        mUpgradeList->back().dependencies.push_back(UpgradeDependency{AttributeText(attributes, L"type"),
-                                                                      AttributeText(attributes, L"person") == L"merchant",
-                                                                      AttributeInt(attributes, L"level")});
+        mUpgradeList->back().dependencies.push_back(UpgradeDependency{
+            AttributeText(attributes, L"type"), AttributeText(attributes, L"person") == L"merchant",
+            AttributeInt(attributes, L"level")});
     }
     else if (name == L"customer" && mLevel == nullptr)
     {
@@ -138,8 +139,9 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         customer.patienceStart = AttributeInt(attributes, L"patience-start");
         customer.patienceMax = AttributeInt(attributes, L"patience-max");
         customer.patienceTime = AttributeInt(attributes, L"patience-time");
-        customer.gainRedHeartAnimation =
-            attributes.count(L"gain-red-heart-animation") ? AttributeText(attributes, L"gain-red-heart-animation") : L"red_heart_gain";
+        customer.gainRedHeartAnimation = attributes.count(L"gain-red-heart-animation")
+                                             ? AttributeText(attributes, L"gain-red-heart-animation")
+                                             : L"red_heart_gain";
         customer.gainBlueHeartAnimation = attributes.count(L"gain-blue-heart-animation")
                                               ? AttributeText(attributes, L"gain-blue-heart-animation")
                                               : L"blue_heart_gain";
@@ -167,7 +169,8 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         ExpansionRecord expansion;
         expansion.minigame = AttributeText(attributes, L"minigame");
         if (attributes.count(L"image") && attributes.count(L"type") && attributes.count(L"name"))
-            expansion.data.push_back(ExpansionData{AttributeText(attributes, L"image"), AttributeText(attributes, L"type"),
+            expansion.data.push_back(ExpansionData{AttributeText(attributes, L"image"),
+                                                   AttributeText(attributes, L"type"),
                                                    AttributeText(attributes, L"name")});
         mLevel->expansions.push_back(std::move(expansion));
     }
@@ -175,8 +178,9 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mLevel == nullptr || mLevel->expansions.empty())
             return Skip(name, line, L"no expansion before it");
-        mLevel->expansions.back().data.push_back(ExpansionData{
-            AttributeText(attributes, L"image"), AttributeText(attributes, L"type"), AttributeText(attributes, L"name")});
+        mLevel->expansions.back().data.push_back(ExpansionData{AttributeText(attributes, L"image"),
+                                                               AttributeText(attributes, L"type"),
+                                                               AttributeText(attributes, L"name")});
     }
     else if (name == L"customer" || name == L"disaster")
     {
@@ -202,8 +206,9 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mSpawn == nullptr)
             return Skip(name, line, L"no level customer before it");
-        mSpawn->steps.push_back(SpawnStep{AttributeText(attributes, L"name"),
-                                          attributes.count(L"type") ? AttributeText(attributes, L"type") : L"station"});
+        mSpawn->steps.push_back(
+            SpawnStep{AttributeText(attributes, L"name"),
+                      attributes.count(L"type") ? AttributeText(attributes, L"type") : L"station"});
     }
     else if (name == L"station")
     {
@@ -226,7 +231,8 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mSpot == nullptr)
             return Skip(name, line, L"no spot before it");
-        mSpot->serviceEffectSpots.push_back(ServiceEffectSpot{AttributeInt(attributes, L"x"), AttributeInt(attributes, L"y"),
+        mSpot->serviceEffectSpots.push_back(ServiceEffectSpot{AttributeInt(attributes, L"x"),
+                                                              AttributeInt(attributes, L"y"),
                                                               AttributeText(attributes, L"name")});
     }
     else if (name == L"upgrade")
@@ -251,7 +257,8 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mBuyPop == nullptr)
             return Skip(name, line, L"no upgrade before it");
-        mBuyPop->push_back(BuyPopInfo{AttributeText(attributes, L"image"), AttributeText(attributes, L"description"),
+        mBuyPop->push_back(BuyPopInfo{AttributeText(attributes, L"image"),
+                                      AttributeText(attributes, L"description"),
                                       AttributeInt(attributes, L"frame")});
     }
     else if (name == L"service" || name == L"upgrade-spot" || name == L"metadata")
@@ -301,8 +308,9 @@ void GameDataReader::EndElement(const std::wstring&)
 void GameDataReader::ReadPerson(PersonDef& person, const AttributeMap& attributes, int defaultQueueLimit)
 {
     person.name = AttributeText(attributes, L"name");
-    person.storeAnimation =
-        attributes.count(L"store-animation") ? AttributeText(attributes, L"store-animation") : person.name + L"_move_idle";
+    person.storeAnimation = attributes.count(L"store-animation")
+                                ? AttributeText(attributes, L"store-animation")
+                                : person.name + L"_move_idle";
     person.speed = AttributeFloat(attributes, L"speed");
     person.queueLimit = AttributeInt(attributes, L"queue-limit", defaultQueueLimit);
     person.x = AttributeInt(attributes, L"x");
@@ -362,13 +370,17 @@ void GameDataReader::ReadSpot(const AttributeMap& attributes)
     spot.paralyzeY = AttributeInt(attributes, L"paralyze-y");
     spot.heartX = AttributeInt(attributes, L"heart-x");
     spot.heartY = AttributeInt(attributes, L"heart-y");
-    spot.tipX = attributes.count(L"tip-x") ? AttributeInt(attributes, L"tip-x") : DataIntConstant(L"tip_x_offset");
-    spot.tipY = attributes.count(L"tip-y") ? AttributeInt(attributes, L"tip-y") : DataIntConstant(L"tip_y_offset");
-    spot.moneyX = attributes.count(L"money-x") ? AttributeInt(attributes, L"money-x") : DataIntConstant(L"cash_x_offset");
-    spot.moneyY = attributes.count(L"money-y") ? AttributeInt(attributes, L"money-y") : DataIntConstant(L"cash_y_offset");
+    spot.tipX =
+        attributes.count(L"tip-x") ? AttributeInt(attributes, L"tip-x") : DataIntConstant(L"tip_x_offset");
+    spot.tipY =
+        attributes.count(L"tip-y") ? AttributeInt(attributes, L"tip-y") : DataIntConstant(L"tip_y_offset");
+    spot.moneyX = attributes.count(L"money-x") ? AttributeInt(attributes, L"money-x")
+                                               : DataIntConstant(L"cash_x_offset");
+    spot.moneyY = attributes.count(L"money-y") ? AttributeInt(attributes, L"money-y")
+                                               : DataIntConstant(L"cash_y_offset");
     spot.customerPositions.push_back(AttributeText(attributes, L"customer-position"));
-    spot.queueAnimation =
-        attributes.count(L"queue-animation") ? AttributeText(attributes, L"queue-animation") : L"queue_number";
+    spot.queueAnimation = attributes.count(L"queue-animation") ? AttributeText(attributes, L"queue-animation")
+                                                               : L"queue_number";
     for (int i = 1;; ++i)
     {
         const auto found = attributes.find(L"customer-position" + std::to_wstring(i));

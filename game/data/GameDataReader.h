@@ -13,7 +13,7 @@
 
 class GameDataReader
 {
-public:
+  public:
     GameDataReader();
 
     // The data files to read, in order, first "game.xml"; an "include" appends to it (a file
@@ -28,7 +28,7 @@ public:
     // Elements skipped because they stood out of order.
     int SkippedElements() const { return mSkipped; }
 
-private:
+  private:
     void Skip(const std::wstring& name, int line, const wchar_t* reason);
     void ReadPerson(PersonDef& person, const AttributeMap& attributes, int defaultQueueLimit);
     void ReadSpot(const AttributeMap& attributes);

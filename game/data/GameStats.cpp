@@ -13,7 +13,8 @@ GameStats::GameStats()
         {
             ++mFailedFiles;
             if (GetLoadError().empty())
-                DataLog(L"Data file properties/" + std::wstring(file.begin(), file.end()) + L" cannot be opened.");
+                DataLog(L"Data file properties/" + std::wstring(file.begin(), file.end()) +
+                        L" cannot be opened.");
         }
     }
     if (ResortOrder.empty())

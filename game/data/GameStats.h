@@ -6,18 +6,18 @@
 
 class GameStats : public Parser
 {
-public:
+  public:
     GameStats();
 
     // Files that were listed but could not be read, or broke off with an error.
     int FailedFiles() const { return mFailedFiles; }
     int SkippedElements() const { return mReader.SkippedElements(); }
 
-protected:
+  protected:
     int HandleElement(const std::wstring& name) override;
     int HandleEndElement(const std::wstring& name) override;
 
-private:
+  private:
     GameDataReader mReader;
     int mFailedFiles = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/data/LocalizedTexts.h"
 
+#include <map>
 #include <mutex>
 
 namespace
@@ -45,10 +46,10 @@ void SetLocalizedText(const std::wstring& key, const std::wstring& text)
     gTexts[key] = std::move(stored);
 }
 
-std::map<std::wstring, std::wstring> LocalizedTextsSnapshot()
+std::size_t LocalizedTextCount()
 {
     std::lock_guard<std::mutex> guard(gLock);
-    return gTexts;
+    return gTexts.size();
 }
 
 void ClearLocalizedTexts()

@@ -8,7 +8,8 @@ const MinigameDef* FindMinigameDef(const std::wstring& name)
     return found == MinigameTable.end() ? nullptr : &found->second;
 }
 
-void MinigameReader::StartElement(const std::wstring& name, const std::map<std::wstring, std::wstring>& attributes)
+void MinigameReader::StartElement(const std::wstring& name,
+                                  const std::map<std::wstring, std::wstring>& attributes)
 {
     if (name == L"minigames")
         return;

@@ -26,7 +26,7 @@ const MinigameDef* FindMinigameDef(const std::wstring& name);
 // The element rules of minigames.xml, independent of the file reading.
 class MinigameReader
 {
-public:
+  public:
     void StartElement(const std::wstring& name, const std::map<std::wstring, std::wstring>& attributes);
     void EndElement(const std::wstring& name);
     // Text becomes the "block" attribute of the element that encloses it.
@@ -34,6 +34,6 @@ public:
     // Called before each file: nothing stays open from an earlier one.
     void Reset() { mStack.clear(); }
 
-private:
+  private:
     std::vector<std::vector<ConditionalElement>*> mStack;
 };

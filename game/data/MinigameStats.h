@@ -5,14 +5,14 @@
 
 class MinigameStats : public Parser
 {
-public:
+  public:
     MinigameStats();
 
-protected:
+  protected:
     int HandleElement(const std::wstring& name) override;
     int HandleEndElement(const std::wstring& name) override;
     int HandleText(const std::wstring& text) override;
 
-private:
+  private:
     MinigameReader mReader;
 };

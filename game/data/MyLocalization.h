@@ -9,13 +9,13 @@
 
 class MyLocalization : public Parser
 {
-public:
+  public:
     MyLocalization();
 
-protected:
+  protected:
     int HandleElement(const std::wstring& name) override;
     int HandleText(const std::wstring& text) override;
 
-private:
+  private:
     std::wstring mPendingKey;
 };

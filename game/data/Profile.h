@@ -88,7 +88,7 @@ struct Profile
 // the profile code only decides which one to show.
 class NextLevelScreens
 {
-public:
+  public:
     virtual ~NextLevelScreens() = default;
     virtual void ShowExpansionMenu() = 0;
     virtual void ShowShoppingMenu(int expansionIndex, int itemIndex) = 0;

@@ -55,7 +55,8 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
     if (result == ReadResult::Read && anomalies > 0)
     {
         // Read, but with parts that had to be left out or mended: the original stays beside it.
-        DataLog(L"profiles.xml had " + std::to_wstring(anomalies) + L" element(s) out of place; a copy is kept.");
+        DataLog(L"profiles.xml had " + std::to_wstring(anomalies) +
+                L" element(s) out of place; a copy is kept.");
         SetAside(path, "damaged", true);
     }
     else if (result == ReadResult::Damaged || result == ReadResult::OtherVersion)
@@ -69,7 +70,8 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
             salvaged = gProfiles;
             salvagedSelection = mReader->SelectedIndex();
         }
-        const bool asideOk = SetAside(path, result == ReadResult::Damaged ? "damaged" : "other-version", false);
+        const bool asideOk =
+            SetAside(path, result == ReadResult::Damaged ? "damaged" : "other-version", false);
         ResetSlots();
         selected = -1;
         if (!asideOk)
@@ -87,8 +89,8 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
             {
                 if (anomalies > 0)
                     SetAside(backup, "damaged", true);
-                DataReportError(L"The profiles file could not be read; it was kept as " + PathText(damagedCopy) +
-                                L" and the previous save was loaded.");
+                DataReportError(L"The profiles file could not be read; it was kept as " +
+                                PathText(damagedCopy) + L" and the previous save was loaded.");
             }
             else
             {
@@ -101,7 +103,8 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
                     gProfiles = std::move(salvaged);
                     selected = salvagedSelection;
                 }
-                DataReportError(L"The profiles file could not be read; it was kept as " + PathText(damagedCopy) + L".");
+                DataReportError(L"The profiles file could not be read; it was kept as " +
+                                PathText(damagedCopy) + L".");
             }
             gSetAside = damagedCopy;
         }
@@ -110,7 +113,8 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
 }
 
 ProfileManager::ReadResult ProfileManager::ReadProfilesFile(const std::filesystem::path& path,
-                                                           std::vector<Profile>& slots, int& selected, int& anomalies)
+                                                            std::vector<Profile>& slots, int& selected,
+                                                            int& anomalies)
 {
     std::error_code code;
     if (!std::filesystem::exists(path, code))
@@ -195,7 +199,8 @@ bool ProfileManager::IsValidProfileName(const std::wstring& name)
 
 bool SetProfileName(int index, const std::wstring& name)
 {
-    if (index < 0 || static_cast<size_t>(index) >= gProfiles.size() || !ProfileManager::IsValidProfileName(name))
+    if (index < 0 || static_cast<size_t>(index) >= gProfiles.size() ||
+        !ProfileManager::IsValidProfileName(name))
         return false;
     Profile& slot = gProfiles[static_cast<size_t>(index)];
     if (slot.name == name)
@@ -237,7 +242,8 @@ int ProfileManager::NameFreeProfile(const std::wstring& name)
             UndoPendingPurchases(leaving, record);
         const std::filesystem::path aside = FreeAsidePath(ProfilesPath(), "replaced");
         std::wstring error = L"no free file name";
-        if (!aside.empty() && WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
+        if (!aside.empty() &&
+            WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
             DataLog(L"The replaced player was kept as " + PathText(aside));
         else
             DataLog(L"The replaced player could not be written aside: " + error);
@@ -255,7 +261,8 @@ bool ProfileManager::Save()
     const std::filesystem::path path = ProfilesPath();
     if (gSaveBlocked)
     {
-        DataReportError(L"The profiles were not saved: " + PathText(path) + L" could not be read and is kept as it is.");
+        DataReportError(L"The profiles were not saved: " + PathText(path) +
+                        L" could not be read and is kept as it is.");
         return false;
     }
     // Pending purchases are never stored: they are taken back first, in memory too.
@@ -263,8 +270,7 @@ bool ProfileManager::Save()
         for (auto& [resortName, record] : profile.resorts)
             UndoPendingPurchases(profile, record);
 
-    std::error_code code;
-    std::filesystem::create_directories(gFolder, code);
+    platform::CreatePrivateFolder(gFolder);
     std::wstring error;
     if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), error))
     {

@@ -18,7 +18,7 @@
 
 class ProfileManager : public Parser
 {
-public:
+  public:
     static constexpr int kSlotCount = 8;
 
     // Reads `dataFolder`/profiles.xml into fresh slots and selects the saved profile.
@@ -49,11 +49,11 @@ public:
     // Where the last read file, or its damaged predecessor, was set aside (empty when not).
     static const std::filesystem::path& GetSetAsidePath();
 
-protected:
+  protected:
     int HandleElement(const std::wstring& name) override;
     int HandleEndElement(const std::wstring& name) override;
 
-private:
+  private:
     enum class ReadResult
     {
         Missing,

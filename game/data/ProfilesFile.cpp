@@ -69,12 +69,24 @@ std::wstring EscapeXmlText(const std::wstring& text)
     {
         switch (c)
         {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        case L'\'': out += L"&apos;"; break;
-        default: out += c; break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\'':
+            out += L"&apos;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -87,17 +99,19 @@ std::wstring FormatProfileState(const Profile& profile)
     {
         body += L"<resort " + Attribute(L"name", resortName) + L"\n>";
         for (const LevelRecord& level : record.levels)
-            body += L"<level " + Attribute(L"state", level.state) + L" " + Attribute(L"cash", level.cash) + L"/>\n";
+            body += L"<level " + Attribute(L"state", level.state) + L" " + Attribute(L"cash", level.cash) +
+                    L"/>\n";
         for (const auto& [stationName, level] : record.stationLevels)
-            body += L"<station " + Attribute(L"name", stationName) + L" " + Attribute(L"level", level) + L"/>\n";
+            body +=
+                L"<station " + Attribute(L"name", stationName) + L" " + Attribute(L"level", level) + L"/>\n";
         for (const std::wstring& station : record.obscured)
             body += L"<obscured " + Attribute(L"station", station) + L"/>\n";
         for (const ExpansionRecord& expansion : record.expansions)
         {
             body += L"<expansion " + Attribute(L"minigame", expansion.minigame) + L">\n";
             for (const ExpansionData& data : expansion.data)
-                body += L"<expansion-data " + Attribute(L"image", data.image) + L" " + Attribute(L"type", data.type) +
-                        L" " + Attribute(L"name", data.name) + L"/>\n";
+                body += L"<expansion-data " + Attribute(L"image", data.image) + L" " +
+                        Attribute(L"type", data.type) + L" " + Attribute(L"name", data.name) + L"/>\n";
             body += L"</expansion>\n";
         }
         body += L"</resort>\n";
@@ -108,19 +122,19 @@ std::wstring FormatProfileState(const Profile& profile)
         body += L"<wallpaper " + Attribute(L"index", wallpaper) + L"/>";
 
     const PlayTimeRecord& time = profile.playTime;
-    std::wstring state = L"<state " + Attribute(L"cash", profile.cash) + L" " + Attribute(L"max-level", profile.maxLevel) +
-                         L" " + Attribute(L"max-resort", profile.maxResort) + L" " +
-                         Attribute(L"merchant-speed-level", profile.merchantSpeedLevel) + L" " +
-                         Attribute(L"merchant-service-level", profile.merchantServiceLevel) + L" " +
-                         Attribute(L"vender-service-level", profile.vendorServiceLevel) + L" " +
-                         Attribute(L"merchant-item-level", profile.merchantItemLevel) + L" " +
-                         Attribute(L"vender-item-level", profile.vendorItemLevel) + L" " +
-                         Attribute(L"heart-cloud-level", profile.heartCloudLevel) + L" " +
-                         Attribute(L"expert-completes", profile.expertCompletes) + L" " +
-                         Attribute(L"new-wallpaper", profile.newWallpaper ? 1 : 0) + L" " +
-                         Attribute(L"started", time.started ? 1 : 0) + L" " + Attribute(L"hours", time.hours) + L" " +
-                         Attribute(L"minutes", time.minutes) + L" " + Attribute(L"centiseconds", time.centiseconds) +
-                         L">";
+    std::wstring state =
+        L"<state " + Attribute(L"cash", profile.cash) + L" " + Attribute(L"max-level", profile.maxLevel) +
+        L" " + Attribute(L"max-resort", profile.maxResort) + L" " +
+        Attribute(L"merchant-speed-level", profile.merchantSpeedLevel) + L" " +
+        Attribute(L"merchant-service-level", profile.merchantServiceLevel) + L" " +
+        Attribute(L"vender-service-level", profile.vendorServiceLevel) + L" " +
+        Attribute(L"merchant-item-level", profile.merchantItemLevel) + L" " +
+        Attribute(L"vender-item-level", profile.vendorItemLevel) + L" " +
+        Attribute(L"heart-cloud-level", profile.heartCloudLevel) + L" " +
+        Attribute(L"expert-completes", profile.expertCompletes) + L" " +
+        Attribute(L"new-wallpaper", profile.newWallpaper ? 1 : 0) + L" " +
+        Attribute(L"started", time.started ? 1 : 0) + L" " + Attribute(L"hours", time.hours) + L" " +
+        Attribute(L"minutes", time.minutes) + L" " + Attribute(L"centiseconds", time.centiseconds) + L">";
     return state + body + L"</state>";
 }
 
@@ -129,7 +143,8 @@ std::wstring FormatProfilesText(const std::vector<Profile>& profiles, int select
     std::wstring text(1, wchar_t(0xFEFF));
     text += L"<profiles " + Attribute(L"version", 1) + L" " + Attribute(L"selected", selectedIndex) + L">";
     for (const Profile& profile : profiles)
-        text += L"<profile " + Attribute(L"name", profile.name) + L">" + FormatProfileState(profile) + L"</profile>\n";
+        text += L"<profile " + Attribute(L"name", profile.name) + L">" + FormatProfileState(profile) +
+                L"</profile>\n";
     text += L"</profiles>";
     return text;
 }
@@ -138,7 +153,8 @@ std::string EncodeUtf16LE(const std::wstring& text)
 {
     std::string bytes;
     bytes.reserve(text.size() * 2);
-    const auto put = [&bytes](unsigned unit) {
+    const auto put = [&bytes](unsigned unit)
+    {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
     };

@@ -70,8 +70,8 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     }
 
     const bool isStateContent = name == L"tutorial" || name == L"wallpaper" || name == L"resort";
-    const bool isResortContent =
-        name == L"level" || name == L"station" || name == L"obscured" || name == L"expansion" || name == L"expansion-data";
+    const bool isResortContent = name == L"level" || name == L"station" || name == L"obscured" ||
+                                 name == L"expansion" || name == L"expansion-data";
     if (!isStateContent && !isResortContent)
         return true; // unknown elements are none of our business
     if (profile == nullptr || !mInState)
@@ -95,7 +95,8 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     else if (mResort == nullptr)
         Anomaly(L"a " + name + L" element outside a resort");
     else if (name == L"level")
-        mResort->levels.push_back(LevelRecord{AttributeInt(attributes, L"state"), AttributeInt(attributes, L"cash")});
+        mResort->levels.push_back(
+            LevelRecord{AttributeInt(attributes, L"state"), AttributeInt(attributes, L"cash")});
     else if (name == L"station")
         mResort->stationLevels[AttributeText(attributes, L"name")] = AttributeInt(attributes, L"level");
     else if (name == L"obscured")

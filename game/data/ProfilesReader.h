@@ -10,7 +10,7 @@
 
 class ProfilesReader
 {
-public:
+  public:
     // `slots` must hold the default profiles to fill; its size is the slot count.
     explicit ProfilesReader(std::vector<Profile>& slots);
 
@@ -30,7 +30,7 @@ public:
     int Anomalies() const { return mAnomalies; }
     const std::wstring& FirstAnomaly() const { return mFirstAnomaly; }
 
-private:
+  private:
     Profile* CurrentSlot();
     void Anomaly(const std::wstring& what);
     void ReadState(Profile& profile, const AttributeMap& attributes);

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 fs::path Folder()
 {
-    static const fs::path folder = [] {
+    static const fs::path folder = []
+    {
         const fs::path path = fs::temp_directory_path() / ("fuzz-gamexml-" + std::to_string(getpid()));
         fs::create_directories(path / "properties");
         fs::current_path(path);

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 fs::path Folder()
 {
-    static const fs::path folder = [] {
+    static const fs::path folder = []
+    {
         const fs::path path = fs::temp_directory_path() / ("fuzz-profiles-" + std::to_string(getpid()));
         fs::create_directories(path);
         // A small resort table, so that resort names and level counts are checked.

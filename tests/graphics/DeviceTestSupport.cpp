@@ -114,12 +114,13 @@ bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* w, int
     *h = static_cast<int>(image.height);
     pixels->resize(static_cast<size_t>(*w) * *h);
     for (size_t i = 0; i < pixels->size(); ++i)
-        (*pixels)[i] = uint32_t(bytes[i * 4]) | (uint32_t(bytes[i * 4 + 1]) << 8) | (uint32_t(bytes[i * 4 + 2]) << 16) |
-                       (uint32_t(bytes[i * 4 + 3]) << 24);
+        (*pixels)[i] = uint32_t(bytes[i * 4]) | (uint32_t(bytes[i * 4 + 1]) << 8) |
+                       (uint32_t(bytes[i * 4 + 2]) << 16) | (uint32_t(bytes[i * 4 + 3]) << 24);
     return true;
 }
 
-::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels, int w, int h)
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels, int w,
+                                         int h)
 {
     const std::filesystem::path golden = sunny::test::GoldenPath(name);
     std::vector<uint32_t> expected;
@@ -152,6 +153,6 @@ bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* w, int
         }
         WritePng((out / (stem + "-diff.png")).string(), diff, w, h);
     }
-    return ::testing::AssertionFailure() << name << " differs in " << differing << " pixels (size " << w << "x" << h
-                                         << " vs " << ew << "x" << eh << "); see " << out;
+    return ::testing::AssertionFailure() << name << " differs in " << differing << " pixels (size " << w
+                                         << "x" << h << " vs " << ew << "x" << eh << "); see " << out;
 }

@@ -53,6 +53,7 @@ class DeviceTest : public ::testing::Test
 
 // Compares pixels with tests/golden/NAME exactly; a missing golden is written when
 // SUNNY_UPDATE_GOLDEN=1. On failure the actual and a difference image go to the build folder.
-::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels, int w, int h);
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels, int w,
+                                         int h);
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int w, int h);
 bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* w, int* h);

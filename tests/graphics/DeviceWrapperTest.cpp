@@ -16,7 +16,7 @@ TEST_F(DeviceWrapperTest, FullScreenLayoutKeepsTheAspectRatio)
         Rect dest;
     };
     const Case cases[] = {
-        {1280, 1024, Rect{0, 32, 1280, 960}},  // 5:4: letter-box
+        {1280, 1024, Rect{0, 32, 1280, 960}},   // 5:4: letter-box
         {1920, 1080, Rect{240, 0, 1440, 1080}}, // 16:9: pillar-box
         {1024, 768, Rect{0, 0, 1024, 768}},     // same ratio and size
     };
@@ -46,8 +46,8 @@ TEST_F(DeviceWrapperTest, RefreshRateIsClampedWithTheFallbackFlag)
         int expectRate, expectFrame;
         bool fallback;
     };
-    for (const Case& c : {Case{59, true, 60, 16, true}, Case{120, true, 100, 10, true}, Case{75, true, 75, 13, false},
-                          Case{85, false, 60, 16, true}})
+    for (const Case& c : {Case{59, true, 60, 16, true}, Case{120, true, 100, 10, true},
+                          Case{75, true, 75, 13, false}, Case{85, false, 60, 16, true}})
     {
         platform::AdapterDescription a;
         a.refreshRate = c.rate;
@@ -73,12 +73,13 @@ TEST_F(DeviceWrapperTest, SetUpFailuresAreReportedAsFailures)
         {"no adapter object", [](platform::AdapterDescription&) {}, true, RESULT_DIRECTX_CREATE_FAIL},
         {"no display format", [](platform::AdapterDescription& a) { a.displayFormats.clear(); }, false,
          RESULT_INVALID_COLORDEPTH},
-        {"no 32-bit textures", [](platform::AdapterDescription& a) { a.textureFormats = {platform::FMT_A4R4G4B4}; },
-         false, RESULT_INVALID_COLORDEPTH},
+        {"no 32-bit textures",
+         [](platform::AdapterDescription& a) { a.textureFormats = {platform::FMT_A4R4G4B4}; }, false,
+         RESULT_INVALID_COLORDEPTH},
         {"device creation fails", [](platform::AdapterDescription& a) { a.failCreateDevice = true; }, false,
          RESULT_DIRECTX_CREATE_FAIL},
-        {"one texture stage", [](platform::AdapterDescription& a) { a.caps.maxTextureBlendStages = 1; }, false,
-         RESULT_DIRECTX_CREATE_FAIL},
+        {"one texture stage", [](platform::AdapterDescription& a) { a.caps.maxTextureBlendStages = 1; },
+         false, RESULT_DIRECTX_CREATE_FAIL},
     };
     for (const Case& c : cases)
     {
@@ -132,7 +133,8 @@ TEST_F(DeviceWrapperTest, RecoveryFromALostDeviceKeepsRenderTargetPixels)
     ASSERT_TRUE(StartDevice());
     Image layer(true);
     layer.SetSize(16, 16);
-    auto picture = MakeImage(8, 8, [](int x, int y) { return 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30); });
+    auto picture =
+        MakeImage(8, 8, [](int x, int y) { return 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30); });
     DrawSettings s;
     layer.DrawImageRect(picture.get(), 4, 4, FRect{0, 0, 8, 8}, nullptr, gDefaultImageColor, &s);
     const auto before = ReadPixels(&layer);

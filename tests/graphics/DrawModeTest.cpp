@@ -50,7 +50,8 @@ TEST_F(DrawModeTest, EachBlendModeMatchesItsGoldenImage)
         const DrawSettings s = Mode(mode);
         // Mode 6 is the straight-alpha mode: its source is not premultiplied.
         sprite->mPremultiply = mode == 6 ? 0 : 1;
-        target->DrawImageRect(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, nullptr, Color(255, 255, 255, 255), &s);
+        target->DrawImageRect(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, nullptr, Color(255, 255, 255, 255),
+                              &s);
         const std::string name = "graphics/drawmode-" + std::to_string(mode) + ".png";
         EXPECT_TRUE(MatchesGolden(name, ReadPixels(target.get()), 32, 32)) << name;
     }
@@ -66,7 +67,8 @@ TEST_F(DrawModeTest, CompositeProgramsMatchTheirGoldenImages)
     for (int i = 0; i < 3; ++i)
     {
         WriteFile(dir / "properties" / (std::string(names[i]) + ".hlsl"),
-                  std::string("// @program ") + names[i] + "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n");
+                  std::string("// @program ") + names[i] +
+                      "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n");
         std::unique_ptr<ShaderProgram> program(GetShaderProgram(names[i]));
         ASSERT_NE(program, nullptr);
         auto target = MakeImage(32, 32, Background);
@@ -74,11 +76,12 @@ TEST_F(DrawModeTest, CompositeProgramsMatchTheirGoldenImages)
         // the program onto the target.
         auto backdrop = MakeTarget(16, 16, 0);
         DrawSettings copy = Mode(DRAWMODE_NONE);
-        backdrop->DrawImageRect(target.get(), -8, -8, FRect{0, 0, 32, 32}, nullptr, gDefaultImageColor, &copy);
+        backdrop->DrawImageRect(target.get(), -8, -8, FRect{0, 0, 32, 32}, nullptr, gDefaultImageColor,
+                                &copy);
         DrawSettings s = Mode(DRAWMODE_NONE);
         s.shaderProgram = program.get();
-        target->DrawImageWithMask(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, backdrop.get(), FRect{0, 0, 16, 16}, nullptr,
-                                  gDefaultImageColor, &s);
+        target->DrawImageWithMask(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, backdrop.get(),
+                                  FRect{0, 0, 16, 16}, nullptr, gDefaultImageColor, &s);
         const std::string name = std::string("graphics/composite-") + names[i] + ".png";
         EXPECT_TRUE(MatchesGolden(name, ReadPixels(target.get()), 32, 32)) << name;
     }
@@ -92,7 +95,8 @@ TEST_F(DrawModeTest, FillRectSendsHalfPixelCornersAndCoversExactlyItsPixels)
     const DrawSettings s = Mode(DRAWMODE_NONE);
     target->FillRect(Rect{10, 20, 30, 40}, Color(255, 0, 0), &s);
     const auto& log = d3d->GetDevice()->CallLog();
-    auto draw = std::find_if(log.begin(), log.end(), [](const platform::CallRecord& r) { return r.name == "DrawPrimitiveUP"; });
+    auto draw = std::find_if(log.begin(), log.end(),
+                             [](const platform::CallRecord& r) { return r.name == "DrawPrimitiveUP"; });
     ASSERT_NE(draw, log.end());
     const std::vector<double> corners(draw->args.begin() + 2, draw->args.end());
     EXPECT_EQ(corners, (std::vector<double>{9.5, 19.5, 9.5, 59.5, 39.5, 19.5, 39.5, 59.5}));
@@ -114,10 +118,10 @@ TEST_F(DrawModeTest, LinesCoverTheirPixelsOnce)
         std::vector<std::pair<int, int>> pixels;
     };
     const Case cases[] = {
-        {1, 1, 5, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},       // horizontal: both ends
-        {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},               // vertical
-        {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},               // diagonal
-        {5, 2, 1, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},       // right to left
+        {1, 1, 5, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},                 // horizontal: both ends
+        {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},                         // vertical
+        {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},                         // diagonal
+        {5, 2, 1, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},                 // right to left
         {1, 1, 7, 3, {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 3}}}, // shallow
     };
     for (const Case& c : cases)

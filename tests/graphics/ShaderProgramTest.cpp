@@ -87,8 +87,8 @@ TEST_F(ShaderProgramTest, UnknownProgramDrawsWithoutAShaderAndIsReportedOnce)
     auto expected = MakeTarget(4, 4, 0xFF000000u);
     s.shaderProgram = nullptr;
     for (int i = 0; i < 3; ++i)
-        expected->DrawImageWithMask(source.get(), 0, 0, FRect{0, 0, 4, 4}, mask.get(), FRect{0, 0, 4, 4}, nullptr,
-                                    gDefaultImageColor, &s);
+        expected->DrawImageWithMask(source.get(), 0, 0, FRect{0, 0, 4, 4}, mask.get(), FRect{0, 0, 4, 4},
+                                    nullptr, gDefaultImageColor, &s);
     EXPECT_EQ(ReadPixels(with.get()), ReadPixels(expected.get()));
 }
 
@@ -130,7 +130,8 @@ TEST_F(ShaderProgramTest, LoadingThreadsShareTheSourceCache)
     ASSERT_TRUE(StartDevice());
     const char* names[] = {"multiply", "overlay", "softlight"};
     for (const char* n : names)
-        WriteSource(n, std::string("// @program ") + n + "\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n");
+        WriteSource(n, std::string("// @program ") + n +
+                           "\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n");
     std::vector<std::unique_ptr<ShaderProgram>> made[3];
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)

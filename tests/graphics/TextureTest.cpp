@@ -15,7 +15,10 @@ platform::AdapterDescription SmallTextures(uint32_t size)
     return a;
 }
 
-uint32_t Checker(int x, int y) { return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u; }
+uint32_t Checker(int x, int y)
+{
+    return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u;
+}
 
 DrawSettings Mode(int mode)
 {
@@ -42,7 +45,7 @@ TEST(TextureSizeTest, ChoosesPieceSizesByTheLimits)
     const Case cases[] = {
         {true, 2048, 65536, 100, 100, false, 128, 128},
         {true, 2048, 65536, 200, 20, false, 256, 32},
-        {true, 2048, 65536, 300, 2, false, 256, 2},   // 512 would waste 212 texels
+        {true, 2048, 65536, 300, 2, false, 256, 2}, // 512 would waste 212 texels
         {true, 2048, 65536, 44, 44, true, 64, 64},
         {true, 2048, 65536, 3000, 16, false, 2048, 16},
         {false, 2048, 65536, 101, 75, false, 102, 76},
@@ -108,10 +111,11 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
         auto target = MakeTarget(96, 96, bg);
         const DrawSettings s = Mode(0);
         if (c.matrix)
-            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s, FRect{0, 0, 41, 35},
-                                    false);
+            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s,
+                                    FRect{0, 0, 41, 35}, false);
         else
-            target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor, &s);
+            target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor,
+                                  &s);
         const auto px = ReadPixels(target.get());
         int covered = 0;
         for (uint32_t p : px)
@@ -124,6 +128,21 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
         else
             EXPECT_NEAR(covered, 41 * 35 * (1.5 * 1.25 + 0.3 * 0.2), 60) << c.what;
     }
+}
+
+TEST_F(TextureTest, ManyPieceImageMatchesItsGoldenImages)
+{
+    // Pieces of 16 texels, drawn at integer and fractional positions, scaled and turned.
+    ASSERT_TRUE(StartDevice(96, 64, SmallTextures(16)));
+    auto image = MakeImage(40, 37, Checker);
+    const float turn[16] = {1.2f, -0.5f, 0, 0, 0.5f, 1.2f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto target = MakeTarget(96, 64, 0xFF203040u);
+    const DrawSettings s = Mode(0);
+    target->DrawImageRect(image.get(), 2, 3, FRect{0, 0, 40, 37}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageRect(image.get(), 45.5f, 1.25f, FRect{3, 2, 30, 30}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageMatrix(image.get(), 70.3f, 45.6f, turn, nullptr, gDefaultImageColor, &s,
+                            FRect{0, 0, 40, 37}, true);
+    EXPECT_TRUE(MatchesGolden("graphics/seams.png", ReadPixels(target.get()), 96, 64));
 }
 
 TEST_F(TextureTest, TriangleListOverPiecesDrawsEachPixelOnce)
@@ -195,4 +214,34 @@ TEST_F(TextureTest, RenderTargetImagesKeepTheirPixelsAcrossDrawsAndSizes)
     EXPECT_EQ(px[1 * 10 + 2], 0xFF00FF00u);
     EXPECT_EQ(px[0], 0u); // made empty: transparent black
     EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF00FF00u), 6);
+}
+
+TEST_F(TextureTest, PerCelTexturesLoadTheCelBeingDrawn)
+{
+    ASSERT_TRUE(StartDevice());
+    auto image = MakeImage(16, 4, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
+    image->mColumns = 2;
+    image->mPerCelTextures = 1;
+    auto target = MakeTarget(8, 8, 0);
+    const DrawSettings s = Mode(DRAWMODE_NONE);
+    target->DrawImageRect(image.get(), 0, 0, FRect{8, 0, 8, 4}, nullptr, gDefaultImageColor, &s);
+    target->DrawImageRect(image.get(), 0, 4, FRect{0, 0, 8, 4}, nullptr, gDefaultImageColor, &s);
+    const auto px = ReadPixels(target.get());
+    EXPECT_EQ(px[1 * 8 + 3], 0xFF00FF00u);
+    EXPECT_EQ(px[5 * 8 + 3], 0xFFFF0000u);
+}
+
+TEST_F(TextureTest, OversizedImagesHoldNoPixels)
+{
+    ASSERT_TRUE(StartDevice());
+    Image image;
+    const uint32_t pixel = 0xFFFFFFFFu;
+    image.SetBits(&pixel, 1, 1 << 20, false); // claims far more pixels than given: refused
+    EXPECT_EQ(image.mWidth, 0);
+    image.SetSize(100000, 100000);
+    EXPECT_EQ(image.GetBits(), nullptr);
+    auto target = MakeTarget(4, 4, 0);
+    const DrawSettings s;
+    target->DrawImageRect(&image, 0, 0, FRect{0, 0, 4, 4}, nullptr, gDefaultImageColor, &s);
+    EXPECT_EQ(ReadPixels(target.get()), std::vector<uint32_t>(16, 0u));
 }

@@ -30,7 +30,8 @@ TEST(PixelOpsTest, RowLoopsMatchTheScalarRules)
         const uint32_t a = rng() & 255;
         if (kind == 2)
             return (a << 24) | (rng() & 0xFFFFFF); // channels above alpha: sums saturate
-        return (a << 24) | uint32_t((rng() % (a + 1)) << 16) | uint32_t((rng() % (a + 1)) << 8) | uint32_t(rng() % (a + 1));
+        return (a << 24) | uint32_t((rng() % (a + 1)) << 16) | uint32_t((rng() % (a + 1)) << 8) |
+               uint32_t(rng() % (a + 1));
     };
     for (int32_t n : {0, 1, 3, 4, 7, 16, 33, 257})
         for (int round = 0; round < 20; ++round)
@@ -76,8 +77,10 @@ TEST(PixelOpsTest, BlendFactorsAndOperations)
         uint32_t s, d, expected;
     };
     const Case cases[] = {
-        {BLENDOP_ADD, BLEND_ONE, BLEND_ONE, false, 0x80C08040u, 0x80808080u, 0xFFFFFFC0u},         // additive saturates
-        {BLENDOP_REVSUBTRACT, BLEND_ONE, BLEND_ONE, false, 0x40108040u, 0xFF808080u, 0xBF700040u}, // subtractive clamps at 0
+        {BLENDOP_ADD, BLEND_ONE, BLEND_ONE, false, 0x80C08040u, 0x80808080u,
+         0xFFFFFFC0u}, // additive saturates
+        {BLENDOP_REVSUBTRACT, BLEND_ONE, BLEND_ONE, false, 0x40108040u, 0xFF808080u,
+         0xBF700040u}, // subtractive clamps at 0
         {BLENDOP_ADD, BLEND_SRCALPHA, BLEND_INVSRCALPHA, false, 0x80FF0000u, 0xFF0000FFu, 0xBF80007Fu},
         // straight alpha: colour by source alpha, alpha by one / inverse source alpha
         {BLENDOP_ADD, BLEND_SRCALPHA, BLEND_INVSRCALPHA, true, 0x80FF0000u, 0xFF0000FFu, 0xFF80007Fu},

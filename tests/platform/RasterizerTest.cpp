@@ -73,9 +73,11 @@ TEST(RasterizerTest, CullingFollowsTheScreenWinding)
 {
     Target t;
     t.state.cull = CULL_CW;
-    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(10, 2, 0, 0, 0xFFFF0000u), V(2, 10, 0, 0, 0xFFFF0000u));
+    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(10, 2, 0, 0, 0xFFFF0000u),
+                 V(2, 10, 0, 0, 0xFFFF0000u));
     EXPECT_EQ(t.At(3, 3), 0u); // clockwise on the screen: culled
-    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(2, 10, 0, 0, 0xFFFF0000u), V(10, 2, 0, 0, 0xFFFF0000u));
+    DrawTriangle(t.state, V(2, 2, 0, 0, 0xFFFF0000u), V(2, 10, 0, 0, 0xFFFF0000u),
+                 V(10, 2, 0, 0, 0xFFFF0000u));
     EXPECT_EQ(t.At(3, 3), 0xFFFF0000u);
 }
 
@@ -131,7 +133,8 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         for (int x = 0; x < 24; ++x)
         {
             const uint32_t a = rng() & 255;
-            texture.Level0().Row32(y)[x] = (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+            texture.Level0().Row32(y)[x] =
+                (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
         }
     BlendState modes[4];
     modes[1].enable = true; // premultiplied over
@@ -154,9 +157,11 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         const int w = 1 + rng() % 22, h = 1 + rng() % 18;
         const int tx = rng() % (25 - w), ty = rng() % (21 - h);
         const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
-        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20, v1 = float(ty + h) / 20;
+        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
+                    v1 = float(ty + h) / 20;
         const RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                                   V(x + w - 0.5, y - 0.5, u1, v0, color), V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+                                   V(x + w - 0.5, y - 0.5, u1, v0, color),
+                                   V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
         for (Target* t : {&fast, &generic})
         {
             t->state.blend = blend;
@@ -168,6 +173,7 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         DrawQuadGeneric(generic.state, q);
         for (int yy = 0; yy < 32; ++yy)
             for (int xx = 0; xx < 32; ++xx)
-                ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy)) << "round " << round << " at " << xx << "," << yy;
+                ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy))
+                    << "round " << round << " at " << xx << "," << yy;
     }
 }

@@ -70,7 +70,8 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
                 const double a = as / 255.0, cb = ((backdrop >> shift) & 255) / 255.0;
                 const double cs = as == 0 ? 0 : ((source >> shift) & 255) / double(as);
                 const double want = 255 * ((1 - a) * cb + a * p.blend(cb, cs));
-                ASSERT_NEAR(double((out >> shift) & 255), want, 1.0) << p.name << std::hex << " s " << source << " b " << backdrop;
+                ASSERT_NEAR(double((out >> shift) & 255), want, 1.0)
+                    << p.name << std::hex << " s " << source << " b " << backdrop;
             }
         }
     }

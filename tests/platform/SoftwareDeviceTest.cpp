@@ -60,9 +60,10 @@ TEST(SoftwareDeviceTest, CallLogRecordsCallsInOrder)
     device->SetFVF(0x142);
     device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, 24);
     device->EndScene();
-    EXPECT_EQ(device->CallNames(),
-              (std::vector<std::string>{"BeginScene", "SetRenderState", "SetFVF", "DrawPrimitiveUP", "EndScene"}));
-    EXPECT_EQ(device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 0, v, 24), D3DERR_INVALIDCALL); // outside a scene, nothing
+    EXPECT_EQ(device->CallNames(), (std::vector<std::string>{"BeginScene", "SetRenderState", "SetFVF",
+                                                             "DrawPrimitiveUP", "EndScene"}));
+    EXPECT_EQ(device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 0, v, 24),
+              D3DERR_INVALIDCALL); // outside a scene, nothing
 }
 
 TEST(SoftwareDeviceTest, IndexedDrawsRejectIndicesOutsideTheirRange)
@@ -72,6 +73,7 @@ TEST(SoftwareDeviceTest, IndexedDrawsRejectIndicesOutsideTheirRange)
     device->BeginScene();
     const float v[3][6] = {};
     const uint16_t bad[3] = {0, 1, 7};
-    EXPECT_EQ(device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 3, 1, bad, FMT_INDEX16, v, 24), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 3, 1, bad, FMT_INDEX16, v, 24),
+              D3DERR_INVALIDCALL);
     device->EndScene();
 }

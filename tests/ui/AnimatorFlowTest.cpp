@@ -269,3 +269,15 @@ TEST_F(AnimatorFlow, StartsWithoutManagerWaitUntilRun)
     EXPECT_TRUE(fresh.IsScriptDone());
     fresh.Ticks(3);
 }
+
+TEST_F(AnimatorFlow, ScriptsThatRestartEachOtherFromActionsDoNotRecurseWithoutEnd)
+{
+    // Each run hands an action to the host, which starts the script again from inside the run.
+    const AnimationRecord& again = Script(L"again", {Count(L"n"), Cmd(L"do", {{L"action", L"again"}})});
+    animator.onAction = [&](const std::wstring&) { animator.StartScript(again); };
+    animator.StartScript(again);
+    EXPECT_EQ(animator.waitMode, Animator::kWaitNextUpdate);
+    EXPECT_EQ(animator.Var(L"n"), std::to_wstring(Animator::kMaxRunNesting) + L".000000");
+    animator.Ticks(1); // goes on, bounded again
+    EXPECT_EQ(animator.Var(L"n"), std::to_wstring(2 * Animator::kMaxRunNesting) + L".000000");
+}

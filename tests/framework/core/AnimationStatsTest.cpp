@@ -29,7 +29,8 @@ TEST_F(AnimationStatsTest, ReadsScriptsAndIncludesEachFileOnce)
     AnimationStats stats(false, [&progress] { ++progress; });
 
     // animations.xml, then its includes in the order found; included includes come after
-    // those already listed, and files read before (in any spelling) are not read again.
+    // those already listed, and files read before (in any spelling) are not read again; paths
+    // that leave the data folder are not read at all.
     std::vector<std::string> includes = {"scripts\\more.xml", "scripts/last.xml", "scripts/deeper.xml",
                                          "scripts/missing.xml"};
     EXPECT_EQ(stats.GetIncludes(), includes);

@@ -25,7 +25,8 @@ inline void BuildSmallGameData(std::map<std::wstring, int> constants = {})
     ClearGameData();
     ClearCurrentProfile();
     ResetDataServices();
-    GetDataServices().IntConstant = [constants](const std::wstring& name) {
+    GetDataServices().IntConstant = [constants](const std::wstring& name)
+    {
         const auto found = constants.find(name);
         return found == constants.end() ? 0 : found->second;
     };

@@ -14,13 +14,14 @@ using Attributes = std::map<std::wstring, std::wstring>;
 
 class GameStatsTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ClearGameData();
         ResetDataServices();
         GetDataServices().SoundId = [](const std::wstring& name) { return name == L"beach_theme" ? 7 : 0; };
-        GetDataServices().IntConstant = [](const std::wstring& name) {
+        GetDataServices().IntConstant = [](const std::wstring& name)
+        {
             static const std::map<std::wstring, int> constants{
                 {L"tip_x_offset", 11}, {L"tip_y_offset", 12}, {L"cash_x_offset", 13}, {L"cash_y_offset", 14}};
             const auto found = constants.find(name);
@@ -80,13 +81,16 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
 
     const PersonDef& olaf = beach.vendor;
     EXPECT_EQ(olaf.storeAnimation, L"olaf_idle");
-    EXPECT_EQ((std::array{olaf.queueLimit, olaf.x, olaf.y, olaf.storeX, olaf.storeY}), (std::array{2, 5, 6, 7, 6}));
+    EXPECT_EQ((std::array{olaf.queueLimit, olaf.x, olaf.y, olaf.storeX, olaf.storeY}),
+              (std::array{2, 5, 6, 7, 6}));
     ASSERT_EQ(olaf.upgrades.at(L"blueheart").size(), 1u);
-    EXPECT_FALSE(olaf.upgrades.at(L"blueheart")[0].dependencies.at(0).personIsMerchant); // "Merchant" is not "merchant"
+    EXPECT_FALSE(olaf.upgrades.at(L"blueheart")[0].dependencies.at(0).personIsMerchant); // "Merchant" is not
+                                                                                         // "merchant"
     EXPECT_EQ(olaf.upgrades.at(L"blueheart")[0].dependencies.at(0).level, 1);
 
     const CustomerDef& tourist = GetCustomerDef(beach, L"tourist");
-    EXPECT_EQ((std::array{tourist.patienceStart, tourist.patienceMax, tourist.patienceTime}), (std::array{4, 5, 700}));
+    EXPECT_EQ((std::array{tourist.patienceStart, tourist.patienceMax, tourist.patienceTime}),
+              (std::array{4, 5, 700}));
     EXPECT_DOUBLE_EQ(tourist.tip, 0.125);
     EXPECT_EQ(tourist.gainRedHeartAnimation, L"red_heart_gain");
     EXPECT_EQ(tourist.gainBlueHeartAnimation, L"blue_heart_gain");
@@ -113,12 +117,14 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     const SpotDef& counter = GetSpotDef(bar, L"counter");
     EXPECT_EQ(counter.type, L"bar");
     EXPECT_EQ(counter.queueAnimation, L"queue_number");
-    EXPECT_EQ((std::array{counter.x, counter.y, counter.cX, counter.cY, counter.cWidth, counter.cHeight, counter.walkToX,
-                          counter.walkToY, counter.bubbleX, counter.bubbleY, counter.heartX, counter.heartY,
-                          counter.clickOrderX, counter.clickOrderY, counter.paralyzeX, counter.paralyzeY, counter.depth}),
+    EXPECT_EQ((std::array{counter.x, counter.y, counter.cX, counter.cY, counter.cWidth, counter.cHeight,
+                          counter.walkToX, counter.walkToY, counter.bubbleX, counter.bubbleY, counter.heartX,
+                          counter.heartY, counter.clickOrderX, counter.clickOrderY, counter.paralyzeX,
+                          counter.paralyzeY, counter.depth}),
               (std::array{100, 200, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ((std::array{counter.moneyX, counter.moneyY, counter.tipX, counter.tipY, counter.clickOrderDepth}),
-              (std::array{16, 14, 11, 12, 1000000}));
+    EXPECT_EQ(
+        (std::array{counter.moneyX, counter.moneyY, counter.tipX, counter.tipY, counter.clickOrderDepth}),
+        (std::array{16, 14, 11, 12, 1000000}));
     EXPECT_TRUE(counter.flip);
     EXPECT_EQ(counter.attach, L"sit");
     EXPECT_EQ(counter.detach, L"stand");
@@ -140,8 +146,8 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     ASSERT_EQ(bar.upgrades.size(), 2u);
     const StationUpgradeDef& bar0 = bar.upgrades[0];
     EXPECT_EQ(bar0.animation, L"bar0");
-    EXPECT_EQ((std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y, bar0.serviceMoney,
-                          bar0.animationTime, bar0.particleTime}),
+    EXPECT_EQ((std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y,
+                          bar0.serviceMoney, bar0.animationTime, bar0.particleTime}),
               (std::array{300, 0, 20, 0, 1, 2, 9, -1, 200}));
     EXPECT_TRUE(bar0.isStationService);
     EXPECT_EQ((std::array{bar0.bubble, bar0.stationAnimation, bar0.playOnStationAnimation, bar0.spotAnimation,
@@ -169,12 +175,14 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     EXPECT_TRUE(bar0.metadata[3].children.empty());
 
     const StationUpgradeDef& bar1 = bar.upgrades[1];
-    EXPECT_EQ((std::array{bar1.money, bar1.moneyTrash, bar1.moneyResident, bar1.animationTime, bar1.particleTime}),
-              (std::array{50, 7, 3, -1, 200}));
+    EXPECT_EQ(
+        (std::array{bar1.money, bar1.moneyTrash, bar1.moneyResident, bar1.animationTime, bar1.particleTime}),
+        (std::array{50, 7, 3, -1, 200}));
 
     ASSERT_EQ(beach.levels.size(), 2u);
     const LevelDef& level0 = beach.levels[0];
-    EXPECT_EQ((std::array{level0.maxGuests, level0.goal, level0.expert, level0.length}), (std::array{3, 100, 200, 3000}));
+    EXPECT_EQ((std::array{level0.maxGuests, level0.goal, level0.expert, level0.length}),
+              (std::array{3, 100, 200, 3000}));
     ASSERT_EQ(level0.spawns.size(), 2u);
     EXPECT_TRUE(level0.spawns[0].isCustomer);
     EXPECT_EQ(level0.spawns[0].customerName, L"tourist");
@@ -246,7 +254,8 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
             for (const SpawnEntry& spawn : level.spawns)
                 if (spawn.isCustomer)
                 {
-                    EXPECT_FALSE(GetCustomerDef(resort, spawn.customerName).name.empty()) << spawn.customerName;
+                    EXPECT_FALSE(GetCustomerDef(resort, spawn.customerName).name.empty())
+                        << spawn.customerName;
                     for (const SpawnStep& step : spawn.steps)
                         EXPECT_NE(FindStationDef(resort, step.name), nullptr) << step.name;
                 }

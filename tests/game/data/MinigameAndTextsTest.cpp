@@ -23,9 +23,11 @@ TEST(MinigameStatsTest, DefinitionsKeepTheirElementsAsCommands)
     EXPECT_EQ(match.name, L"match1");
     ASSERT_EQ(match.commands.size(), 4u);
     EXPECT_EQ(match.commands[0].word, L"minigame");
-    EXPECT_EQ(match.commands[0].attributes, (Attributes{{L"name", L"match1"}, {L"time", L"1999"}, {L"type", L"match"}}));
+    EXPECT_EQ(match.commands[0].attributes,
+              (Attributes{{L"name", L"match1"}, {L"time", L"1999"}, {L"type", L"match"}}));
     EXPECT_EQ(match.commands[1].word, L"match");
-    EXPECT_EQ(match.commands[1].attributes, (Attributes{{L"count", L"2"}, {L"item", L"star"}, {L"time", L"5"}}));
+    EXPECT_EQ(match.commands[1].attributes,
+              (Attributes{{L"count", L"2"}, {L"item", L"star"}, {L"time", L"5"}}));
     EXPECT_EQ(match.commands[1].ifCondition, L"x");
     EXPECT_EQ(match.commands[1].unlessCondition, L"y");
     EXPECT_EQ(match.commands[2].attributes.at(L"block"), L"Turn two cards");
@@ -70,7 +72,9 @@ TEST(MyLocalizationTest, TextsComeFromIdsPairsAndElementContent)
         {L"quit_title", L"Leave?"},
         {L"welcome", L"Welcome to\nthe harbor"},
     };
-    EXPECT_EQ(LocalizedTextsSnapshot(), expected);
+    for (const auto& [key, text] : expected)
+        EXPECT_EQ(LookupLocalizedText(key), text) << std::string(key.begin(), key.end());
+    EXPECT_EQ(LocalizedTextCount(), expected.size());
     EXPECT_EQ(LookupLocalizedText(L"unknown"), L"");
     EXPECT_FALSE(HasLocalizedText(L"unknown")); // a lookup never enters a key
 }
@@ -80,8 +84,9 @@ TEST(MyLocalizationTest, TheDemoTextsHoldTheMoneyTemplatesAndDialogPairs)
     ClearLocalizedTexts();
     std::filesystem::current_path(std::filesystem::path(SUNNY_SOURCE_DIR) / "content");
     MyLocalization texts;
-    for (const wchar_t* key : {L"money_template_integer", L"money_template_decimal", L"quit_title", L"quit_text",
-                               L"delete_title", L"delete_text", L"enter_name", L"no_profile", L"select_profile"})
+    for (const wchar_t* key :
+         {L"money_template_integer", L"money_template_decimal", L"quit_title", L"quit_text", L"delete_title",
+          L"delete_text", L"enter_name", L"no_profile", L"select_profile"})
         EXPECT_FALSE(LookupLocalizedText(key).empty()) << key;
     EXPECT_NE(LookupLocalizedText(L"quit_text").find(L'\n'), std::wstring::npos);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -29,14 +30,15 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 // Everything of a profile that the file keeps.
 auto StoredFields(const Profile& p)
 {
-    return std::tie(p.name, p.playTime, p.cash, p.maxResort, p.maxLevel, p.merchantSpeedLevel, p.merchantServiceLevel,
-                    p.merchantItemLevel, p.vendorServiceLevel, p.vendorItemLevel, p.heartCloudLevel, p.expertCompletes,
-                    p.newWallpaper, p.wallpapers, p.tutorials, p.resorts);
+    return std::tie(p.name, p.playTime, p.cash, p.maxResort, p.maxLevel, p.merchantSpeedLevel,
+                    p.merchantServiceLevel, p.merchantItemLevel, p.vendorServiceLevel, p.vendorItemLevel,
+                    p.heartCloudLevel, p.expertCompletes, p.newWallpaper, p.wallpapers, p.tutorials,
+                    p.resorts);
 }
 
 class ProfileManagerTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         BuildSmallGameData();
@@ -49,10 +51,7 @@ protected:
         ResetDataServices();
     }
     // A file as this game writes it, from the profiles given.
-    static std::string FileOf(const std::wstring& body)
-    {
-        return EncodeUtf16LE(L"\xFEFF" + body);
-    }
+    static std::string FileOf(const std::wstring& body) { return EncodeUtf16LE(L"\xFEFF" + body); }
     fs::path folder;
     fs::path path;
 };
@@ -69,18 +68,26 @@ TEST_F(ProfileManagerTest, ANewInstallationSavesEightFreeSlots)
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     std::wstring text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
     size_t count = 0;
-    for (size_t at = text.find(L"<profile name=\"\">"); at != std::wstring::npos; at = text.find(L"<profile name=\"\">", at + 1))
+    for (size_t at = text.find(L"<profile name=\"\">"); at != std::wstring::npos;
+         at = text.find(L"<profile name=\"\">", at + 1))
         ++count;
     EXPECT_EQ(count, 8u);
 }
 
 TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
 {
-    const std::wstring names[8] = {L"\xC9lodie",         L"Stra\xDF" L"e",    L"\x5C71\x7530\x592A\x90CE",
-                                   L"Tom & Jerry",       L"<b>a>b</b>",       L"O'Neil",
-                                   L"Say \"hi\"",        L"two  spaces  "};
+    const std::wstring names[8] = {L"\xC9lodie",
+                                   L"Stra\xDF"
+                                   L"e",
+                                   L"\x5C71\x7530\x592A\x90CE",
+                                   L"Tom & Jerry",
+                                   L"<b>a>b</b>",
+                                   L"O'Neil",
+                                   L"Say \"hi\"",
+                                   L"two  spaces  "};
     {
         ProfileManager manager(folder);
         auto& slots = ProfileManager::GetProfiles();
@@ -110,8 +117,8 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
             beach.levels = {{1, 100 + i}, {2, 250}, {0, 0}};
             beach.stationLevels[L"hut"] = i % 3 - 1;
             beach.obscured.insert(L"bar");
-            beach.expansions = {ExpansionRecord{{{L"hut.png", L"station", L"hut"}, {L"b&r.png", L"station", L"bar"}},
-                                                L"catch1"}};
+            beach.expansions = {ExpansionRecord{
+                {{L"hut.png", L"station", L"hut"}, {L"b&r.png", L"station", L"bar"}}, L"catch1"}};
         }
         slots[2].maxLevel = 2;
         slots[2].currentLevel = 2;
@@ -205,12 +212,31 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheOldFileAndIsReported)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+TEST_F(ProfileManagerTest, AReadOnlyFolderKeepsTheOldFileAndIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    {
+        ProfileManager manager(folder);
+        ProfileManager::NameFreeProfile(L"Ann");
+        ASSERT_TRUE(ProfileManager::Save());
+    }
+    const std::string before = ReadBytes(path);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    ClearLastDataError();
+    ProfileManager::GetProfiles()[0].cash = 5;
+    const bool saved = ProfileManager::Save();
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(LastDataError().empty());
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(ProfileManagerTest, AScreenSaverNeverWrites)
 {
     GetDataServices().IsScreenSaver = [] { return true; };
-    GetDataServices().RegistryReadInteger = [](const std::wstring& name) -> std::optional<int> {
-        return name == L"ScreenSaverProfile" ? std::optional<int>(1) : std::nullopt;
-    };
+    GetDataServices().RegistryReadInteger = [](const std::wstring& name) -> std::optional<int>
+    { return name == L"ScreenSaverProfile" ? std::optional<int>(1) : std::nullopt; };
     WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"></profile>"
                             L"<profile name=\"B\"></profile></profiles>"));
     const std::string before = ReadBytes(path);
@@ -223,9 +249,9 @@ TEST_F(ProfileManagerTest, AScreenSaverNeverWrites)
 struct DamagedCase
 {
     const char* label;
-    std::wstring body;    // the file after its byte-order mark
-    const char* keptAs;   // the name the original is kept under
-    int selected;         // the selection afterwards
+    std::wstring body;  // the file after its byte-order mark
+    const char* keptAs; // the name the original is kept under
+    int selected;       // the selection afterwards
     std::wstring names[3];
 };
 
@@ -268,42 +294,63 @@ TEST_P(DamagedProfilesTest, NothingCrashesTheStateIsSaneAndTheOriginalIsKept)
     EXPECT_TRUE(ProfileManager::GetSetAsidePath().empty());
 }
 
-const std::wstring kGood = L"<profiles version=\"1\" selected=\"1\"><profile name=\"Ann\"><state cash=\"50\" max-level=\"1\" "
-                           L"max-resort=\"beach\"><resort name=\"beach\"\n><level state=\"1\" cash=\"40\"/>\n"
-                           L"<level state=\"0\" cash=\"0\"/>\n<station name=\"bar\" level=\"2\"/>\n";
+const std::wstring kGood =
+    L"<profiles version=\"1\" selected=\"1\"><profile name=\"Ann\"><state cash=\"50\" max-level=\"1\" "
+    L"max-resort=\"beach\"><resort name=\"beach\"\n><level state=\"1\" cash=\"40\"/>\n"
+    L"<level state=\"0\" cash=\"0\"/>\n<station name=\"bar\" level=\"2\"/>\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedProfilesTest,
     testing::Values(
-        DamagedCase{"truncated inside a tag", kGood + L"<station na", "profiles.xml.damaged", 1, {L"Ann", L"", L""}},
+        DamagedCase{
+            "truncated inside a tag", kGood + L"<station na", "profiles.xml.damaged", 1, {L"Ann", L"", L""}},
         DamagedCase{"version 2",
                     L"<profiles version=\"2\" selected=\"0\"><profile name=\"Future\"></profile></profiles>",
-                    "profiles.xml.other-version", -1, {L"", L"", L""}},
-        DamagedCase{"nine profiles",
-                    L"<profiles version=\"1\" selected=\"8\"><profile name=\"p0\"/><profile name=\"p1\"/><profile "
-                    L"name=\"p2\"/><profile name=\"p3\"/><profile name=\"p4\"/><profile name=\"p5\"/><profile "
-                    L"name=\"p6\"/><profile name=\"p7\"/><profile name=\"p8\"><state cash=\"9\" max-resort=\"winter\"/>"
-                    L"<tutorial name=\"x\"/></profile></profiles>",
-                    "profiles.xml.damaged", -1, {L"p0", L"p1", L"p2"}},
-        DamagedCase{"a level before a resort",
-                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"beach\">"
-                    L"<level state=\"2\" cash=\"99\"/><resort name=\"beach\"\n><level state=\"1\" cash=\"5\"/>\n"
-                    L"</resort>\n</state></profile>\n<profile name=\"B\"><level state=\"2\"/></profile></profiles>",
-                    "profiles.xml.damaged", 0, {L"A", L"B", L""}},
+                    "profiles.xml.other-version",
+                    -1,
+                    {L"", L"", L""}},
+        DamagedCase{
+            "nine profiles",
+            L"<profiles version=\"1\" selected=\"8\"><profile name=\"p0\"/><profile name=\"p1\"/><profile "
+            L"name=\"p2\"/><profile name=\"p3\"/><profile name=\"p4\"/><profile name=\"p5\"/><profile "
+            L"name=\"p6\"/><profile name=\"p7\"/><profile name=\"p8\"><state cash=\"9\" "
+            L"max-resort=\"winter\"/>"
+            L"<tutorial name=\"x\"/></profile></profiles>",
+            "profiles.xml.damaged",
+            -1,
+            {L"p0", L"p1", L"p2"}},
+        DamagedCase{
+            "a level before a resort",
+            L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"beach\">"
+            L"<level state=\"2\" cash=\"99\"/><resort name=\"beach\"\n><level state=\"1\" cash=\"5\"/>\n"
+            L"</resort>\n</state></profile>\n<profile name=\"B\"><level state=\"2\"/></profile></profiles>",
+            "profiles.xml.damaged",
+            0,
+            {L"A", L"B", L""}},
         DamagedCase{"a state before a profile",
-                    L"<profiles version=\"1\" selected=\"0\"><state cash=\"999\" max-level=\"2\"/><wallpaper index=\"3\"/>"
+                    L"<profiles version=\"1\" selected=\"0\"><state cash=\"999\" max-level=\"2\"/><wallpaper "
+                    L"index=\"3\"/>"
                     L"<profile name=\"A\"><state cash=\"1\"/></profile></profiles>",
-                    "profiles.xml.damaged", 0, {L"A", L"", L""}},
-        DamagedCase{"an unknown max-resort",
-                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"atlantis\" "
-                    L"max-level=\"4\"/></profile><profile name=\"B\"><state max-resort=\"\"/></profile></profiles>",
-                    "profiles.xml.damaged", 0, {L"A", L"B", L""}},
-        DamagedCase{"a max-level beyond the level count",
-                    L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"winter\" "
-                    L"max-level=\"2147483647\"/></profile><profile name=\"B\"><state max-level=\"-5\"/></profile>"
-                    L"</profiles>",
-                    "profiles.xml.damaged", 0, {L"A", L"B", L""}}),
-    [](const testing::TestParamInfo<DamagedCase>& info) {
+                    "profiles.xml.damaged",
+                    0,
+                    {L"A", L"", L""}},
+        DamagedCase{
+            "an unknown max-resort",
+            L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"atlantis\" "
+            L"max-level=\"4\"/></profile><profile name=\"B\"><state max-resort=\"\"/></profile></profiles>",
+            "profiles.xml.damaged",
+            0,
+            {L"A", L"B", L""}},
+        DamagedCase{
+            "a max-level beyond the level count",
+            L"<profiles version=\"1\" selected=\"0\"><profile name=\"A\"><state max-resort=\"winter\" "
+            L"max-level=\"2147483647\"/></profile><profile name=\"B\"><state max-level=\"-5\"/></profile>"
+            L"</profiles>",
+            "profiles.xml.damaged",
+            0,
+            {L"A", L"B", L""}}),
+    [](const testing::TestParamInfo<DamagedCase>& info)
+    {
         std::string name;
         for (const char* p = info.param.label; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -12,8 +12,11 @@ namespace
 {
 class ProfileTest : public testing::Test
 {
-protected:
-    void SetUp() override { BuildSmallGameData({{L"levels-without-shopping", 3}, {L"winters-levels-without-shopping", 1}}); }
+  protected:
+    void SetUp() override
+    {
+        BuildSmallGameData({{L"levels-without-shopping", 3}, {L"winters-levels-without-shopping", 1}});
+    }
     void TearDown() override
     {
         ClearCurrentProfile();
@@ -28,7 +31,8 @@ TEST_F(ProfileTest, NewProfileStartsInTheFirstResortWithStationsFromTheGameData)
     EXPECT_EQ(profile.currentResort, L"beach");
     ASSERT_TRUE(HasResortProgress(profile, L"beach"));
     const ResortProgress& beach = profile.resorts.at(L"beach");
-    EXPECT_EQ(beach.stationLevels, (std::map<std::wstring, int>{{L"bar", 0}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 0}}));
+    EXPECT_EQ(beach.stationLevels,
+              (std::map<std::wstring, int>{{L"bar", 0}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 0}}));
     // Only a station that starts built hides another one.
     EXPECT_EQ(beach.obscured, (std::set<std::wstring>{L"pool"}));
     EXPECT_EQ(beach.levels, (std::vector<LevelRecord>{{0, 0}}));
@@ -124,27 +128,122 @@ const std::set<std::wstring> kObscured{L"pool", L"bar"};
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PurchaseUndoTest,
     testing::Values(
-        UndoCase{"station", {L"", L"station", L"bar", 2, 30}, 130, 1, 2, 1, 2, 1, 2,
-                 {{L"bar", 1}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}}, kObscured},
-        UndoCase{"station level 0 shows the hidden one again", {L"", L"station", L"hut", 0, 30}, 130, 1, 2, 1, 2, 1, 2,
-                 {{L"bar", 2}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 2}}, {L"pool"}},
-        UndoCase{"heartcloud mirrors the profile", {L"", L"station", L"heartcloud", 2, 40}, 140, 1, 2, 1, 2, 1, 1,
-                 {{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 1}}, kObscured},
-        UndoCase{"station the resort no longer defines still refunds", {L"", L"station", L"gone", 1, 25}, 125, 1, 2, 1,
-                 2, 1, 2, kStations, kObscured},
-        UndoCase{"speed keeps the lower level", {L"", L"speed", L"vessa", 2, 50}, 150, 1, 2, 1, 2, 1, 2, kStations,
+        UndoCase{"station",
+                 {L"", L"station", L"bar", 2, 30},
+                 130,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 {{L"bar", 1}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}},
                  kObscured},
-        UndoCase{"speed goes back", {L"", L"speed", L"vessa", 0, 50}, 150, 0, 2, 1, 2, 1, 2, kStations, kObscured},
-        UndoCase{"speed of an unknown person still refunds", {L"", L"speed", L"nobody", 0, 50}, 150, 0, 2, 1, 2, 1, 2,
-                 kStations, kObscured},
-        UndoCase{"merchant service", {L"", L"service", L"vessa", 1, 10}, 110, 1, 1, 1, 2, 1, 2, kStations, kObscured},
-        UndoCase{"vendor service", {L"", L"service", L"olaf", 0, 10}, 110, 1, 2, 1, 0, 1, 2, kStations, kObscured},
-        UndoCase{"merchant blueheart", {L"", L"blueheart", L"vessa", 0, 5}, 105, 1, 2, 0, 2, 1, 2, kStations,
+        UndoCase{"station level 0 shows the hidden one again",
+                 {L"", L"station", L"hut", 0, 30},
+                 130,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 {{L"bar", 2}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 2}},
+                 {L"pool"}},
+        UndoCase{"heartcloud mirrors the profile",
+                 {L"", L"station", L"heartcloud", 2, 40},
+                 140,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 1,
+                 {{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 1}},
                  kObscured},
-        UndoCase{"vendor blueheart", {L"", L"blueheart", L"olaf", 0, 5}, 105, 1, 2, 1, 2, 0, 2, kStations, kObscured},
-        UndoCase{"unknown kind changes nothing", {L"", L"pony", L"vessa", 0, 5}, 100, 1, 2, 1, 2, 1, 2, kStations,
+        UndoCase{"station the resort no longer defines still refunds",
+                 {L"", L"station", L"gone", 1, 25},
+                 125,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{"speed keeps the lower level",
+                 {L"", L"speed", L"vessa", 2, 50},
+                 150,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{
+            "speed goes back", {L"", L"speed", L"vessa", 0, 50}, 150, 0, 2, 1, 2, 1, 2, kStations, kObscured},
+        UndoCase{"speed of an unknown person still refunds",
+                 {L"", L"speed", L"nobody", 0, 50},
+                 150,
+                 0,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{"merchant service",
+                 {L"", L"service", L"vessa", 1, 10},
+                 110,
+                 1,
+                 1,
+                 1,
+                 2,
+                 1,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{
+            "vendor service", {L"", L"service", L"olaf", 0, 10}, 110, 1, 2, 1, 0, 1, 2, kStations, kObscured},
+        UndoCase{"merchant blueheart",
+                 {L"", L"blueheart", L"vessa", 0, 5},
+                 105,
+                 1,
+                 2,
+                 0,
+                 2,
+                 1,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{"vendor blueheart",
+                 {L"", L"blueheart", L"olaf", 0, 5},
+                 105,
+                 1,
+                 2,
+                 1,
+                 2,
+                 0,
+                 2,
+                 kStations,
+                 kObscured},
+        UndoCase{"unknown kind changes nothing",
+                 {L"", L"pony", L"vessa", 0, 5},
+                 100,
+                 1,
+                 2,
+                 1,
+                 2,
+                 1,
+                 2,
+                 kStations,
                  kObscured}),
-    [](const testing::TestParamInfo<UndoCase>& info) {
+    [](const testing::TestParamInfo<UndoCase>& info)
+    {
         std::string name;
         for (const char* p = info.param.label; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -224,15 +323,17 @@ TEST_F(ProfileTest, ShoppingAndExpansionDue)
     };
     for (const DueCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.maxResort << "/" << c.currentResort << " max " << c.maxLevel << " current "
-                                        << c.currentLevel << " state " << c.levelState << " offers " << c.offers);
+        SCOPED_TRACE(testing::Message()
+                     << c.maxResort << "/" << c.currentResort << " max " << c.maxLevel << " current "
+                     << c.currentLevel << " state " << c.levelState << " offers " << c.offers);
         Profile profile;
         profile.maxResort = std::wstring(c.maxResort, c.maxResort + strlen(c.maxResort));
         profile.currentResort = std::wstring(c.currentResort, c.currentResort + strlen(c.currentResort));
         profile.maxLevel = c.maxLevel;
         profile.currentLevel = c.currentLevel;
         ResortProgress& record = GetResortProgress(profile, profile.currentResort);
-        record.levels.assign(c.levelState < 0 ? static_cast<size_t>(c.currentLevel) : static_cast<size_t>(c.currentLevel) + 1,
+        record.levels.assign(c.levelState < 0 ? static_cast<size_t>(c.currentLevel)
+                                              : static_cast<size_t>(c.currentLevel) + 1,
                              LevelRecord{1, 0});
         if (c.levelState >= 0)
             record.levels.back().state = c.levelState;
@@ -245,7 +346,7 @@ TEST_F(ProfileTest, ShoppingAndExpansionDue)
 
 class RecordingScreens : public NextLevelScreens
 {
-public:
+  public:
     void ShowExpansionMenu() override { shown += "expansion;"; }
     void ShowShoppingMenu(int expansionIndex, int itemIndex) override
     {

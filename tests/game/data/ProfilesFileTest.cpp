@@ -24,7 +24,7 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 
 class ProfilesFileTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { BuildSmallGameData(); }
 };
 
@@ -47,15 +47,18 @@ TEST_F(ProfilesFileTest, OneSmallProfileHasTheExactLayout)
     const std::wstring expected =
         L"\xFEFF<profiles version=\"1\" selected=\"0\"><profile name=\"Ann &amp; &quot;Bo&quot;\">"
         L"<state cash=\"1250\" max-level=\"1\" max-resort=\"beach\" merchant-speed-level=\"1\" "
-        L"merchant-service-level=\"0\" vender-service-level=\"0\" merchant-item-level=\"0\" vender-item-level=\"0\" "
-        L"heart-cloud-level=\"2\" expert-completes=\"0\" new-wallpaper=\"1\" started=\"1\" hours=\"1\" minutes=\"2\" "
+        L"merchant-service-level=\"0\" vender-service-level=\"0\" merchant-item-level=\"0\" "
+        L"vender-item-level=\"0\" "
+        L"heart-cloud-level=\"2\" expert-completes=\"0\" new-wallpaper=\"1\" started=\"1\" hours=\"1\" "
+        L"minutes=\"2\" "
         L"centiseconds=\"3\">"
         L"<resort name=\"beach\"\n>"
         L"<level state=\"2\" cash=\"900\"/>\n<level state=\"0\" cash=\"0\"/>\n"
         L"<station name=\"bar\" level=\"0\"/>\n<station name=\"heartcloud\" level=\"0\"/>\n"
         L"<station name=\"hut\" level=\"-1\"/>\n<station name=\"pool\" level=\"0\"/>\n"
         L"<obscured station=\"pool\"/>\n"
-        L"<expansion minigame=\"catch1\">\n<expansion-data image=\"hut.png\" type=\"station\" name=\"hut\"/>\n"
+        L"<expansion minigame=\"catch1\">\n<expansion-data image=\"hut.png\" type=\"station\" "
+        L"name=\"hut\"/>\n"
         L"</expansion>\n"
         L"</resort>\n"
         L"<tutorial name=\"click\"/><tutorial name=\"drag\"/><wallpaper index=\"1\"/><wallpaper index=\"3\"/>"

@@ -1,0 +1,299 @@
+// Construction, start-up, shut-down, destruction and the dialog table of the application object.
+#include "framework/app/QuibAppBase.h"
+
+#include "audio/BassMusicInterface.h"
+#include "audio/DSoundManager.h"
+#include "framework/core/FileHelpers.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/Random.h"
+#include "framework/core/StringHelpers.h"
+#include "graphics/D3DInterface.h"
+#include "platform/AudioOutput.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "ui/Widget.h"
+#include "ui/WidgetManager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+QuibAppBase* gQuibApp = nullptr;
+
+namespace
+{
+std::string ReadProgramPath()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::string();
+    return std::string(buffer, size_t(n));
+}
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+} // namespace
+
+QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
+{
+    gQuibApp = this;
+    // A deterministic run installs its manual clock before anything reads the time.
+    mRunDriver.SetManualClock(platform::InstallManualClockIfRequested());
+    mProgramPath = ReadProgramPath();
+    mProductVersion = GetProductVersion(mProgramPath);
+    const size_t slash = mProgramPath.rfind('/');
+    mStartDir = slash == std::string::npos ? std::string(".") : mProgramPath.substr(0, slash);
+    mTimeLoaded = platform::GetTickCount();
+    mLastPresentTime = mNextDrawAllowed = mTimeLoaded;
+    mWidgetManager = new WidgetManager(this);
+    SetWidgetHost(this);
+    const size_t dot = mProgramPath.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+        EqualsNoCase(mProgramPath.substr(dot + 1), "scr"))
+        mScreenSaver = true;
+}
+
+QuibAppBase::~QuibAppBase()
+{
+    Shutdown();
+    // The loading thread may still use the archive, the device and the widget tree: it ends first.
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+    for (Widget* dialog : mDialogList)
+        if (dialog->parent != nullptr)
+            dialog->parent->RemoveWidget(dialog);
+    mDialogMap.clear();
+    mDialogList.clear();
+    // Widgets waiting for deletion go while the manager, device and sound still exist.
+    mLoopDepth = 0;
+    ProcessDeferredDeletes();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    ProcessDeferredDeletes();
+    delete mD3D;
+    mD3D = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    delete mPakInterface;
+    mPakInterface = nullptr;
+    mMainWindow.reset();
+    platform::StopVideo();
+    if (GetWidgetHost() == this)
+        SetWidgetHost(nullptr);
+    gQuibApp = nullptr;
+    mInstanceLock.Release();
+}
+
+void QuibAppBase::SetCommandLine(int argc, char** argv)
+{
+    mArgs.clear();
+    for (int i = 0; i < argc; ++i)
+        mArgs.emplace_back(argv[i] != nullptr ? argv[i] : "");
+}
+
+void QuibAppBase::ExitProcess(int code)
+{
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void QuibAppBase::Initialize()
+{
+    mMainThreadId = std::this_thread::get_id();
+    if (mShutdown)
+        return;
+
+    // Run options of this build (environment), before anything reads the clock or opens a window.
+    std::string scriptError;
+    if (!mRunDriver.Configure(platform::RunOptions::FromEnvironment(), &scriptError))
+        DebugOutput(scriptError + "\n");
+
+    // Application-data folder.
+    const std::filesystem::path dataFolder = platform::GetDataFolder();
+    if (platform::CreatePrivateFolder(dataFolder))
+        SetAppDataDir(dataFolder.string() + "/");
+    else
+        SetAppDataDir("AppData/");
+
+    LoadSettings();
+    if (!mCmdLineParsed)
+        ReadCommandLine();
+
+    if (mScreenSaver)
+    {
+        mOnlyAllowOneCopy = false;
+        if (mShutdown)
+            return;
+        if (mPreviewWindow != 0)
+        {
+            mWindowedImpossible = false;
+            mWindowed = true;
+            mCustomCursors = false;
+        }
+        else
+        {
+            mWindowedImpossible = true;
+            mWindowed = false;
+        }
+    }
+
+    if (!ChangeDirectoryHook(mStartDir) && !mStartDir.empty())
+    {
+        if (::chdir(mStartDir.c_str()) != 0)
+            DebugOutput("Cannot change to the start folder " + mStartDir + "\n");
+    }
+
+    mPakInterface = new PakInterface();
+    mPakInterface->AddPakFile("main.pak");
+
+    if (!mScreenSaver && mOnlyAllowOneCopy)
+    {
+        if (mInstanceLock.Acquire(dataFolder / "instance.lock") ==
+            platform::InstanceLock::Result::HeldElsewhere)
+            RequestClose();
+    }
+
+    mRandSeed = platform::GetTickCount();
+    SeedRandom(mRandSeed);
+    std::srand(platform::GetTickCount());
+
+    OnWindowClassesReady();
+
+    mWidgetManager->SetMouseRects(Rect{0, 0, mWidth, mHeight}, Rect{0, 0, mWidth, mHeight});
+
+    const bool headless = !platform::StartVideo(mRunDriver.Options().headless);
+    if (!headless)
+    {
+        const platform::DisplayInfo display = platform::GetDisplayInfo();
+        if (mWidth >= display.screen.width - 10 || mHeight >= display.screen.height - 10)
+        {
+            mWindowed = false;
+            mWindowedImpossible = true;
+        }
+    }
+
+    CreateMainWindow();
+    if (mShutdown)
+        return;
+
+    if (mSoundManager == nullptr)
+        mSoundManager = new DSoundManager(platform::AudioOutput::Acquire());
+    SetSfxVolume(mSfxVolume);
+    if (mMusicInterface == nullptr)
+        mMusicInterface = new BassMusicInterface(platform::AudioOutput::Acquire());
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreenSaver && mPreviewWindow == 0)
+        SetCursor(CURSOR_NONE);
+
+    OnInitialized();
+    mInitialized = true;
+}
+
+void QuibAppBase::RequestClose()
+{
+    if (!mOnlyAllowOneCopy)
+        return;
+    // The running instance keeps its window; this one ends without a message.
+    DebugOutput("Another instance is running.\n");
+    ExitProcess(0);
+}
+
+void QuibAppBase::ActivateWindow()
+{
+    if (mMainWindow)
+    {
+        mMainWindow->Show();
+        mMainWindow->Raise();
+    }
+}
+
+void QuibAppBase::Shutdown()
+{
+    if (mMainThreadId != std::thread::id() && std::this_thread::get_id() != mMainThreadId)
+    {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+    mShutdown = true;
+    mLeaveLoop = true;
+    OnShutdown();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
+    if (mMainWindow)
+        mMainWindow->Hide();
+    ApplyMouseSpeed(true);
+    if (mReadFromRegistry)
+        SaveSettings();
+}
+
+Widget* QuibAppBase::GetDialog(int id)
+{
+    const auto it = mDialogMap.find(id);
+    return it == mDialogMap.end() ? nullptr : it->second;
+}
+
+void QuibAppBase::AddDialog(Widget* widget)
+{
+    if (widget != nullptr)
+        AddDialog(widget->id, widget);
+}
+
+void QuibAppBase::AddDialog(int id, Widget* widget)
+{
+    if (widget == nullptr)
+        return;
+    KillDialog(id, true, true);
+    mDialogMap[id] = widget;
+    mDialogList.push_back(widget);
+    mWidgetManager->AddWidget(widget);
+    if (IsModalDialog(widget) && widget->parent != nullptr)
+    {
+        mWidgetManager->AddBaseModal(widget);
+        ModalOpened();
+    }
+}
+
+bool QuibAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
+{
+    const auto it = mDialogMap.find(id);
+    if (it == mDialogMap.end())
+        return false;
+    Widget* widget = it->second;
+    mDialogMap.erase(it);
+    mDialogList.remove(widget);
+    const bool modal = IsModalDialog(widget);
+    widget->deleteWhenRemoved = deleteWidget ? 1 : 0;
+    if ((removeWidget || deleteWidget) && widget->parent != nullptr)
+        widget->parent->RemoveWidget(widget); // a widget to delete goes to the deferred deletes
+    else if (deleteWidget)
+        SafeDeleteWidget(widget);
+    if (modal)
+    {
+        ModalClosed();
+        mWidgetManager->RemoveBaseModal(widget);
+    }
+    return true;
+}
+
+bool QuibAppBase::RemoveDialog(int id)
+{
+    return KillDialog(id, true, true);
+}
+
+bool QuibAppBase::RemoveDialog(Widget* widget)
+{
+    return widget != nullptr && RemoveDialog(widget->id);
+}
+
+int QuibAppBase::GetDialogCount()
+{
+    return int(mDialogMap.size());
+}

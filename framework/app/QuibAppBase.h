@@ -1,0 +1,331 @@
+#pragma once
+// The application object: one per process, reached through gQuibApp. It owns the main window,
+// the widget manager, the device wrapper, the sound manager, the music interface and the resource
+// archive; it keeps the settings, runs the main loop with fixed 10 ms update steps, catch-up and
+// pacing, queues window input and hands it to the widget tree one message per loop pass, and
+// offers message boxes, screenshots and the other application services.
+//
+// The application's own sources: QuibAppBase.cpp (construction, start-up, shut-down, dialogs),
+// QuibAppBaseLoop.cpp (run, main loop, frame timing, deferred deletes), QuibAppBaseInput.cpp
+// (window input and its queue), QuibAppBaseSettings.cpp (settings, command line),
+// QuibAppBaseDisplay.cpp (window, display modes, cursors), QuibAppBaseServices.cpp (volumes,
+// messages, screenshots, debug keys and output).
+#include "framework/app/InputQueue.h"
+#include "framework/app/RunDriver.h"
+#include "graphics/D3DHost.h"
+#include "platform/InputRecord.h"
+#include "platform/InstanceLock.h"
+#include "platform/SettingsStore.h"
+#include "platform/Window.h"
+#include "ui/WidgetHost.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+class D3DInterface;
+class Image;
+class MusicInterface;
+class PakInterface;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+class QuibAppBase : public WidgetHost, public D3DHost
+{
+  public:
+    QuibAppBase();
+    ~QuibAppBase() override;
+    QuibAppBase(const QuibAppBase&) = delete;
+    QuibAppBase& operator=(const QuibAppBase&) = delete;
+
+    // The command line of the process (before Initialize).
+    void SetCommandLine(int argc, char** argv);
+
+    virtual void KeyDown(int key);
+    virtual bool RunFrame(bool allowSleep);
+    virtual void UpdateOnce();
+    virtual bool UpdateTick();
+    // The fractional update: ticks is the number of update ticks the displayed frame covers.
+    virtual void UpdateSmooth(float ticks);
+    virtual void CreateMainWindow();
+    virtual void ApplyCursor();
+    virtual void OnLoadingDone();
+    virtual void OnInitialized() {}
+    virtual void OnShutdown() {}
+    virtual void OnMainLoopDone() {}
+    virtual void LoadingThreadProc() {}
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+    virtual void OnWindowClassesReady() {}
+    virtual void UrlOpenFailed();
+    virtual void UrlOpenSucceeded();
+    virtual bool OpenUrl(const std::string& url, bool shutDownWhenOpened);
+    virtual std::string GetProductVersion(const std::string& path);
+    virtual void HideApp();
+    virtual std::string GetCrashInfoText();
+    virtual void Shutdown();
+    virtual void ReadCommandLine();
+    virtual void SplitCommandLine(const std::string& text);
+    virtual void ApplyCommandOption(const std::string& name, const std::string& value);
+    virtual void ActivateWindow();
+    virtual void RequestClose();
+    virtual void Run();
+    virtual void Initialize();
+    virtual void BeforeDeviceInit() {}
+    virtual void AfterDeviceInit() {}
+    virtual bool ChangeDirectoryHook(const std::string&) { return false; }
+    virtual void PlaySample(int id, int pan);
+    virtual void PlaySample(int id);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual int GetMouseSpeed();
+    virtual void SetMouseSpeed(int speed);
+    // The system pointer speed is never changed on this platform: a no-op.
+    virtual void ApplyMouseSpeed(bool restoreSystem);
+    virtual double GetLoadingThreadProgress();
+    virtual Image* GetImage(const std::string& path);
+    virtual void SwitchScreenMode(bool windowed, bool force);
+    virtual void ReapplyScreenMode();
+    virtual Widget* GetDialog(int id);
+    virtual void AddDialog(Widget* widget);
+    virtual void AddDialog(int id, Widget* widget);
+    virtual bool RemoveDialog(Widget* widget);
+    virtual bool RemoveDialog(int id);
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void ModalOpened() {}
+    virtual void ModalClosed() {}
+    virtual void GotFocusHook();
+    virtual void LostFocusHook();
+    virtual bool HandleSysChar(int ch);
+    virtual bool DebugKeyDown(int key);
+    virtual void CloseHook() {}
+    virtual std::string GetGameInfoText() { return std::string(); }
+    virtual bool HandleAppMessage(const platform::InputRecord&) { return false; }
+    virtual bool DrawFrame();
+    virtual void PresentFrame();
+    virtual void MainLoop();
+    virtual bool LoopStep(bool* updated);
+    virtual bool LoopUntilUpdated();
+    virtual bool IsEnabledWindow() { return !mWindowDisabled; }
+    // Whether a dialog widget is modal (a menu's modal query); the menu layer answers it.
+    virtual bool IsModalDialog(Widget*) { return false; }
+
+    // Window input: what the window procedure does with one record (immediate handling or
+    // queuing) and the handling of the first queued record (true while more remain).
+    void MainWindowProc(const platform::InputRecord& record);
+    bool ProcessQueuedInput();
+    void ReevaluateFocus();
+    void ResetTimeOwed();
+
+    // Services.
+    int MsgBox(const std::string& text, const std::string& caption);
+    void Popup(const std::string& text);
+    void FatalErrorBox(const std::wstring& text);
+    void AppendErrorLog(const std::string& text);
+    void CopyTextToClipboard(const std::string& text);
+    std::string PasteTextFromClipboard();
+    void SaveScreenshot();
+    std::string VideoStatsText();
+    void AddImage(Image* image);
+    void RemoveImage(Image* image);
+    std::string GetDesktopFolder();
+    void SetCursorImage(int kind, Image* image);
+    void SetCustomCursors(bool on);
+    // The next free number N of "imageN.png" in a screenshot folder (1 when there is none).
+    static int NextScreenshotNumber(const std::string& folder);
+    void SafeDeleteWidget(Widget* widget) override;
+    void ProcessDeferredDeletes();
+
+    // Settings store access (values below the registry key; "Sub\Name" goes to a sub-key).
+    bool SetRegValue(const std::string& name, const platform::SettingValue& value);
+    bool SetRegInteger(const std::string& name, int32_t value);
+    bool SetRegBool(const std::string& name, bool flag);
+    bool RegistryWriteString(const std::string& name, const std::string& text);
+    bool GetRegValue(const std::string& name, platform::SettingValue& out);
+    bool RegistryReadInteger(const std::string& name, int32_t& out);
+    bool GetRegBool(const std::string& name, bool& out);
+    platform::SettingsStore& GetSettingsStore() { return mSettings; }
+
+    // WidgetHost.
+    void SetCursor(int kind) override;
+    int GetCursor() override { return mCursorKind; }
+    int GetWidth() override { return mWidth; }
+    int GetHeight() override { return mHeight; }
+    // D3DHost.
+    int GetWidth() const override { return mWidth; }
+    int GetHeight() const override { return mHeight; }
+    void SetRefreshRateFallback(bool on) override { mVSyncBroken = mVSyncBroken || on; }
+    bool IsMinimized() const override { return mMinimized; }
+    void SetRuntimeError(const std::string& text) override;
+    void SetDrawRects(const Rect& draw, const Rect& dest) override;
+    void DebugOutput(const std::string& text) override;
+
+    // Identity.
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::wstring mTitle = L"QuibApp";
+    std::string mRegKey;
+    std::string mRegRoot = "SOFTWARE\\";
+    std::string mStartDir;
+    std::string mProgramPath;
+    std::string mProductVersion;
+    int32_t mDataVersion = 0;
+
+    // Window and display.
+    int32_t mPreferredX = -1, mPreferredY = -1;
+    int32_t mWidth = 640, mHeight = 480;
+    bool mStretchFullscreen = false;
+    bool mWindowed = true;
+    bool mIsWindowed = true;
+    bool mWindowedImpossible = false;
+    bool mFullscreenFailed = false;
+    bool mMaximizeBox = true;
+    std::unique_ptr<platform::Window> mMainWindow;
+    D3DInterface* mD3D = nullptr;
+    WidgetManager* mWidgetManager = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    MusicInterface* mMusicInterface = nullptr;
+    PakInterface* mPakInterface = nullptr;
+
+    // Sound.
+    double mMusicVolume = 0.85, mSfxVolume = 0.85;
+    int32_t mMuteCount = 0, mAutoMuteCount = 0;
+    bool mMuteOnLostFocus = true;
+
+    // Settings and start-up.
+    int32_t mMouseSpeed = 0;
+    int32_t mSystemMouseSpeed = 10;
+    bool mCmdLineParsed = false;
+    bool mOnlyAllowOneCopy = true;
+    bool mReadFromRegistry = false;
+    bool mLastShutdownWasGraceful = true;
+    bool mScreenSaver = false;
+    int64_t mPreviewWindow = 0;
+    bool mCustomCursors = false;
+    bool mWaitForVSync = false;
+    bool mInitialized = false;
+    uint32_t mTimeLoaded = 0;
+    uint32_t mRandSeed = 0;
+    int mExitCode = 0;
+
+    // State flags (written and read on the main thread unless atomic).
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mHasFocus = true;
+    bool mWindowDisabled = false;
+    bool mCtrlDown = false, mAltDown = false;
+    bool mMouseIn = false;
+    bool mClosing = false;
+    bool mIgnoreInput = false;
+    bool mHidden = false;
+    bool mDebugKeysEnabled = false;
+    std::atomic<bool> mShutdown{false};
+    std::atomic<bool> mLeaveLoop{false};
+    std::atomic<bool> mShutdownRequested{false};
+    std::thread::id mMainThreadId;
+
+    // Main loop timing.
+    int32_t mFrameTime = 10;
+    int32_t mRefreshRate = 100;
+    double mUpdateMultiplier = 1.0;
+    int32_t mLoopState = 0;
+    int32_t mLoopDepth = 0;
+    double mTimeOwed = 0.0;
+    uint32_t mLastOwedSample = 0;
+    double mUpdateFraction = 0.0;
+    int32_t mUpdatePasses = 0;
+    int32_t mTicksSinceSmooth = 0;
+    bool mUpdatedSinceDraw = true;
+    bool mFrameNotDrawn = false;
+    bool mVSyncBroken = false;
+    int32_t mVSyncCheckUpdates = 0, mVSyncCheckStrikes = 0;
+    uint32_t mVSyncCheckTime = 0;
+    int32_t mStepMode = 0;
+    uint32_t mLastPresentTime = 0;
+    uint32_t mNextDrawAllowed = 0;
+    bool mDrawing = false;
+    bool mForceRedraw = false;
+    bool mRunning = false;
+    bool mIdle = false;
+    bool mDeviceLost = false;
+    uint32_t mRunStartTime = 0;
+    uint32_t mLastInputTime = 0, mLastTimerTime = 0, mTimerRunStart = 0;
+    std::atomic<bool> mLoadingThreadStarted{false};
+    std::atomic<bool> mLoadingThreadDone{false};
+    bool mLoadingDoneHandled = false;
+    bool mMainThreadRaised = false;
+    bool mUseLoadingThread = true;
+    std::atomic<int32_t> mLoadingStepsTotal{0}, mLoadingStepsDone{0};
+    std::thread mLoadingThread;
+    std::list<std::pair<int32_t, Widget*>> mDeferredDeletes;
+    // Statistics.
+    int32_t mSleepCount = 0, mUpdateCount = 0, mDrawCount = 0, mDrawTime = 0, mPresentTime = 0;
+    int32_t mDirtyUpdates = 0, mPresentCount = 0;
+
+    // Input.
+    InputQueue mInputQueue;
+    bool mWindowMinimizedFlag = false; // WM_SIZE said minimised; cleared by CreateMainWindow
+
+    // Cursors.
+    int32_t mCursorKind = 0;
+    Image* mCursorImages[13] = {};
+    bool mCursorDrawnByDevice = false;
+
+    // URL.
+    std::string mPendingUrl;
+    uint32_t mUrlTime = 0;
+    bool mUrlPending = false;
+    bool mShutdownOnUrl = false;
+
+    // Debug.
+    bool mOverlayShown = false;
+    int32_t mOverlayKind = 0;
+
+    // Dialogs.
+    std::map<int, Widget*> mDialogMap;
+    std::list<Widget*> mDialogList;
+
+    // Live images.
+    std::recursive_mutex mAppLock;
+    std::set<Image*> mImages;
+
+    // Run options, the input script and screenshots of this build.
+    RunDriver mRunDriver;
+
+  protected:
+    // Ends the process at once after start-up failed or a second instance was found.
+    [[noreturn]] virtual void ExitProcess(int code);
+
+  private:
+    bool SetUpDevice();
+    void DrawOverlay();
+    std::string RegKeyFor(const std::string& name, std::string& valueName) const;
+    void WriteVersionFile();
+    void ReadVersionFile();
+
+    std::vector<std::string> mArgs;
+    platform::SettingsStore mSettings;
+    platform::InstanceLock mInstanceLock;
+    std::string mDesktopFolder;
+    int mLastSetUpResult = 0;
+    bool mErrorLogStarted = false;
+};
+
+// The one application object, or none.
+extern QuibAppBase* gQuibApp;

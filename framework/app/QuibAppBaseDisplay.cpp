@@ -1,0 +1,246 @@
+// The main window with its device, windowed and full-screen modes, window placement, the pointer
+// speed and the cursors.
+#include "framework/app/QuibAppBase.h"
+
+#include "audio/SoundManager.h"
+#include "framework/app/WindowPlacement.h"
+#include "framework/core/StringHelpers.h"
+#include "graphics/D3DInterface.h"
+#include "platform/Clock.h"
+#include "platform/SoftwareDevice.h"
+#include "ui/WidgetManager.h"
+
+namespace
+{
+std::string mRuntimeErrorText;
+} // namespace
+
+void QuibAppBase::SetRuntimeError(const std::string& text)
+{
+    mRuntimeErrorText = text;
+    RegistryWriteString("Test3D\\RuntimeError", text);
+}
+
+void QuibAppBase::SetDrawRects(const Rect& draw, const Rect& dest)
+{
+    // Window points (inside the shown rectangle) map back onto the draw buffer.
+    mWidgetManager->SetMouseRects(dest, draw);
+}
+
+bool QuibAppBase::SetUpDevice()
+{
+    const bool headless = !mMainWindow || mMainWindow->IsHeadless();
+    platform::AdapterDescription adapter = platform::GetAdapterDescription();
+    if (headless)
+    {
+        // No display: a desktop of the virtual screen's size at 100 Hz, one update per frame.
+        adapter.desktopWidth = mWidth;
+        adapter.desktopHeight = mHeight;
+        adapter.refreshRate = 100;
+        adapter.displayModeReadable = true;
+        adapter.modes = {{mWidth, mHeight, 100, platform::FMT_X8R8G8B8}};
+    }
+    else
+    {
+        const platform::DisplayInfo display = platform::GetDisplayInfo();
+        adapter.desktopWidth = display.screen.width;
+        adapter.desktopHeight = display.screen.height;
+        adapter.refreshRate = display.refreshRate;
+        adapter.displayModeReadable = display.refreshRate > 0;
+        adapter.modes = {
+            {display.screen.width, display.screen.height, display.refreshRate, platform::FMT_X8R8G8B8}};
+    }
+    platform::SetAdapterDescription(adapter);
+
+    BeforeDeviceInit();
+    const int result =
+        mD3D->Init(mMainWindow ? mMainWindow->GetSdlWindow() : nullptr, mIsWindowed, mStretchFullscreen);
+    mRefreshRate = mD3D->mRefreshRate;
+    if (result == RESULT_OK)
+    {
+        AfterDeviceInit();
+        mWidgetManager->screenImage = mD3D->GetScreenImage();
+        mWidgetManager->MarkAllDirty();
+    }
+    mLastSetUpResult = result;
+    return result == RESULT_OK;
+}
+
+void QuibAppBase::CreateMainWindow()
+{
+    if (mD3D != nullptr)
+        mD3D->Cleanup();
+    mWidgetManager->screenImage = nullptr;
+
+    if (!mMainWindow)
+    {
+        mMainWindow = platform::CreateMainWindow(WStringToUtf8(mTitle), mWidth, mHeight, false);
+        if (!mMainWindow)
+        {
+            FatalErrorBox(L"Failed to create the main window.");
+            ExitProcess(1);
+        }
+    }
+    const bool headless = mMainWindow->IsHeadless();
+    if (mWindowed || headless)
+    {
+        mMainWindow->SetFullscreen(false);
+        mMainWindow->SetClientSize(mWidth, mHeight);
+        int32_t top = 0, left = 0, bottom = 0, right = 0;
+        mMainWindow->GetFrameSize(top, left, bottom, right);
+        int32_t x = 0, y = 0;
+        ComputeWindowPosition(platform::GetDisplayInfo().workArea, mWidth + left + right,
+                              mHeight + top + bottom, mPreferredX, mPreferredY, x, y);
+        mMainWindow->SetPosition(x, y);
+        // Without a display there is no full screen: the frames are kept as they are drawn.
+        mIsWindowed = true;
+    }
+    else
+    {
+        mMainWindow->SetFullscreen(true);
+        mIsWindowed = false;
+    }
+    if (mD3D == nullptr)
+        mD3D = new D3DInterface(this);
+
+    if (!SetUpDevice())
+    {
+        const int result = mLastSetUpResult;
+        if (mWindowed && result == RESULT_INVALID_COLORDEPTH)
+        {
+            if (mFullscreenFailed)
+            {
+                Popup("Please set your desktop color depth to 16 bit.");
+                ExitProcess(1);
+            }
+            mWindowedImpossible = true;
+            SwitchScreenMode(false, false);
+            return;
+        }
+        if (!mWindowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL))
+        {
+            mFullscreenFailed = true;
+            SwitchScreenMode(true, false);
+            return;
+        }
+        FatalErrorBox(StringToWString(std::string("Failed to initialize Direct3D: ") +
+                                      D3DInterface::GetResultName(result) + " " + mRuntimeErrorText));
+        ExitProcess(1);
+    }
+
+    mWindowMinimizedFlag = false;
+    if (mMinimized)
+    {
+        if (mMuteOnLostFocus && mAutoMuteCount > 0)
+            Unmute(true);
+        mMinimized = false;
+    }
+    ReevaluateFocus();
+    mWidgetManager->MarkAllDirty();
+
+    if (mMouseSpeed == 0)
+    {
+        const double ratio = mWidth > 0 ? double(mD3D->mDestRect.width) / double(mWidth) : 1.0;
+        mMouseSpeed = mIsWindowed ? mSystemMouseSpeed : ScaledMouseSpeed(mSystemMouseSpeed, ratio);
+    }
+    ApplyMouseSpeed(false);
+}
+
+void QuibAppBase::SwitchScreenMode(bool windowed, bool force)
+{
+    if (mWindowedImpossible)
+        windowed = false;
+    if (windowed == mWindowed && !force)
+        return;
+    mWindowed = windowed;
+    CreateMainWindow();
+    if (mMainWindow)
+    {
+        mMainWindow->Show();
+        if (!mUrlPending)
+            mMainWindow->Raise();
+    }
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeLevel(nullptr, mWindowed);
+    mRunStartTime = platform::GetTickCount();
+}
+
+void QuibAppBase::ReapplyScreenMode()
+{
+    SwitchScreenMode(mWindowed, true);
+}
+
+int QuibAppBase::GetMouseSpeed()
+{
+    return mMouseSpeed;
+}
+
+void QuibAppBase::SetMouseSpeed(int speed)
+{
+    mMouseSpeed = speed;
+    ApplyMouseSpeed(false);
+}
+
+void QuibAppBase::ApplyMouseSpeed(bool)
+{
+    // The desktop's pointer speed belongs to the user: this program never changes it.
+}
+
+void QuibAppBase::ApplyCursor()
+{
+    if (mD3D == nullptr)
+        return;
+    static const platform::SystemCursor kSystem[13] = {
+        platform::SystemCursor::Arrow,    platform::SystemCursor::Hand,   platform::SystemCursor::Dragging,
+        platform::SystemCursor::IBeam,    platform::SystemCursor::No,     platform::SystemCursor::SizeAll,
+        platform::SystemCursor::SizeNESW, platform::SystemCursor::SizeNS, platform::SystemCursor::SizeNWSE,
+        platform::SystemCursor::SizeWE,   platform::SystemCursor::Arrow,  platform::SystemCursor::None,
+        platform::SystemCursor::Arrow,
+    };
+    const bool wasDrawn = mCursorDrawnByDevice;
+    if (mHidden || !mMouseIn)
+    {
+        platform::SetSystemCursor(platform::SystemCursor::Arrow);
+        mD3D->SetCursorImage(nullptr, nullptr);
+        mCursorDrawnByDevice = false;
+        mForceRedraw = mForceRedraw || wasDrawn;
+        return;
+    }
+    const int kind = (mCursorKind >= 0 && mCursorKind <= 12) ? mCursorKind : 0;
+    Image* image = mCursorImages[kind];
+    if (image != nullptr && (mCustomCursors || kind == 12))
+    {
+        bool software = true;
+        mD3D->SetCursorImage(image, &software);
+        platform::SetSystemCursor(software ? platform::SystemCursor::None : platform::SystemCursor::Arrow);
+        mCursorDrawnByDevice = true;
+        mForceRedraw = true;
+        return;
+    }
+    mD3D->SetCursorImage(nullptr, nullptr);
+    platform::SetSystemCursor(kSystem[kind]);
+    mCursorDrawnByDevice = false;
+    mForceRedraw = mForceRedraw || wasDrawn;
+}
+
+void QuibAppBase::SetCursor(int kind)
+{
+    if (mScreenSaver)
+        kind = mPreviewWindow != 0 ? 0 : 11;
+    mCursorKind = kind;
+    ApplyCursor();
+}
+
+void QuibAppBase::SetCustomCursors(bool on)
+{
+    mCustomCursors = on;
+    ApplyCursor();
+}
+
+void QuibAppBase::SetCursorImage(int kind, Image* image)
+{
+    if (kind < 0 || kind > 12)
+        return;
+    mCursorImages[kind] = image;
+    ApplyCursor();
+}

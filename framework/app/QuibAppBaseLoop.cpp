@@ -1,0 +1,456 @@
+// The run operation, the main loop with its fixed update steps, catch-up and pacing, drawing and
+// presenting, and the deferred deletes.
+#include "framework/app/QuibAppBase.h"
+
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "framework/core/StringHelpers.h"
+#include "graphics/D3DInterface.h"
+#include "platform/Clock.h"
+#include "ui/Widget.h"
+#include "ui/WidgetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Whether time owed has a previous sample (the clock may legitimately read 0).
+bool gHaveOwedSample = false;
+} // namespace
+
+void QuibAppBase::ResetTimeOwed()
+{
+    mTimeOwed = 0.0;
+    mLastOwedSample = platform::GetTickCount();
+    gHaveOwedSample = true;
+}
+
+static void AccumulateTimeOwed(QuibAppBase& app, uint32_t now)
+{
+    if (gHaveOwedSample)
+        app.mTimeOwed = std::min(app.mTimeOwed + double(now - app.mLastOwedSample), 200.0);
+    app.mLastOwedSample = now;
+    gHaveOwedSample = true;
+}
+
+void QuibAppBase::Run()
+{
+    if (mShutdown)
+        return;
+    if (mUseLoadingThread && !mLoadingThreadStarted)
+    {
+        mMainThreadRaised = true;
+        mLoadingThreadStarted = true;
+        mLoadingThread = std::thread(
+            [this]
+            {
+                LoadingThreadProc();
+                DebugOutput(FormatString("Resource Loading Time: %d\r\n",
+                                         int(platform::GetTickCount() - mTimeLoaded)));
+                mLoadingThreadDone = true;
+            });
+    }
+    if (mMainWindow)
+    {
+        mMainWindow->Show();
+        mMainWindow->Raise();
+    }
+    const uint32_t start = platform::GetTickCount();
+    mRunning = true;
+    mRunStartTime = mLastInputTime = mLastTimerTime = start;
+    gHaveOwedSample = false;
+
+    MainLoop();
+
+    ProcessDeferredDeletes();
+    mRunning = false;
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+
+    const uint32_t elapsed = platform::GetTickCount() - start;
+    std::string stats;
+    stats += FormatString("Seconds       = %g\r\n", double(elapsed) / 1000.0);
+    stats += FormatString("Sleep Count   = %d\r\n", mSleepCount);
+    stats += FormatString("Update Count  = %d\r\n", mUpdateCount);
+    stats += FormatString("Draw Count    = %d\r\n", mDrawCount);
+    stats += FormatString("Draw Time     = %d\r\n", mDrawTime);
+    stats += FormatString("Screen Blt    = %d\r\n", mPresentTime);
+    if (mDrawTime + mPresentTime > 0)
+        stats += FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mPresentTime));
+    DebugOutput(stats);
+
+    if (mD3D != nullptr && mD3D->GetDevice() != nullptr)
+    {
+        platform::Device* device = mD3D->GetDevice();
+        mRunDriver.AtExit(device->PresentedFrame(), device->PresentedWidth(), device->PresentedHeight());
+    }
+    OnMainLoopDone();
+    SaveSettings();
+}
+
+void QuibAppBase::MainLoop()
+{
+    while (!mShutdown)
+    {
+        mLeaveLoop = false;
+        LoopUntilUpdated();
+    }
+}
+
+bool QuibAppBase::LoopUntilUpdated()
+{
+    for (;;)
+    {
+        bool updated = false;
+        if (!LoopStep(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool QuibAppBase::LoopStep(bool* updated)
+{
+    if (updated != nullptr)
+        *updated = false;
+    if (mLeaveLoop)
+        return false;
+    if (mLoopState == 3)
+        mLoopState = 0;
+    ++mLoopDepth;
+    if (mLoopState == 0)
+    {
+        std::vector<platform::InputRecord> records;
+        if (mMainWindow)
+            mMainWindow->PollEvents(records);
+        mRunDriver.TakeInput(uint32_t(mUpdateCount), records);
+        const uint32_t now = platform::GetTickCount();
+        if (now - mLastTimerTime >= uint32_t(mFrameTime))
+            records.push_back({platform::WINDOW_MAIN, platform::WM_TIMER, 100, 0});
+        for (const platform::InputRecord& record : records)
+        {
+            if (mShutdown)
+                break;
+            MainWindowProc(record);
+        }
+        mLoopState = ProcessQueuedInput() ? 0 : 1;
+        --mLoopDepth;
+        return true;
+    }
+    if (mStepMode == 0)
+    {
+        // A deterministic run: each pass of the loop's frame step is one update step of time.
+        if (mLoopState == 1)
+            mRunDriver.AdvanceClock(uint32_t(mFrameTime));
+        const int32_t before = mUpdateCount;
+        RunFrame(true);
+        if (updated != nullptr)
+            *updated = mUpdateCount != before;
+    }
+    else if (mStepMode == 2)
+    {
+        platform::Sleep(uint32_t(mFrameTime));
+        mLoopState = 3;
+    }
+    else
+    {
+        mStepMode = 2;
+        const int32_t before = mUpdateCount;
+        UpdateTick();
+        UpdateSmooth(1.0f);
+        mTicksSinceSmooth = 0;
+        DrawFrame();
+        if (updated != nullptr)
+            *updated = mUpdateCount != before;
+    }
+    --mLoopDepth;
+    return true;
+}
+
+bool QuibAppBase::RunFrame(bool allowSleep)
+{
+    if (mShutdownRequested.exchange(false))
+        Shutdown();
+
+    const bool retracePacing =
+        !mFrameNotDrawn && !mVSyncBroken && (!mIsWindowed || mWaitForVSync) && mUpdateMultiplier == 1.0;
+    if (!(mUpdateMultiplier > 0.0))
+    {
+        ProcessDeferredDeletes();
+        return true;
+    }
+    const double displayFrame = 1000.0 / (double(mRefreshRate) * mUpdateMultiplier);
+    const double updatesPerFrame = 1000.0 / (double(mFrameTime) * double(mRefreshRate));
+
+    const uint32_t now = platform::GetTickCount();
+    uint32_t slept = 0;
+    if (!retracePacing)
+        AccumulateTimeOwed(*this, now);
+
+    bool drawPass = mLoopState == 0 || mLoopState == 3;
+    if (mLoopState == 1)
+    {
+        ++mUpdatePasses;
+        if (mUpdatePasses >= int32_t(std::ceil(10.0 * mUpdateMultiplier)) && mLoadingDoneHandled)
+            drawPass = true;
+        else
+        {
+            bool updateNow = false;
+            double threshold = displayFrame;
+            if (retracePacing)
+            {
+                if (!mUpdatedSinceDraw)
+                    updateNow = true;
+                else
+                    threshold = double(int32_t(displayFrame * 0.75));
+            }
+            if (!updateNow && threshold > mTimeOwed)
+                drawPass = true;
+            else
+            {
+                if (mUpdateMultiplier == 1.0)
+                {
+                    if (++mVSyncCheckUpdates >= (mFrameTime + 999) / mFrameTime)
+                    {
+                        if (now - mVSyncCheckTime <= 800)
+                        {
+                            if (++mVSyncCheckStrikes >= 3)
+                                mVSyncBroken = true;
+                        }
+                        else
+                            mVSyncCheckStrikes = 0;
+                        mVSyncCheckTime = now;
+                        mVSyncCheckUpdates = 0;
+                    }
+                }
+                if (UpdateTick())
+                    mLoopState = 2;
+                mUpdatedSinceDraw = true;
+            }
+        }
+    }
+    else if (mLoopState == 2)
+    {
+        mLoopState = 3;
+        drawPass = true;
+        mUpdateFraction += updatesPerFrame - 1.0;
+        ProcessDeferredDeletes();
+        while (mUpdateFraction >= 1.0)
+        {
+            ++mUpdatePasses;
+            if (!UpdateTick())
+                break;
+            ProcessDeferredDeletes();
+            mUpdateFraction -= 1.0;
+        }
+        // The widgets' smooth motion advances by the ticks this displayed frame covers.
+        UpdateSmooth(float(mTicksSinceSmooth));
+        mTicksSinceSmooth = 0;
+        ProcessDeferredDeletes();
+        mTimeOwed -= displayFrame;
+        if (retracePacing)
+            mTimeOwed = std::max(mTimeOwed - 0.2, 0.0);
+    }
+
+    if (drawPass)
+    {
+        mLoopState = 3;
+        mUpdatePasses = 0;
+        if (mUpdatedSinceDraw)
+        {
+            DrawFrame();
+            if (mD3D != nullptr && mD3D->GetDevice() != nullptr)
+            {
+                platform::Device* device = mD3D->GetDevice();
+                mRunDriver.AfterDraw(device->PresentedFrame(), device->PresentedWidth(),
+                                     device->PresentedHeight());
+            }
+        }
+        else
+        {
+            const int32_t wait = int32_t(displayFrame - mTimeOwed);
+            if (wait > 0)
+            {
+                if (!allowSleep)
+                    return false;
+                ++mSleepCount;
+                platform::Sleep(uint32_t(wait));
+                slept = uint32_t(wait);
+            }
+        }
+    }
+
+    // While loading, the main thread gives the loading thread about twice the time it worked.
+    if (mMainThreadRaised)
+    {
+        const int32_t worked = int32_t(platform::GetTickCount() - slept - now);
+        const int32_t wait = std::min(worked * 2 - int32_t(slept), 250);
+        if (wait > 0)
+        {
+            if (!allowSleep)
+                return false;
+            platform::Sleep(uint32_t(wait));
+        }
+    }
+    ProcessDeferredDeletes();
+    return true;
+}
+
+bool QuibAppBase::UpdateTick()
+{
+    if (mIdle)
+        return false;
+    if (mLoadingThreadStarted && !mLoadingDoneHandled)
+    {
+        // A deterministic run waits for the loading work at the first update.
+        if (mRunDriver.GetManualClock() != nullptr && mLoadingThread.joinable())
+            mLoadingThread.join();
+        if (mLoadingThreadDone)
+        {
+            mLoadingDoneHandled = true;
+            mMainThreadRaised = false;
+            OnLoadingDone();
+        }
+    }
+    UpdateOnce();
+    ++mTicksSinceSmooth;
+    mRunDriver.AfterUpdate(uint32_t(mUpdateCount));
+    return true;
+}
+
+void QuibAppBase::UpdateOnce()
+{
+    ++mUpdateCount;
+    if (!mMinimized && mWidgetManager->UpdateFrame())
+        ++mDirtyUpdates;
+    if (mSoundManager != nullptr)
+        mSoundManager->Update();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->Update();
+}
+
+void QuibAppBase::UpdateSmooth(float ticks)
+{
+    if (!mMinimized)
+        mWidgetManager->UpdateFrameF(ticks);
+}
+
+void QuibAppBase::OnLoadingDone()
+{
+    if (mD3D != nullptr)
+        mD3D->FreeDrawScratchBuffers();
+}
+
+bool QuibAppBase::DrawFrame()
+{
+    if (mDeviceLost)
+    {
+        PresentFrame();
+        mFrameNotDrawn = true;
+        mUpdatedSinceDraw = false;
+        return false;
+    }
+    const uint32_t start = platform::GetTickCount();
+    if (start - mLastPresentTime >= 1000)
+        mWidgetManager->MarkAllDirty();
+    mDrawing = true;
+    const bool drew = mWidgetManager->DrawScreen() || mForceRedraw;
+    mDrawing = false;
+    if (!drew || int32_t(start - mNextDrawAllowed) < 0)
+    {
+        mFrameNotDrawn = true;
+        mUpdatedSinceDraw = false;
+        return false;
+    }
+    ++mDrawCount;
+    mFrameNotDrawn = false;
+    const uint32_t drawTime = platform::GetTickCount() - start;
+    mDrawTime += int32_t(drawTime);
+    DrawOverlay();
+
+    mLastPresentTime = platform::GetTickCount();
+    PresentFrame();
+    const uint32_t after = platform::GetTickCount();
+    AccumulateTimeOwed(*this, after);
+    mPresentTime = int32_t(after - mLastPresentTime);
+
+    if (mLoadingThreadStarted && !mLoadingThreadDone)
+    {
+        mNextDrawAllowed += std::max<uint32_t>(drawTime + uint32_t(mPresentTime), 15) + 35;
+        if (int32_t(mNextDrawAllowed - after) < 0)
+            mNextDrawAllowed = after;
+    }
+    else
+        mNextDrawAllowed = after;
+    mUpdatedSinceDraw = false;
+    mForceRedraw = false;
+    return true;
+}
+
+void QuibAppBase::DrawOverlay()
+{
+    // The frames-per-second and mouse-position overlay needs the system font; until fonts are
+    // available it is not drawn.
+}
+
+void QuibAppBase::PresentFrame()
+{
+    if (mDrawing || mShutdown || mIdle)
+        return;
+    if (mD3D != nullptr)
+    {
+        if (mD3D->Redraw())
+            mDeviceLost = false;
+        else
+        {
+            mDeviceLost = true;
+            static uint32_t lastRetry = 0;
+            const uint32_t now = platform::GetTickCount();
+            if (!mMinimized && (mActive || (mIsWindowed && now - lastRetry > 1000)))
+            {
+                lastRetry = now;
+                mWidgetManager->screenImage = nullptr;
+                mD3D->Cleanup();
+                if (SetUpDevice())
+                    mRunStartTime = now;
+            }
+        }
+    }
+    ++mPresentCount;
+}
+
+void QuibAppBase::SafeDeleteWidget(Widget* widget)
+{
+    if (widget == nullptr)
+        return;
+    for (const auto& entry : mDeferredDeletes)
+        if (entry.second == widget)
+            return;
+    mDeferredDeletes.emplace_back(mLoopDepth, widget);
+}
+
+void QuibAppBase::ProcessDeferredDeletes()
+{
+    // A deleted widget may hand over more widgets: search again after every delete.
+    for (;;)
+    {
+        auto it =
+            std::find_if(mDeferredDeletes.begin(), mDeferredDeletes.end(),
+                         [this](const std::pair<int32_t, Widget*>& e) { return e.first >= mLoopDepth; });
+        if (it == mDeferredDeletes.end())
+            return;
+        Widget* widget = it->second;
+        mDeferredDeletes.erase(it);
+        delete widget;
+    }
+}
+
+double QuibAppBase::GetLoadingThreadProgress()
+{
+    if (mLoadingDoneHandled)
+        return 1.0;
+    if (!mLoadingThreadStarted || mLoadingStepsTotal == 0)
+        return 0.0;
+    return std::min(1.0, double(mLoadingStepsDone) / double(mLoadingStepsTotal));
+}

@@ -1,0 +1,391 @@
+// Volumes and muting, sample playback, message boxes and the error log, web addresses, the crash
+// information text, images, screenshots, debug keys and debug output.
+#include "framework/app/QuibAppBase.h"
+
+#include "audio/MusicInterface.h"
+#include "audio/SoundInstance.h"
+#include "audio/SoundManager.h"
+#include "framework/app/RunDriver.h"
+#include "framework/core/FileHelpers.h"
+#include "framework/core/SectionProfiler.h"
+#include "framework/core/StringHelpers.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/Image.h"
+#include "graphics/ImageData.h"
+#include "graphics/ImageLoader.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/VirtualKeys.h"
+#include "ui/WidgetManager.h"
+
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+// Volumes and muting.
+
+double QuibAppBase::GetMusicVolume()
+{
+    return mMusicVolume;
+}
+
+double QuibAppBase::GetSfxVolume()
+{
+    return mSfxVolume;
+}
+
+void QuibAppBase::SetMusicVolume(double volume)
+{
+    mMusicVolume = volume;
+    if (mMusicInterface != nullptr)
+        mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void QuibAppBase::SetSfxVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager != nullptr)
+        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+double QuibAppBase::GetMasterVolume()
+{
+    return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0;
+}
+
+void QuibAppBase::SetMasterVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager != nullptr)
+        mSoundManager->SetMasterVolume(volume);
+}
+
+bool QuibAppBase::IsMuted()
+{
+    return mMuteCount > 0;
+}
+
+void QuibAppBase::Mute(bool automatic)
+{
+    ++mMuteCount;
+    if (automatic)
+        ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->PauseAllMusic();
+}
+
+void QuibAppBase::Unmute(bool automatic)
+{
+    if (mMuteCount > 0)
+    {
+        --mMuteCount;
+        if (automatic && mAutoMuteCount > 0)
+            --mAutoMuteCount;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->ResumeAllMusic();
+}
+
+void QuibAppBase::PlaySample(int id)
+{
+    if (mSoundManager == nullptr)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(id))
+    {
+        instance->Play(false, true);
+    }
+}
+
+void QuibAppBase::PlaySample(int id, int pan)
+{
+    if (mSoundManager == nullptr)
+        return;
+    if (SoundInstance* instance = mSoundManager->GetSoundInstance(id))
+    {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
+}
+
+// Messages and the error log.
+
+namespace
+{
+std::string Utf8FromLatin1(const std::string& text)
+{
+    return WStringToUtf8(StringToWString(text));
+}
+} // namespace
+
+int QuibAppBase::MsgBox(const std::string& text, const std::string& caption)
+{
+    if (mScreenSaver)
+    {
+        AppendErrorLog(text);
+        return 1;
+    }
+    platform::ShowMessageBox(Utf8FromLatin1(caption), Utf8FromLatin1(text),
+                             platform::MessageIcon::Information);
+    ResetTimeOwed();
+    for (uint8_t& held : mWidgetManager->keyDown)
+        held = 0;
+    mCtrlDown = mAltDown = false;
+    if (mWidgetManager->actualDownButtons != 0)
+        mWidgetManager->CancelCapture();
+    return 1;
+}
+
+void QuibAppBase::Popup(const std::string& text)
+{
+    if (mScreenSaver)
+    {
+        AppendErrorLog(text);
+        return;
+    }
+    if (mShutdown)
+        return;
+    platform::ShowMessageBox("FATAL ERROR", Utf8FromLatin1(text), platform::MessageIcon::Error);
+    ResetTimeOwed();
+}
+
+void QuibAppBase::FatalErrorBox(const std::wstring& text)
+{
+    if (mScreenSaver)
+    {
+        AppendErrorLog(WStringToString(text));
+        return;
+    }
+    if (mShutdown)
+        return;
+    platform::ShowMessageBox("FATAL ERROR", WStringToUtf8(text), platform::MessageIcon::Error);
+    ResetTimeOwed();
+}
+
+void QuibAppBase::AppendErrorLog(const std::string& text)
+{
+    FILE* file = std::fopen("ScrError.txt", mErrorLogStarted ? "a+" : "w");
+    if (file == nullptr)
+        return;
+    mErrorLogStarted = true;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::fprintf(file, "%s %02d:%02d:%02d %u\n", text.c_str(), local.tm_hour, local.tm_min, local.tm_sec,
+                 unsigned(platform::GetTickCount()));
+    std::fclose(file);
+}
+
+void QuibAppBase::DebugOutput(const std::string& text)
+{
+    OutputDebugText(text);
+}
+
+// Web addresses.
+
+bool QuibAppBase::OpenUrl(const std::string& url, bool shutDownWhenOpened)
+{
+    if (mUrlPending && url == mPendingUrl)
+        return true;
+    mShutdownOnUrl = shutDownWhenOpened;
+    mUrlPending = true;
+    mPendingUrl = url;
+    mUrlTime = platform::GetTickCount();
+    if (mRunDriver.Options().headless || !platform::IsVideoRunning())
+    {
+        UrlOpenFailed();
+        return false;
+    }
+    pid_t pid = 0;
+    char program[] = "xdg-open";
+    std::string address = url;
+    char* argv[] = {program, address.data(), nullptr};
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+    {
+        UrlOpenFailed();
+        return false;
+    }
+    // The opener returns quickly after handing the address on; do not leave a zombie behind.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+void QuibAppBase::UrlOpenFailed()
+{
+    mUrlPending = false;
+}
+
+void QuibAppBase::UrlOpenSucceeded()
+{
+    mUrlPending = false;
+    if (mShutdownOnUrl)
+        Shutdown();
+}
+
+std::string QuibAppBase::GetProductVersion(const std::string&)
+{
+    // Program files carry no version block here; the application sets its version itself.
+    return mProductVersion;
+}
+
+void QuibAppBase::HideApp()
+{
+    if (mMusicInterface != nullptr)
+        mMusicInterface->SetVolume(0.0);
+    if (mMainWindow)
+        mMainWindow->Hide();
+    mHidden = true;
+    ApplyCursor();
+}
+
+std::string QuibAppBase::GetCrashInfoText()
+{
+    const uint32_t seconds = (platform::GetTickCount() - mTimeLoaded) / 1000;
+    std::string text;
+    text += "Product: " + mProductName + "\r\n";
+    text += "Version: " + mProductVersion + "\r\n";
+    text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
+                         int(seconds % 60));
+    text += std::string("Fullscreen: ") + (mWindowed ? "No" : "Yes") + "\r\n";
+    text += FormatString("Primary ThreadId: %X\r\n",
+                         unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
+    return text;
+}
+
+// Images.
+
+Image* QuibAppBase::GetImage(const std::string& path)
+{
+    std::unique_ptr<ImageData> data = LoadImageFile(path, true);
+    if (!data || data->GetBits() == nullptr)
+        return nullptr;
+    Image* image = new Image();
+    image->SetBits(data->GetBits(), data->GetWidth(), data->GetHeight(), true);
+    return image;
+}
+
+void QuibAppBase::AddImage(Image* image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mAppLock);
+    mImages.insert(image);
+}
+
+void QuibAppBase::RemoveImage(Image* image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mAppLock);
+    mImages.erase(image);
+}
+
+std::string QuibAppBase::GetDesktopFolder()
+{
+    if (mDesktopFolder.empty())
+        mDesktopFolder = platform::GetDesktopFolder().string() + "/";
+    return mDesktopFolder;
+}
+
+// Screenshots and developer aids.
+
+int QuibAppBase::NextScreenshotNumber(const std::string& folder)
+{
+    int highest = 0;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            int n = 0;
+            char tail[8] = {};
+            // "image" + number + ".png", nothing else.
+            if (std::sscanf(entry->d_name, "image%d%7s", &n, tail) == 2 && std::string(tail) == ".png" &&
+                n > highest)
+                highest = n;
+        }
+        closedir(dir);
+    }
+    return highest + 1;
+}
+
+void QuibAppBase::SaveScreenshot()
+{
+    if (mD3D == nullptr || mD3D->GetDevice() == nullptr)
+        return;
+    const std::string folder = GetAppDataDir() + "_screenshots";
+    platform::CreatePrivateFolder(folder);
+    const int number = NextScreenshotNumber(folder);
+    platform::Device* device = mD3D->GetDevice();
+    RunDriver::WriteFramePng(folder + "/" + FormatString("image%d.png", number), device->PresentedFrame(),
+                             device->PresentedWidth(), device->PresentedHeight());
+    ResetTimeOwed();
+}
+
+std::string QuibAppBase::VideoStatsText()
+{
+    size_t count = 0;
+    uint64_t bytes = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mAppLock);
+        count = mImages.size();
+        for (Image* image : mImages)
+            bytes += uint64_t(image->mWidth) * uint64_t(image->mHeight) * 4;
+    }
+    std::string text;
+    text += FormatString("Num Images: %d\r\n", int(count));
+    text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);
+    text += FormatString("RAM: %d - %s KB\r\n", int(count),
+                         WStringToString(FormatThousands(int(bytes / 1024))).c_str());
+    MsgBox(text, "Video Stats");
+    mRunStartTime = platform::GetTickCount();
+    return text;
+}
+
+bool QuibAppBase::DebugKeyDown(int key)
+{
+    using namespace platform;
+    const bool shift = mWidgetManager->IsKeyDown(VK_SHIFT);
+    const bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL);
+    switch (key)
+    {
+    case VK_F1:
+        mWaitForVSync = !mWaitForVSync;
+        return false;
+    case VK_F1 + 2: // F3
+        if (shift)
+        {
+            mOverlayShown = true;
+            mOverlayKind = (mOverlayKind + 1) % 2;
+        }
+        else
+            mOverlayShown = !mOverlayShown;
+        mWidgetManager->MarkAllDirty();
+        return false;
+    case VK_F1 + 4: // F5
+        ResetTimeOwed();
+        return false;
+    case VK_F1 + 7: // F8
+        VideoStatsText();
+        return true;
+    case VK_F1 + 9: // F10
+        if (ctrl)
+            mUpdateMultiplier = mUpdateMultiplier == 1.0 ? 0.25 : 1.0;
+        else if (shift)
+        {
+            mStepMode = 0;
+            ResetTimeOwed();
+        }
+        else
+            mStepMode = 1;
+        return true;
+    case VK_F1 + 10: // F11
+        SaveScreenshot();
+        return true;
+    default:
+        return false;
+    }
+}

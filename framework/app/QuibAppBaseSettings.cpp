@@ -1,0 +1,268 @@
+// Settings kept in the settings store, the data-version file and the command line.
+#include "framework/app/QuibAppBase.h"
+
+#include "framework/core/CrashHandler.h"
+#include "framework/core/FileHelpers.h"
+#include "framework/core/StringHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <strings.h>
+
+namespace
+{
+// Volumes are stored as whole percent. The small bias keeps a value that was read from the store
+// (n / 100.0, which may lie just below n / 100 in binary) at n, so saving never creeps down.
+uint32_t VolumeToStored(double volume)
+{
+    const double v = std::floor(volume * 100.0 + 1e-6);
+    return uint32_t(std::clamp(v, 0.0, 100.0));
+}
+} // namespace
+
+std::string QuibAppBase::RegKeyFor(const std::string& name, std::string& valueName) const
+{
+    std::string key = mRegRoot + mRegKey;
+    const size_t slash = name.rfind('\\');
+    if (slash == std::string::npos)
+    {
+        valueName = name;
+        return key;
+    }
+    valueName = name.substr(slash + 1);
+    return key + "\\" + name.substr(0, slash);
+}
+
+bool QuibAppBase::SetRegValue(const std::string& name, const platform::SettingValue& value)
+{
+    if (mRegKey.empty())
+        return false;
+    std::string valueName;
+    const std::string key = RegKeyFor(name, valueName);
+    switch (value.type)
+    {
+    case platform::SettingType::Integer:
+        return mSettings.SetInteger(key, valueName, value.integer);
+    case platform::SettingType::String:
+        return mSettings.SetString(key, valueName, value.text);
+    case platform::SettingType::Binary:
+        return mSettings.SetBinary(key, valueName, value.bytes);
+    }
+    return false;
+}
+
+bool QuibAppBase::SetRegInteger(const std::string& name, int32_t value)
+{
+    platform::SettingValue v;
+    v.type = platform::SettingType::Integer;
+    v.integer = uint32_t(value);
+    return SetRegValue(name, v);
+}
+
+bool QuibAppBase::SetRegBool(const std::string& name, bool flag)
+{
+    return SetRegInteger(name, flag ? 1 : 0);
+}
+
+bool QuibAppBase::RegistryWriteString(const std::string& name, const std::string& text)
+{
+    platform::SettingValue v;
+    v.type = platform::SettingType::String;
+    v.text = text;
+    return SetRegValue(name, v);
+}
+
+bool QuibAppBase::GetRegValue(const std::string& name, platform::SettingValue& out)
+{
+    if (mRegKey.empty())
+        return false;
+    std::string valueName;
+    const std::string key = RegKeyFor(name, valueName);
+    return mSettings.Get(key, valueName, out);
+}
+
+bool QuibAppBase::RegistryReadInteger(const std::string& name, int32_t& out)
+{
+    platform::SettingValue v;
+    if (!GetRegValue(name, v) || v.type != platform::SettingType::Integer)
+        return false;
+    out = int32_t(v.integer);
+    return true;
+}
+
+bool QuibAppBase::GetRegBool(const std::string& name, bool& out)
+{
+    int32_t value = 0;
+    if (!RegistryReadInteger(name, value))
+        return false;
+    out = value != 0;
+    return true;
+}
+
+void QuibAppBase::ReadVersionFile()
+{
+    std::ifstream file(GetAppDataDir() + "version.txt");
+    int32_t value = 0;
+    if (file && (file >> value))
+        mDataVersion = value;
+}
+
+void QuibAppBase::WriteVersionFile()
+{
+    const std::string path = GetAppDataDir() + "version.txt";
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::trunc);
+        if (!file)
+            return;
+        file << mDataVersion;
+        if (!file.flush())
+            return;
+    }
+    std::rename(temp.c_str(), path.c_str());
+}
+
+void QuibAppBase::LoadSettings()
+{
+    mReadFromRegistry = true;
+    const bool haveVersionFile = std::ifstream(GetAppDataDir() + "version.txt").good();
+    if (haveVersionFile)
+        ReadVersionFile();
+    if (mRegKey.empty())
+        return;
+    if (!mSettings.Load())
+        DebugOutput("The settings file could not be read; it was set aside.\n");
+
+    int32_t value = 0;
+    if (!haveVersionFile && RegistryReadInteger("DataVersion", value))
+        mDataVersion = value;
+    if (RegistryReadInteger("MusicVolume", value))
+        mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value))
+        mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("Muted", value))
+        mMuteCount = value;
+    if (RegistryReadInteger("MouseSpeed", value))
+        mMouseSpeed = value;
+    if (RegistryReadInteger("ScreenMode", value))
+        mWindowed = value == 0;
+    if (RegistryReadInteger("StretchFullscreen", value))
+        mStretchFullscreen = value == 1;
+    if (RegistryReadInteger("PreferredX", value))
+        mPreferredX = value;
+    if (RegistryReadInteger("PreferredY", value))
+        mPreferredY = value;
+    if (RegistryReadInteger("CustomCursors", value))
+        SetCustomCursors(value != 0);
+    if (RegistryReadInteger("WaitForVSync", value))
+        mWaitForVSync = value != 0;
+    if (RegistryReadInteger("InProgress", value))
+        mLastShutdownWasGraceful = value == 0;
+    if (!mScreenSaver)
+        SetRegInteger("InProgress", 1);
+}
+
+void QuibAppBase::SaveSettings()
+{
+    if (mScreenSaver)
+        return;
+    WriteVersionFile();
+    if (mRegKey.empty())
+        return;
+    mSettings.BeginBatch();
+    SetRegInteger("MusicVolume", int32_t(VolumeToStored(mMusicVolume)));
+    SetRegInteger("SfxVolume", int32_t(VolumeToStored(mSfxVolume)));
+    SetRegInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    SetRegInteger("MouseSpeed", mMouseSpeed);
+    SetRegInteger("ScreenMode", mWindowed ? 0 : 1);
+    SetRegBool("StretchFullscreen", mStretchFullscreen);
+    SetRegInteger("PreferredX", mPreferredX);
+    SetRegInteger("PreferredY", mPreferredY);
+    SetRegBool("CustomCursors", mCustomCursors);
+    SetRegInteger("InProgress", 0);
+    SetRegBool("WaitForVSync", mWaitForVSync);
+    if (!mSettings.EndBatch())
+        DebugOutput("The settings could not be saved.\n");
+}
+
+void QuibAppBase::ReadCommandLine()
+{
+    // The arguments arrive split by the shell; spaces inside one argument are kept by quoting them.
+    std::string text;
+    for (size_t i = 1; i < mArgs.size(); ++i)
+    {
+        if (!text.empty())
+            text += ' ';
+        text += ReplaceAll(mArgs[i], " ", "\" \"");
+    }
+    if (!text.empty())
+        SplitCommandLine(text);
+    mCmdLineParsed = true;
+}
+
+void QuibAppBase::SplitCommandLine(const std::string& text)
+{
+    std::string name, value;
+    bool inValue = false, quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        bool endPair = false;
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && !inValue && (c == '=' || c == ':'))
+            inValue = true;
+        else if (!quoted && c == ' ')
+        {
+            if (mScreenSaver && !inValue && strcasecmp(name.c_str(), "/p") == 0)
+                inValue = true;
+            else
+                endPair = true;
+        }
+        else if (inValue)
+            value += c;
+        else
+            name += c;
+        if (endPair || i + 1 == text.size())
+        {
+            if (!name.empty())
+                ApplyCommandOption(name, value);
+            name.clear();
+            value.clear();
+            inValue = false;
+        }
+    }
+}
+
+void QuibAppBase::ApplyCommandOption(const std::string& name, const std::string& value)
+{
+    if (name == "-crash")
+    {
+        RaiseTestCrash();
+    }
+    if (name == "-screensaver")
+    {
+        mScreenSaver = true;
+        return;
+    }
+    if (mScreenSaver)
+    {
+        if (strcasecmp(name.c_str(), "/p") == 0)
+            mPreviewWindow = std::atoll(value.c_str());
+        else if (strcasecmp(name.c_str(), "/c") == 0)
+        {
+            platform::ShowMessageBox("", "N/A", platform::MessageIcon::Information);
+            Shutdown();
+        }
+        return;
+    }
+    if (name == "-changedir")
+    {
+        mStartDir = value;
+        return;
+    }
+    FatalErrorBox(L"Invalid command line parameter: " + StringToWString(name));
+    ExitProcess(1);
+}

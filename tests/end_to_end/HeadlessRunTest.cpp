@@ -1,0 +1,97 @@
+// Runs the real game headless with an input script, a tick limit and the manual clock, twice, and
+// compares what the two runs drew.
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Runs the game with the given environment and arguments; the exit code, or -1.
+int RunGame(const std::string& environment, const std::string& arguments, const std::filesystem::path& log)
+{
+    const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
+    const std::string command =
+        environment + " '" + game + "' " + arguments + " >'" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(HeadlessRun, TwoRunsWithTheSameInputDrawTheSameFrames)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e");
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "# move, click, type and press keys\n"
+                             "2 move 100 100\n"
+                             "5 click 512 384\n"
+                             "20 down 300 200 right\n"
+                             "21 up 300 200 right\n"
+                             "30 key ESCAPE\n"
+                             "40 text hello\n";
+    std::vector<std::filesystem::path> shots;
+    for (const char* run : {"a", "b"})
+    {
+        const auto out = dir / run;
+        const std::string env = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=120 "
+                                "SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" +
+                                out.string() + "' SUNNY_INPUT='" + script.string() + "'";
+        ASSERT_EQ(RunGame(env, "", dir / (std::string(run) + ".log")), 0)
+            << ReadAll(dir / (std::string(run) + ".log"));
+        shots.push_back(out);
+    }
+    for (const char* name : {"tick-000050.png", "tick-000100.png", "last.png"})
+    {
+        SCOPED_TRACE(name);
+        const std::string a = ReadAll(shots[0] / name), b = ReadAll(shots[1] / name);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_FALSE(std::filesystem::exists(shots[0] / "tick-000150.png"));
+    // The log of the run names the update count the tick limit allowed.
+    EXPECT_NE(ReadAll(dir / "a.log").find("Update Count  = 120"), std::string::npos)
+        << ReadAll(dir / "a.log");
+}
+
+TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-options");
+    const std::string env = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=5";
+    EXPECT_NE(RunGame(env, "-bogus", dir / "bogus.log"), 0);
+    EXPECT_NE(ReadAll(dir / "bogus.log").find("Invalid command line parameter: -bogus"), std::string::npos);
+
+    // While one instance runs (a long headless run in the background), a second one exits at once.
+    const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
+    const std::string first =
+        "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=1000000 SUNNY_SCREENSHOT_EVERY=1 "
+        "SUNNY_SCREENSHOT_DIR='" +
+        (dir / "first").string() + "' '" + game + "' >/dev/null 2>&1 & echo $! >'" + (dir / "pid").string() +
+        "'";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    struct Stop
+    {
+        std::string command;
+        ~Stop() { std::system(command.c_str()); }
+    } stop{"kill $(cat '" + (dir / "pid").string() + "') 2>/dev/null"};
+    // The first instance holds its lock before it draws: wait for its first frame.
+    const auto firstFrame = dir / "first" / "tick-000001.png";
+    bool running = false;
+    for (int i = 0; i < 1200 && !running; ++i)
+    {
+        running = std::filesystem::exists(firstFrame);
+        if (!running)
+            std::system("sleep 0.05");
+    }
+    ASSERT_TRUE(running);
+    EXPECT_EQ(RunGame(env, "", dir / "second.log"), 0);
+    EXPECT_NE(ReadAll(dir / "second.log").find("Another instance is running."), std::string::npos);
+}

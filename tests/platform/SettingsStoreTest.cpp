@@ -1,0 +1,97 @@
+#include "platform/SettingsStore.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using platform::SettingsStore;
+using platform::SettingType;
+using platform::SettingValue;
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+} // namespace
+
+TEST(SettingsStore, TypedValuesSurviveAReloadAndKeysIgnoreCase)
+{
+    const auto file = sunny::test::MakeTempDir("settings") / "sub" / "settings.txt";
+    {
+        SettingsStore store(file);
+        ASSERT_TRUE(store.Load());
+        EXPECT_TRUE(store.SetInteger("SOFTWARE\\Tarvel\\Game", "MusicVolume", 85));
+        EXPECT_TRUE(store.SetInteger("SOFTWARE\\Tarvel\\Game", "PreferredX", uint32_t(-1)));
+        EXPECT_TRUE(store.SetString("SOFTWARE\\Tarvel\\Game\\Test3D", "RuntimeError",
+                                    "Present: \"lost\" \\ a\nb\x01 caf\xc3\xa9"));
+        EXPECT_TRUE(store.SetBinary("SOFTWARE\\Tarvel\\Game", "Blob", {0, 1, 0xAB, 0xFF}));
+    }
+    SettingsStore store(file);
+    ASSERT_TRUE(store.Load());
+    SettingValue v;
+    ASSERT_TRUE(store.Get("software\\tarvel\\GAME", "musicvolume", v));
+    EXPECT_EQ(v.type, SettingType::Integer);
+    EXPECT_EQ(v.integer, 85u);
+    ASSERT_TRUE(store.Get("SOFTWARE\\Tarvel\\Game", "PreferredX", v));
+    EXPECT_EQ(int32_t(v.integer), -1);
+    ASSERT_TRUE(store.Get("SOFTWARE\\Tarvel\\Game\\Test3D", "RuntimeError", v));
+    EXPECT_EQ(v.type, SettingType::String);
+    EXPECT_EQ(v.text, "Present: \"lost\" \\ a\nb\x01 caf\xc3\xa9");
+    ASSERT_TRUE(store.Get("SOFTWARE\\Tarvel\\Game", "Blob", v));
+    EXPECT_EQ(v.bytes, (std::vector<uint8_t>{0, 1, 0xAB, 0xFF}));
+    EXPECT_FALSE(store.Get("SOFTWARE\\Tarvel\\Game", "Missing", v));
+    EXPECT_FALSE(store.Get("SOFTWARE\\Other", "MusicVolume", v));
+}
+
+TEST(SettingsStore, SavesReplaceTheFileAndKeepABackup)
+{
+    const auto file = sunny::test::MakeTempDir("settings") / "settings.txt";
+    SettingsStore store(file);
+    ASSERT_TRUE(store.Load());
+    store.SetInteger("K", "A", 1);
+    const std::string first = ReadAll(file);
+    store.SetInteger("K", "A", 2);
+    auto backup = file;
+    backup += ".bak";
+    EXPECT_EQ(ReadAll(backup), first);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+
+    // A batch writes once, at its end.
+    store.BeginBatch();
+    store.SetInteger("K", "A", 3);
+    EXPECT_EQ(ReadAll(file).find("dword:00000003"), std::string::npos);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_NE(ReadAll(file).find("dword:00000003"), std::string::npos);
+}
+
+TEST(SettingsStore, AnUnreadableFileIsSetAsideNotOverwritten)
+{
+    const char* broken[] = {
+        "A=dword:1\n",        // value before any key
+        "[K]\nA=dword:xyz\n", // not hexadecimal
+        "[K]\nA=sz:\"open\n", // unterminated text
+        "[K]\nA=hex:abc\n",   // odd digit count
+        "[K]\nA=float:1.0\n", // unknown type
+        "[K\nA=dword:1\n",    // broken key line
+        "[K]\nA=sz:\"bad \\q escape\"\n",
+    };
+    for (const char* text : broken)
+    {
+        SCOPED_TRACE(text);
+        const auto dir = sunny::test::MakeTempDir("broken");
+        const auto file = dir / "settings.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        SettingsStore store(file);
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(ReadAll(dir / "settings.txt.unreadable"), text);
+        SettingValue v;
+        EXPECT_FALSE(store.Get("K", "A", v));
+        store.SetInteger("K", "B", 1);
+        EXPECT_EQ(ReadAll(dir / "settings.txt.unreadable"), text);
+    }
+}

@@ -1,0 +1,550 @@
+// The script words that move, shape and colour the widget named by "id": property changes,
+// tweens, steady motion, oscillations and clamps, moves, rotations, scaling, shearing, fades,
+// frames, blend modes, shaders and clips.
+#include "framework/core/Random.h"
+#include "graphics/ShaderProgram.h"
+#include "ui/AnimationWidget.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace
+{
+constexpr float kUnset = 268435456.0f;
+constexpr double kDegrees = 3.141592653589793 / 180.0;
+
+std::wstring Trim(const std::wstring& text)
+{
+    const auto begin = text.find_first_not_of(L" \t\r\n");
+    if (begin == std::wstring::npos)
+        return std::wstring();
+    const auto end = text.find_last_not_of(L" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+float ToFloat(const std::wstring& text)
+{
+    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
+}
+
+// The item of a list for index i; a shorter list repeats its last item.
+const std::wstring& Item(const std::vector<std::wstring>& items, std::size_t i)
+{
+    return items[std::min(i, items.size() - 1)];
+}
+} // namespace
+
+int BlendModeFromName(const std::wstring& name)
+{
+    static const struct
+    {
+        const wchar_t* name;
+        int mode;
+    } modes[] = {{L"additive", 1}, {L"multiply", 2}, {L"overlay", 3}, {L"softlight", 4}, {L"subtractive", 5},
+                 {L"none", 7}};
+    for (const auto& m : modes)
+        if (name == m.name)
+            return m.mode;
+    return 0;
+}
+
+namespace
+{
+class Words
+{
+  public:
+    Words(Animator& a, DynamicWidget& w) : a(a), w(w) {}
+
+    std::vector<std::wstring> List(const std::wstring& key) const
+    {
+        std::vector<std::wstring> items;
+        if (!a.HasAttribute(key))
+            return items;
+        const std::wstring& text = a.GetAttribute(key);
+        std::size_t start = 0;
+        while (start <= text.size())
+        {
+            std::size_t comma = text.find(L',', start);
+            if (comma == std::wstring::npos)
+                comma = text.size();
+            std::wstring item = Trim(text.substr(start, comma - start));
+            if (const std::wstring* value = a.FindVariable(item))
+                item = *value;
+            items.push_back(item);
+            start = comma + 1;
+        }
+        return items;
+    }
+
+    struct Property
+    {
+        float* field;
+        bool transform;
+        std::wstring name;
+    };
+    std::vector<Property> Properties()
+    {
+        std::vector<Property> out;
+        for (const std::wstring& name : List(L"property"))
+        {
+            bool transform = false;
+            float* field = w.GetPropertyField(name, &transform);
+            out.push_back({field, transform, name});
+        }
+        return out;
+    }
+
+    // The "align" adjustment of a value of x or y.
+    float Align(const Property& p, const std::vector<std::wstring>& align, std::size_t i, float value) const
+    {
+        if (align.empty())
+            return value;
+        const std::wstring& how = Item(align, i);
+        if (p.field == &w.x)
+        {
+            if (how == L"center")
+                value -= static_cast<float>(w.width / 2);
+            else if (how == L"right")
+                value -= static_cast<float>(w.width);
+        }
+        else if (p.field == &w.y)
+        {
+            if (how == L"center")
+                value -= static_cast<float>(w.height / 2);
+            else if (how == L"bottom")
+                value -= static_cast<float>(w.height);
+        }
+        return value;
+    }
+
+    void MarkTransform(const std::vector<Property>& properties)
+    {
+        for (const Property& p : properties)
+            if (p.field && p.transform)
+                w.transformDirty = true;
+        w.MarkDirty();
+    }
+
+    void Set()
+    {
+        auto properties = Properties();
+        const auto values = List(L"value"), align = List(L"align"), offsets = List(L"offset");
+        w.RemoveModifiers();
+        for (std::size_t i = 0; i < properties.size(); ++i)
+        {
+            Property& p = properties[i];
+            if (p.field == nullptr)
+                continue;
+            if (!values.empty())
+                *p.field = Align(p, align, i, ToFloat(Item(values, i)));
+            else if (!offsets.empty())
+                *p.field += ToFloat(Item(offsets, i));
+        }
+        w.ApplyModifiers(0);
+        MarkTransform(properties);
+    }
+
+    void Change()
+    {
+        auto properties = Properties();
+        const auto starts = List(L"start"), ends = List(L"end"), offsets = List(L"offset"), align = List(L"align");
+        w.RemoveModifiers();
+        if (!starts.empty())
+            for (std::size_t i = 0; i < properties.size(); ++i)
+                if (properties[i].field)
+                    *properties[i].field = ToFloat(Item(starts, i));
+        w.ApplyModifiers(0);
+        bool transform = false;
+        for (const Property& p : properties)
+            transform = transform || (p.field && p.transform);
+        auto tween = std::make_unique<AnimPropertyRecord>(&w, a.MakeEasingCurve(a.GetAttribute(L"curve")),
+                                                          a.GetFloatAttributeOr(L"time", 50.0f), transform);
+        for (std::size_t i = 0; i < properties.size(); ++i)
+        {
+            const Property& p = properties[i];
+            if (p.field == nullptr)
+                continue;
+            float end;
+            if (!ends.empty())
+                end = Align(p, align, i, ToFloat(Item(ends, i)));
+            else
+                end = *p.field + (offsets.empty() ? 0.0f : ToFloat(Item(offsets, i)));
+            tween->AddTarget(p.field, end);
+        }
+        if (!tween->targets.empty())
+            w.AddTween(std::move(tween));
+    }
+
+    // Amplitudes from "angle" with "amplitude", or from the list under `key`.
+    std::vector<float> Amounts(const std::wstring& key, std::size_t count)
+    {
+        std::vector<float> out(count, 0.0f);
+        if (a.HasAttribute(L"angle"))
+        {
+            const double angle = a.GetAttributeFloat(L"angle") * kDegrees;
+            const float amplitude = a.GetAttributeFloat(L"amplitude");
+            if (count > 0)
+                out[0] = static_cast<float>(amplitude * std::cos(angle));
+            if (count > 1)
+                out[1] = static_cast<float>(amplitude * std::sin(angle));
+            return out;
+        }
+        const auto items = List(key);
+        if (!items.empty())
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = ToFloat(Item(items, i));
+        return out;
+    }
+
+    void Propel()
+    {
+        auto properties = Properties();
+        const auto velocities = Amounts(L"velocity", properties.size());
+        bool transform = false;
+        for (const Property& p : properties)
+            transform = transform || (p.field && p.transform);
+        auto curve = std::make_unique<PointCurveRecord>(&w, a.MakeEasingCurve(a.GetAttribute(L"curve")),
+                                                        a.GetFloatAttributeOr(L"timer", 0.0f),
+                                                        a.GetFloatAttributeOr(L"curve-speed", 0.01f), transform);
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            if (properties[i].field)
+                curve->AddPoint(properties[i].field, velocities[i]);
+        w.AddPointCurve(std::move(curve));
+    }
+
+    void Oscillate()
+    {
+        auto properties = Properties();
+        const auto amplitudes = Amounts(L"amplitude", properties.size());
+        double timer = 0;
+        const bool hasTimer = a.HasAttribute(L"timer");
+        if (hasTimer)
+            timer = a.GetAttributeFloat(L"timer");
+        else
+        {
+            const std::wstring start = a.GetAttribute(L"start");
+            timer = start == L"top" ? 0.25 : start == L"bottom" ? 0.75 : start == L"random" ? RandomFloat(100.0) : 0.0;
+        }
+        const std::wstring curveName = a.GetAttribute(L"curve");
+        std::unique_ptr<OscillatingCurve> wave;
+        if (curveName == L"zig-zag")
+            wave = std::make_unique<ZigZagWave>();
+        else if (curveName == L"noise")
+        {
+            wave = std::make_unique<NoiseWave>(&Noise1);
+            if (!hasTimer)
+                timer = RandomIntBelow(100);
+        }
+        else
+            wave = std::make_unique<SineWave>();
+        bool transform = false;
+        for (const Property& p : properties)
+            transform = transform || (p.field && p.transform);
+        auto record = std::make_unique<OscillationRecord>(&w, a.GetAttribute(L"oscillation"), std::move(wave), timer,
+                                                          a.GetFloatAttributeOr(L"rate", 200.0f), transform);
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            if (properties[i].field)
+                record->AddTarget(properties[i].field, amplitudes[i]);
+        w.AddOscillation(std::move(record));
+    }
+
+    void Clamp()
+    {
+        auto properties = Properties();
+        const auto mins = List(L"min"), maxs = List(L"max");
+        bool transform = false;
+        for (const Property& p : properties)
+            transform = transform || (p.field && p.transform);
+        auto record = std::make_unique<ClampRecord>(&w, a.GetAttribute(L"clamp"), transform);
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            if (properties[i].field)
+                record->AddTarget(properties[i].field, mins.empty() ? -1.0e20f : ToFloat(Item(mins, i)),
+                                  maxs.empty() ? 1.0e20f : ToFloat(Item(maxs, i)));
+        w.AddClamp(std::move(record));
+    }
+
+    float AlignX(float value, const std::wstring& key)
+    {
+        const std::wstring how = a.GetAttribute(key);
+        if (how == L"right")
+            return value - static_cast<float>(w.width);
+        if (how == L"center")
+            return value - static_cast<float>(w.width / 2);
+        return value;
+    }
+    float AlignY(float value, const std::wstring& key)
+    {
+        const std::wstring how = a.GetAttribute(key);
+        if (how == L"bottom")
+            return value - static_cast<float>(w.height);
+        if (how == L"center")
+            return value - static_cast<float>(w.height / 2);
+        return value;
+    }
+
+    void Move()
+    {
+        float mx = a.GetFloatAttributeOr(L"x", kUnset), my = a.GetFloatAttributeOr(L"y", kUnset);
+        if (mx != kUnset)
+            mx = AlignX(mx, L"align");
+        if (my != kUnset)
+            my = AlignY(my, L"valign");
+        w.MoveTo(mx, my, a.GetFloatAttributeOr(L"z", kUnset), a.GetFloatAttributeOr(L"dx", 0),
+                 a.GetFloatAttributeOr(L"dy", 0), a.GetFloatAttributeOr(L"dz", 0), false,
+                 a.GetFloatAttributeOr(L"speed", -1.0f));
+    }
+
+    void Arc()
+    {
+        const float ax = AlignX(a.GetFloatAttributeOr(L"x", w.x), L"align");
+        const float ay = AlignY(a.GetFloatAttributeOr(L"y", w.y), L"valign");
+        w.ArcTo(static_cast<int>(ax + a.GetFloatAttributeOr(L"dx", 0)), static_cast<int>(ay + a.GetFloatAttributeOr(L"dy", 0)),
+                a.GetIntAttributeOr(L"time", 0), a.GetIntAttributeOr(L"max-dy", 0), a.GetIntAttributeOr(L"min-dy", 0));
+    }
+
+    bool Axis()
+    {
+        if (!a.HasAttribute(L"x") && !a.HasAttribute(L"y") && !a.HasAttribute(L"z"))
+            return false;
+        w.SetRotationAxis(a.GetFloatAttributeOr(L"x", 0), a.GetFloatAttributeOr(L"y", 0), a.GetFloatAttributeOr(L"z", 0));
+        return true;
+    }
+
+    void Shear()
+    {
+        auto half = [this](const std::wstring& key, const std::wstring& alignKey, const wchar_t* lowEdge,
+                           const wchar_t* highEdge) {
+            const float offset = a.GetFloatAttributeOr(key, 0) * 0.5f;
+            const std::wstring how = a.GetAttribute(alignKey);
+            if (how == lowEdge)
+                return offset;
+            if (how == highEdge)
+                return -offset;
+            return offset;
+        };
+        w.Shear(half(L"x-offset", L"align", L"left", L"right"), half(L"y-offset", L"valign", L"top", L"bottom"),
+                a.GetFloatAttributeOr(L"x", kUnset), a.GetFloatAttributeOr(L"y", kUnset),
+                a.GetFloatAttributeOr(L"speed", -1.0f), a.GetFloatAttributeOr(L"accel", 0),
+                a.GetFloatAttributeOr(L"decay", 1.0f));
+    }
+
+    void CycleWord(bool mask)
+    {
+        if (a.HasAttribute(L"frame"))
+            mask ? w.SetMaskFrame(a.GetAttributeInt(L"frame")) : w.SetFrame(a.GetAttributeInt(L"frame"));
+        const std::wstring dir = a.GetAttribute(L"dir");
+        const int mode = dir == L"back" ? -1 : dir == L"both" ? 0 : dir == L"random" ? 2 : 1;
+        const float rate = a.GetAttributeFloat(L"rate");
+        const int cycles = a.GetAttributeInt(L"cycles"), first = a.GetAttributeInt(L"min");
+        const int last = a.GetIntAttributeOr(L"max", -1);
+        if (mask)
+            w.CycleMask(rate, cycles, first, last, mode);
+        else
+            w.Cycle(rate, cycles, first, a.GetAttributeFloat(L"timer"), last, mode);
+    }
+
+    Animator& a;
+    DynamicWidget& w;
+};
+} // namespace
+
+Animator::Outcome Animation::RunTargetCommand(const ConditionalElement& command, ScriptWidget* target)
+{
+    auto* w = dynamic_cast<DynamicWidget*>(target);
+    if (w == nullptr)
+        return Outcome::Unhandled;
+    Outcome outcome = RunMotionWord(command.word, *w);
+    if (outcome == Outcome::Unhandled)
+        outcome = RunLookWord(command.word, *w);
+    return outcome;
+}
+
+Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidget& w)
+{
+    Words words(*this, w);
+    const bool undo = GetAttributeBool(L"undo", true);
+    if (word == L"set")
+        words.Set();
+    else if (word == L"change")
+        words.Change();
+    else if (word == L"propel")
+        words.Propel();
+    else if (word == L"oscillate")
+        words.Oscillate();
+    else if (word == L"stop-oscillation")
+        w.StopOscillation(GetAttribute(L"oscillation"), undo);
+    else if (word == L"stop-oscillations")
+        w.StopOscillations(undo);
+    else if (word == L"clamp")
+        words.Clamp();
+    else if (word == L"stop-clamp")
+        w.StopClamp(GetAttribute(L"clamp"), undo);
+    else if (word == L"stop-clamps")
+        w.StopClamps(undo);
+    else if (word == L"move")
+        words.Move();
+    else if (word == L"arc")
+        words.Arc();
+    else if (word == L"rotate")
+    {
+        words.Axis();
+        w.RotateTo(GetAttributeFloat(L"angle"), GetFloatAttributeOr(L"speed", -1.0f));
+    }
+    else if (word == L"spin")
+    {
+        words.Axis();
+        w.Spin(GetAttributeFloat(L"velocity"));
+    }
+    else if (word == L"rotation-axis")
+        w.SetRotationAxis(GetFloatAttributeOr(L"x", 0), GetFloatAttributeOr(L"y", 0), GetFloatAttributeOr(L"z", 0));
+    else if (word == L"set-center")
+        w.SetCenter(GetFloatAttributeOr(L"x", kUnset), GetFloatAttributeOr(L"y", kUnset), GetFloatAttributeOr(L"z", kUnset));
+    else if (word == L"flip")
+        w.Flip(GetAttribute(L"dir") == L"vertical");
+    else if (word == L"scale")
+    {
+        const float factor = GetFloatAttributeOr(L"factor", kUnset);
+        if (factor != kUnset)
+            w.SetScale(factor, factor);
+        else
+            w.SetScale(GetFloatAttributeOr(L"horiz", 1.0f), GetFloatAttributeOr(L"vert", 1.0f));
+    }
+    else if (word == L"expand")
+        w.Expand(GetAttributeFloat(L"scale"), GetFloatAttributeOr(L"speed", 0.01f));
+    else if (word == L"zoom")
+        w.Zoom(GetAttributeFloat(L"scale"), GetAttributeFloat(L"speed"));
+    else if (word == L"scale-in-out")
+    {
+        const std::wstring start = GetAttribute(L"start");
+        w.ScaleInOut(GetAttributeFloat(L"center"), GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"),
+                     start == L"top" ? 1 : start == L"bottom" ? -1 : 0);
+    }
+    else if (word == L"circle")
+        w.Circle(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeFloat(L"angle"), GetAttributeFloat(L"speed"));
+    else if (word == L"bob")
+    {
+        float bx = GetAttributeFloat(L"width"), by = GetAttributeFloat(L"height");
+        if (HasAttribute(L"amplitude"))
+        {
+            const double angle = GetAttributeFloat(L"angle") * kDegrees;
+            bx = static_cast<float>(GetAttributeFloat(L"amplitude") * std::cos(angle));
+            by = static_cast<float>(GetAttributeFloat(L"amplitude") * std::sin(angle));
+        }
+        const bool hasTimer = HasAttribute(L"timer");
+        const int mode = hasTimer ? 2 : GetAttributeBool(L"rand", false) ? 1 : 0;
+        w.Bob(bx, by, static_cast<float>(GetAttributeInt(L"speed")), mode, GetAttributeFloat(L"timer"),
+              GetAttributeBool(L"same-pos", false), GetIntAttributeOr(L"index", -1));
+    }
+    else if (word == L"sway")
+        w.Sway(GetAttributeFloat(L"width"), GetAttributeFloat(L"height"), GetAttributeFloat(L"speed"),
+               GetAttributeBool(L"rand", false), GetAttributeBool(L"same-pos", false));
+    else if (word == L"shear")
+        words.Shear();
+    else if (word == L"recursive")
+    {
+        w.SetRecursiveTransform(GetAttributeBool(L"transform", true));
+        w.SetRecursiveColor(GetAttributeBool(L"color", true));
+        w.SetRecursiveClipping(GetAttributeBool(L"clipping", true));
+    }
+    else if (word == L"time")
+        w.SetTimeScale(GetAttributeFloat(L"rate"), GetFloatAttributeOr(L"speed", -1.0f));
+    else if (word == L"when-done")
+    {
+        if (HasAttribute(L"remove"))
+            w.SetRemoveWhenDone(GetAttributeBool(L"remove"));
+        if (HasAttribute(L"hide"))
+            w.SetHideWhenDone(GetAttributeBool(L"hide"));
+        if (HasAttribute(L"stop-crossfading"))
+            w.SetStopCrossfadingWhenDone(GetAttributeBool(L"stop-crossfading"));
+        if (HasAttribute(L"stop-recursion"))
+            w.SetStopRecursionWhenDone(GetAttributeBool(L"stop-recursion"));
+    }
+    else if (word == L"define-in")
+    {
+        Animator* other = w.GetAnimator();
+        if (other != nullptr)
+            for (const auto& [key, value] : CurrentCommand().attributes)
+                if (key != L"id")
+                    other->SetVariable(key, GetAttribute(key));
+    }
+    else
+        return Outcome::Unhandled;
+    return Outcome::Next;
+}
+
+Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget& w)
+{
+    if (word == L"fade" || word == L"fade-out")
+        w.FadeTo(GetAttributeFloat(L"opacity"), GetFloatAttributeOr(L"speed", -1.0f), word == L"fade-out");
+    else if (word == L"fade-in-out")
+    {
+        if (HasAttribute(L"center"))
+            w.SetOpacityLimits(GetAttributeFloat(L"center"), GetFloatAttributeOr(L"min", w.minOpacity),
+                               GetFloatAttributeOr(L"max", w.maxOpacity));
+        const std::wstring start = GetAttribute(L"start");
+        const int mode = start == L"top" ? 1 : start == L"bottom" ? -1 : start == L"random" ? -2 : 0;
+        w.FadeInOut(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"), mode,
+                    GetFloatAttributeOr(L"timer", kUnset), GetIntAttributeOr(L"index", -1));
+    }
+    else if (word == L"flicker")
+        w.Flicker(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"));
+    else if (word == L"fade-alpha")
+        w.FadeAlpha(GetAttributeFloat(L"alpha"), GetFloatAttributeOr(L"speed", -1.0f));
+    else if (word == L"flash")
+        w.Flash(GetAttributeInt(L"interval"), GetIntAttributeOr(L"timer-init", -20), GetAttributeInt(L"cycles"));
+    else if (word == L"blend")
+        w.blendMode = BlendModeFromName(GetAttribute(L"mode"));
+    else if (word == L"cull")
+        w.culling = GetAttributeBool(L"enable", true);
+    else if (word == L"tesselate")
+        w.SetTesselation(GetIntAttributeOr(L"rows", 1), GetIntAttributeOr(L"cols", 1));
+    else if (word == L"shader")
+    {
+        const std::wstring name = GetAttribute(L"name");
+        std::string narrow;
+        for (wchar_t c : name)
+            narrow.push_back(static_cast<char>(c <= 0xFF ? c : '?'));
+        w.SetShader(std::unique_ptr<ShaderProgram>(GetShaderProgram(narrow)));
+    }
+    else if (word == L"set-shader-constant")
+    {
+        const std::wstring name = GetAttribute(L"name");
+        if (HasAttribute(L"field"))
+        {
+            // A constant bound to a named property of a widget (this one unless "source" names
+            // another), read each time the widget draws.
+            auto* source = dynamic_cast<DynamicWidget*>(GetWidgetAttribute(L"source"));
+            DynamicWidget& from = source ? *source : w;
+            if (float* field = from.GetPropertyField(GetAttribute(L"field"), nullptr); field && &from == &w)
+                w.shaderConstants[name] = field;
+        }
+        else if (HasAttribute(L"float") && w.shader)
+        {
+            const float value = GetAttributeFloat(L"float");
+            std::string narrow(name.begin(), name.end());
+            w.shader->SetParameter(narrow, &value, sizeof value);
+        }
+    }
+    else if (word == L"cycle" || word == L"cycle-mask")
+        Words(*this, w).CycleWord(word == L"cycle-mask");
+    else if (word == L"set-frame")
+        w.SetFrame(GetAttributeInt(L"frame"));
+    else if (word == L"set-mask-frame")
+        w.SetMaskFrame(GetAttributeInt(L"frame"));
+    else if (word == L"fade-to-frame")
+        w.FadeToFrame(GetAttributeInt(L"frame"), GetFloatAttributeOr(L"time", 20.0f), MakeEasingCurve(GetAttribute(L"curve")));
+    else if (word == L"mask-rect")
+    {
+        w.useMaskRect = GetAttributeBool(L"enable", true);
+        w.maskRect = FRect{static_cast<float>(GetAttributeInt(L"x")), static_cast<float>(GetAttributeInt(L"y")),
+                           static_cast<float>(GetAttributeInt(L"width")), static_cast<float>(GetAttributeInt(L"height"))};
+        w.MarkDirty();
+    }
+    else if (word == L"clip")
+        w.SetClip(GetIntAttributeOr(L"x1", 268435456), GetIntAttributeOr(L"y1", 268435456),
+                  GetIntAttributeOr(L"x2", 268435456), GetIntAttributeOr(L"y2", 268435456),
+                  GetAttribute(L"position") != L"absolute");
+    else
+        return Outcome::Unhandled;
+    return Outcome::Next;
+}
