@@ -142,7 +142,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
         EXPECT_TRUE(constants.GetLoadError().empty());
         EXPECT_EQ(GetIntegerConstant(L"sound_click"), GetNamedSoundTable().Find(L"click"));
         EXPECT_EQ(GetIntegerConstant(L"music_tune"), GetMusicTable().Find(L"harbor_tune"));
-        EXPECT_EQ(GetIntegerConstant(L"logging"), 1);
+        EXPECT_EQ(GetIntegerConstant(L"title_button_count"), 2);
 
         Assets::ReleaseAssets(&loader);
         std::filesystem::current_path(build);
