@@ -108,7 +108,7 @@ uint32_t* Image::GetBits()
 {
     if (mBits != nullptr || !mCelStore.empty())
         return mBits;
-    if (mWidth <= 0 || mHeight <= 0 || mWidth > kMaxImageSide || mHeight > kMaxImageSide)
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > kImageMaxSide || mHeight > kImageMaxSide)
         return nullptr;
     if (!mSurface)
     {
@@ -174,8 +174,8 @@ uint32_t PremultiplyPixel(uint32_t p)
 void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply)
 {
     // Sizes beyond what any surface can hold are refused rather than allocated.
-    if (pixels == nullptr || pixels == mBits || width <= 0 || height <= 0 || width > kMaxImageSide ||
-        height > kMaxImageSide)
+    if (pixels == nullptr || pixels == mBits || width <= 0 || height <= 0 || width > kImageMaxSide ||
+        height > kImageMaxSide)
         return;
     mPremultiply = premultiply ? 1 : 0;
     if (mFlags & kImageFlagPinned)

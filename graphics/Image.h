@@ -19,7 +19,7 @@ struct TextureData;
 constexpr uint32_t kImageGuardWord = 0x4BEEFADEu;
 
 // The largest width or height an image holds pixels for.
-constexpr int32_t kMaxImageSide = 16384;
+constexpr int32_t kImageMaxSide = 16384;
 
 // Image flags.
 constexpr uint32_t kImageFlagExactTexture =

@@ -286,7 +286,7 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
 bool EnsureTextures(Image* image, platform::Device* device)
 {
     if (image == nullptr || device == nullptr || image->mWidth <= 0 || image->mHeight <= 0 ||
-        image->mWidth > kMaxImageSide || image->mHeight > kMaxImageSide)
+        image->mWidth > kImageMaxSide || image->mHeight > kImageMaxSide)
         return false;
     bool made = false;
     if (image->mTexture == nullptr)

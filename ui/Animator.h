@@ -329,6 +329,72 @@ class Animator : public CurveParameters
     void CaptureClicks(bool on);
 
   private:
+    // The interpreter's own command words, recognised once per command.
+    enum class Word : unsigned char
+    {
+        Other,
+        Abs,
+        Add,
+        And,
+        Append,
+        Atan,
+        Break,
+        Call,
+        Clamp,
+        Click,
+        Continue,
+        Cos,
+        Define,
+        DefineIn,
+        Depress,
+        Dist,
+        Divide,
+        Do,
+        EqualTo,
+        Format,
+        GreaterThan,
+        GreaterThanOrEqualTo,
+        If,
+        Int,
+        LessThan,
+        LessThanOrEqualTo,
+        LoadAfter,
+        Lookup,
+        Loop,
+        Mod,
+        Multiply,
+        Not,
+        NotEqualTo,
+        NoticeMenu,
+        Or,
+        Pause,
+        Persist,
+        Press,
+        Rand,
+        Randint,
+        Signal,
+        Sin,
+        Sqrt,
+        Stop,
+        StrEqualTo,
+        StrGreaterThan,
+        StrGreaterThanOrEqualTo,
+        StrLessThan,
+        StrLessThanOrEqualTo,
+        StrNotEqualTo,
+        Strlen,
+        Substring,
+        Subtract,
+        Tan,
+        Undefine,
+        Unless,
+        Wait,
+        WaitFor,
+        WaitForAnimation,
+        WaitForAnimations,
+        Xor,
+    };
+    static Word WordOf(const std::wstring& word);
     enum class Step
     {
         Next,   // go on after the command
@@ -337,11 +403,11 @@ class Animator : public CurveParameters
         Skipped // unknown word or unmet conditions: go on after the command
     };
     Step RunWord(const ConditionalElement& command);
-    Step RunOwnWord(const ConditionalElement& command, bool& handled);
-    Step RunTargetWord(const ConditionalElement& command, ScriptWidget* target);
-    Step RunButtonWord(const ConditionalElement& command, TargetRecord& button);
-    Step RunFlowWord(const ConditionalElement& command, bool& handled);
-    Step RunVariableWord(const ConditionalElement& command);
+    Step RunOwnWord(const ConditionalElement& command, Word code, bool& handled);
+    Step RunTargetWord(const ConditionalElement& command, Word code, ScriptWidget* target);
+    Step RunButtonWord(const ConditionalElement& command, Word code, TargetRecord& button);
+    Step RunFlowWord(const ConditionalElement& command, Word code, bool& handled);
+    Step RunVariableWord(Word code);
     Step WaitForSound(bool voice);
     static Step FromOutcome(Outcome outcome);
     void Resume();

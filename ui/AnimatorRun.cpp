@@ -5,6 +5,8 @@
 #include "ui/NamedTables.h"
 #include "ui/ScriptText.h"
 
+#include <unordered_map>
+
 bool Animator::RunScript(bool advance)
 {
     if (runNesting >= kMaxRunNesting)
@@ -144,6 +146,74 @@ bool Animator::IsTrue(const std::wstring& text) const
     return text == L"true" || text == L"1";
 }
 
+Animator::Word Animator::WordOf(const std::wstring& word)
+{
+    static const std::unordered_map<std::wstring, Word> words = {
+        {L"abs", Word::Abs},
+        {L"add", Word::Add},
+        {L"and", Word::And},
+        {L"append", Word::Append},
+        {L"atan", Word::Atan},
+        {L"break", Word::Break},
+        {L"call", Word::Call},
+        {L"clamp", Word::Clamp},
+        {L"click", Word::Click},
+        {L"continue", Word::Continue},
+        {L"cos", Word::Cos},
+        {L"define", Word::Define},
+        {L"define-in", Word::DefineIn},
+        {L"depress", Word::Depress},
+        {L"dist", Word::Dist},
+        {L"divide", Word::Divide},
+        {L"do", Word::Do},
+        {L"equal-to", Word::EqualTo},
+        {L"format", Word::Format},
+        {L"greater-than", Word::GreaterThan},
+        {L"greater-than-or-equal-to", Word::GreaterThanOrEqualTo},
+        {L"if", Word::If},
+        {L"int", Word::Int},
+        {L"less-than", Word::LessThan},
+        {L"less-than-or-equal-to", Word::LessThanOrEqualTo},
+        {L"load-after", Word::LoadAfter},
+        {L"lookup", Word::Lookup},
+        {L"loop", Word::Loop},
+        {L"mod", Word::Mod},
+        {L"multiply", Word::Multiply},
+        {L"not", Word::Not},
+        {L"not-equal-to", Word::NotEqualTo},
+        {L"notice-menu", Word::NoticeMenu},
+        {L"or", Word::Or},
+        {L"pause", Word::Pause},
+        {L"persist", Word::Persist},
+        {L"press", Word::Press},
+        {L"rand", Word::Rand},
+        {L"randint", Word::Randint},
+        {L"signal", Word::Signal},
+        {L"sin", Word::Sin},
+        {L"sqrt", Word::Sqrt},
+        {L"stop", Word::Stop},
+        {L"str-equal-to", Word::StrEqualTo},
+        {L"str-greater-than", Word::StrGreaterThan},
+        {L"str-greater-than-or-equal-to", Word::StrGreaterThanOrEqualTo},
+        {L"str-less-than", Word::StrLessThan},
+        {L"str-less-than-or-equal-to", Word::StrLessThanOrEqualTo},
+        {L"str-not-equal-to", Word::StrNotEqualTo},
+        {L"strlen", Word::Strlen},
+        {L"substring", Word::Substring},
+        {L"subtract", Word::Subtract},
+        {L"tan", Word::Tan},
+        {L"undefine", Word::Undefine},
+        {L"unless", Word::Unless},
+        {L"wait", Word::Wait},
+        {L"wait-for", Word::WaitFor},
+        {L"wait-for-animation", Word::WaitForAnimation},
+        {L"wait-for-animations", Word::WaitForAnimations},
+        {L"xor", Word::Xor},
+    };
+    auto it = words.find(word);
+    return it == words.end() ? Word::Other : it->second;
+}
+
 Animator::Step Animator::FromOutcome(Outcome outcome)
 {
     return outcome == Outcome::Stop ? Step::Stop : Step::Next;
@@ -151,30 +221,30 @@ Animator::Step Animator::FromOutcome(Outcome outcome)
 
 Animator::Step Animator::RunWord(const ConditionalElement& command)
 {
-    const std::wstring& word = command.word;
+    const Word code = WordOf(command.word);
 
     // 1. Words that act on the Animator itself.
     bool handled = false;
-    Step step = RunOwnWord(command, handled);
+    Step step = RunOwnWord(command, code, handled);
     if (handled)
         return step;
 
     // 2, 3. A target named by "id".
     if (ScriptWidget* target = GetWidgetAttribute(L"id"))
-        return RunTargetWord(command, target);
+        return RunTargetWord(command, code, target);
 
     // 4. A script button named by "button".
     if (TargetRecord* button = GetButtonAttribute(L"button"))
-        return RunButtonWord(command, *button);
+        return RunButtonWord(command, code, *button);
 
     // 5. Layers, flow and sound.
     Outcome layer = RunLayerCommand(command);
     if (layer != Outcome::Unhandled)
         return FromOutcome(layer);
-    step = RunFlowWord(command, handled);
+    step = RunFlowWord(command, code, handled);
     if (handled)
         return step;
-    if (word == L"wait-for" && (HasAttribute(L"sound") || HasAttribute(L"voice")))
+    if (code == Word::WaitFor && (HasAttribute(L"sound") || HasAttribute(L"voice")))
         return WaitForSound(!HasAttribute(L"sound"));
     Outcome sound = RunSoundCommand(command);
     if (sound != Outcome::Unhandled)
@@ -182,10 +252,10 @@ Animator::Step Animator::RunWord(const ConditionalElement& command)
 
     // 6. Variable words.
     if (HasAttribute(L"name"))
-        return RunVariableWord(command);
+        return RunVariableWord(code);
 
     // 7. "signal", then widget words on the owner.
-    if (word == L"signal" && listener)
+    if (code == Word::Signal && listener)
     {
         std::wstring message = GetAttribute(L"message");
         bool stop = GetAttributeBool(L"stop");
@@ -205,23 +275,22 @@ Animator::Step Animator::RunWord(const ConditionalElement& command)
     return Step::Skipped;
 }
 
-Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& handled)
+Animator::Step Animator::RunOwnWord(const ConditionalElement& command, Word code, bool& handled)
 {
-    const std::wstring& word = command.word;
     handled = true;
-    if (word == L"wait")
+    if (code == Word::Wait)
     {
         if (!AnyEffectRunning())
             return Step::Next;
         waitMode = kWaitEffects;
         return Step::Stop;
     }
-    if (word == L"wait-for-animations")
+    if (code == Word::WaitForAnimations)
     {
         waitMode = kWaitChildren;
         return Step::Stop;
     }
-    if (word == L"pause")
+    if (code == Word::Pause)
     {
         timer = GetAttributeFloat(L"time");
         if (!(timer > 0.0f))
@@ -229,7 +298,7 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
         waitMode = kWaitTimer;
         return Step::Stop;
     }
-    if (word == L"persist")
+    if (code == Word::Persist)
     {
         timer = 0.0f;
         waitMode = kWaitTimer;
@@ -237,14 +306,14 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
             listener->AnimationPersist(GetWidgetId());
         return Step::Stop;
     }
-    if (word == L"click")
+    if (code == Word::Click)
     {
         timer = GetAttributeFloat(L"time");
         CaptureClicks(true);
         waitMode = kWaitClick;
         return Step::Stop;
     }
-    if (word == L"notice-menu")
+    if (code == Word::NoticeMenu)
     {
         std::wstring text = GetAttribute(L"text");
         bool goOn = GetAttributeBool(L"continue", false);
@@ -269,7 +338,7 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
         waitMode = kWaitNotice;
         return Step::Stop;
     }
-    if (word == L"stop" && !HasAttribute(L"id"))
+    if (code == Word::Stop && !HasAttribute(L"id"))
     {
         FinishScript();
         return Step::Stop;
@@ -277,7 +346,7 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
     Outcome build = RunBuildCommand(command);
     if (build != Outcome::Unhandled)
         return FromOutcome(build);
-    if (word == L"call")
+    if (code == Word::Call)
     {
         std::wstring name = GetAttribute(L"animation");
         for (const auto& [key, value] : command.attributes)
@@ -290,12 +359,12 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
         pc = {&AnimationTable::Lookup(name).commands, 0};
         return Step::Jump;
     }
-    if (word == L"load-after")
+    if (code == Word::LoadAfter)
     {
         CallAnimation(GetAttribute(L"animation"));
         return Step::Next;
     }
-    if (word == L"define")
+    if (code == Word::Define)
     {
         for (const auto& [key, value] : command.attributes)
             SetVariable(key, GetAttribute(key));
@@ -305,18 +374,17 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, bool& han
     return Step::Skipped;
 }
 
-Animator::Step Animator::RunTargetWord(const ConditionalElement& command, ScriptWidget* target)
+Animator::Step Animator::RunTargetWord(const ConditionalElement& command, Word code, ScriptWidget* target)
 {
-    const std::wstring& word = command.word;
     Outcome effect = RunTargetCommand(command, target);
     if (effect != Outcome::Unhandled)
         return FromOutcome(effect);
-    if (word == L"stop")
+    if (code == Word::Stop)
     {
         target->StopEffects();
         return Step::Next;
     }
-    if (word == L"define-in")
+    if (code == Word::DefineIn)
     {
         if (Animator* other = target->GetAnimator())
             for (const auto& [key, value] : command.attributes)
@@ -324,7 +392,7 @@ Animator::Step Animator::RunTargetWord(const ConditionalElement& command, Script
                     other->SetVariable(key, GetAttribute(key));
         return Step::Next;
     }
-    if (word == L"wait-for")
+    if (code == Word::WaitFor)
     {
         if (!target->IsStillAnimating())
             return Step::Next;
@@ -333,7 +401,7 @@ Animator::Step Animator::RunTargetWord(const ConditionalElement& command, Script
         waitMode = kWaitWidget;
         return Step::Stop;
     }
-    if (word == L"wait-for-animation")
+    if (code == Word::WaitForAnimation)
     {
         Animator* other = target->GetAnimator();
         if (other == nullptr || other->IsScriptDone())
@@ -346,24 +414,22 @@ Animator::Step Animator::RunTargetWord(const ConditionalElement& command, Script
     return Step::Next; // other widget words on a target are the widget side's
 }
 
-Animator::Step Animator::RunButtonWord(const ConditionalElement& command, TargetRecord& button)
+Animator::Step Animator::RunButtonWord(const ConditionalElement& command, Word code, TargetRecord& button)
 {
-    const std::wstring& word = command.word;
-    if (word == L"press" || word == L"depress")
+    if (code == Word::Press || code == Word::Depress)
     {
         timer = GetAttributeFloat(L"time");
-        waitMode = word == L"press" ? kWaitPress : kWaitDepress;
+        waitMode = code == Word::Press ? kWaitPress : kWaitDepress;
         return Step::Stop;
     }
     Outcome outcome = RunButtonCommand(command, button);
     return outcome == Outcome::Unhandled ? Step::Next : FromOutcome(outcome);
 }
 
-Animator::Step Animator::RunFlowWord(const ConditionalElement& command, bool& handled)
+Animator::Step Animator::RunFlowWord(const ConditionalElement& command, Word code, bool& handled)
 {
-    const std::wstring& word = command.word;
     handled = true;
-    if (word == L"do")
+    if (code == Word::Do)
     {
         std::wstring action = GetAttribute(L"action");
         std::wstring parameter = GetAttribute(L"parameter");
@@ -371,7 +437,7 @@ Animator::Step Animator::RunFlowWord(const ConditionalElement& command, bool& ha
         HandleAction(action, parameter, object);
         return Step::Next;
     }
-    if (word == L"loop")
+    if (code == Word::Loop)
     {
         bool hasCount = HasAttribute(L"count");
         int count = GetAttributeInt(L"count");
@@ -385,7 +451,7 @@ Animator::Step Animator::RunFlowWord(const ConditionalElement& command, bool& ha
         loops.push_back({pc.list, pc.index, hasCount ? count : 0, static_cast<int>(blocks.size())});
         return Step::Next;
     }
-    if (word == L"break" || word == L"continue")
+    if (code == Word::Break || code == Word::Continue)
     {
         if (loops.empty())
             return Step::Next;
@@ -396,14 +462,14 @@ Animator::Step Animator::RunFlowWord(const ConditionalElement& command, bool& ha
             blocks.pop_back();
         }
         pc.index = static_cast<int>(pc.list->size());
-        if (word == L"break")
+        if (code == Word::Break)
             loop.count = 1;
         return Step::Jump;
     }
-    if (word == L"if" || word == L"unless")
+    if (code == Word::If || code == Word::Unless)
     {
         bool cond = GetAttributeBool(L"cond");
-        if (cond != (word == L"if"))
+        if (cond != (code == Word::If))
         {
             ++pc.index;
             return Step::Jump;

@@ -159,9 +159,8 @@ const std::wstring* Animator::FindVariable(const std::wstring& name) const
 
 // --- expression words ---
 
-Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
+Animator::Step Animator::RunVariableWord(Word code)
 {
-    const std::wstring& word = command.word;
     const std::wstring name = FindAttribute(L"name"); // the raw name: never substituted
     auto floatOr = [this](const wchar_t* key, const wchar_t* fallbackKey)
     { return GetAttributeFloat(HasAttribute(key) ? key : fallbackKey); };
@@ -170,23 +169,23 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
     auto boolOr = [this](const wchar_t* key, const wchar_t* fallbackKey)
     { return GetAttributeBool(HasAttribute(key) ? key : fallbackKey); };
 
-    if (word == L"undefine")
+    if (code == Word::Undefine)
     {
         variables.erase(name);
         return Step::Next;
     }
-    if (word == L"add" || word == L"subtract" || word == L"multiply" || word == L"divide")
+    if (code == Word::Add || code == Word::Subtract || code == Word::Multiply || code == Word::Divide)
     {
         float a = floatOr(L"value1", L"name");
         float b = floatOr(L"value2", L"value");
-        float result = word == L"add"        ? a + b
-                       : word == L"subtract" ? a - b
-                       : word == L"multiply" ? a * b
-                                             : a / b;
+        float result = code == Word::Add        ? a + b
+                       : code == Word::Subtract ? a - b
+                       : code == Word::Multiply ? a * b
+                                                : a / b;
         SetVariableFloat(name, result);
         return Step::Next;
     }
-    if (word == L"mod")
+    if (code == Word::Mod)
     {
         int a = intOr(L"value1", L"name");
         int b = intOr(L"value2", L"value");
@@ -194,18 +193,18 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
         SetVariableInt(name, (b == 0 || b == -1) ? 0 : a % b);
         return Step::Next;
     }
-    if (word == L"int")
+    if (code == Word::Int)
     {
         SetVariableInt(name, intOr(L"value", L"name"));
         return Step::Next;
     }
-    if (word == L"sqrt" || word == L"abs")
+    if (code == Word::Sqrt || code == Word::Abs)
     {
         float v = floatOr(L"value", L"name");
-        SetVariableFloat(name, word == L"sqrt" ? std::sqrt(v) : std::fabs(v));
+        SetVariableFloat(name, code == Word::Sqrt ? std::sqrt(v) : std::fabs(v));
         return Step::Next;
     }
-    if (word == L"dist")
+    if (code == Word::Dist)
     {
         float dx, dy;
         if (HasAttribute(L"x"))
@@ -221,7 +220,7 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
         SetVariableFloat(name, std::sqrt(dx * dx + dy * dy));
         return Step::Next;
     }
-    if (word == L"clamp")
+    if (code == Word::Clamp)
     {
         float v = GetAttributeFloat(L"name");
         float low = GetFloatAttributeOr(L"min", -10000000000.0f);
@@ -229,103 +228,89 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
         SetVariableFloat(name, v > high ? high : v < low ? low : v);
         return Step::Next;
     }
-    if (word == L"sin" || word == L"cos" || word == L"tan")
+    if (code == Word::Sin || code == Word::Cos || code == Word::Tan)
     {
         double radians = static_cast<double>(floatOr(L"value", L"name")) * 0.017453292519943295;
-        double v = word == L"sin"   ? std::sin(radians)
-                   : word == L"cos" ? std::cos(radians)
-                                    : std::tan(radians);
+        double v = code == Word::Sin   ? std::sin(radians)
+                   : code == Word::Cos ? std::cos(radians)
+                                       : std::tan(radians);
         SetVariableDouble(name, v);
         return Step::Next;
     }
-    if (word == L"atan")
+    if (code == Word::Atan)
     {
         double x = GetAttributeFloat(L"x");
         double y = GetAttributeFloat(L"y");
         SetVariableDouble(name, std::atan2(y, x) * 57.29577951308232);
         return Step::Next;
     }
-    if (word == L"rand")
+    if (code == Word::Rand)
     {
         SetVariableFloat(name, RandomFloatRange(GetAttributeFloat(L"min"), GetAttributeFloat(L"max")));
         return Step::Next;
     }
-    if (word == L"randint")
+    if (code == Word::Randint)
     {
         SetVariableInt(name, RandomIntRange(GetAttributeInt(L"min"), GetAttributeInt(L"max")));
         return Step::Next;
     }
-    if (word == L"equal-to" || word == L"not-equal-to" || word == L"less-than" ||
-        word == L"less-than-or-equal-to" || word == L"greater-than" || word == L"greater-than-or-equal-to")
+    if (code == Word::EqualTo || code == Word::NotEqualTo || code == Word::LessThan ||
+        code == Word::LessThanOrEqualTo || code == Word::GreaterThan || code == Word::GreaterThanOrEqualTo)
     {
         float a = GetAttributeFloat(L"value1");
         float b = GetAttributeFloat(L"value2");
-        bool r = word == L"equal-to"                ? a == b
-                 : word == L"not-equal-to"          ? a != b
-                 : word == L"less-than"             ? a < b
-                 : word == L"less-than-or-equal-to" ? a <= b
-                 : word == L"greater-than"          ? a > b
-                                                    : a >= b;
+        bool r = code == Word::EqualTo             ? a == b
+                 : code == Word::NotEqualTo        ? a != b
+                 : code == Word::LessThan          ? a < b
+                 : code == Word::LessThanOrEqualTo ? a <= b
+                 : code == Word::GreaterThan       ? a > b
+                                                   : a >= b;
         SetVariableInt(name, r ? 1 : 0);
         return Step::Next;
     }
-    if (word == L"and" || word == L"or" || word == L"xor")
+    if (code == Word::And || code == Word::Or || code == Word::Xor)
     {
         bool a = boolOr(L"value1", L"name");
         bool r;
-        if (word == L"and")
+        if (code == Word::And)
             r = a && boolOr(L"value2", L"value");
-        else if (word == L"or")
+        else if (code == Word::Or)
             r = a || boolOr(L"value2", L"value");
         else
             r = a != boolOr(L"value2", L"value");
         SetVariableInt(name, r ? 1 : 0);
         return Step::Next;
     }
-    if (word == L"not")
+    if (code == Word::Not)
     {
         SetVariableInt(name, boolOr(L"value", L"name") ? 0 : 1);
         return Step::Next;
     }
-    if (word.compare(0, 4, L"str-") == 0)
+    if (code >= Word::StrEqualTo && code <= Word::StrNotEqualTo)
     {
-        const std::wstring& a = GetAttribute(L"value1");
-        const std::wstring& b = GetAttribute(L"value2");
-        int c = a.compare(b);
-        std::wstring op = word.substr(4);
-        bool known = true, r = false;
-        if (op == L"equal-to")
-            r = c == 0;
-        else if (op == L"not-equal-to")
-            r = c != 0;
-        else if (op == L"less-than")
-            r = c < 0;
-        else if (op == L"less-than-or-equal-to")
-            r = c <= 0;
-        else if (op == L"greater-than")
-            r = c > 0;
-        else if (op == L"greater-than-or-equal-to")
-            r = c >= 0;
-        else
-            known = false;
-        if (!known)
-            return Step::Skipped;
+        int c = GetAttribute(L"value1").compare(GetAttribute(L"value2"));
+        bool r = code == Word::StrEqualTo             ? c == 0
+                 : code == Word::StrNotEqualTo        ? c != 0
+                 : code == Word::StrLessThan          ? c < 0
+                 : code == Word::StrLessThanOrEqualTo ? c <= 0
+                 : code == Word::StrGreaterThan       ? c > 0
+                                                      : c >= 0;
         SetVariableInt(name, r ? 1 : 0);
         return Step::Next;
     }
-    if (word == L"strlen")
+    if (code == Word::Strlen)
     {
         SetVariableInt(name, static_cast<int>(GetAttribute(L"value").size()));
         return Step::Next;
     }
-    if (word == L"append")
+    if (code == Word::Append)
     {
         std::wstring a = GetAttribute(HasAttribute(L"value1") ? L"value1" : L"name");
         a += GetAttribute(HasAttribute(L"value2") ? L"value2" : L"value");
         SetVariable(name, a);
         return Step::Next;
     }
-    if (word == L"substring")
+    if (code == Word::Substring)
     {
         std::wstring value = GetAttribute(L"value");
         int offset = GetAttributeInt(L"offset");
@@ -337,7 +322,7 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
         SetVariable(name, part);
         return Step::Next;
     }
-    if (word == L"format")
+    if (code == Word::Format)
     {
         std::wstring templ = GetAttribute(HasAttribute(L"template") ? L"template" : L"name");
         std::wstring result = templ;
@@ -350,7 +335,7 @@ Animator::Step Animator::RunVariableWord(const ConditionalElement& command)
         SetVariable(name, result);
         return Step::Next;
     }
-    if (word == L"lookup")
+    if (code == Word::Lookup)
     {
         if (HasAttribute(L"int"))
             SetVariableInt(name, GetIntegerConstant(GetAttribute(L"int")));
