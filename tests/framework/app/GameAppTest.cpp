@@ -1,0 +1,129 @@
+#include "framework/app/GameApp.h"
+
+#include "framework/core/NameIdTable.h"
+#include "tests/support/TestPaths.h"
+#include "ui/Board.h"
+#include "ui/NamedTables.h"
+#include "ui/Widget.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+class ScreenWidget : public Widget
+{
+};
+
+class TestBoard : public Board
+{
+  public:
+    void ShowMainMenu() override {}
+    void Play() override {}
+};
+
+// A game whose start-up screens are plain widgets, recorded in the order they were made.
+class TestGame : public GameApp
+{
+  public:
+    TestGame() : GameApp("Test Game", "1.0", 1024, 768) {}
+    Widget* CreateFirstScreen() override
+    {
+        made.push_back(3);
+        return new ScreenWidget();
+    }
+    Widget* CreateStartupScreen(int count) override
+    {
+        made.push_back(count);
+        return count == 1 ? nullptr : new ScreenWidget(); // no "splash" screen: skipped
+    }
+    void NotifyLoaderScreen(Widget*, bool loadingDone) override { notices.push_back(loadingDone); }
+    void Shutdown() override { ++shutdowns; }
+
+    std::vector<int> made;
+    std::vector<bool> notices;
+    int shutdowns = 0;
+};
+
+class GameAppTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::filesystem::current_path(sunny::test::MakeTempDir("gameapp"));
+        game = std::make_unique<TestGame>();
+    }
+    std::unique_ptr<TestGame> game;
+};
+} // namespace
+
+TEST_F(GameAppTest, IdentityAndProcessPointer)
+{
+    EXPECT_EQ(gGameApp, game.get());
+    EXPECT_EQ(game->mRegKey, "Tarvel\\Test Game");
+    EXPECT_EQ(game->mTitle, L"Test Game");
+    EXPECT_EQ(game->mWidth, 1024);
+    game.reset();
+    EXPECT_EQ(gGameApp, nullptr);
+}
+
+TEST_F(GameAppTest, StartupScreensLeadToTheFirstScreen)
+{
+    game->ShowSplash(); // the logo closed: "splash" has no screen here, so "splash2" follows
+    EXPECT_EQ(game->made, (std::vector<int>{1, 2}));
+    EXPECT_EQ(game->mLoaderScreen, nullptr);
+    game->OnLoadingDone(); // loading ends while "splash2" shows
+    EXPECT_TRUE(game->mLoadingFinished);
+    game->ShowSplash();
+    EXPECT_EQ(game->made, (std::vector<int>{1, 2, 3}));
+    ASSERT_NE(game->mLoaderScreen, nullptr);
+    EXPECT_EQ(game->notices, std::vector<bool>{true}); // told at its creation
+    EXPECT_EQ(game->GetDialogCount(), 2);
+    // The dialogs go before the assets and fonts they draw (the sanitizer sees the order).
+    game.reset();
+}
+
+TEST_F(GameAppTest, FocusLossPausesTheBoardUntilEveryLossIsRegained)
+{
+    TestBoard board;
+    game->mBoard = &board;
+    struct
+    {
+        bool gain;
+        int count;
+    } steps[] = {{false, 1}, {false, 2}, {true, 1}, {true, 0}, {true, 0}};
+    for (const auto& step : steps)
+    {
+        if (step.gain)
+            game->GotFocusHook();
+        else
+            game->LostFocusHook();
+        EXPECT_EQ(game->mPauseCount, step.count);
+        EXPECT_EQ(board.paused != 0, step.count > 0);
+    }
+    game->mBoard = nullptr;
+}
+
+TEST_F(GameAppTest, TypedCodesAndNamedValues)
+{
+    std::filesystem::create_directories("properties");
+    std::ofstream("properties/constants.xml") << R"(<constants><int tag="speed" value="4"/></constants>)";
+    game->HandleTypedCode(L"pexlutra");
+    EXPECT_EQ(GetIntegerConstant(L"speed"), 4);
+    game->HandleTypedCode(L"unknown1");
+    EXPECT_EQ(game->shutdowns, 0);
+    EXPECT_TRUE(game->mSaveAtExit);
+    game->HandleTypedCode(L"gadvorni");
+    EXPECT_EQ(game->shutdowns, 1);
+    EXPECT_FALSE(game->mSaveAtExit);
+
+    game->mWidgetManager->lastMouseX = 321;
+    game->mWidgetManager->lastMouseY = 45;
+    EXPECT_EQ(game->GetNamedValue(L"mouse-x"), L"321");
+    EXPECT_EQ(game->GetNamedValue(L"mouse-y"), L"45");
+    EXPECT_EQ(game->GetNamedValue(L"debug"), L"0");
+    EXPECT_EQ(game->GetNamedValue(L"anything"), L"");
+}
