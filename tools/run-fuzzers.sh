@@ -26,6 +26,13 @@ for target in "${targets[@]}"; do
         fuzz_xml|fuzz_text_reader) find tests/fixtures -name '*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_pak_archive) find tests/fixtures -name '*.pak' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_descriptor) find tests/fixtures -name '*.txt' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_gif) find tests/fixtures -name '*.gif' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_tga) find tests/fixtures -name '*.tga' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_png) find tests/fixtures -name '*.png' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_jpeg) find tests/fixtures \( -name '*.jpg' -o -name '*.jpeg' \) -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_animations) find tests/fixtures -name 'animations.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_ogg) find tests/fixtures -name '*.ogg' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_au) find tests/fixtures -name '*.au' -size -64k -exec cp -n {} "$corpus/" \; ;;
     esac
     echo "== $target for ${seconds}s"
     if ! "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
