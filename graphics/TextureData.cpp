@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 TextureLimits gTextureLimits;
 
@@ -125,18 +126,47 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height)
     data->heightInPieces = static_cast<float>(height) / static_cast<float>(ph);
 }
 
-bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width,
-                        int32_t height)
+namespace
 {
-    D3DInterface* d3d = image->mDevice;
+// The image's pixels as one width x height block: its pixel copy, or, for an image kept per cel,
+// every cel expanded into a scratch block. Null when the image has neither.
+const uint32_t* ImagePixels(const Image* image, std::vector<uint32_t>& scratch)
+{
+    if (image->mBits != nullptr)
+        return image->mBits;
+    if (image->mCelStore.empty() || image->mWidth <= 0 || image->mHeight <= 0)
+        return nullptr;
+    scratch.assign(static_cast<size_t>(image->mWidth) * image->mHeight, 0u);
+    std::vector<uint32_t> cel;
+    for (size_t i = 0; i < image->mCelStore.size(); ++i)
+    {
+        if (!image->ExpandCel(static_cast<int32_t>(i), cel))
+            continue;
+        const Rect r = image->GetCelRect(static_cast<int32_t>(i));
+        for (int32_t y = 0; y < r.height; ++y)
+        {
+            if (r.y + y < 0 || r.y + y >= image->mHeight)
+                continue;
+            for (int32_t x = 0; x < r.width; ++x)
+                if (r.x + x >= 0 && r.x + x < image->mWidth)
+                    scratch[static_cast<size_t>(r.y + y) * image->mWidth + r.x + x] =
+                        cel[static_cast<size_t>(y) * r.width + x];
+        }
+    }
+    return scratch.data();
+}
+
+bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const uint32_t* bits,
+                         int32_t imageWidth, int32_t imageHeight, int32_t x, int32_t y, int32_t width,
+                         int32_t height)
+{
     platform::LockedRect locked;
     if (texture == nullptr)
         return false;
     const platform::HRESULT hr = texture->LockRect(0, &locked, nullptr, platform::LOCK_DISCARD);
     if (d3d != nullptr ? d3d->CheckD3DResult("CopyImageToTexture::LockRect", hr) : platform::Failed(hr))
         return false;
-    const uint32_t* bits = image->mBits;
-    const int32_t cw = std::min(width, image->mWidth - x), ch = std::min(height, image->mHeight - y);
+    const int32_t cw = std::min(width, imageWidth - x), ch = std::min(height, imageHeight - y);
     const int32_t texW = texture->Width(), texH = texture->Height();
     if (bits != nullptr && cw > 0 && ch > 0)
     {
@@ -148,7 +178,7 @@ bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int
         for (int32_t r = 0; r < ch && r < texH; ++r)
         {
             uint32_t* out = row(r);
-            std::memcpy(out, bits + static_cast<size_t>(y + r) * image->mWidth + x,
+            std::memcpy(out, bits + static_cast<size_t>(y + r) * imageWidth + x,
                         static_cast<size_t>(std::min(cw, texW)) * 4);
             // The edge texel once more, so that filtering at the edge sees the image's own edge.
             if (cw < texW)
@@ -161,6 +191,15 @@ bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int
     if (d3d != nullptr)
         d3d->CheckD3DResult("CopyImageToTexture::UnlockRect", hu);
     return true;
+}
+} // namespace
+
+bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width,
+                        int32_t height)
+{
+    std::vector<uint32_t> scratch;
+    return CopyPixelsToTexture(texture, image->mDevice, ImagePixels(image, scratch), image->mWidth,
+                               image->mHeight, x, y, width, height);
 }
 
 void ReleaseTexturePieces(TextureData* data)
@@ -218,6 +257,9 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         renderTarget && surface != nullptr && surface->GetFormat() == FMT_A8R8G8B8 && !surfaceIsPiece;
     if (!fromSurface && !renderTarget && image->mBits == nullptr)
         image->GetBits();
+    // Pixels kept per cel are expanded once for all pieces.
+    std::vector<uint32_t> celScratch;
+    const uint32_t* pixels = fromSurface ? nullptr : ImagePixels(image, celScratch);
     for (int32_t r = 0; r < data->rows; ++r)
         for (int32_t c = 0; c < data->columns; ++c)
         {
@@ -263,10 +305,11 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
                     device->StretchRect(level.get(), &from, level.get(), &to);
                 }
             }
-            else if (image->mBits != nullptr)
-                // Ordinary images, and render targets brought back after a device loss, fill from
-                // their pixel copy.
-                CopyImageToTexture(piece.texture.get(), image, px, py, data->pieceWidth, data->pieceHeight);
+            else if (pixels != nullptr)
+                // Ordinary images, images kept per cel, and render targets brought back after a
+                // device loss, fill from their pixels.
+                CopyPixelsToTexture(piece.texture.get(), d3d, pixels, image->mWidth, image->mHeight, px, py,
+                                    data->pieceWidth, data->pieceHeight);
             else if (creating && renderTarget)
             {
                 SurfacePtr level;

@@ -245,3 +245,44 @@ TEST_F(TextureTest, OversizedImagesHoldNoPixels)
     target->DrawImageRect(&image, 0, 0, FRect{0, 0, 4, 4}, nullptr, gDefaultImageColor, &s);
     EXPECT_EQ(ReadPixels(target.get()), std::vector<uint32_t>(16, 0u));
 }
+
+TEST_F(TextureTest, ImageKeptPerCelDrawsItsPixels)
+{
+    // Checker pixels with transparent holes, so that the cel store holds runs as well as pixels.
+    auto holes = [](int x, int y) -> uint32_t { return (x + y) % 4 == 0 ? 0u : Checker(x, y); };
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 40; ++x)
+            pixels.push_back(holes(x, y));
+    ASSERT_TRUE(StartDevice(64, 64, SmallTextures(16)));
+    for (int32_t perCel : {0, 1})
+    {
+        const uint32_t bg = 0xFF102030u;
+        auto pinned = std::make_unique<Image>();
+        pinned->mFlags = kImageFlagPinned;
+        pinned->mColumns = 2;
+        pinned->mRows = 3;
+        pinned->mPerCelTextures = static_cast<uint8_t>(perCel);
+        pinned->SetBits(pixels.data(), 40, 21, false);
+        pinned->mPremultiply = 1;
+        ASSERT_EQ(pinned->mBits, nullptr);
+        ASSERT_EQ(pinned->mCelStore.size(), 6u);
+        auto target = MakeTarget(64, 64, bg);
+        const DrawSettings s = Mode(0);
+        // The whole image at once, or cel 3 (second column, second row) alone.
+        const FRect src = perCel ? FRect{20, 7, 20, 7} : FRect{0, 0, 40, 21};
+        target->DrawImageRect(pinned.get(), 5, 6, src, nullptr, gDefaultImageColor, &s);
+        const auto px = ReadPixels(target.get());
+        int drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const bool in = x >= 5 && x < 5 + int(src.width) && y >= 6 && y < 6 + int(src.height);
+                const uint32_t want =
+                    in ? platform::OverPixel(holes(x - 5 + int(src.x), y - 6 + int(src.y)), bg) : bg;
+                ASSERT_EQ(px[y * 64 + x], want) << "per cel " << perCel << " at " << x << "," << y;
+                drawn += want != bg;
+            }
+        EXPECT_GT(drawn, 0);
+    }
+}
