@@ -3,6 +3,7 @@
 #include "framework/core/StringHelpers.h"
 #include "graphics/Font.h"
 #include "graphics/ImageFont.h"
+#include "graphics/SysFont.h"
 
 namespace
 {
@@ -29,9 +30,14 @@ std::unique_ptr<Font> FontFactory::MakeImageFont(const std::string& descriptor, 
     return font;
 }
 
-std::unique_ptr<Font> FontFactory::MakeSystemFont(const std::string&, int, bool, bool, bool, bool)
+std::unique_ptr<Font> FontFactory::MakeSystemFont(const std::string& face, int size, bool bold, bool italics,
+                                                  bool underline, bool shadow)
 {
-    return nullptr;
+    auto font = std::make_unique<SysFont>(face, size, bold, italics, underline);
+    if (!font->IsValid())
+        return nullptr;
+    font->mShadow = shadow ? 1 : 0;
+    return font;
 }
 
 Fonts::Fonts(FontFactory& factory, bool countOnly) : mFactory(factory), mCountOnly(countOnly)

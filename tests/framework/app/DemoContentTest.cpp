@@ -2,10 +2,12 @@
 // own readers, from the loose tree and from main.pak alike, and the constants see its names.
 #include "framework/app/AssetList.h"
 #include "framework/app/Constants.h"
+#include "framework/app/FontList.h"
 
 #include "audio/SoundFiles.h"
 #include "framework/core/NameIdTable.h"
 #include "framework/core/PakInterface.h"
+#include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLoader.h"
 #include "tests/support/TestPaths.h"
@@ -145,6 +147,40 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
         EXPECT_EQ(GetIntegerConstant(L"title_button_count"), 2);
 
         Assets::ReleaseAssets(&loader);
+        std::filesystem::current_path(build);
+    }
+}
+
+// fonts.xml of the demo content: the image fonts the build renders and the system font all load.
+TEST(DemoContent, FontsLoadFromLooseFilesAndFromTheArchive)
+{
+    const std::filesystem::path build = sunny::test::BinaryDir();
+    for (bool fromArchive : {false, true})
+    {
+        SCOPED_TRACE(fromArchive ? "main.pak" : "loose files");
+        std::unique_ptr<PakInterface> pak;
+        if (fromArchive)
+        {
+            std::filesystem::current_path(sunny::test::MakeTempDir("demo-fonts"));
+            pak = std::make_unique<PakInterface>();
+            ASSERT_TRUE(pak->AddPakFile((build / "main.pak").string())) << pak->GetLastError();
+        }
+        else
+            std::filesystem::current_path(build / "demo");
+
+        FontFactory factory;
+        Fonts fonts(factory, false);
+        EXPECT_TRUE(fonts.GetLoadError().empty())
+            << std::string(fonts.GetLoadError().begin(), fonts.GetLoadError().end());
+        for (const wchar_t* name : {L"caption", L"button", L"small", L"title", L"default_button"})
+        {
+            Font* font = Fonts::Find(name);
+            ASSERT_NE(font, nullptr) << static_cast<int>(std::wstring(name).size());
+            EXPECT_GT(font->StringWidth(L"Harbor"), 20);
+        }
+        EXPECT_GT(Fonts::Find(L"caption")->StringWidth(L"Harbor"),
+                  Fonts::Find(L"button")->StringWidth(L"Harbor"));
+        Fonts::Release();
         std::filesystem::current_path(build);
     }
 }

@@ -1,0 +1,193 @@
+#include "game/screens/DemoGameApp.h"
+
+#include "audio/MusicInterface.h"
+#include "audio/SoundPlayer.h"
+#include "framework/core/Parser.h"
+#include "framework/core/StringHelpers.h"
+#include "graphics/FontData.h"
+#include "ui/Menu.h"
+#include "ui/NamedTables.h"
+#include "ui/ScriptAudio.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+DemoGameApp* gDemoApp = nullptr;
+
+// The scripts' sounds go through the application's sound player, music and voice channel.
+class AppScriptAudio : public ScriptAudio
+{
+  public:
+    explicit AppScriptAudio(GameApp& app) : mApp(app) {}
+    void PlaySample(int soundId, int guardUpdates) override { mApp.PlaySample(soundId, guardUpdates); }
+    void StopAllSounds() override { mApp.StopAllLoopSounds(); }
+    void PlayVoice(int voiceId) override { mApp.PlayVoice(voiceId); }
+    void StopVoice(int voiceId) override
+    {
+        if (mApp.mVoiceChannel)
+            mApp.mVoiceChannel->StopMusic(voiceId);
+    }
+    void StopAllVoices() override
+    {
+        if (mApp.mVoiceChannel)
+            mApp.mVoiceChannel->StopAllMusic();
+    }
+    bool IsVoicePlaying(int voiceId) override
+    {
+        return mApp.mVoiceChannel && mApp.mVoiceChannel->IsPlaying(voiceId);
+    }
+    void FadeInMusic(int musicId, float step, bool noLoop) override
+    {
+        if (mApp.mMusicInterface)
+            mApp.mMusicInterface->FadeIn(musicId, 0, step, noLoop);
+    }
+    void FadeOutMusic(int musicId, bool stop, float step) override
+    {
+        if (mApp.mMusicInterface)
+            mApp.mMusicInterface->FadeOut(musicId, stop, step);
+    }
+    void FadeOutAllMusic(bool stop, float step) override
+    {
+        if (mApp.mMusicInterface)
+            mApp.mMusicInterface->FadeOutAll(stop, step);
+    }
+    void PauseMusic() override { mApp.PauseMusic(); }
+    void ResumeMusic() override { mApp.ResumeMusic(); }
+    void StartLoopSound(int soundId) override { mApp.StartLoopSound(soundId); }
+    void StopLoopSound(int soundId) override { mApp.StopLoopSound(soundId); }
+
+  private:
+    GameApp& mApp;
+};
+
+// Menus open as the application's dialogs; the open ones are tracked so that the current one
+// follows the focus.
+class AppMenuHost : public MenuHost
+{
+  public:
+    explicit AppMenuHost(GameApp& app) : mApp(app) {}
+    void AddOpenMenu(Menu* menu) override
+    {
+        if (std::find(mOpen.begin(), mOpen.end(), menu) == mOpen.end())
+            mOpen.push_back(menu);
+    }
+    void RemoveOpenMenu(Menu* menu) override
+    {
+        mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), menu), mOpen.end());
+        if (mCurrent == menu)
+            mCurrent = nullptr;
+    }
+    void SetCurrentMenu(Menu* menu) override
+    {
+        if (mCurrent == menu)
+            return;
+        if (mCurrent != nullptr)
+            mCurrent->SetCurrent(false);
+        mCurrent = menu;
+        if (mCurrent != nullptr)
+            mCurrent->SetCurrent(true);
+    }
+    void HandleTypedCode(const std::wstring& code) override { mApp.HandleTypedCode(code); }
+    void AddDialog(Widget* widget) override { mApp.AddDialog(widget); }
+    void RemoveDialog(Widget* widget) override { mApp.RemoveDialog(widget); }
+
+  private:
+    GameApp& mApp;
+    std::vector<Menu*> mOpen;
+    Menu* mCurrent = nullptr;
+};
+
+// The title screen: a full-window menu that starts its script once the data is loaded.
+class TitleScreen : public Menu
+{
+  public:
+    TitleScreen() : Menu(nullptr, false, false) {}
+    void Start()
+    {
+        if (mStarted)
+            return;
+        mStarted = true;
+        if (Image* background = FindNamedImage(L"title_background"))
+            SetImage(background);
+        StartAnimation(L"title_screen");
+    }
+
+  private:
+    bool mStarted = false;
+};
+
+Image* FontPageImage(const std::string& name, bool)
+{
+    return gDemoApp ? Assets::GetOrLoadImage(gDemoApp, StringToWString(name), name) : nullptr;
+}
+
+void FontError(const std::string& text)
+{
+    if (gDemoApp)
+        gDemoApp->DataFileFailed(StringToWString(text));
+}
+} // namespace
+
+DemoGameApp::DemoGameApp() : GameApp("Vessa's Sunny Harbor", "v1.21", 1024, 768)
+{
+    gDemoApp = this;
+    mScriptAudio = std::make_unique<AppScriptAudio>(*this);
+    mMenuHost = std::make_unique<AppMenuHost>(*this);
+}
+
+DemoGameApp::~DemoGameApp()
+{
+    // The base removes the dialogs (and so the menus) first; the hooks stay until then.
+    Shutdown();
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+    for (Widget* dialog : std::list<Widget*>(mDialogList))
+        KillDialog(dialog->id, true, true);
+    ProcessDeferredDeletes();
+    SetScriptAudio(nullptr);
+    SetMenuHost(nullptr);
+    SetDataFileErrorHandler(nullptr);
+    FontData::SetImageProvider(nullptr);
+    FontData::SetErrorHandler(nullptr);
+    gDemoApp = nullptr;
+}
+
+void DemoGameApp::Initialize()
+{
+    SetDataFileErrorHandler([this](const std::wstring& message) { DataFileFailed(message); });
+    FontData::SetImageProvider(&FontPageImage);
+    FontData::SetErrorHandler(&FontError);
+    SetScriptAudio(mScriptAudio.get());
+    SetMenuHost(mMenuHost.get());
+    GameApp::Initialize();
+}
+
+Widget* DemoGameApp::CreateFirstScreen()
+{
+    auto* title = new TitleScreen();
+    if (mLoadingFinished)
+        title->Start();
+    return title;
+}
+
+void DemoGameApp::NotifyLoaderScreen(Widget* screen, bool loadingDone)
+{
+    if (loadingDone && !mDataFileFailed)
+        if (auto* title = dynamic_cast<TitleScreen*>(screen))
+            title->Start();
+}
+
+void DemoGameApp::DataFileFailed(const std::wstring& message)
+{
+    if (mDataFileFailed.exchange(true))
+        return;
+    FatalErrorBox(message);
+    Shutdown();
+}
+
+int DemoGameApp::GetExitCode() const
+{
+    return mDataFileFailed ? 1 : mExitCode;
+}
