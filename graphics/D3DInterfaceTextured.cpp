@@ -374,10 +374,18 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
     float mtw = 1, mth = 1;
     if (mask != nullptr)
     {
-        // A batch with a mask needs the mask in one piece.
-        if (!EnsureTextures(mask, mDevice.get()) || mask->mTexture->pieces.size() != 1 ||
-            !mask->mTexture->pieces[0].texture)
+        if (!EnsureTextures(mask, mDevice.get()))
             return;
+        // A batch with a mask needs the mask in one piece; records with their own mask rectangle
+        // over a mask of several pieces are drawn one by one.
+        if (mask->mTexture->pieces.size() != 1 || !mask->mTexture->pieces[0].texture)
+        {
+            for (const BatchRecord& rec : records)
+                if (rec.hasMaskRect && rec.kind == 1)
+                    DrawImageWithMask(image, rec.x, rec.y, rec.src, mask, rec.maskRect, clip, rec.color,
+                                      settings);
+            return;
+        }
         maskTexture = mask->mTexture->pieces[0].texture;
         mtw = float(maskTexture->Width());
         mth = float(maskTexture->Height());
@@ -401,14 +409,26 @@ void D3DInterface::DrawImageBatch(Image* image, Image* mask, const std::vector<B
         const uint32_t c = PackColor(rec.color);
         const float ox0 = cx - (rec.kind == 0 ? rec.src.width / 2 : 0),
                     oy0 = cy - (rec.kind == 0 ? rec.src.height / 2 : 0);
+        // A record's own mask rectangle: the whole requested source maps linearly onto it.
+        const bool ownMask = mask != nullptr && rec.hasMaskRect && rec.src.width != 0 && rec.src.height != 0;
+        const float ms0 = rec.maskRect.x / mtw, mt0 = rec.maskRect.y / mth,
+                    ms1 = (rec.maskRect.x + rec.maskRect.width) / mtw,
+                    mt1 = (rec.maskRect.y + rec.maskRect.height) / mth;
         WalkPieces(data, s,
                    [&](const PiecePart& p)
                    {
                        const float xs[2] = {ox0 + p.ox, ox0 + (p.ox + p.w)},
                                    ys[2] = {oy0 + p.oy, oy0 + (p.oy + p.h)};
                        const float ss[2] = {p.s0, p.s1}, ts[2] = {p.t0, p.t1};
-                       const float mxs[2] = {(s.x + p.ox) / mtw, (s.x + p.ox + p.w) / mtw};
-                       const float mys[2] = {(s.y + p.oy) / mth, (s.y + p.oy + p.h) / mth};
+                       float mxs[2] = {(s.x + p.ox) / mtw, (s.x + p.ox + p.w) / mtw};
+                       float mys[2] = {(s.y + p.oy) / mth, (s.y + p.oy + p.h) / mth};
+                       if (ownMask)
+                       {
+                           mxs[0] = ms0 + (cx + p.ox) / rec.src.width * (ms1 - ms0);
+                           mxs[1] = ms0 + (cx + p.ox + p.w) / rec.src.width * (ms1 - ms0);
+                           mys[0] = mt0 + (cy + p.oy) / rec.src.height * (mt1 - mt0);
+                           mys[1] = mt0 + (cy + p.oy + p.h) / rec.src.height * (mt1 - mt0);
+                       }
                        const int order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
                        auto& out = sections[static_cast<size_t>(p.index)];
                        for (const auto& o : order)

@@ -269,10 +269,19 @@ void Graphics::FlushBatch()
                 // Every quad was cut to its clip when recorded: no scissor here.
                 if (!entry.records.empty())
                     mDestImage->DrawImageBatch(image, entry.records, nullptr, &mSettings);
-                for (auto& [mask, records] : entry.masks)
-                    for (const MaskedRecord& m : records)
-                        mDestImage->DrawImageWithMask(image, m.record.x, m.record.y, m.record.src, mask,
-                                                      m.maskRect, nullptr, m.record.color, &mSettings);
+                // One batch per mask, each quad with its own part of the mask.
+                for (auto& [mask, masked] : entry.masks)
+                {
+                    std::vector<BatchRecord> records;
+                    records.reserve(masked.size());
+                    for (const MaskedRecord& m : masked)
+                    {
+                        records.push_back(m.record);
+                        records.back().maskRect = m.maskRect;
+                        records.back().hasMaskRect = true;
+                    }
+                    mDestImage->DrawImageBatchWithMask(image, mask, records, nullptr, &mSettings);
+                }
             }
         }
     mSettings.drawMode = savedMode;

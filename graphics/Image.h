@@ -37,6 +37,9 @@ struct BatchRecord
     FRect src;
     Color color;
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // With a mask: the part of the mask the whole source maps onto (used when hasMaskRect).
+    FRect maskRect;
+    bool hasMaskRect = false;
 };
 
 // One corner of a textured triangle: position, texture coordinates (0 to 1 over the image) and

@@ -163,6 +163,38 @@ TEST_F(GraphicsPixelsTest, BatchedSpritesMatchDirectOnesWhenCutByTheClip)
         }
 }
 
+TEST_F(GraphicsPixelsTest, BatchedMaskedQuadsMatchDirectOnes)
+{
+    auto sprite = Pattern(9, 7);
+    // A mask whose alpha differs from pixel to pixel, so that a wrong mask coordinate shows.
+    auto mask = std::make_unique<Image>();
+    std::vector<uint32_t> maskPixels;
+    for (uint32_t i = 0; i < 16 * 12; ++i)
+        maskPixels.push_back((i * 53 % 256) << 24 | 0x00FFFFFFu);
+    mask->SetBits(maskPixels.data(), 16, 12, true);
+    auto draw = [&](bool batching)
+    {
+        auto target = Filled(40, 30, 0xFF202020u);
+        {
+            Graphics g(target.get());
+            g.SetClipRect(6, 4, 23, 17);
+            g.SetBatching(batching);
+            // Each quad with its own part of the mask; some are cut by the clip.
+            const float quads[][4] = {
+                {8, 5, 0, 0}, {14, 9, 5, 3}, {25, 18, 7, 5}, {2, 1, 2, 4}, {18, 6, 3, 1}};
+            for (const auto& q : quads)
+                g.DrawImageMasked(sprite.get(), q[0], q[1], FRect{0, 0, 9, 7}, mask.get(),
+                                  FRect{q[2], q[3], 9, 7});
+            g.SetBatching(false);
+        }
+        return Pixels(*target);
+    };
+    const std::vector<uint32_t> direct = draw(false);
+    const std::vector<uint32_t> batched = draw(true);
+    EXPECT_EQ(batched, direct);
+    EXPECT_NE(direct, Pixels(*Filled(40, 30, 0xFF202020u)));
+}
+
 TEST_F(GraphicsPixelsTest, CrossFadeLayerFollowsTheFormula)
 {
     // Two images faded against each other in an offscreen layer sum to a*A + (1-a)*B, which is

@@ -75,6 +75,14 @@ class Recorder : public ImageInterface
         c.records = records;
         calls.push_back(c);
     }
+    void DrawImageBatchWithMask(ImageInterface* image, ImageInterface*,
+                                const std::vector<BatchRecord>& records, const FRect* clip,
+                                const DrawSettings* s) override
+    {
+        Call c = MakeCall("masked batch", image, 0, 0, {}, clip, s);
+        c.records = records;
+        calls.push_back(c);
+    }
     void DrawImageWithMask(ImageInterface* image, float x, float y, const FRect& src, ImageInterface*,
                            const FRect& maskRect, const FRect* clip, const Color&,
                            const DrawSettings* s) override
@@ -279,8 +287,17 @@ TEST(GraphicsStateTest, MaskedBatchCutsTheMaskInProportion)
     g.SetBatching(true);
     g.DrawImageMasked(image.get(), 6, 8, FRect{0, 0, 8, 8}, mask.get(), FRect{0, 0, 16, 16});
     g.SetBatching(false);
-    ASSERT_EQ(dest.calls.size(), 1u);
-    EXPECT_EQ(dest.calls[0].what, "mask");
-    EXPECT_EQ(dest.calls[0].src, (FRect{4, 2, 4, 6}));
-    EXPECT_EQ(dest.calls[0].rect, (Rect{8, 4, 8, 12}));
+    g.SetBatching(true);
+    g.DrawImageMasked(image.get(), 20, 20, FRect{0, 0, 8, 8}, mask.get(), FRect{1, 2, 16, 16});
+    g.SetBatching(false);
+    // Each flush draws its masked quads as one batch, each quad with its own part of the mask.
+    ASSERT_EQ(dest.calls.size(), 2u);
+    EXPECT_EQ(dest.calls[0].what, "masked batch");
+    ASSERT_EQ(dest.calls[0].records.size(), 1u);
+    const BatchRecord& cut = dest.calls[0].records[0];
+    EXPECT_EQ(cut.src, (FRect{4, 2, 4, 6}));
+    EXPECT_TRUE(cut.hasMaskRect);
+    EXPECT_EQ(cut.maskRect, (FRect{8, 4, 8, 12}));
+    ASSERT_EQ(dest.calls[1].records.size(), 1u);
+    EXPECT_EQ(dest.calls[1].records[0].maskRect, (FRect{1, 2, 16, 16}));
 }
