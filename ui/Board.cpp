@@ -95,5 +95,5 @@ void Board::Draw(Graphics* g)
         return;
     g->SetFont(host->GetFont(L"large"));
     g->SetColor(host->GetDefaultTextColor());
-    // The "paused" text, centred on (width / 2, height / 2), is drawn once text drawing exists.
+    g->WriteString(host->GetLocalizedText(L"paused"), width / 2, height / 2, 0, 0);
 }

@@ -2,6 +2,9 @@
 
 #include "ui/Board.h"
 
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+
 namespace
 {
 
@@ -82,6 +85,49 @@ TEST_F(WidgetTreeTest, PausingRaisesTheBoardAboveEverythingAndResumingLowersIt)
     EXPECT_EQ(manager->children.front(), board);
     EXPECT_EQ(board->zOrder, 0);
     EXPECT_EQ(board->overlayPriority, 0);
+}
+
+TEST(BoardPause, DrawsTheLocalizedPausedTextCentredInTheTextColour)
+{
+    struct DrawnText
+    {
+        int32_t x, y;
+        std::wstring text;
+        Color color;
+        bool operator==(const DrawnText&) const = default;
+    };
+    // Ten pixels a character, so the centring is plain arithmetic.
+    struct RecordingFont : Font
+    {
+        int32_t StringWidth(const std::wstring& text) override { return 10 * static_cast<int32_t>(text.size()); }
+        void DrawString(Graphics*, int32_t x, int32_t y, const std::wstring& text, const Color& color,
+                        const FRect&) override
+        {
+            drawn.push_back({x, y, text, color});
+        }
+        Font* Duplicate() override { return new RecordingFont(*this); }
+        std::vector<DrawnText> drawn;
+    };
+    struct TextHost : TestHost
+    {
+        Font* GetFont(const std::wstring& name) override { return name == L"large" ? &font : nullptr; }
+        std::wstring GetLocalizedText(const std::wstring& key) override { return key == L"paused" ? L"Paused" : L""; }
+        Color GetDefaultTextColor() override { return Color(10, 20, 30); }
+        RecordingFont font;
+    };
+    TextHost textHost;
+    WidgetHost* previous = GetWidgetHost();
+    SetWidgetHost(&textHost);
+    {
+        TestBoard board;
+        Graphics g;
+        board.Draw(&g);
+        EXPECT_TRUE(textHost.font.drawn.empty());
+        board.SetPaused(true);
+        board.Draw(&g);
+    }
+    SetWidgetHost(previous);
+    EXPECT_EQ(textHost.font.drawn, (std::vector<DrawnText>{{512 - 30, 384, L"Paused", Color(10, 20, 30)}}));
 }
 
 } // namespace
