@@ -91,7 +91,12 @@ class AppMenuHost : public MenuHost
     }
     void HandleTypedCode(const std::wstring& code) override { mApp.HandleTypedCode(code); }
     void AddDialog(Widget* widget) override { mApp.AddDialog(widget); }
-    void RemoveDialog(Widget* widget) override { mApp.RemoveDialog(widget); }
+    // A menu that is not one of the dialogs leaves its container the ordinary way.
+    void RemoveDialog(Widget* widget) override
+    {
+        if (!mApp.RemoveDialog(widget) && widget != nullptr && widget->parent != nullptr)
+            widget->parent->RemoveWidget(widget);
+    }
 
   private:
     GameApp& mApp;
