@@ -770,6 +770,7 @@ void DynamicWidget::DrawAll(FlagsMod* flagsMod, Graphics* g)
     Graphics out(local);
     out.ClearTransform();
     out.SetColorizeImages(false);
-    out.DrawImageRectF(cacheImage.get(), -cacheX, -cacheY,
-                       FRect{0, 0, static_cast<float>(cacheImage->mWidth), static_cast<float>(cacheImage->mHeight)});
+    out.DrawImageRectF(
+        cacheImage.get(), -cacheX, -cacheY,
+        FRect{0, 0, static_cast<float>(cacheImage->mWidth), static_cast<float>(cacheImage->mHeight)});
 }

@@ -36,7 +36,10 @@ class SmallHost : public WidgetHost
     int GetHeight() override { return kSize; }
 };
 
-int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 255); }
+int Channel(uint32_t pixel, int shift)
+{
+    return static_cast<int>((pixel >> shift) & 255);
+}
 
 class DynamicWidgetRenderTest : public ::testing::Test
 {
@@ -76,7 +79,10 @@ class DynamicWidgetRenderTest : public ::testing::Test
         const uint32_t* bits = screen.GetBits();
         return std::vector<uint32_t>(bits, bits + kSize * kSize);
     }
-    static uint32_t At(const std::vector<uint32_t>& pixels, int px, int py) { return pixels[py * kSize + px]; }
+    static uint32_t At(const std::vector<uint32_t>& pixels, int px, int py)
+    {
+        return pixels[py * kSize + px];
+    }
 
     SmallHost host;
     SmallDeviceHost deviceHost;
@@ -154,11 +160,12 @@ TEST_F(DynamicWidgetRenderTest, RecursiveColourIsAppliedOnceToTheComposite)
     {
         float opacity, alpha, red, green, blue;
     };
-    const Case cases[] = {{0.5f, 1, 1, 1, 1}, {1, 0.25f, 1, 1, 1}, {0.75f, 1, 0.5f, 1, 0.25f}, {1, 1, 1, 0, 1}};
+    const Case cases[] = {
+        {0.5f, 1, 1, 1, 1}, {1, 0.25f, 1, 1, 1}, {0.75f, 1, 0.5f, 1, 0.25f}, {1, 1, 1, 0, 1}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.opacity << " " << c.alpha << " " << c.red << " " << c.green << " "
-                                        << c.blue);
+        SCOPED_TRACE(testing::Message()
+                     << c.opacity << " " << c.alpha << " " << c.red << " " << c.green << " " << c.blue);
         DynamicWidget root(4, 4, &red, c.opacity);
         root.alpha = c.alpha;
         root.red = c.red;
@@ -177,7 +184,8 @@ TEST_F(DynamicWidgetRenderTest, RecursiveColourIsAppliedOnceToTheComposite)
         const int cr = static_cast<int>(c.red * i), cg = static_cast<int>(c.green * i),
                   cb = static_cast<int>(c.blue * i);
         const int ca = static_cast<int>(std::lround(c.alpha * o * 255));
-        auto expect = [&](uint32_t source, int px, int py) {
+        auto expect = [&](uint32_t source, int px, int py)
+        {
             const uint32_t got = At(pixels, px, py);
             const int factors[3] = {cb, cg, cr};
             for (int k = 0; k < 3; ++k)
@@ -186,7 +194,8 @@ TEST_F(DynamicWidgetRenderTest, RecursiveColourIsAppliedOnceToTheComposite)
                 // The colour's channels are not scaled by its alpha, so the sum saturates.
                 const double want = std::min(255.0, Channel(source, shift) * factors[k] / 255.0 +
                                                         Channel(kBackground, shift) * (255 - ca) / 255.0);
-                EXPECT_NEAR(Channel(got, shift), want, 2.0) << "pixel " << px << "," << py << " channel " << k;
+                EXPECT_NEAR(Channel(got, shift), want, 2.0)
+                    << "pixel " << px << "," << py << " channel " << k;
             }
         };
         expect(0xFFE03020u, 5, 5);   // the parent alone
