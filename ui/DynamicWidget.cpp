@@ -661,10 +661,55 @@ void DynamicWidget::Draw(Graphics* g)
     DrawFrame(&local, frame, opacity);
 }
 
+bool DynamicWidget::NeedsRecursiveColor() const
+{
+    return std::lround(opacity * 255) < 255 || std::lround(alpha * opacity * 255) < 255 || red < 1 ||
+           green < 1 || blue < 1;
+}
+
+Color DynamicWidget::GetDrawColorFor(float o) const
+{
+    const float clamped = std::min(o, 1.0f);
+    const int i = static_cast<int>(std::lround(clamped * 255));
+    const int a = static_cast<int>(std::lround(alpha * clamped * 255));
+    return Color(static_cast<int>(red * i), static_cast<int>(green * i), static_cast<int>(blue * i), a, 1);
+}
+
+void DynamicWidget::DrawSubtree(FlagsMod* flagsMod, Graphics* g)
+{
+    ImageInterface* dest = g->GetDestImage();
+    if (!recursiveColor || !NeedsRecursiveColor() || dest == nullptr || dest->mWidth <= 0 ||
+        dest->mHeight <= 0)
+    {
+        WidgetContainer::DrawAll(flagsMod, g);
+        return;
+    }
+    if (opacity <= 0)
+        return; // fully transparent: the composite would draw nothing
+    // The widget and its children go into a scratch layer the size of the destination, in the
+    // same place; the layer is then laid over the destination with the colour applied once.
+    Image* layer = Graphics::GetLayerImage(dest->mWidth, dest->mHeight);
+    {
+        Graphics inner(layer);
+        inner.CopyState(*g);
+        inner.mOffscreenLayer = 0;
+        WidgetContainer::DrawAll(flagsMod, &inner);
+        inner.FlushBatch();
+    }
+    g->FlushBatch();
+    Graphics out(dest);
+    out.SetColorizeImages(true);
+    out.SetColor(GetDrawColorFor(opacity));
+    out.DrawImageRect(layer, 0, 0, Rect{0, 0, dest->mWidth, dest->mHeight});
+    out.FlushBatch();
+    Graphics::ReleaseLayerImage(layer);
+}
+
 void DynamicWidget::DrawAll(FlagsMod* flagsMod, Graphics* g)
 {
     const FPoint bob = GetBobOffset();
-    if (bob.x == 0 && bob.y == 0 && !recursiveClipping && !recursiveTransform && !cacheImage)
+    if (g == nullptr || (bob.x == 0 && bob.y == 0 && !recursiveClipping && !recursiveTransform &&
+                         !cacheImage && !recursiveColor))
     {
         WidgetContainer::DrawAll(flagsMod, g);
         return;
@@ -688,5 +733,44 @@ void DynamicWidget::DrawAll(FlagsMod* flagsMod, Graphics* g)
             local.MultiplyTransform(about);
         }
     }
-    WidgetContainer::DrawAll(flagsMod, &local);
+    // A cache without pixels (no window size known when it was made) cannot hold the drawing.
+    if (!cacheImage || cacheImage->mWidth <= 0 || cacheImage->mHeight <= 0)
+    {
+        DrawSubtree(flagsMod, &local);
+        return;
+    }
+    if (local.mTransX != cacheX || local.mTransY != cacheY)
+    {
+        cacheCountdown = 30;
+        cacheX = local.mTransX;
+        cacheY = local.mTransY;
+    }
+    bool render = false;
+    if (cacheCountdown > 0)
+        render = --cacheCountdown == 0;
+    else
+        render = cacheImage->mContentsLost != 0;
+    if (render)
+    {
+        // The subtree is drawn at its place on a window-sized image; drawing the image at minus
+        // the translation puts it back there.
+        cacheImage->Clear();
+        Graphics cg(cacheImage.get());
+        cg.CopyState(local);
+        cg.mOffscreenLayer = 0;
+        DrawSubtree(flagsMod, &cg);
+        cg.FlushBatch();
+        cacheImage->mContentsLost = 0;
+    }
+    if (cacheCountdown != 0)
+    {
+        DrawSubtree(flagsMod, &local);
+        return;
+    }
+    Graphics out(local);
+    out.ClearTransform();
+    out.SetColorizeImages(false);
+    out.DrawImageRectF(
+        cacheImage.get(), -cacheX, -cacheY,
+        FRect{0, 0, static_cast<float>(cacheImage->mWidth), static_cast<float>(cacheImage->mHeight)});
 }

@@ -5,6 +5,7 @@
 // point curves, oscillations, clamps, opacity waves, blinking, circling, zooming) with its own
 // clock. Update runs once per tick, UpdateF once per frame with the frame fraction.
 #include "framework/core/Matrix4.h"
+#include "graphics/Color.h"
 #include "ui/ButtonListener.h"
 #include "ui/ScriptInterfaces.h"
 #include "ui/Widget.h"
@@ -215,6 +216,12 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     // Draws one frame of the image at an opacity.
     void DrawFrame(Graphics* g, int cel, float o);
     void RebuildMatrix();
+    // Whether the colour and opacity change the drawing (drawn through a layer when recursive).
+    bool NeedsRecursiveColor() const;
+    // The colourising colour of a draw at opacity o.
+    Color GetDrawColorFor(float o) const;
+    // The widget and its children, through a coloured layer when the colour is recursive.
+    void DrawSubtree(FlagsMod* flagsMod, Graphics* g);
     // Advances a frame cycle; false when it has ended.
     static void StepCycle(int& current, int& step, int& repeats, int mode, int first, int last,
                           float& interval);

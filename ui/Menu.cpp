@@ -1,5 +1,6 @@
 #include "ui/Menu.h"
 
+#include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "ui/WidgetHost.h"
@@ -155,7 +156,12 @@ void Menu::Snapshot(bool renderSelf)
 {
     snapshot.reset();
     if (!renderSelf)
-        return; // the screen capture belongs to the device; without one there is no picture
+    {
+        // A copy of the screen as the device last drew it; without a device there is no picture.
+        if (D3DInterface* device = GetD3DInterface())
+            snapshot.reset(device->CaptureScreenImage());
+        return;
+    }
     if (manager != nullptr)
     {
         snapshot.reset(manager->RenderWidgetToImage(this));
@@ -167,8 +173,7 @@ void Menu::Snapshot(bool renderSelf)
     FlagsMod flags;
     flags.flags = WIDGETFLAGS_DEFAULT;
     flags.belowModalFlags = WIDGETFLAGS_DEFAULT;
-    const float savedX = x, savedY = y;
-    g.Translate(-savedX, -savedY);
+    // The menu draws at the context's origin: the image holds it from its top-left corner.
     DrawAll(&flags, &g);
 }
 
