@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -89,20 +90,51 @@ TEST(FileHelpersTest, MakeAndDeleteDirectoryTrees)
     EXPECT_FALSE(DeleteDirectoryTree(""));
 }
 
+namespace
+{
+// DeleteDirectoryTree (relative) run inside `folder` with the rights of an ordinary user: as the
+// superuser, whom permissions do not bind, in a child process that becomes the user "nobody".
+// 1 when it reported success, 0 when it reported failure, -1 when the rights could not be dropped.
+int DeleteAsOrdinaryUser(const fs::path& folder, const std::string& relative)
+{
+    if (geteuid() != 0)
+    {
+        fs::current_path(folder);
+        return DeleteDirectoryTree(relative) ? 1 : 0;
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const uid_t nobody = 65534;
+        if (chdir(folder.c_str()) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(3);
+        _exit(DeleteDirectoryTree(relative) ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return WEXITSTATUS(status);
+}
+} // namespace
+
 TEST(FileHelpersTest, DeleteReportsPartialFailureAndGoesOn)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     const fs::path root = sunny::test::MakeTempDir("partial");
     fs::create_directories(root / "tree/locked");
     fs::create_directories(root / "tree/open");
     std::ofstream(root / "tree/locked/stuck.txt") << "x";
     std::ofstream(root / "tree/open/gone.txt") << "y";
-    chmod((root / "tree/locked").c_str(), 0500);
-    EXPECT_FALSE(DeleteDirectoryTree((root / "tree").string()));
-    EXPECT_FALSE(fs::exists(root / "tree/open"));
-    EXPECT_TRUE(fs::exists(root / "tree/locked/stuck.txt"));
+    for (const char* folder : {"", "tree", "tree/open"})
+        chmod((root / folder).c_str(), 0777);
+    chmod((root / "tree/locked").c_str(), 0555);
+
+    const int result = DeleteAsOrdinaryUser(root, "tree");
     chmod((root / "tree/locked").c_str(), 0700);
+    if (result < 0)
+        GTEST_SKIP() << "cannot act as an ordinary user here";
+    EXPECT_EQ(result, 0); // the locked file stays, so the tree could not be removed
+    EXPECT_FALSE(fs::exists(root / "tree/open")); // the walk went on past the failure
+    EXPECT_TRUE(fs::exists(root / "tree/locked/stuck.txt"));
 }
 
 TEST(FileHelpersTest, AppDataFolderIsCreatedPrivate)
