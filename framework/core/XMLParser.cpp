@@ -2,6 +2,8 @@
 
 #include "framework/core/StringHelpers.h"
 
+#include <string_view>
+
 namespace
 {
 bool IsSpace(wchar_t c)
@@ -9,15 +11,16 @@ bool IsSpace(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
 }
 
-std::wstring DecodeEntities(const std::wstring& text)
+// Most texts hold no entity: those are left as they are, without a copy.
+void DecodeEntitiesInPlace(std::wstring& text)
 {
-    return text.find(L'&') == std::wstring::npos ? text : DecodeXmlEntities(text);
+    if (text.find(L'&') != std::wstring::npos)
+        text = DecodeXmlEntities(text);
 }
 
-bool EndsWith(const std::wstring& s, const wchar_t* tail)
+bool EndsWith(const std::wstring& s, std::wstring_view tail)
 {
-    const std::wstring t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+    return s.size() >= tail.size() && std::wstring_view(s).substr(s.size() - tail.size()) == tail;
 }
 } // namespace
 
@@ -32,20 +35,53 @@ void XMLParser::Reset()
 
 void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value)
 {
-    if (name == L"/")
+    if (name.size() == 1 && name[0] == L'/')
         return;
-    const auto [it, inserted] = element->mAttributes.insert_or_assign(name, value);
-    (void)it;
-    if (inserted)
+    auto& attributes = element->mAttributes;
+    const auto at = attributes.lower_bound(name);
+    if (at != attributes.end() && at->first == name)
+    {
+        at->second = value;
+        return;
+    }
+    // Nodes and names of earlier elements are reused, so reading allocates nothing once the
+    // reader has seen elements of the size of the file's largest.
+    if (mSpareAttributes.empty())
+        attributes.emplace_hint(at, name, value);
+    else
+    {
+        auto node = std::move(mSpareAttributes.back());
+        mSpareAttributes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        attributes.insert(at, std::move(node));
+    }
+    if (mSpareNames.empty())
         element->mAttributeOrder.push_back(name);
+    else
+    {
+        element->mAttributeOrder.push_back(std::move(mSpareNames.back()));
+        mSpareNames.pop_back();
+        element->mAttributeOrder.back() = name;
+    }
+}
+
+void XMLParser::ClearAttributes(XMLElement& element)
+{
+    while (!element.mAttributes.empty())
+        mSpareAttributes.push_back(element.mAttributes.extract(element.mAttributes.begin()));
+    for (std::wstring& name : element.mAttributeOrder)
+        mSpareNames.push_back(std::move(name));
+    element.mAttributeOrder.clear();
 }
 
 bool XMLParser::ReadElement(XMLElement* element)
 {
     if (HasFailed() || element == nullptr)
         return false;
-    std::wstring attrName;
-    std::wstring attrValue;
+    // The attribute being read; kept between calls so that its storage is reused.
+    std::wstring& attrName = mAttrName;
+    std::wstring& attrValue = mAttrValue;
     for (;;)
     {
         XMLElement& e = *element;
@@ -53,8 +89,7 @@ bool XMLParser::ReadElement(XMLElement* element)
         e.mSection = mSectionPath;
         e.mName.clear();
         e.mValue.clear();
-        e.mAttributes.clear();
-        e.mAttributeOrder.clear();
+        ClearAttributes(e);
         attrName.clear();
         attrValue.clear();
         bool quoted = false;       // inside "..."
@@ -67,7 +102,11 @@ bool XMLParser::ReadElement(XMLElement* element)
         auto addPending = [&]()
         {
             if (!attrName.empty())
-                AddAttribute(&e, DecodeEntities(attrName), DecodeEntities(attrValue));
+            {
+                DecodeEntitiesInPlace(attrName);
+                DecodeEntitiesInPlace(attrValue);
+                AddAttribute(&e, attrName, attrValue);
+            }
             attrName.clear();
             attrValue.clear();
             afterEquals = false;
@@ -146,7 +185,7 @@ bool XMLParser::ReadElement(XMLElement* element)
                 if (type == XMLElement::TYPE_START)
                 {
                     bool selfClosing = false;
-                    if (attrName == L"/")
+                    if (attrName.size() == 1 && attrName[0] == L'/')
                     {
                         selfClosing = true;
                         attrName.clear();
@@ -207,7 +246,7 @@ bool XMLParser::ReadElement(XMLElement* element)
             {
                 if (!e.mName.empty())
                     pendingSpace = true;
-                if (type == XMLElement::TYPE_START && e.mName == L"!--")
+                if (type == XMLElement::TYPE_START && std::wstring_view(e.mName) == L"!--")
                     type = XMLElement::TYPE_COMMENT;
             }
             else if (c < 0x21)
@@ -263,7 +302,7 @@ bool XMLParser::ReadElement(XMLElement* element)
         }
 
         addPending();
-        e.mName = DecodeEntities(e.mName);
+        DecodeEntitiesInPlace(e.mName);
         if (e.mType == XMLElement::TYPE_COMMENT && !mKeepComments)
             continue;
         return true;

@@ -49,9 +49,17 @@ class XMLParser : public EncodingParser
     // Comments are skipped unless this is set.
     void SetKeepComments(bool keep) { mKeepComments = keep; }
 
-    static void AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
+    // Enters the attribute (a repeated name gets the new value and keeps its place in the order);
+    // the name "/" is never an attribute.
+    void AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
 
   private:
+    void ClearAttributes(XMLElement& element);
+
     std::wstring mSectionPath;
     bool mKeepComments = false;
+    std::wstring mAttrName;
+    std::wstring mAttrValue;
+    std::vector<std::map<std::wstring, std::wstring>::node_type> mSpareAttributes;
+    std::vector<std::wstring> mSpareNames;
 };
