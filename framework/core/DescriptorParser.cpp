@@ -6,6 +6,19 @@ namespace
 {
 // Lists may nest this deep; deeper nesting is refused rather than recursed into.
 constexpr int kMaxListDepth = 64;
+// The expansions of one descriptor may make at most this many elements. A definition that repeats
+// earlier ones grows geometrically, so without a bound a few hundred bytes could exhaust memory.
+constexpr std::size_t kMaxExpandedElements = std::size_t(1) << 20;
+
+// The element and, for a list, everything in it.
+std::size_t CountElements(const DataElement& element)
+{
+    std::size_t count = 1;
+    if (element.mIsList)
+        for (const auto& item : static_cast<const ListDataElement&>(element).mElementVector)
+            count += CountElements(*item);
+    return count;
+}
 
 bool IsSeparator(wchar_t c)
 {
@@ -42,6 +55,7 @@ bool DescParser::LoadDescriptorText(const std::string& name, std::string bytes)
 
 bool DescParser::ReadCommands()
 {
+    mExpandedElements = 0;
     mCurrentCmd.clear();
     mScratch.clear();
     bool lineStart = true;
@@ -311,28 +325,40 @@ bool DescParser::ExpandList(const ListDataElement* element, ListDataElement& out
     out.mElementVector.clear();
     if (element == nullptr)
         return false;
+    auto spend = [this](std::size_t elements)
+    {
+        mExpandedElements += elements;
+        if (mExpandedElements <= kMaxExpandedElements)
+            return true;
+        SetError(L"List Too Long");
+        return false;
+    };
     for (const auto& item : element->mElementVector)
     {
         if (item->mIsList)
         {
             auto sub = std::make_unique<ListDataElement>();
-            if (!ExpandList(static_cast<const ListDataElement*>(item.get()), *sub))
+            if (!spend(1) || !ExpandList(static_cast<const ListDataElement*>(item.get()), *sub))
                 return false;
             out.mElementVector.push_back(std::move(sub));
             continue;
         }
         const std::wstring& text = static_cast<const SingleDataElement*>(item.get())->mString;
-        if (!text.empty() && (text[0] == L'\'' || text[0] == L'"'))
-            out.mElementVector.push_back(std::make_unique<SingleDataElement>(Unquote(text)));
-        else if (IsImmediate(text))
-            out.mElementVector.push_back(std::make_unique<SingleDataElement>(text));
-        else if (const DataElement* define = GetDefine(text))
-            out.mElementVector.push_back(define->Duplicate());
-        else
+        const bool literal = IsImmediate(text); // numbers and quoted texts
+        const DataElement* define = literal ? nullptr : GetDefine(text);
+        if (!literal && define == nullptr)
         {
             SetError(L"Unable to Dereference \"" + text + L"\"");
             return false;
         }
+        if (!spend(define != nullptr ? CountElements(*define) : 1))
+            return false;
+        if (define != nullptr)
+            out.mElementVector.push_back(define->Duplicate());
+        else if (text[0] == L'\'' || text[0] == L'"')
+            out.mElementVector.push_back(std::make_unique<SingleDataElement>(Unquote(text)));
+        else
+            out.mElementVector.push_back(std::make_unique<SingleDataElement>(text));
     }
     return true;
 }

@@ -62,4 +62,6 @@ class DescParser : public EncodingParser
     bool ReadCommands();
     bool ProcessCommand();
     bool ParseList(const std::wstring& text, std::size_t& pos, ListDataElement& list, bool inList, int depth);
+
+    std::size_t mExpandedElements = 0; // elements made by ExpandList while reading this descriptor
 };

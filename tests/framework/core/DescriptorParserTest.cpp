@@ -150,6 +150,20 @@ TEST(DescParser, ErrorMessagesTable)
     const Outcome deep = Load("A " + std::string(100000, '('));
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.error, "Lists Nested Too Deep");
+    // Definitions that repeat earlier ones grow eightfold a line: refused once the expansions of
+    // the descriptor pass a million elements, long before memory runs out.
+    std::string growing = "Define A0 (1 1 1 1 1 1 1 1);\n";
+    for (int i = 1; i < 10; ++i)
+    {
+        growing += "Define A" + std::to_string(i) + " (";
+        for (int k = 0; k < 8; ++k)
+            growing += " A" + std::to_string(i - 1);
+        growing += ");\n";
+    }
+    const Outcome grown = Load(growing);
+    EXPECT_FALSE(grown.ok);
+    EXPECT_EQ(grown.error, "List Too Long");
+    EXPECT_EQ(grown.line, 7); // A6 would hold 8^7 elements
 }
 
 TEST(DescParser, DefinesAndConversions)

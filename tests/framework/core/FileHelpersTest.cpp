@@ -132,7 +132,7 @@ TEST(FileHelpersTest, DeleteReportsPartialFailureAndGoesOn)
     chmod((root / "tree/locked").c_str(), 0700);
     if (result < 0)
         GTEST_SKIP() << "cannot act as an ordinary user here";
-    EXPECT_EQ(result, 0); // the locked file stays, so the tree could not be removed
+    EXPECT_EQ(result, 0);                         // the locked file stays, so the tree could not be removed
     EXPECT_FALSE(fs::exists(root / "tree/open")); // the walk went on past the failure
     EXPECT_TRUE(fs::exists(root / "tree/locked/stuck.txt"));
 }
