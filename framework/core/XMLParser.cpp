@@ -6,6 +6,9 @@
 
 namespace
 {
+// The longest path of open elements (names and separators); real data files stay far below.
+constexpr std::size_t kMaxSectionPath = 4096;
+
 bool IsSpace(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
@@ -218,6 +221,10 @@ bool XMLParser::ReadElement(XMLElement* element)
                         PutChar(L'/');
                         PutChar(L'<');
                     }
+                    // Every element carries a copy of the path, so its length is bounded: a hostile
+                    // file nesting without end would otherwise take time quadratic in its size.
+                    if (mSectionPath.size() + 1 + e.mName.size() > kMaxSectionPath)
+                        return error(L"Elements Nested Too Deep");
                     if (!mSectionPath.empty())
                         mSectionPath.push_back(L'/');
                     mSectionPath += e.mName;

@@ -96,6 +96,15 @@ TEST(XMLParser, ElementSequenceTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Elements(c.xml), c.expected) << c.what;
+
+    // The path of open elements is bounded (each element carries a copy of it).
+    std::string deep;
+    for (int i = 0; i < 3000; ++i)
+        deep += "<a>\n";
+    const V nested = Elements(deep);
+    ASSERT_EQ(nested.size(), 2049u); // 2048 levels of "a" and "/" fill 4095 characters
+    EXPECT_EQ(nested.back(), "!Elements Nested Too Deep@2049");
+    EXPECT_EQ(Elements("<" + std::string(5000, 'n') + "/>"), (V{"!Elements Nested Too Deep@1"}));
 }
 
 TEST(XMLParser, SectionPathsAndKeptComments)
