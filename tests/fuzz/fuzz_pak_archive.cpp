@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,24 +18,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PakInterface pak;
     if (!pak.AddPakFile(path))
         return 0;
+    // Search every member; a member in no folder is found under the name the search reports.
+    std::vector<std::string> names = {"a", "A\\B", "x.txt"};
     PakFindData found;
     PakFindHandle* handle = pak.FindFirst("*", &found);
-    int visited = 0;
-    while (handle != kInvalidPakFindHandle && visited++ < 64)
-    {
-        // Archive matches name their last part only; the search key reaches the whole member.
-        if (!pak.FindNext(handle, &found))
-            break;
-    }
+    for (bool more = handle != kInvalidPakFindHandle; more && names.size() < 64;
+         more = pak.FindNext(handle, &found))
+        names.push_back(found.mFileName);
     pak.FindClose(handle);
 
-    // Read the first members through every operation.
+    // Read the members through every operation.
     char buffer[256];
-    for (const char* name : {"a", "A\\B", "x.txt"})
+    for (const std::string& name : names)
     {
-        PakFile* file = pak.FOpen(name, "rb");
-        if (file == nullptr)
+        PakFile* file = pak.FOpen(name.c_str(), "rb");
+        if (file == nullptr || file->mRecord == nullptr)
+        {
+            if (file != nullptr)
+                pak.FClose(file);
             continue;
+        }
         while (pak.FRead(buffer, 3, sizeof buffer / 3, file) > 0)
         {
         }
