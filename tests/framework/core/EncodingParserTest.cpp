@@ -152,3 +152,50 @@ TEST(EncodingParser, LinesPutBackAndOpenFailure)
     EXPECT_EQ(missing.GetCurrentLineNum(), 0);
     EXPECT_FALSE(missing.GetChar(c));
 }
+
+// Files are read through a window of 64 KB: characters whose bytes straddle its edge come out whole.
+TEST(EncodingParser, CharactersAcrossTheReadWindowStayWhole)
+{
+    std::wstring text;
+    for (int i = 0; i < 30000; ++i)
+        text += (i % 3 == 0) ? L"\u00e9\U0001F600\n" : (i % 3 == 1) ? L"ab\u20AC" : L"x";
+    std::string utf8 = "\xEF\xBB\xBF";
+    std::string utf16 = "\xFF\xFE";
+    for (const wchar_t c : text)
+    {
+        const auto v = static_cast<std::uint32_t>(c);
+        if (v < 0x80)
+            utf8 += static_cast<char>(v);
+        else if (v < 0x800)
+            utf8 += {static_cast<char>(0xC0 | (v >> 6)), static_cast<char>(0x80 | (v & 0x3F))};
+        else if (v < 0x10000)
+            utf8 += {static_cast<char>(0xE0 | (v >> 12)), static_cast<char>(0x80 | ((v >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (v & 0x3F))};
+        else
+            utf8 += {static_cast<char>(0xF0 | (v >> 18)), static_cast<char>(0x80 | ((v >> 12) & 0x3F)),
+                     static_cast<char>(0x80 | ((v >> 6) & 0x3F)), static_cast<char>(0x80 | (v & 0x3F))};
+        const auto unit = [&utf16](std::uint32_t u) {
+            utf16 += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        };
+        if (v < 0x10000)
+            unit(v);
+        else
+        {
+            unit(0xD800 + ((v - 0x10000) >> 10));
+            unit(0xDC00 + ((v - 0x10000) & 0x3FF));
+        }
+    }
+    const auto dir = MakeTempDir("window");
+    WriteBytes(dir / "utf8.txt", utf8);
+    WriteBytes(dir / "utf16.txt", utf16);
+    ASSERT_GT(utf8.size(), 65536u);
+    for (const char* name : {"utf8.txt", "utf16.txt"})
+    {
+        EncodingParser parser;
+        ASSERT_TRUE(parser.OpenFile((dir / name).string())) << name;
+        const Result r = ReadAllChars(parser);
+        EXPECT_FALSE(r.failed) << name;
+        EXPECT_TRUE(r.text == text) << name; // not EXPECT_EQ: a mismatch would print 100,000 characters
+        EXPECT_EQ(r.line, 10001) << name;
+    }
+}
