@@ -91,9 +91,9 @@ bool Parser::LoadFile(const std::string& path)
 
     std::wstring message = !mError.empty() ? mError : reader.GetErrorText();
     if (reader.GetCurrentLineNum() > 0)
-        message += L" on Line " + std::to_wstring(reader.GetCurrentLineNum());
+        message += FormatWideString(L" on Line %d", reader.GetCurrentLineNum());
     if (!reader.GetFileName().empty())
-        message += L" in File '" + StringToWString(reader.GetFileName()) + L"'";
+        message += FormatWideString(L" in File '%hs'", reader.GetFileName().c_str());
     mError.clear();
     mLoadError = message;
     Report(message);
