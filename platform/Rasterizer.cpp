@@ -251,7 +251,7 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     // Affine, one colour, one texture, no program: the texel coordinates step in fixed point.
     const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
-    const bool fastSpan = affine && flatColor && tex != nullptr && st.program == nullptr &&
+    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
                           FormatBytes(tex->GetFormat()) == 4 &&
                           (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
     // The mask reads the second pair, or the first when the vertices carry one pair.
