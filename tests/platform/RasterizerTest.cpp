@@ -217,8 +217,8 @@ TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
         for (int i = 0; i < 4; ++i)
         {
             const double x = corners[i][0] * scale, y = corners[i][1] * scale;
-            q[i] = V(cx + x * std::cos(angle) - y * std::sin(angle), cy + x * std::sin(angle) + y * std::cos(angle),
-                     tc[i][0], tc[i][1], color);
+            q[i] = V(cx + x * std::cos(angle) - y * std::sin(angle),
+                     cy + x * std::sin(angle) + y * std::cos(angle), tc[i][0], tc[i][1], color);
         }
         const BlendState blend = modes[rng() % 3];
         const bool masked = round % 2 == 1;
