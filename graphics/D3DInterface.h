@@ -169,7 +169,7 @@ class D3DInterface
     FRect mScissor;
     // Shared scratch arrays of the line and grid draws.
     std::vector<TexVertex> mLineVertices;
-    std::vector<uint8_t> mScratchVertices;
+    std::vector<NormalTexVertex> mGridVertices;
     std::vector<uint16_t> mScratchIndices;
     std::vector<std::vector<TexVertex2>> mBatchSections;
     std::vector<TexVertex> mBatchPlain;

@@ -526,7 +526,8 @@ void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRe
     const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (len > 0)
         nx /= len, ny /= len, nz /= len;
-    std::vector<NormalTexVertex> verts;
+    std::vector<NormalTexVertex>& verts = mGridVertices;
+    verts.clear();
     for (int32_t r = 0; r <= rows; ++r)
         for (int32_t col = 0; col <= columns; ++col)
         {
@@ -536,7 +537,8 @@ void D3DInterface::DrawImageRotated(Image* image, const float* matrix, const FRe
             verts.push_back(NormalTexVertex{lx + (rx - lx) * s, ly + (ry - ly) * s, cz[0], nx, ny, nz, c,
                                             s0 + s * (s1 - s0), t0 + t * (t1 - t0)});
         }
-    std::vector<uint16_t> indices;
+    std::vector<uint16_t>& indices = mScratchIndices;
+    indices.clear();
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t col = 0; col < columns; ++col)
         {
@@ -560,6 +562,6 @@ void D3DInterface::FreeDrawScratchBuffers()
     std::vector<TexVertex>().swap(mLineVertices);
     std::vector<std::vector<TexVertex2>>().swap(mBatchSections);
     std::vector<TexVertex>().swap(mBatchPlain);
-    std::vector<uint8_t>().swap(mScratchVertices);
+    std::vector<NormalTexVertex>().swap(mGridVertices);
     std::vector<uint16_t>().swap(mScratchIndices);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,25 +57,11 @@ void WritePixel(const RasterState& st, uint32_t* dst, uint32_t src)
 
 namespace
 {
-// Bilinear sample at texel coordinates in 1/256 texel (texel i's centre at i * 256), clamped.
+// The bilinear blend of four texels (top-left, top-right, bottom-left, bottom-right) by 8-bit
+// sub-texel weights: each channel is round(sum of texel x weight / 65536).
 // Channels travel in 32-bit lanes of two 64-bit words: (red, blue) and (alpha, green).
-inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
+inline uint32_t Bilinear(const uint32_t p[4], uint32_t wx, uint32_t wy)
 {
-    const int32_t w = s.Width(), h = s.Height();
-    fx = std::clamp<int64_t>(fx, -256 * int64_t(w), 512 * int64_t(w));
-    fy = std::clamp<int64_t>(fy, -256 * int64_t(h), 512 * int64_t(h));
-    const uint64_t wx = uint64_t(fx & 255), wy = uint64_t(fy & 255);
-    const int32_t ix = int32_t(fx >> 8), iy = int32_t(fy >> 8);
-    const int32_t x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
-    const int32_t y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
-    const uint32_t* r0 = s.Row32(y0);
-    const uint32_t c00 = Texel(s, x0, y0);
-    if (wx == 0 && wy == 0)
-        return c00;
-    const uint32_t* r1 = s.Row32(y1);
-    const bool opaque = s.GetFormat() == FMT_X8R8G8B8;
-    const uint32_t a = opaque ? 0xFF000000u : 0;
-    const uint32_t p[4] = {c00, r0[x1] | a, r1[x0] | a, r1[x1] | a};
     if ((p[0] | p[1] | p[2] | p[3]) == 0)
         return 0;
 #if defined(__SSE2__)
@@ -108,6 +95,36 @@ inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
     const uint64_t rbv = ((rbTop * iy0 + rbBottom * wy + half) >> 16) & 0x000000FF000000FFull;
     const uint64_t agv = ((agTop * iy0 + agBottom * wy + half) >> 16) & 0x000000FF000000FFull;
     return uint32_t(rbv) | uint32_t(rbv >> 16) | (uint32_t(agv) << 8) | (uint32_t(agv >> 16) << 8);
+}
+
+// Bilinear sample at texel coordinates in 1/256 texel (texel i's centre at i * 256), clamped.
+inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
+{
+    const int32_t w = s.Width(), h = s.Height();
+    const bool opaque = s.GetFormat() == FMT_X8R8G8B8;
+    // Inside the texture, with a right and a lower neighbour: no clamping needed.
+    const int64_t jx = fx >> 8, jy = fy >> 8;
+    if (!opaque && jx >= 0 && jy >= 0 && jx < w - 1 && jy < h - 1)
+    {
+        const uint32_t* r0 = s.Row32(int32_t(jy)) + jx;
+        const uint32_t* r1 = s.Row32(int32_t(jy) + 1) + jx;
+        const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
+        return Bilinear(p, uint32_t(fx & 255), uint32_t(fy & 255));
+    }
+    fx = std::clamp<int64_t>(fx, -256 * int64_t(w), 512 * int64_t(w));
+    fy = std::clamp<int64_t>(fy, -256 * int64_t(h), 512 * int64_t(h));
+    const uint32_t wx = uint32_t(fx & 255), wy = uint32_t(fy & 255);
+    const int32_t ix = int32_t(fx >> 8), iy = int32_t(fy >> 8);
+    const int32_t x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
+    const int32_t y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
+    const uint32_t* r0 = s.Row32(y0);
+    const uint32_t c00 = Texel(s, x0, y0);
+    if (wx == 0 && wy == 0)
+        return c00;
+    const uint32_t* r1 = s.Row32(y1);
+    const uint32_t a = opaque ? 0xFF000000u : 0;
+    const uint32_t p[4] = {c00, r0[x1] | a, r1[x0] | a, r1[x1] | a};
+    return Bilinear(p, wx, wy);
 }
 } // namespace
 
@@ -234,7 +251,7 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     // Affine, one colour, one texture, no program: the texel coordinates step in fixed point.
     const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
-    const bool fastSpan = affine && flatColor && tex != nullptr && st.program == nullptr &&
+    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
                           FormatBytes(tex->GetFormat()) == 4 &&
                           (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
     // The mask reads the second pair, or the first when the vertices carry one pair.
@@ -250,6 +267,8 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     const int64_t stepV =
         fastSpan ? std::llround(std::clamp(ddx[kV0], -4.0, 4.0) * texH * 256.0 * 65536.0) : 0;
     const bool over = st.blend.IsPremultipliedOver();
+    // One span of shaded pixels, kept between calls (each thread draws with its own device).
+    thread_local std::vector<uint32_t> span;
 
     for (int64_t Y = minY; Y <= maxY; ++Y)
     {
@@ -290,7 +309,11 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
                 accMu = std::llround((std::clamp(mu, -1.0, 2.0) * maskW * 256.0 - 128.0) * 65536.0);
                 accMv = std::llround((std::clamp(mv, -1.0, 2.0) * maskH * 256.0 - 128.0) * 65536.0);
             }
-            for (int64_t X = lo; X <= hi; ++X, accU += stepU, accV += stepV, accMu += stepMu, accMv += stepMv)
+            // The shaded span first, then one blend of the whole span (the vector row loop for
+            // premultiplied "over").
+            const int32_t n = static_cast<int32_t>(hi - lo + 1);
+            span.resize(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i, accU += stepU, accV += stepV, accMu += stepMu, accMv += stepMv)
             {
                 // Stage 0: texture times colour; stage 1: times the mask.
                 uint32_t c = SampleFixed(*tex, (accU + 32768) >> 16, (accV + 32768) >> 16);
@@ -298,15 +321,14 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
                     c = ModulateARGB(c, color);
                 if (mask != nullptr && c != 0)
                     c = ModulateARGB(c, SampleFixed(*mask, (accMu + 32768) >> 16, (accMv + 32768) >> 16));
-                uint32_t* d = row + X;
-                if (over)
-                {
-                    if (c != 0)
-                        *d = OverPixel(c, *d);
-                }
-                else
-                    *d = BlendPixel(st.blend, c, *d);
+                span[static_cast<size_t>(i)] = c;
             }
+            uint32_t* d = row + lo;
+            if (over)
+                OverRow(d, span.data(), n);
+            else
+                for (int32_t i = 0; i < n; ++i)
+                    d[i] = BlendPixel(st.blend, span[static_cast<size_t>(i)], d[i]);
             continue;
         }
         double f[kCount];

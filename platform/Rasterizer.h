@@ -40,6 +40,9 @@ struct RasterState
     bool secondCoordinates = false; // stage 1 reads the second coordinate pair
     const BuiltinProgram* program = nullptr;
     const float* programConstants = nullptr;
+    // Every pixel by the per-pixel rules, without the stepped spans: the reference that the
+    // tests hold the span path against.
+    bool perPixel = false;
 };
 
 // Bilinear sample with clamped addressing at texture coordinates (u, v).

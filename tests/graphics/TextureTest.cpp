@@ -99,31 +99,60 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
     const uint32_t once = platform::OverPixel(color, bg);
     auto image = MakeTarget(41, 35, color);
     const float scale[16] = {1.5f, 0.3f, 0, 0, -0.2f, 1.25f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    enum Kind
+    {
+        kPlain,
+        kMatrix,
+        kBatched,
+        kBatchedMatrix
+    };
     struct Case
     {
         const char* what;
         float x, y;
-        bool matrix;
+        Kind kind;
     };
-    for (const Case& c : {Case{"fractional", 3.25f, 5.75f, false}, Case{"half", 10.5f, 2.5f, false},
-                          Case{"matrix", 20.3f, 4.6f, true}})
+    for (const Case& c : {Case{"fractional", 3.25f, 5.75f, kPlain}, Case{"half", 10.5f, 2.5f, kPlain},
+                          Case{"matrix", 20.3f, 4.6f, kMatrix}, Case{"batched", 7.75f, 9.25f, kBatched},
+                          Case{"batched matrix", 48.6f, 40.2f, kBatchedMatrix}})
     {
         auto target = MakeTarget(96, 96, bg);
         const DrawSettings s = Mode(0);
-        if (c.matrix)
-            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s,
-                                    FRect{0, 0, 41, 35}, false);
-        else
+        BatchRecord record;
+        record.x = c.x;
+        record.y = c.y;
+        record.src = FRect{0, 0, 41, 35};
+        record.color = gDefaultImageColor;
+        switch (c.kind)
+        {
+        case kPlain:
             target->DrawImageRect(image.get(), c.x, c.y, FRect{0, 0, 41, 35}, nullptr, gDefaultImageColor,
                                   &s);
+            break;
+        case kMatrix:
+            target->DrawImageMatrix(image.get(), c.x, c.y, scale, nullptr, gDefaultImageColor, &s,
+                                    FRect{0, 0, 41, 35}, false);
+            break;
+        case kBatched:
+            target->DrawImageBatch(image.get(), {record, record}, nullptr, &s);
+            break;
+        case kBatchedMatrix:
+            record.kind = 0;
+            std::copy(std::begin(scale), std::end(scale), std::begin(record.matrix));
+            target->DrawImageBatch(image.get(), {record}, nullptr, &s);
+            break;
+        }
         const auto px = ReadPixels(target.get());
+        const uint32_t twice = platform::OverPixel(color, once);
         int covered = 0;
         for (uint32_t p : px)
         {
-            ASSERT_TRUE(p == bg || p == once) << c.what << " " << std::hex << p;
-            covered += p == once;
+            // The batched plain case draws the same quad twice: every pixel exactly twice.
+            const uint32_t expected = c.kind == kBatched ? twice : once;
+            ASSERT_TRUE(p == bg || p == expected) << c.what << " " << std::hex << p;
+            covered += p == expected;
         }
-        if (!c.matrix)
+        if (c.kind == kPlain || c.kind == kBatched)
             EXPECT_EQ(covered, 41 * 35) << c.what;
         else
             EXPECT_NEAR(covered, 41 * 35 * (1.5 * 1.25 + 0.3 * 0.2), 60) << c.what;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 
 using namespace platform;
@@ -175,5 +176,63 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
             for (int xx = 0; xx < 32; ++xx)
                 ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy))
                     << "round " << round << " at " << xx << "," << yy;
+    }
+}
+
+TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
+{
+    // Turned and scaled textured quads, with and without a mask, in each blend: the spans that
+    // step texel coordinates in fixed point against every pixel computed on its own.
+    std::mt19937 rng(5);
+    auto randomTexture = [&](int w, int h)
+    {
+        auto t = std::make_unique<Texture>(w, h, FMT_A8R8G8B8, POOL_MANAGED, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t a = rng() % 3 == 0 ? 0 : rng() & 255;
+                t->Level0().Row32(y)[x] =
+                    (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+            }
+        return t;
+    };
+    const auto texture = randomTexture(13, 9);
+    const auto mask = randomTexture(7, 5);
+    BlendState modes[3];
+    modes[1].enable = true;
+    modes[1].dst = BLEND_INVSRCALPHA;
+    modes[2] = Additive();
+    for (int round = 0; round < 200; ++round)
+    {
+        Target spans, reference;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                spans.surface.Row32(y)[x] = reference.surface.Row32(y)[x] = rng();
+        const double angle = (rng() % 628) / 100.0, scale = 0.5 + (rng() % 200) / 100.0;
+        const double cx = 4 + rng() % 24 + (rng() % 256) / 256.0, cy = 4 + rng() % 24 + (rng() % 256) / 256.0;
+        const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
+        const double corners[4][2] = {{-6, -4}, {-6, 4}, {6, -4}, {6, 4}};
+        const float tc[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+        RasterVertex q[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const double x = corners[i][0] * scale, y = corners[i][1] * scale;
+            q[i] = V(cx + x * std::cos(angle) - y * std::sin(angle),
+                     cy + x * std::sin(angle) + y * std::cos(angle), tc[i][0], tc[i][1], color);
+        }
+        const BlendState blend = modes[rng() % 3];
+        const bool masked = round % 2 == 1;
+        for (Target* t : {&spans, &reference})
+        {
+            t->state.blend = blend;
+            t->state.texture[0] = texture.get();
+            t->state.texture[1] = masked ? mask.get() : nullptr;
+        }
+        reference.state.perPixel = true;
+        DrawQuadGeneric(spans.state, q);
+        DrawQuadGeneric(reference.state, q);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(spans.At(x, y), reference.At(x, y)) << "round " << round << " at " << x << "," << y;
     }
 }
