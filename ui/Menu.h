@@ -26,6 +26,8 @@ class MenuHost
     virtual Widget* GetShowWidget(Menu* menu) { return (void)menu, nullptr; }
     // While set, inactive menus do not count as paused.
     virtual bool IsInactivePauseSuspended() { return false; }
+    // A start-up screen closed: the next one (or the game's first screen) follows.
+    virtual void ShowSplash() {}
 };
 
 MenuHost* GetMenuHost();

@@ -15,6 +15,8 @@
 #include "graphics/ShaderProgram.h"
 #include "platform/AudioOutput.h"
 #include "ui/Board.h"
+#include "ui/DistributorScreen.h"
+#include "ui/LogoScreen.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetManager.h"
 
@@ -164,6 +166,14 @@ void GameApp::OnLoadingDone()
         NotifyLoaderScreen(mLoaderScreen, false);
     }
     mLoadingFinished = true;
+}
+
+Widget* GameApp::CreateStartupScreen(int count)
+{
+    if (count == 0)
+        return new LogoScreen();
+    auto splash = std::make_unique<DistributorScreen>(count == 1 ? "splash" : "splash2");
+    return splash->HasImage() ? splash.release() : nullptr;
 }
 
 void GameApp::ShowSplash()

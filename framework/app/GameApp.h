@@ -33,9 +33,9 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
     virtual std::wstring GetNamedValue(const std::wstring& name);
     // The screen after the start-up screens; added as a dialog.
     virtual Widget* CreateFirstScreen() = 0;
-    // The start-up screens (count 0: the logo; 1: "splash"; 2: "splash2"); none skips that screen.
-    // Each one calls ShowSplash when it closes.
-    virtual Widget* CreateStartupScreen(int /*count*/) { return nullptr; }
+    // The start-up screens (count 0: the logo; 1: "splash"; 2: "splash2"); none skips that screen,
+    // as a splash whose picture is missing is. Each one calls ShowSplash when it closes.
+    virtual Widget* CreateStartupScreen(int count);
     // The loader screen learns that loading finished, or is asked to refresh its progress.
     virtual void NotifyLoaderScreen(Widget* /*screen*/, bool /*loadingDone*/) {}
 

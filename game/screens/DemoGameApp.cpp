@@ -90,6 +90,7 @@ class AppMenuHost : public MenuHost
             mCurrent->SetCurrent(true);
     }
     void HandleTypedCode(const std::wstring& code) override { mApp.HandleTypedCode(code); }
+    void ShowSplash() override { mApp.ShowSplash(); }
     void AddDialog(Widget* widget) override { mApp.AddDialog(widget); }
     // A menu that is not one of the dialogs leaves its container the ordinary way.
     void RemoveDialog(Widget* widget) override

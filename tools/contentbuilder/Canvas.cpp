@@ -111,6 +111,35 @@ void Canvas::Disc(float cx, float cy, float radius, uint32_t color)
         }
 }
 
+void Canvas::Ellipse(float cx, float cy, float radiusX, float radiusY, uint32_t color)
+{
+    for (int y = static_cast<int>(cy - radiusY - 1); y <= static_cast<int>(cy + radiusY + 1); ++y)
+        for (int x = static_cast<int>(cx - radiusX - 1); x <= static_cast<int>(cx + radiusX + 1); ++x)
+        {
+            // The distance to the edge, measured in pixels along the smaller radius.
+            float dx = (static_cast<float>(x) + 0.5f - cx) / radiusX,
+                  dy = (static_cast<float>(y) + 0.5f - cy) / radiusY;
+            Blend(x, y, color, (1.0f - std::hypot(dx, dy)) * std::min(radiusX, radiusY) + 0.5f);
+        }
+}
+
+void Canvas::Line(float x0, float y0, float x1, float y1, float width, uint32_t color)
+{
+    const float radius = width / 2.0f, dx = x1 - x0, dy = y1 - y0;
+    const float length2 = dx * dx + dy * dy;
+    for (int y = static_cast<int>(std::min(y0, y1) - radius - 1);
+         y <= static_cast<int>(std::max(y0, y1) + radius + 1); ++y)
+        for (int x = static_cast<int>(std::min(x0, x1) - radius - 1);
+             x <= static_cast<int>(std::max(x0, x1) + radius + 1); ++x)
+        {
+            float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            float t =
+                length2 > 0.0f ? std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+            float d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+            Blend(x, y, color, radius + 0.5f - d);
+        }
+}
+
 void Canvas::Ring(float cx, float cy, float radius, float thickness, uint32_t color)
 {
     for (int y = static_cast<int>(cy - radius - 1); y <= static_cast<int>(cy + radius + 1); ++y)

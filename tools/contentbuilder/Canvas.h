@@ -25,6 +25,9 @@ class Canvas
     void FillRect(int x, int y, int w, int h, uint32_t color);
     void VerticalGradient(int x, int y, int w, int h, uint32_t top, uint32_t bottom);
     void Disc(float cx, float cy, float radius, uint32_t color);
+    void Ellipse(float cx, float cy, float radiusX, float radiusY, uint32_t color);
+    // A stroke of the given width from (x0, y0) to (x1, y1) with round ends.
+    void Line(float x0, float y0, float x1, float y1, float width, uint32_t color);
     void Ring(float cx, float cy, float radius, float thickness, uint32_t color);
     void RoundBox(int x, int y, int w, int h, int radius, uint32_t top, uint32_t bottom, uint32_t border);
     void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, uint32_t color);

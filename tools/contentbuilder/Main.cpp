@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace contentbuilder;
 namespace fs = std::filesystem;
@@ -52,21 +53,126 @@ void Sea(Canvas& c, int horizon)
         c.Wave(horizon + 40 + i * 60, 6, static_cast<float>(i), 180.0f, Argb(60, 255, 255, 255));
 }
 
-void Logo()
+// The studio logo: the capitals T, A, R, V, E as rounded strokes in a gold gradient, the tilted
+// pictures of the two letters the ball lands on, the ball with its two squash cels, its trail, the
+// trademark sign and the "created by" caption.
+struct Stroke
 {
-    Canvas c(512, 256);
-    c.Disc(256, 100, 70, Argb(255, 255, 196, 40));
-    c.Ring(256, 100, 86, 6, Argb(255, 255, 140, 30));
-    for (int i = 0; i < 12; ++i)
+    float x0, y0, x1, y1;
+};
+constexpr int kLetterHeight = 104;
+constexpr float kStrokeWidth = 20.0f;
+const uint32_t kGoldTop = Argb(255, 255, 236, 150), kGoldBottom = Argb(255, 240, 140, 30);
+const uint32_t kBallColor = Argb(255, 230, 70, 40);
+
+std::vector<Stroke> LetterStrokes(char letter)
+{
+    switch (letter)
     {
-        float a = static_cast<float>(i) * 0.5235988f;
-        c.Triangle(256 + 96 * std::cos(a - 0.08f), 100 + 96 * std::sin(a - 0.08f),
-                   256 + 96 * std::cos(a + 0.08f), 100 + 96 * std::sin(a + 0.08f), 256 + 118 * std::cos(a),
-                   100 + 118 * std::sin(a), Argb(255, 255, 170, 40));
+    case 'T':
+        return {{10, 10, 70, 10}, {40, 10, 40, 94}};
+    case 'A':
+        return {{10, 94, 40, 10}, {40, 10, 70, 94}, {24, 62, 56, 62}};
+    case 'R':
+    {
+        std::vector<Stroke> r = {{10, 10, 10, 94}, {10, 10, 46, 10}, {10, 52, 46, 52}, {40, 52, 68, 94}};
+        for (int i = 0; i < 12; ++i) // the bowl: a half circle right of the stem
+        {
+            const float a0 = -1.5707963f + 3.1415927f * static_cast<float>(i) / 12.0f,
+                        a1 = -1.5707963f + 3.1415927f * static_cast<float>(i + 1) / 12.0f;
+            r.push_back({46 + 21 * std::cos(a0), 31 + 21 * std::sin(a0), 46 + 21 * std::cos(a1),
+                         31 + 21 * std::sin(a1)});
+        }
+        return r;
     }
-    c.Text("TARVEL", 256, 118, 44, Argb(255, 120, 40, 10), true, true);
-    c.Text("presents", 256, 246, 26, kWhite, false, true);
-    Save("images/intro/logo.png", c.Data());
+    case 'V':
+        return {{10, 10, 40, 94}, {40, 94, 70, 10}};
+    default: // 'E'
+        return {{10, 10, 10, 94}, {10, 10, 66, 10}, {10, 52, 56, 52}, {10, 94, 66, 94}};
+    }
+}
+
+// The letter's strokes, coloured top to bottom with the gold gradient. A tilted picture is drawn
+// (dx, dy) away from the letter: its strokes are moved back by as much, pressed down by dy toward
+// the ground line and leant to the right by `lean` pixels per pixel of height.
+Canvas Letter(char letter, int width, float lean, int dx, int dy)
+{
+    const int height = kLetterHeight - dy;
+    const float press = static_cast<float>(height) / kLetterHeight;
+    Canvas shape(width, height);
+    auto place = [&](float x, float y, float& ox, float& oy)
+    {
+        const float above = kLetterHeight - y; // the height above the ground line
+        ox = x + lean * above - static_cast<float>(dx);
+        oy = static_cast<float>(height) - above * press;
+    };
+    for (const Stroke& stroke : LetterStrokes(letter))
+    {
+        float x0, y0, x1, y1;
+        place(stroke.x0, stroke.y0, x0, y0);
+        place(stroke.x1, stroke.y1, x1, y1);
+        shape.Line(x0, y0, x1, y1, kStrokeWidth, kWhite);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint32_t& p = shape.Data().mBits[static_cast<size_t>(y) * width + x];
+            const uint32_t tint =
+                Mix(kGoldTop, kGoldBottom, static_cast<float>(y) / static_cast<float>(height));
+            p = (p & 0xFF000000u) | (tint & 0x00FFFFFFu);
+        }
+    return shape;
+}
+
+// A stretch of the ball's flight, y = apexY + k (x - apexX)^2, from x0 to x1 (trail coordinates).
+struct Hop
+{
+    float x0, x1, apexX, apexY, k;
+};
+
+void LogoArt()
+{
+    for (char letter : std::string("TARVE"))
+        Save(std::string("images/intro/") + letter + ".png", Letter(letter, 80, 0.0f, 0, 0).Data());
+    // The screen draws the tilted A moved by (-4, +5) and the tilted V by (-6, +17).
+    Save("images/intro/A_Tilt.png", Letter('A', 100, 0.12f, -4, 5).Data());
+    Save("images/intro/V_Tilt.png", Letter('V', 100, 0.2f, -6, 17).Data());
+
+    // Three cels of 180 x 100, the ball resting on the cel's bottom edge: round, squashed, flat.
+    Canvas ball(540, 100);
+    const float radii[3][2] = {{30, 30}, {35, 24}, {41, 18}};
+    for (int cel = 0; cel < 3; ++cel)
+    {
+        const float cx = 90.0f + 180.0f * static_cast<float>(cel), rx = radii[cel][0], ry = radii[cel][1];
+        ball.Ellipse(cx, 99.0f - ry, rx, ry, kBallColor);
+        ball.Ellipse(cx - rx * 0.3f, 99.0f - ry * 1.4f, rx * 0.35f, ry * 0.3f, Argb(200, 255, 190, 150));
+    }
+    Save("images/intro/ball.png", ball.Data());
+
+    // The trail follows the ball's centre: three flights and the two rides on the tilting letters
+    // between them, in the coordinates of the picture (its corner sits 229 pixels left of and 73
+    // above the window's centre).
+    Canvas trail(490, 170);
+    const Hop hops[3] = {{0, 82, 2.4f, 26.4f, 0.002571f},
+                         {122, 266, 196.5f, 8.9f, 0.006564f},
+                         {298, 472, 363.2f, 2.3f, 0.012754f}};
+    const float rides[2][4] = {{82, 41.7f, 122, 44.6f}, {266, 41.4f, 298, 57.0f}};
+    const uint32_t trailColor = Argb(255, 250, 160, 50);
+    auto height = [](const Hop& h, float x) { return h.apexY + h.k * (x - h.apexX) * (x - h.apexX); };
+    for (const Hop& hop : hops)
+        for (float x = hop.x0; x < hop.x1; x += 1.0f)
+            trail.Line(x, height(hop, x), x + 1.0f, height(hop, x + 1.0f), 8.0f, trailColor);
+    for (const auto& ride : rides)
+        trail.Line(ride[0], ride[1], ride[2], ride[3], 8.0f, trailColor);
+    Save("images/intro/trail.png", trail.Data());
+
+    Canvas trademark(40, 60);
+    trademark.Text("TM", 2, 16, 15, kGoldTop, true, false);
+    Save("images/intro/tm.png", trademark.Data());
+
+    Canvas createdBy(240, 36);
+    createdBy.Text("created by", 120, 26, 24, Argb(255, 200, 200, 200), false, true);
+    Save("images/intro/createdby.png", createdBy.Data());
 }
 
 void Splashes()
@@ -80,16 +186,17 @@ void Splashes()
     day.Text("a demo of the harbor", 512, 200, 28, Argb(255, 40, 60, 110), false, true);
     Save("images/intro/splash.jpg", day.Data());
 
-    Canvas night(1024, 768);
-    night.VerticalGradient(0, 0, 1024, 430, Argb(255, 10, 20, 60), Argb(255, 60, 50, 120));
-    night.VerticalGradient(0, 430, 1024, 338, Argb(255, 20, 40, 90), Argb(255, 5, 10, 40));
-    night.Disc(220, 160, 60, Argb(255, 240, 240, 210));
-    night.Disc(245, 145, 55, Argb(255, 10, 20, 60));
+    // The second splash is wider (16:10) than the 4:3 window: it shows with bars above and below.
+    Canvas night(1024, 640);
+    night.VerticalGradient(0, 0, 1024, 360, Argb(255, 10, 20, 60), Argb(255, 60, 50, 120));
+    night.VerticalGradient(0, 360, 1024, 280, Argb(255, 20, 40, 90), Argb(255, 5, 10, 40));
+    night.Disc(220, 130, 60, Argb(255, 240, 240, 210));
+    night.Disc(245, 115, 55, Argb(255, 10, 20, 60));
     for (int i = 0; i < 40; ++i)
-        night.Disc(static_cast<float>((i * 157) % 1024), static_cast<float>((i * 71) % 380), 2, kWhite);
-    night.FillRect(620, 380, 40, 60, Argb(255, 230, 200, 120)); // a lighthouse
-    night.Triangle(610, 380, 670, 380, 640, 330, Argb(255, 200, 40, 40));
-    night.Text("A Tarvel Game", 512, 600, 56, Argb(255, 255, 220, 120), true, true);
+        night.Disc(static_cast<float>((i * 157) % 1024), static_cast<float>((i * 71) % 320), 2, kWhite);
+    night.FillRect(620, 300, 40, 60, Argb(255, 230, 200, 120)); // a lighthouse
+    night.Triangle(610, 300, 670, 300, 640, 250, Argb(255, 200, 40, 40));
+    night.Text("A Tarvel Game", 512, 520, 56, Argb(255, 255, 220, 120), true, true);
     Save("images/intro/splash2.gif", night.Data());
 }
 
@@ -203,7 +310,7 @@ int main(int argc, char** argv)
                      ec.message().c_str());
         return 1;
     }
-    Logo();
+    LogoArt();
     Splashes();
     Cursors();
     TitleArt();
