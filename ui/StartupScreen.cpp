@@ -1,6 +1,9 @@
 #include "ui/StartupScreen.h"
 
-StartupScreen::StartupScreen() : Menu(nullptr, false, false) {}
+StartupScreen::StartupScreen() : Menu(nullptr, false, false)
+{
+    mouseVisible = 1; // a click anywhere in the window reaches the screen
+}
 
 void StartupScreen::Close()
 {

@@ -1,5 +1,6 @@
-// Starts the real game headless on the demo content: it reaches the title screen, and a broken
-// data file ends it with the file's error and a non-zero code.
+// Starts the real game headless on the demo content: it shows the logo, the two splash screens
+// and the title screen in this order, and a broken data file ends it with the file's error and a
+// non-zero code.
 #include "graphics/ImageData.h"
 #include "graphics/ImageLoader.h"
 #include "tests/support/TestPaths.h"
@@ -41,24 +42,78 @@ Rgb PixelAt(const ImageData& image, int x, int y)
 std::string Environment(const std::filesystem::path& shots, int ticks)
 {
     return "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks) +
-           " SUNNY_SCREENSHOT_EVERY=100 SUNNY_SCREENSHOT_DIR='" + shots.string() + "'";
+           " SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" + shots.string() + "'";
+}
+
+std::unique_ptr<ImageData> Screenshot(const std::filesystem::path& file)
+{
+    std::string error;
+    std::unique_ptr<ImageData> image = LoadImageFile(file.string(), false, &error);
+    EXPECT_TRUE(image) << file << ": " << error;
+    if (image)
+        EXPECT_EQ(image->mWidth, 1024);
+    return image;
+}
+
+bool IsBlack(Rgb c)
+{
+    return c.r == 0 && c.g == 0 && c.b == 0;
 }
 } // namespace
 
-TEST(StartUp, ReachesTheTitleScreen)
+// Clicks speed the start-up along: the logo closes on any click, a splash screen only on a click
+// after its first 100 ticks.
+TEST(StartUp, ShowsTheLogoThenBothSplashScreensThenTheTitleScreen)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-title");
-    ASSERT_EQ(RunGame(Environment(dir / "shots", 600), "", dir / "run.log"), 0) << ReadAll(dir / "run.log");
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "150 click 1000 700  # the logo closes\n"
+                             "200 click 1000 700  # 50 ticks into \"splash\": ignored\n"
+                             "300 click 1000 700  # 150 ticks into \"splash\": it closes\n"
+                             "450 click 1000 700  # \"splash2\" closes\n";
+    const auto shots = dir / "shots";
+    ASSERT_EQ(
+        RunGame(Environment(shots, 550) + " SUNNY_INPUT='" + script.string() + "'", "", dir / "run.log"), 0)
+        << ReadAll(dir / "run.log");
     EXPECT_NE(ReadAll(dir / "run.log").find("Resource Loading Time"), std::string::npos);
-    std::string error;
-    std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
-    ASSERT_TRUE(last) << error;
-    ASSERT_EQ(last->mWidth, 1024);
+
+    // The logo: gold letters on black; the T and the A have landed.
+    if (auto logo = Screenshot(shots / "tick-000100.png"))
+    {
+        EXPECT_TRUE(IsBlack(PixelAt(*logo, 10, 10)));
+        for (const Rgb letter : {PixelAt(*logo, 282, 470), PixelAt(*logo, 370, 446)}) // T's stem, A's bar
+        {
+            EXPECT_GT(letter.r, 200);
+            EXPECT_GT(letter.g, 100);
+            EXPECT_LT(letter.b, 120);
+        }
+    }
+    // "splash" fills the 4:3 window: its sky at the top, its white sail.
+    if (auto splash = Screenshot(shots / "tick-000250.png"))
+    {
+        const Rgb sky = PixelAt(*splash, 20, 10), sail = PixelAt(*splash, 290, 500);
+        EXPECT_GT(sky.b, sky.r + 80);
+        EXPECT_GT(sail.r + sail.g + sail.b, 3 * 240);
+    }
+    // "splash2" is 16:10: black bars of 64 rows above and below its night sky.
+    if (auto splash2 = Screenshot(shots / "tick-000350.png"))
+    {
+        EXPECT_TRUE(IsBlack(PixelAt(*splash2, 20, 20)));
+        EXPECT_TRUE(IsBlack(PixelAt(*splash2, 20, 740)));
+        const Rgb night = PixelAt(*splash2, 20, 100);
+        EXPECT_GT(night.b, 40);
+        EXPECT_GT(night.b, night.r + 20);
+    }
     // The title background: blue sky at the top, sand at the bottom.
-    const Rgb sky = PixelAt(*last, 20, 10), sand = PixelAt(*last, 500, 740);
-    EXPECT_GT(sky.b, sky.r + 80);
-    EXPECT_GT(sand.r, sand.b + 50);
-    EXPECT_GT(sand.g, sand.b + 30);
+    if (auto last = Screenshot(shots / "last.png"))
+    {
+        const Rgb sky = PixelAt(*last, 20, 10), sand = PixelAt(*last, 500, 740);
+        EXPECT_GT(sky.b, sky.r + 80);
+        EXPECT_GT(sand.r, sand.b + 50);
+        EXPECT_GT(sand.g, sand.b + 30);
+        const Rgb sea = PixelAt(*last, 290, 500); // no sail: not the splash
+        EXPECT_LT(sea.r, 200);
+    }
 }
 
 TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)

@@ -101,19 +101,23 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 20); // the start-up entries: 14 images, 5 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 33); // the start-up entries: 24 images, 8 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
-        for (const wchar_t* name : {L"logo", L"splash", L"splash2", L"custom_pointer", L"custom_hand",
+        for (const wchar_t* name : {L"createdby", L"splash", L"splash2", L"custom_pointer", L"custom_hand",
                                     L"custom_dragging", L"custom_text", L"custom_no", L"title_background",
                                     L"title_button", L"sun", L"waves", L"palm", L"shell"})
+            EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
+        for (const wchar_t* name :
+             {L"T", L"A", L"R", L"V", L"E", L"A_Tilt", L"V_Tilt", L"Ball", L"Trail", L"TarvelTM"})
             EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
         EXPECT_EQ(FindNamedImage(L"level_summer"), nullptr); // loaded with its level
 
         // Every codec: sizes and a few pixels of what the builder drew.
         const ImageData& splash2 = *loader.pictures.at("images\\intro\\splash2"); // GIF
         EXPECT_EQ(splash2.mWidth, 1024);
+        EXPECT_EQ(splash2.mHeight, 640); // 16:10, wider than the window
         EXPECT_EQ(Pixel(splash2, 0, 0) >> 24, 255u);
         EXPECT_LT(Pixel(splash2, 5, 5) & 0xFF, 140u);                         // night sky: dark
         const ImageData& waves = *loader.pictures.at("images\\title\\waves"); // GIF with transparency
@@ -127,8 +131,8 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
         EXPECT_EQ(Pixel(sun, 80, 80) >> 24, 255u);
 
         // Sounds of every format, the voice, the Ogg stream and the tracker module.
-        for (const wchar_t* name :
-             {L"intro_chime", L"click", L"rollover", L"bell", L"splash_water", L"button_click"})
+        for (const wchar_t* name : {L"intro_chime", L"whoosh", L"bounce", L"land", L"click", L"rollover",
+                                    L"bell", L"splash_water", L"button_click"})
             EXPECT_GE(GetNamedSoundTable().Find(name), 0) << static_cast<int>(std::wstring(name).size());
         EXPECT_GE(GetVoiceTable().Find(L"welcome"), 0);
         EXPECT_GE(GetMusicTable().Find(L"title_music"), 0);
