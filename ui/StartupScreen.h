@@ -9,8 +9,6 @@ class StartupScreen : public Menu
   public:
     StartupScreen();
 
-    bool IsClosed() const { return closed; }
-
   protected:
     // Removes the screen and shows the next one; any later call does nothing, so a click and the
     // tick limit in the same tick never skip a screen.

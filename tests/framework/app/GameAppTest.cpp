@@ -1,8 +1,11 @@
 #include "framework/app/GameApp.h"
 
 #include "framework/core/NameIdTable.h"
+#include "graphics/Image.h"
 #include "tests/support/TestPaths.h"
 #include "ui/Board.h"
+#include "ui/DistributorScreen.h"
+#include "ui/LogoScreen.h"
 #include "ui/NamedTables.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
@@ -126,4 +129,60 @@ TEST_F(GameAppTest, TypedCodesAndNamedValues)
     EXPECT_EQ(game->GetNamedValue(L"mouse-y"), L"45");
     EXPECT_EQ(game->GetNamedValue(L"debug"), L"0");
     EXPECT_EQ(game->GetNamedValue(L"anything"), L"");
+}
+
+namespace
+{
+// A game with the framework's own start-up screens; its menus reach it as the demo's do.
+class StartupGame : public GameApp
+{
+  public:
+    StartupGame() : GameApp("Test Game", "1.0", 1024, 768), menus(*this) { SetMenuHost(&menus); }
+    ~StartupGame() override { SetMenuHost(nullptr); }
+    Widget* CreateFirstScreen() override
+    {
+        ++firstScreens;
+        return new ScreenWidget();
+    }
+    Widget* Dialog() { return mDialogList.empty() ? nullptr : mDialogList.back(); }
+
+    struct Menus : MenuHost
+    {
+        explicit Menus(GameApp& app) : app(app) {}
+        void RemoveDialog(Widget* widget) override { app.RemoveDialog(widget); }
+        void ShowSplash() override { app.ShowSplash(); }
+        GameApp& app;
+    } menus;
+    int firstScreens = 0;
+};
+} // namespace
+
+TEST(GameAppStartup, AMissingSplashIsSkippedAndAClickAtTheTickLimitShowsTheNextScreenOnce)
+{
+    std::filesystem::current_path(sunny::test::MakeTempDir("gameapp-startup"));
+    Image splash2;
+    splash2.SetBits(std::vector<uint32_t>(16 * 10, 0xFF102030u).data(), 16, 10, false);
+    NamedImages().Set(L"splash2", &splash2);
+    {
+        StartupGame game;
+        game.AddDialog(game.CreateStartupScreen(0));
+        auto* logo = dynamic_cast<LogoScreen*>(game.Dialog());
+        ASSERT_NE(logo, nullptr);
+        logo->MouseDownClickCount(10, 10, 1); // "splash" has no picture: "splash2" follows at once
+        EXPECT_EQ(game.mSplashCount, 2);
+        auto* splash = dynamic_cast<DistributorScreen*>(game.Dialog());
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->image, &splash2);
+        EXPECT_EQ(game.GetDialogCount(), 1);
+
+        // The click and the last tick of "splash2" come together: one first screen.
+        splash->counter = DistributorScreen::kShowTicks - 1;
+        splash->MouseDownClickCount(10, 10, 1);
+        splash->UpdateIfNotPaused();
+        EXPECT_EQ(game.mSplashCount, 3);
+        EXPECT_EQ(game.firstScreens, 1);
+        EXPECT_EQ(game.GetDialogCount(), 1);
+        EXPECT_NE(dynamic_cast<ScreenWidget*>(game.Dialog()), nullptr);
+    }
+    NamedImages().Clear();
 }
