@@ -1,5 +1,6 @@
 // The start-up screens: how long the logo and the splash screens show and which clicks close
 // them, how a splash picture is fitted to the window, and the motion and drawing of the logo.
+#include "framework/core/NameIdTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "tests/ui/WidgetTestSupport.h"
@@ -8,6 +9,7 @@
 #include "ui/LogoLetter.h"
 #include "ui/LogoScreen.h"
 #include "ui/NamedTables.h"
+#include "ui/ScriptAudio.h"
 
 #include <map>
 
@@ -69,6 +71,14 @@ class DrawRecorder : public ImageInterface
     std::map<ImageInterface*, std::vector<Draw>> draws;
     std::vector<Rect> fills;
     std::vector<Color> fillColors;
+};
+
+// The sound ids played, in order.
+class RecordingAudio : public ScriptAudio
+{
+  public:
+    void PlaySample(int soundId, int) override { played.push_back(soundId); }
+    std::vector<int> played;
 };
 
 class StartupScreenTest : public ::testing::Test
@@ -230,6 +240,12 @@ TEST_F(StartupScreenTest, ASplashPictureIsFittedToTheWindowWithItsProportions)
 TEST_F(StartupScreenTest, LettersDropInTurnAndTheBallBouncesOnTheSecondAndFourthLetter)
 {
     AddLogoImages();
+    const int whoosh = 7, bounce = 8, land = 9;
+    GetNamedSoundTable().Set(L"whoosh", whoosh);
+    GetNamedSoundTable().Set(L"bounce", bounce);
+    GetNamedSoundTable().Set(L"land", land);
+    RecordingAudio audio;
+    SetScriptAudio(&audio);
     auto* logo = static_cast<LogoScreen*>(Show(new LogoScreen()));
     ASSERT_EQ(logo->letters.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
@@ -290,6 +306,10 @@ TEST_F(StartupScreenTest, LettersDropInTurnAndTheBallBouncesOnTheSecondAndFourth
     EXPECT_EQ(logo->letters[3]->image, FindNamedImage(L"V_Tilt"));
     EXPECT_EQ(logo->ball->velocityX, 0.0);
     EXPECT_EQ(logo->ball->squashCounter, -1);
+    // A whoosh for each letter as it drops, a bounce on the A and on the V, and the landing.
+    EXPECT_EQ(audio.played, (std::vector<int>{whoosh, whoosh, whoosh, whoosh, bounce, whoosh, bounce, land}));
+    SetScriptAudio(nullptr);
+    GetNamedSoundTable().Clear();
 }
 
 TEST_F(StartupScreenTest, TheBallSquashesForThreeFrameTimesAtEachLanding)
