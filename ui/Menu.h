@@ -22,12 +22,12 @@ class MenuHost
     // Shows the widget as a dialog (pushing a base-modal entry for a modal menu).
     virtual void AddDialog(Widget* widget) { (void)widget; }
     virtual void RemoveDialog(Widget* widget) { (void)widget; }
+    // A start-up screen closed: the next one (or the game's first screen) follows.
+    virtual void ShowSplash() {}
     // The widget a wrapping menu is shown through.
     virtual Widget* GetShowWidget(Menu* menu) { return (void)menu, nullptr; }
     // While set, inactive menus do not count as paused.
     virtual bool IsInactivePauseSuspended() { return false; }
-    // A start-up screen closed: the next one (or the game's first screen) follows.
-    virtual void ShowSplash() {}
 };
 
 MenuHost* GetMenuHost();
