@@ -167,6 +167,11 @@ class QuibAppBase : public WidgetHost, public D3DHost
     int GetCursor() override { return mCursorKind; }
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
+    void SetClipboardText(const std::wstring& text) override;
+    std::wstring GetClipboardText() override;
+    // A real window keeps the caret for input methods; a headless run has none.
+    bool HasSystemCaret() override;
+    void SetSystemCaretPos(int x, int y) override;
     // D3DHost.
     int GetWidth() const override { return mWidth; }
     int GetHeight() const override { return mHeight; }

@@ -2,6 +2,7 @@
 // queued records one per loop pass.
 #include "framework/app/QuibAppBase.h"
 
+#include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
@@ -286,12 +287,12 @@ void QuibAppBase::CopyTextToClipboard(const std::string& text)
             utf8 += char(0x80 | (c & 0x3F));
         }
     }
-    SetClipboardText(utf8);
+    platform::SetClipboardText(utf8);
 }
 
 std::string QuibAppBase::PasteTextFromClipboard()
 {
-    const std::string utf8 = GetClipboardText();
+    const std::string utf8 = platform::GetClipboardText();
     std::string text;
     for (size_t i = 0; i < utf8.size();)
     {
@@ -312,4 +313,25 @@ std::string QuibAppBase::PasteTextFromClipboard()
         text += code <= 0xFF ? char(code) : '?';
     }
     return text;
+}
+
+void QuibAppBase::SetClipboardText(const std::wstring& text)
+{
+    platform::SetClipboardText(WStringToUtf8(text));
+}
+
+std::wstring QuibAppBase::GetClipboardText()
+{
+    return Utf8ToWString(platform::GetClipboardText());
+}
+
+bool QuibAppBase::HasSystemCaret()
+{
+    return mMainWindow && !mMainWindow->IsHeadless();
+}
+
+void QuibAppBase::SetSystemCaretPos(int x, int y)
+{
+    mWidgetManager->MapToWindow(x, y);
+    platform::SetTextInputCaret(x, y);
 }
