@@ -143,3 +143,13 @@ TEST_F(AppTest, AltEnterIsNotDeliveredAndCtrlAltDTogglesDebugKeys)
     app->ProcessQueuedInput();
     EXPECT_EQ(app->mUpdateMultiplier, 1.0);
 }
+
+TEST_F(AppTest, TheWidgetHostClipboardCarriesWideTextAndAHeadlessRunHasNoSystemCaret)
+{
+    app->SetClipboardText(L"caf\u00e9 \u20ac1");
+    EXPECT_EQ(app->GetClipboardText(), L"caf\u00e9 \u20ac1");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "caf\xe9 ?1") << "the narrow paste reads Latin-1";
+    app->CopyTextToClipboard("na\xefve");
+    EXPECT_EQ(app->GetClipboardText(), L"na\u00efve");
+    EXPECT_FALSE(app->HasSystemCaret());
+}
