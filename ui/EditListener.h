@@ -7,11 +7,11 @@ class EditListener
   public:
     virtual ~EditListener() = default;
     // Return was pressed in the field.
-    virtual void EditWidgetText(int id, const std::wstring& text) { (void)id, (void)text; }
+    virtual void EditWidgetText(int /*id*/, const std::wstring& /*text*/) {}
     // Whether a key other than a letter may act on the field.
-    virtual bool AllowKey(int id, int key) { return (void)id, (void)key, true; }
+    virtual bool AllowKey(int /*id*/, int /*key*/) { return true; }
     // Whether a typed or pasted character may go into the text.
-    virtual bool AllowChar(int id, wchar_t ch) { return (void)id, (void)ch, true; }
+    virtual bool AllowChar(int /*id*/, wchar_t /*ch*/) { return true; }
     // Whether the text after an edit is kept; false puts the text before the edit back.
-    virtual bool AllowText(int id, const std::wstring& text) { return (void)id, (void)text, true; }
+    virtual bool AllowText(int /*id*/, const std::wstring& /*text*/) { return true; }
 };
