@@ -138,6 +138,10 @@ TEST(HeadlessRun, SettingsSavedAtExitAreReadAtTheNextStart)
     for (const char* line : {"MusicVolume=dword:0000001d", "SfxVolume=dword:0000001c", "Muted=dword:00000001",
                              "PreferredX=dword:00000030", "InProgress=dword:00000000"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    // The backup is the file before the exit's save: the one that marked the run in progress.
+    auto backup = settings;
+    backup += ".bak";
+    EXPECT_NE(ReadAll(backup).find("InProgress=dword:00000001"), std::string::npos) << ReadAll(backup);
 }
 
 TEST(HeadlessRun, TheScreenshotKeyWritesNumberedImagesInTheDataFolder)
