@@ -171,3 +171,32 @@ TEST(HeadlessRun, TheScreenshotKeyWritesNumberedImagesInTheDataFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(shots / "image6.png"));
 }
+
+TEST(HeadlessRun, AltEnterSwitchesTheScreenModeKeepsDrawingAndIsSaved)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-altenter");
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "50 keydown MENU\n51 key RETURN\n52 keyup MENU\n";
+    std::vector<std::string> frames;
+    for (const char* run : {"plain", "switched"})
+    {
+        const auto runDir = dir / run;
+        std::filesystem::create_directories(runDir);
+        std::string env = RunEnvironment(runDir, 200) + " SUNNY_SCREENSHOT_EVERY=200 SUNNY_SCREENSHOT_DIR='" +
+                          (runDir / "shots").string() + "'";
+        if (std::string(run) == "switched")
+            env += " SUNNY_INPUT='" + script.string() + "'";
+        ASSERT_EQ(RunGame(env, "", runDir / "run.log"), 0) << ReadAll(runDir / "run.log");
+        frames.push_back(ReadAll(runDir / "shots" / "tick-000200.png"));
+        const std::string settings = ReadAll(runDir / "config" / kProductFolder / "settings.txt");
+        // The game starts in full screen; Alt+Enter switches to a window and the choice is kept.
+        EXPECT_NE(settings.find(std::string(run) == "switched" ? "ScreenMode=dword:00000000"
+                                                               : "ScreenMode=dword:00000001"),
+                  std::string::npos)
+            << run << "\n"
+            << settings;
+    }
+    // The device made anew for the other mode draws the same frame.
+    ASSERT_FALSE(frames[0].empty());
+    EXPECT_EQ(frames[0], frames[1]);
+}
