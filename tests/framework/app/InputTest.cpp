@@ -2,6 +2,7 @@
 
 #include "framework/app/InputQueue.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 
 using namespace platform;
 
@@ -152,4 +153,14 @@ TEST_F(AppTest, TheWidgetHostClipboardCarriesWideTextAndAHeadlessRunHasNoSystemC
     app->CopyTextToClipboard("na\xefve");
     EXPECT_EQ(app->GetClipboardText(), L"na\u00efve");
     EXPECT_FALSE(app->HasSystemCaret());
+}
+
+TEST_F(AppTest, ClipboardCarriesLatin1TextAsUtf8)
+{
+    app->CopyTextToClipboard("caf\xe9 \xbd");
+    EXPECT_EQ(platform::GetClipboardText(), "caf\xc3\xa9 \xc2\xbd");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "caf\xe9 \xbd");
+    // Pasted text beyond Latin-1 narrows to '?'; a broken sequence does not swallow what follows.
+    platform::SetClipboardText("\xe2\x82\xac 5 \x80x");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "? 5 ?x");
 }
