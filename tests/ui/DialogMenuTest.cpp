@@ -2,6 +2,9 @@
 // cross-fade with the screen behind, the removal paths, and the notice box opened by a script.
 #include "tests/ui/DialogTestSupport.h"
 
+#include "graphics/D3DHost.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/Graphics.h"
 #include "ui/ButtonWidget.h"
 #include "ui/DialogMenu.h"
 #include "ui/DynamicWidget.h"
@@ -182,6 +185,52 @@ TEST_F(DialogMenuTest, CrossFadeStates)
     }
     EXPECT_TRUE(screenDrewBeforeRemoval);
     EXPECT_TRUE(InTree(screen));
+}
+
+// Drawn on the software device: each picture stands where its widget stands, and the two blend
+// through their own layer.
+TEST_F(DialogMenuTest, CrossFadePicturesBlendWhereTheirWidgetsStand)
+{
+    struct WindowDevice : D3DHost
+    {
+        int GetWidth() const override { return 1024; }
+        int GetHeight() const override { return 768; }
+    } deviceHost;
+    D3DInterface device{&deviceHost};
+    ASSERT_EQ(device.Init(nullptr, true, false), RESULT_OK);
+    Image screenImage;
+    screenImage.SetBits(std::vector<uint32_t>(1024 * 768, 0).data(), 1024, 768, true);
+    manager->screenImage = &screenImage;
+    dialogImage.SetBits(std::vector<uint32_t>(200 * 100, 0xFF0000C8u).data(), 200, 100, false);
+    Image background;
+    background.SetBits(std::vector<uint32_t>(1024 * 768, 0xFFC80000u).data(), 1024, 768, false);
+    auto* screen = new Menu(&background, false, false);
+    ShowMenu(screen);
+    auto* dialog = new DialogMenu(screen);
+    ShowMenu(dialog);
+    auto pixel = [&](int px, int py)
+    {
+        manager->MarkAllDirty();
+        manager->DrawScreen();
+        return screenImage.GetBits()[py * 1024 + px];
+    };
+    const int inX = 412 + 100, inY = 334 + 50, outX = 100, outY = 100;
+
+    EXPECT_EQ(pixel(inX, inY), 0xFFC80000u); // the screen's picture, the dialog's still clear
+    EXPECT_EQ(pixel(outX, outY), 0xFFC80000u);
+    Tick(kFadeTicks / 2);
+    const uint32_t half = pixel(inX, inY); // half of each, added
+    EXPECT_EQ(half >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((half >> 16) & 255), 100, 2);
+    EXPECT_NEAR(static_cast<int>(half & 255), 100, 2);
+    Tick(kFadeTicks);
+    EXPECT_EQ(pixel(inX, inY), 0xFF0000C8u); // the dialog itself
+    dialog->Close();
+    Tick(kFadeTicks + 1);
+    EXPECT_FALSE(InTree(dialog));
+    EXPECT_EQ(pixel(inX, inY), 0xFFC80000u); // the screen itself again
+    manager->screenImage = nullptr;
+    Graphics::PurgeLayerImages();
 }
 
 // However a cross-faded dialog leaves the tree, the screen behind draws itself again.
