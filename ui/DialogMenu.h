@@ -7,6 +7,8 @@
 // in one pass, and their deletion is deferred).
 #include "ui/PopupMenu.h"
 
+#include <cstdint>
+
 class DynamicWidget;
 
 class DialogMenu : public PopupMenu
