@@ -1,5 +1,6 @@
 #include "ui/AnimationWidget.h"
 
+#include "ui/NoticeMenu.h"
 #include "ui/ScriptAudio.h"
 #include "ui/WidgetManager.h"
 
@@ -72,6 +73,16 @@ void Animation::SetClickCapture(bool on)
 bool Animation::AnyEffectRunning()
 {
     return Animator::AnyEffectRunning();
+}
+
+ScriptWidget* Animation::OpenNoticeMenu(const std::wstring& textKey)
+{
+    // Without the application nothing can show the box: there is nothing to wait for.
+    if (GetMenuHost() == nullptr)
+        return nullptr;
+    auto* menu = new NoticeMenu(textKey, nullptr, L"menu");
+    ShowMenu(menu);
+    return menu;
 }
 
 void Animation::AddToOwner(ScriptWidget* widget)

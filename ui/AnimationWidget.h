@@ -20,6 +20,8 @@ class Animation : public DynamicWidget, public Animator
     void SetClickCapture(bool on) override;
     PausableMenu* GetPauseMenu() override { return pauseMenu; }
     Animator* GetAnimator() override { return this; }
+    // "notice-menu": a NoticeMenu shown through the application's dialogs; null without one.
+    ScriptWidget* OpenNoticeMenu(const std::wstring& textKey) override;
     bool AnyEffectRunning() override;
     void AddToOwner(ScriptWidget* widget) override;
 

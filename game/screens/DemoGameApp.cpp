@@ -76,6 +76,8 @@ class AppMenuHost : public MenuHost
     void RemoveOpenMenu(Menu* menu) override
     {
         mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), menu), mOpen.end());
+        // A closed menu that has left by itself has nothing more to remove.
+        mClosed.erase(std::remove(mClosed.begin(), mClosed.end(), menu), mClosed.end());
         if (mCurrent == menu)
             mCurrent = nullptr;
     }
@@ -98,9 +100,23 @@ class AppMenuHost : public MenuHost
             widget->parent->RemoveWidget(widget);
     }
 
+    void CloseAllMenus() override { mClosed.insert(mClosed.end(), mOpen.begin(), mOpen.end()); }
+    // Each removal may remove other menus; their deletion is deferred, so every listed menu is
+    // still in memory until the list is done.
+    void RemoveClosedMenus() override
+    {
+        std::vector<Menu*> closed;
+        closed.swap(mClosed);
+        for (Menu* menu : closed)
+            RemoveDialog(menu);
+    }
+    Board* GetBoard() override { return mApp.mBoard; }
+    void Shutdown() override { mApp.Shutdown(); }
+
   private:
     GameApp& mApp;
     std::vector<Menu*> mOpen;
+    std::vector<Menu*> mClosed;
     Menu* mCurrent = nullptr;
 };
 
