@@ -16,18 +16,13 @@
 
 namespace
 {
-void ProvideAppText(CrashText& out)
-{
-    out.Append("Product: Test\r\n");
-}
-
 [[noreturn]] void CrashWithNullWrite(const std::string& reportProgram = std::string())
 {
     // A fork handler that never completes stands for the allocator's lock that a crash inside the
     // allocator still holds: the report program must start without running fork handlers.
     pthread_atfork([] { _exit(42); }, nullptr, nullptr);
     InstallCrashFilter();
-    SetCrashInfoProvider(ProvideAppText);
+    SetCrashInfoText("Product: Test\r\n");
     SetCrashReportProgram(reportProgram);
     // A page that may not be touched: a real access violation, not one the sanitizers catch first.
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
