@@ -15,7 +15,7 @@ Color GetColorConstant(const std::wstring& tag)
 
 Constants::Constants()
 {
-    LoadProperties("constants.xml");
+    LoadProperties("constants.xml", true);
 }
 
 Constants::Constants(const std::string& path)
