@@ -3,6 +3,7 @@
 
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
@@ -58,6 +59,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
 
 QuibAppBase::~QuibAppBase()
 {
+    SetCrashInfoText(std::string()); // a crash from here on has no application to describe
     Shutdown();
     // The loading thread may still use the archive, the device and the widget tree: it ends first.
     if (mLoadingThread.joinable())
@@ -107,6 +109,7 @@ void QuibAppBase::Initialize()
     mMainThreadId = std::this_thread::get_id();
     if (mShutdown)
         return;
+    PublishCrashInfo();
 
     // Run options of this build (environment), before anything reads the clock or opens a window.
     std::string scriptError;

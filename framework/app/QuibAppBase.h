@@ -71,6 +71,9 @@ class QuibAppBase : public WidgetHost, public D3DHost
     virtual std::string GetProductVersion(const std::string& path);
     virtual void HideApp();
     virtual std::string GetCrashInfoText();
+    // Hands GetCrashInfoText to the crash handler, which adds it to a report; the main loop
+    // refreshes it once a second.
+    void PublishCrashInfo();
     virtual void Shutdown();
     virtual void ReadCommandLine();
     virtual void SplitCommandLine(const std::string& text);
@@ -226,6 +229,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mWaitForVSync = false;
     bool mInitialized = false;
     uint32_t mTimeLoaded = 0;
+    uint32_t mCrashInfoTime = 0; // when the crash-information text was last published
     uint32_t mRandSeed = 0;
     int mExitCode = 0;
 

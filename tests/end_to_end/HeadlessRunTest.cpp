@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -199,4 +200,24 @@ TEST(HeadlessRun, AltEnterSwitchesTheScreenModeKeepsDrawingAndIsSaved)
     // The device made anew for the other mode draws the same frame.
     ASSERT_FALSE(frames[0].empty());
     EXPECT_EQ(frames[0], frames[1]);
+}
+
+// "-crash" goes down the crash path: the report (with the application's own lines) is written to
+// "crash.txt" in the working directory, the process ends by the signal, and the game started again
+// in report mode shows the report (headless: on its error stream, into the same log).
+TEST(HeadlessRun, CrashOptionWritesTheReportAndStartsTheReportProgram)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-crash");
+    const auto log = dir / "crash.log";
+    EXPECT_EQ(RunGame("cd '" + dir.string() + "' && SUNNY_HEADLESS=1", "-crash", log), 128 + SIGSEGV);
+    const std::string report = ReadAll(dir / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n"), std::string::npos)
+        << report;
+
+    // The report program runs on after the crashed process: wait for its window's text.
+    for (int i = 0; i < 1200 && ReadAll(log).find("Fatal Error!") == std::string::npos; ++i)
+        std::system("sleep 0.05");
+    EXPECT_NE(ReadAll(log).find("Fatal Error!: An unexpected error has occured!"), std::string::npos)
+        << ReadAll(log);
 }

@@ -76,3 +76,34 @@ TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
     EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
 }
+
+TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
+{
+    const struct
+    {
+        const char* file;
+        bool remove; // else emptied
+        const char* message;
+    } cases[] = {
+        {"fonts.xml", true, "Unable to open file properties/fonts.xml"},
+        {"assets.xml", false, "Unexpected End of File on Line 1 in File 'properties/assets.xml'"},
+        {"animations.xml", true, "Unable to open file properties/animations.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const auto dir = sunny::test::MakeTempDir("e2e-missing");
+        const auto content = dir / "content";
+        std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
+                              std::filesystem::copy_options::recursive);
+        if (c.remove)
+            std::filesystem::remove(content / "properties" / c.file);
+        else
+            std::ofstream(content / "properties" / c.file, std::ios::trunc);
+        const int code = RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'",
+                                 dir / "run.log");
+        EXPECT_NE(code, 0);
+        const std::string log = ReadAll(dir / "run.log");
+        EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
+    }
+}
