@@ -26,6 +26,10 @@ class MenuHost
     virtual Widget* GetShowWidget(Menu* menu) { return (void)menu, nullptr; }
     // While set, inactive menus do not count as paused.
     virtual bool IsInactivePauseSuspended() { return false; }
+    // Drops the application's asset loader and its queued requests (a title screen that leaves).
+    virtual void ClearLoader() {}
+    // The widget manager whose tree a transition pictures; null when there is none.
+    virtual WidgetManager* GetWidgetManager() { return nullptr; }
 };
 
 MenuHost* GetMenuHost();
