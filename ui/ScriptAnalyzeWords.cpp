@@ -253,7 +253,7 @@ void Animation::Merge(DynamicWidget& w)
         FlagsMod flags = manager->GetFlagsMod();
         w.DrawAll(&flags, &g);
     }
-    image->BitsChanged();
+    image->GetBits(); // the pixel copy, which the hit test reads
     into->MarkDirty();
     if (GetAttributeBool(L"remove", true))
         w.RemoveSelf();

@@ -255,6 +255,8 @@ void Animation::AddRect()
         g.SetColor(
             Color(channel(L"red", 0), channel(L"green", 0), channel(L"blue", 0), channel(L"alpha", 1.0f)));
         g.FillRect(0, 0, width, height);
+        g.FlushBatch();
+        image->GetBits(); // the pixel copy, which the hit test reads
         widget->SetImage(image.release());
         widget->ownsImage = true;
     }

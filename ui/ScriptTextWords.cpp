@@ -151,10 +151,12 @@ static void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, i
         if (image == nullptr)
             return;
         const FPoint from = ScreenOrigin(layer), to = ScreenOrigin(target);
-        Graphics g(image);
-        g.Translate(from.x + static_cast<float>(x) - to.x, from.y + static_cast<float>(y) - to.y);
-        draw(g);
-        image->BitsChanged();
+        {
+            Graphics g(image);
+            g.Translate(from.x + static_cast<float>(x) - to.x, from.y + static_cast<float>(y) - to.y);
+            draw(g);
+        }
+        image->GetBits(); // the pixel copy, which the hit test reads
         target->MarkDirty();
         return;
     }
@@ -165,6 +167,7 @@ static void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, i
             Graphics g(image.get());
             draw(g);
         }
+        image->GetBits(); // the pixel copy, which the hit test reads
         widget->SetImage(image.release());
         widget->ownsImage = true;
     }

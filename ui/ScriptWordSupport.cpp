@@ -7,6 +7,7 @@
 #include "ui/NamedTables.h"
 
 #include <climits>
+#include <vector>
 
 std::wstring ReplacePlayerName(std::wstring text)
 {
@@ -43,10 +44,16 @@ FPoint ScreenOrigin(WidgetContainer* container)
 
 std::unique_ptr<Image> MakeScriptImage(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > kImageMaxSide || height > kImageMaxSide)
+    // The bounds of every image the program makes: 16,384 a side and 32 M pixels.
+    constexpr long long kMaxPixels = 32LL * 1024 * 1024;
+    if (width <= 0 || height <= 0 || width > kImageMaxSide || height > kImageMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels)
         return nullptr;
-    auto image = std::make_unique<Image>(true);
-    image->SetSize(width, height);
+    // A plain image, cleared: its pixels stay readable for hit tests, and what is drawn into it
+    // is premultiplied.
+    auto image = std::make_unique<Image>();
+    const std::vector<uint32_t> clear(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    image->SetBits(clear.data(), width, height, true);
     return image;
 }
 
@@ -62,6 +69,7 @@ Image* OwnImageOf(DynamicWidget& w)
         Graphics g(copy.get());
         g.DrawImage(w.image, 0, 0);
     }
+    copy->GetBits(); // the pixel copy, which the hit test reads
     w.SetImage(copy.release());
     w.ownsImage = true;
     return w.image;
