@@ -203,6 +203,8 @@ void Animation::Pick(DynamicWidget& w)
     if (target == nullptr)
         target = &w;
     const std::wstring animation = GetAttribute(L"animation");
+    if (!HasAnimation(animation))
+        return;
     const int points = GetIntAttributeOr(L"points", 1), tries = GetIntAttributeOr(L"tries", kDefaultTries);
     const FPoint from = ScreenOrigin(w.parent), to = ScreenOrigin(target);
     for (int i = 0; i < points; ++i)

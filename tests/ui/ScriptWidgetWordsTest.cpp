@@ -593,3 +593,34 @@ TEST_F(ScriptWidgetWordsTest, TitleScreenNeverPausesAndLeaves)
     SetMenuHost(nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptWidgetWordsTest, MergeBakesAWidgetIntoAnotherAndGrowsIt)
+{
+    Script(L"spark", {Cmd(L"pause", {{L"time", L"5"}})});
+    AnimationWidget* a = Run({Cmd(L"add-rect", {{L"width", L"10"},
+                                                {L"height", L"10"},
+                                                {L"green", L"1"},
+                                                {L"x", L"20"},
+                                                {L"y", L"20"},
+                                                {L"id", L"base"}}),
+                              Cmd(L"add-rect", {{L"width", L"4"},
+                                                {L"height", L"4"},
+                                                {L"red", L"1"},
+                                                {L"x", L"28"},
+                                                {L"y", L"16"},
+                                                {L"id", L"dot"}}),
+                              Cmd(L"merge", {{L"id", L"dot"}, {L"with", L"base"}, {L"expand", L"true"}}),
+                              Cmd(L"pick", {{L"id", L"base"}, {L"animation", L"spark"}, {L"points", L"3"}})});
+    auto* base = Named<DynamicWidget>(*a, L"base");
+    EXPECT_EQ(a->namedWidgets.count(L"dot"), 0u); // removed after the merge
+    EXPECT_EQ(Box(*base), "20,16,12,14");         // the union of both rectangles
+    const uint32_t* bits = base->image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[0], 0u);                   // outside both
+    EXPECT_EQ(bits[12 * 5 + 0], 0xFF00FF00u); // the base at (20, 21)
+    EXPECT_EQ(bits[12 * 1 + 9], 0xFFFF0000u); // the dot at (29, 17)
+    EXPECT_EQ(base->children.size(), 3u);     // three picked sparks in the base
+}
+} // namespace
