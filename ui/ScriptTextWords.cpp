@@ -221,7 +221,9 @@ void Animation::AddTextBox()
     const TextBoxFrame frame(GetAttribute(L"textbox"));
     Font* font = GetFontAttribute(L"font");
     const std::wstring text = ScriptDisplayText(*this, L"text");
-    const int wrap = GetIntAttributeOr(L"width", 10000);
+    // A width of 0 or less wraps at 10000, as when none is given.
+    const int givenWidth = GetIntAttributeOr(L"width", 10000);
+    const int wrap = givenWidth > 0 ? givenWidth : 10000;
     const int sides = frame.LeftWidth() + frame.RightWidth();
     const int margin = frame.Present() ? 0 : 8;
     const bool forceWidth = GetAttributeBool(L"force-width", false);
@@ -229,7 +231,7 @@ void Animation::AddTextBox()
     int width, height;
     if (text.empty())
     {
-        width = HasAttribute(L"width") ? wrap : 64;
+        width = HasAttribute(L"width") ? GetAttributeInt(L"width") : 64;
         height = GetAttributeInt(L"height") != 0 ? GetAttributeInt(L"height") : 64;
     }
     else

@@ -624,3 +624,49 @@ TEST_F(ScriptWidgetWordsTest, MergeBakesAWidgetIntoAnotherAndGrowsIt)
     EXPECT_EQ(base->children.size(), 3u);     // three picked sparks in the base
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptWidgetWordsTest, TextDrawnIntoAWidgetLeavesTheSharedImageAlone)
+{
+    Image* shared = Solid(L"board", 40, 20, 0xFF000080);
+    AnimationWidget* a =
+        Run({Cmd(L"add", {{L"image", L"board"}, {L"x", L"10"}, {L"y", L"10"}, {L"id", L"board"}}),
+             Cmd(L"add", {{L"text", L"x"},
+                          {L"lookup", L"false"},
+                          {L"font", L"grid"},
+                          {L"to", L"board"},
+                          {L"x", L"12"},
+                          {L"y", L"12"},
+                          {L"id", L"never"}})});
+    auto* board = Named<DynamicWidget>(*a, L"board");
+    EXPECT_NE(board->image, shared); // its own copy, drawn into
+    EXPECT_TRUE(board->ownsImage);
+    EXPECT_EQ(board->image->GetBits()[0], 0xFF000080u);
+    EXPECT_EQ(a->namedWidgets.count(L"never"), 0u); // drawn into "to": no new widget
+}
+
+TEST_F(ScriptWidgetWordsTest, ButtonsMoveAttachAndAnalyze)
+{
+    Solid(L"btn", 100, 30, 0xFF0000FF);
+    Solid(L"pic", 10, 10, 0xFFFFFFFF);
+    AnimationWidget* a =
+        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"panel"}, {L"x", L"300"}, {L"y", L"200"}}),
+             Cmd(L"add", {{L"button", L"b"}, {L"image", L"btn"}, {L"x", L"0"}, {L"y", L"0"}}),
+             Cmd(L"move",
+                 {{L"button", L"b"}, {L"x", L"400"}, {L"y", L"300"}, {L"align", L"center"}, {L"dy", L"5"}}),
+             Cmd(L"attach", {{L"button", L"b"}, {L"to", L"panel"}}),
+             Cmd(L"analyze", {{L"button", L"b"}, {L"width", L"bw"}, {L"up-image", L"up"}})});
+    auto* panel = Named<DynamicWidget>(*a, L"panel");
+    ASSERT_EQ(a->namedButtons.count(L"b"), 1u); // entered again after the move into the panel
+    auto* button = dynamic_cast<ScriptButton*>(a->namedButtons[L"b"].button);
+    EXPECT_EQ(button->parent, panel);
+    EXPECT_EQ(button->buttonListener, &a->dispatch);
+    FPoint at;
+    button->GetAbsPos(&at, 0, 0);
+    EXPECT_EQ(at.x, 350);
+    EXPECT_EQ(at.y, 305);
+    EXPECT_EQ(*a->FindVariable(L"bw"), L"100");
+    EXPECT_EQ(*a->FindVariable(L"up"), L"btn");
+}
+} // namespace
