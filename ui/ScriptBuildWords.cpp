@@ -74,7 +74,7 @@ StateImages ImagesWithPrefix(const std::wstring& prefix)
 ScriptButton* MakeMenuButton(int x, int y, const std::wstring& label)
 {
     const StateImages images = ImagesWithPrefix(L"Button");
-    auto* button = new ScriptButton(GetLocalizedText(label), x, y, images.up, images.down, images.over);
+    auto* button = new ScriptButton(label, x, y, images.up, images.down, images.over);
     button->disabledImage = images.disabled;
     static const wchar_t* const fonts[4] = {L"large", L"large_over", L"large_down", L"large_disabled"};
     for (int state = 0; state < 4; ++state)
@@ -126,9 +126,7 @@ void Animation::AddButton()
 {
     const std::wstring type = GetAttribute(L"type");
     const int x = GetAttributeInt(L"x"), y = GetAttributeInt(L"y");
-    const bool lookup = GetAttributeBool(L"lookup", true);
-    const std::wstring label =
-        ReplacePlayerName(lookup ? GetLocalizedText(GetAttribute(L"text")) : GetAttribute(L"text"));
+    const std::wstring label = ScriptDisplayText(*this, L"text");
 
     ScriptButton* button;
     if (HasAttribute(L"image"))
@@ -138,15 +136,13 @@ void Animation::AddButton()
         button->disabledImage = GetAttributeImage(L"disabled-image");
     }
     else if (type == L"menu")
-        button = MakeMenuButton(x, y, GetAttribute(L"text"));
+        button = MakeMenuButton(x, y, label);
     else
     {
         const StateImages images = ImagesWithPrefix(type);
         button = new ScriptButton(label, x, y, images.up, images.down, images.over);
         button->disabledImage = images.disabled;
     }
-    if (type == L"menu" && !lookup)
-        button->label = ReplacePlayerName(GetAttribute(L"text"));
 
     if (HasAttribute(L"font"))
         button->SetFont(GetFontAttribute(L"font"));
