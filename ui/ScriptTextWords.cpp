@@ -137,13 +137,12 @@ int JustificationCode(const std::wstring& justification)
         return 0;
     return justification == L"right" ? 1 : -1;
 }
-} // namespace
 
 // Draws a box of the size at (x, y) of the current layer: into the image of the widget named by
 // "to", or into a new image shown by a new widget registered under "id".
-static void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, int height,
-                         const std::function<void(Graphics&)>& draw,
-                         const std::function<void(DynamicWidget*)>& registerWidget)
+void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, int height,
+                  const std::function<void(Graphics&)>& draw,
+                  const std::function<void(DynamicWidget*)>& registerWidget)
 {
     if (auto* target = dynamic_cast<DynamicWidget*>(a.GetWidgetAttribute(L"to")))
     {
@@ -176,6 +175,7 @@ static void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, i
     widget->zOrder = a.GetAttributeInt(L"depth");
     registerWidget(widget);
 }
+} // namespace
 
 void Animation::AddTextPlate()
 {
