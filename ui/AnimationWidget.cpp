@@ -87,8 +87,21 @@ ScriptWidget* Animation::OpenNoticeMenu(const std::wstring& textKey)
 
 void Animation::AddToOwner(ScriptWidget* widget)
 {
-    if (auto* w = dynamic_cast<Widget*>(widget); w != nullptr && w != this && w->parent == nullptr)
-        AddWidget(w);
+    if (auto* w = dynamic_cast<Widget*>(widget); w != nullptr && w != owner && w->parent == nullptr)
+        owner->AddWidget(w);
+}
+
+void Animation::WidgetForgotten(ScriptWidget* widget)
+{
+    // A layer that goes away gives way to this widget.
+    auto* gone = dynamic_cast<Widget*>(widget);
+    if (gone == nullptr)
+        return;
+    if (owner == gone)
+        owner = this;
+    for (Widget*& layer : layers)
+        if (layer == gone)
+            layer = this;
 }
 
 void Animation::UpdateF(float fraction)

@@ -35,6 +35,10 @@ class MenuHost
     virtual Board* GetBoard() { return nullptr; }
     // Starts the application's shut-down.
     virtual void Shutdown() {}
+    // Drops the application's asset loader and its queued requests (a title screen that leaves).
+    virtual void ClearLoader() {}
+    // The widget manager whose tree a transition pictures; null when there is none.
+    virtual WidgetManager* GetWidgetManager() { return nullptr; }
 };
 
 MenuHost* GetMenuHost();

@@ -107,3 +107,25 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
         EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
     }
 }
+
+TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-quit");
+    std::ofstream(dir / "input.txt") << "# the Quit button\n300 move 512 556\n320 click 512 556\n";
+    const int limit = 5000;
+    const std::string environment =
+        Environment(dir / "shots", limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
+    ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadAll(dir / "run.log");
+    // The click closed the game well before the tick limit, through the normal close.
+    const std::string log = ReadAll(dir / "run.log");
+    const std::size_t count = log.find("Update Count  = ");
+    ASSERT_NE(count, std::string::npos) << log;
+    EXPECT_LT(std::stoi(log.substr(count + 16)), limit);
+    std::string error;
+    std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
+    ASSERT_TRUE(last) << error;
+    // The script's sun over the sky.
+    const Rgb sun = PixelAt(*last, 880, 120);
+    EXPECT_GT(sun.r, 200);
+    EXPECT_LT(sun.b, 120);
+}
