@@ -1,16 +1,7 @@
 #include "ui/PopupMenu.h"
 
 #include "framework/core/AnimationList.h"
-
-namespace
-{
-PopupOverlayFactory installedOverlayFactory = nullptr;
-} // namespace
-
-void SetPopupOverlayFactory(PopupOverlayFactory factory)
-{
-    installedOverlayFactory = factory;
-}
+#include "ui/OverlayAnimation.h"
 
 PopupMenu::PopupMenu(Image* image) : Menu(image, true, true) {}
 
@@ -18,13 +9,12 @@ AnimationWidget* PopupMenu::MakeOverlay(const std::wstring& scriptName)
 {
     // An overlay without commands to run would never end: it would cover the menu for good.
     const AnimationRecord* script = AnimationTable::Find(scriptName);
-    if (installedOverlayFactory == nullptr || script == nullptr || script->commands.empty())
+    if (script == nullptr || script->commands.empty())
         return nullptr;
-    AnimationWidget* overlay = installedOverlayFactory(scriptName);
-    if (overlay != nullptr)
-        // Bound by name only, as "self" is: the menu is neither the overlay's child nor watched
-        // by it (the menu's removal watcher may belong to the script that opened it).
-        overlay->namedWidgets[L"menu"] = this;
+    auto* overlay = new OverlayAnimation(scriptName);
+    // Bound by name only, as "self" is: the menu is neither the overlay's child nor watched by it
+    // (the menu's removal watcher may belong to the script that opened it).
+    overlay->namedWidgets[L"menu"] = this;
     return overlay;
 }
 

@@ -6,12 +6,6 @@
 
 #include <string>
 
-// Builds the full-window overlay that runs a pop-in or pop-out script (the game's overlay
-// animation, which removes itself when its script ends). Without one installed, popups open and
-// close at once.
-using PopupOverlayFactory = AnimationWidget* (*)(const std::wstring& scriptName);
-void SetPopupOverlayFactory(PopupOverlayFactory factory);
-
 class PopupMenu : public Menu
 {
   public:
@@ -28,8 +22,9 @@ class PopupMenu : public Menu
     AnimationWidget* outro = nullptr;
 
   protected:
-    // The overlay that runs the script over this menu, with the part name "menu" bound to the
-    // menu; null when no overlay factory is installed or the script does not exist.
+    // The full-window overlay that runs the script over this menu (it removes itself when the
+    // script ends), with the part name "menu" bound to the menu; null when the script does not
+    // exist or is empty.
     AnimationWidget* MakeOverlay(const std::wstring& scriptName);
     // The removal through the application's dialog list, without an outro.
     void RemoveNow();

@@ -42,6 +42,7 @@ class RemovalWatcherList
     void Remove(AnimatorDispatch* watcher);
     // The widget was removed: each watcher hears of it once and stops watching.
     void NotifyRemoval(ScriptWidget* widget);
+    bool Empty() const { return watchers.empty(); }
 
   private:
     std::vector<AnimatorDispatch*> watchers;

@@ -12,6 +12,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "ui/Menu.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -35,6 +36,13 @@ std::string ReadProgramPath()
 bool EqualsNoCase(const std::string& a, const char* b)
 {
     return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+// A dialog that is a modal menu becomes the widget manager's base modal while it is open.
+bool IsModalMenu(Widget* widget)
+{
+    auto* menu = dynamic_cast<Menu*>(widget);
+    return menu != nullptr && menu->IsModal();
 }
 } // namespace
 
@@ -257,7 +265,7 @@ void QuibAppBase::AddDialog(int id, Widget* widget)
     mDialogMap[id] = widget;
     mDialogList.push_back(widget);
     mWidgetManager->AddWidget(widget);
-    if (IsModalDialog(widget) && widget->parent != nullptr)
+    if (IsModalMenu(widget) && widget->parent != nullptr)
     {
         mWidgetManager->AddBaseModal(widget);
         ModalOpened();
@@ -272,7 +280,7 @@ bool QuibAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
     Widget* widget = it->second;
     mDialogMap.erase(it);
     mDialogList.remove(widget);
-    const bool modal = IsModalDialog(widget);
+    const bool modal = IsModalMenu(widget);
     widget->deleteWhenRemoved = deleteWidget ? 1 : 0;
     if ((removeWidget || deleteWidget) && widget->parent != nullptr)
         widget->parent->RemoveWidget(widget); // a widget to delete goes to the deferred deletes

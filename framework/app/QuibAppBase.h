@@ -126,8 +126,6 @@ class QuibAppBase : public WidgetHost, public D3DHost
     virtual bool LoopStep(bool* updated);
     virtual bool LoopUntilUpdated();
     virtual bool IsEnabledWindow() { return !mWindowDisabled; }
-    // Whether a dialog widget is modal (a menu's modal query); the menu layer answers it.
-    virtual bool IsModalDialog(Widget*) { return false; }
 
     // Window input: what the window procedure does with one record (immediate handling or
     // queuing) and the handling of the first queued record (true while more remain).

@@ -30,7 +30,7 @@ TEST_F(DialogMenuTest, IntroOverlayPlaysOverThePopupAndLeavesWhenItsScriptEnds)
     ASSERT_EQ(Overlays(dialog), 1);
     auto* intro = static_cast<AnimationWidget*>(dialog->children.back());
     EXPECT_EQ(intro->namedWidgets[L"menu"], dialog);
-    EXPECT_EQ(dialog->removalWatcher, nullptr); // bound by name only, not watched by the overlay
+    EXPECT_TRUE(dialog->removalWatchers.Empty()); // bound by name only, not watched by the overlay
     Tick(kIntroTicks + 1);
     EXPECT_EQ(Overlays(dialog), 0);
     EXPECT_TRUE(InTree(dialog)); // the intro's end leaves the popup alone

@@ -123,13 +123,6 @@ class DialogHost : public MenuHost
     std::function<void(Widget*)> onRemoveDialog;
 };
 
-// The game's overlay animation in short: a scripted widget that removes itself when its script
-// ends.
-inline AnimationWidget* MakeTestOverlay(const std::wstring& scriptName)
-{
-    return new AnimationWidget(scriptName, 0, 0, true);
-}
-
 class DialogTest : public ::testing::Test
 {
   protected:
@@ -147,7 +140,6 @@ class DialogTest : public ::testing::Test
         menus = std::make_unique<DialogHost>(*manager);
         SetMenuHost(menus.get());
         SetScriptAudio(&audio);
-        SetPopupOverlayFactory(&MakeTestOverlay);
         dialogImage.SetBits(std::vector<uint32_t>(200 * 100, 0xFF3060C0u).data(), 200, 100, false);
         NamedImages().Set(L"Dialog", &dialogImage);
         RealConstants().Set(L"dialog_fade_speed", kFadeSpeed);
@@ -160,7 +152,6 @@ class DialogTest : public ::testing::Test
     {
         manager.reset();
         host.DeleteWidgets();
-        SetPopupOverlayFactory(nullptr);
         SetScriptAudio(nullptr);
         SetMenuHost(nullptr);
         SetWidgetHost(nullptr);
