@@ -166,7 +166,9 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
 TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-quit");
-    std::ofstream(dir / "input.txt") << "# the Quit button\n300 move 512 556\n320 click 512 556\n";
+    std::ofstream(dir / "input.txt") << "# through the logo and both splash screens, then the Quit button\n"
+                                        "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                                        "750 move 512 556\n770 click 512 556\n";
     const int limit = 5000;
     const std::string environment =
         Environment(dir / "shots", limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
