@@ -419,6 +419,8 @@ void DynamicWidget::FadeInOut(float amplitude, float period, int quarter, float 
         opacity = baseOpacity;
         return;
     }
+    if (static_cast<std::size_t>(index < 0 ? opacityWaves.size() : index) >= kMaxEffectRecords)
+        return;
     if (phase == kKeep)
         phase = quarter < -1 ? RandomFloatRange(0, 2 * kPi) : static_cast<float>(quarter) * kPi / 2;
     if (period <= 0)
@@ -593,6 +595,8 @@ void DynamicWidget::Bob(float ax, float ay, float period, int mode, float phase,
             x += before.x, y += before.y;
         return;
     }
+    if (static_cast<std::size_t>(index < 0 ? bobs.size() : index) >= kMaxEffectRecords)
+        return;
     const FPoint before = GetBobOffset();
     if (period <= 0)
         period = 100;

@@ -188,6 +188,27 @@ TEST(DynamicWidgetTest, ImmediateChangesAndDegenerateArgumentsStayFinite)
     EXPECT_NEAR(jumper.y, 100.0f, 1e-3f);
 }
 
+TEST(DynamicWidgetTest, WaveAndBobIndicesAreBounded)
+{
+    DynamicWidget w(0, 0, nullptr, 1.0f);
+    w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 3);
+    w.Bob(2, 3, 10, 0, 0, false, 2);
+    EXPECT_EQ(w.opacityWaves.size(), 4u);
+    EXPECT_EQ(w.bobs.size(), 3u);
+    // An index a script could give from a variable changes nothing instead of allocating.
+    w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 2147483647);
+    w.Bob(2, 3, 10, 0, 0, false, 2147483647);
+    EXPECT_EQ(w.opacityWaves.size(), 4u);
+    EXPECT_EQ(w.bobs.size(), 3u);
+    for (int i = 0; i < 300; ++i)
+    {
+        w.FadeInOut(0.1f, 10, 0, DynamicWidget::kKeep, -1);
+        w.Bob(1, 1, 10, 0, 0, false, -1);
+    }
+    EXPECT_EQ(w.opacityWaves.size(), DynamicWidget::kMaxEffectRecords);
+    EXPECT_EQ(w.bobs.size(), DynamicWidget::kMaxEffectRecords);
+}
+
 TEST(DynamicWidgetTest, PropertyNamesAreExactAndGeneratedNamesCountPerKind)
 {
     DynamicWidget w(0, 0, nullptr, 1.0f);
