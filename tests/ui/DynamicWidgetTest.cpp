@@ -62,6 +62,22 @@ TEST(DynamicWidgetTest, FrameCyclesVisitTheirFramesAndStopAfterTheirRepeats)
     }
 }
 
+TEST(DynamicWidgetTest, ACycleFarFasterThanTheUpdatesStillEndsEachUpdate)
+{
+    auto image = MakeImage(4);
+    DynamicWidget w(0, 0, image.get(), 1.0f);
+    // An interval that one update cannot work off step by step, and a start time as large.
+    w.Cycle(1e-30f, 0, 0, 0.0f, -1, 1);
+    w.UpdateF(1.0f);
+    EXPECT_EQ(w.frameTime, 0.0f);
+    w.Cycle(1.0f, 0, 0, 1e30f, -1, 0);
+    w.UpdateF(1.0f);
+    EXPECT_EQ(w.frameTime, 0.0f);
+    EXPECT_GE(w.frame, 0);
+    EXPECT_LE(w.frame, 3);
+    EXPECT_GT(w.frameInterval, 0.0f);
+}
+
 TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
 {
     auto image = MakeImage(3);
