@@ -579,8 +579,11 @@ void DynamicWidget::Zoom(float endScale, float rate)
 
 void DynamicWidget::Flash(int halfPeriod, int startCount, int repeats)
 {
-    blinkPeriod = std::max(0, 2 * halfPeriod);
-    blinkCounter = startCount;
+    // Half periods and start counts beyond any screen's life are bounded, so that neither the
+    // period nor the tick count can overflow.
+    constexpr int kMaxBlinkTicks = 1 << 28;
+    blinkPeriod = 2 * std::clamp(halfPeriod, 0, kMaxBlinkTicks);
+    blinkCounter = std::clamp(startCount, -kMaxBlinkTicks, kMaxBlinkTicks);
     blinkRepeats = repeats;
     SetVisible(!(blinkPeriod != 0 && (blinkCounter < 0 || blinkCounter >= blinkPeriod / 2)));
 }

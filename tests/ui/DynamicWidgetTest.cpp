@@ -108,6 +108,19 @@ TEST(DynamicWidgetTest, BlinkShowsHalfThePeriodAndEndsVisibleAfterItsRepeats)
     EXPECT_EQ(w.blinkPeriod, 0);
 }
 
+TEST(DynamicWidgetTest, BlinkCountsFromScriptsCannotOverflow)
+{
+    DynamicWidget w(0, 0, nullptr, 1.0f);
+    w.Flash(2147483647, 2147483647, 0);
+    EXPECT_GT(w.blinkPeriod, 0);
+    for (int tick = 0; tick < 3; ++tick)
+        w.Update();
+    EXPECT_FALSE(w.visible);
+    w.Flash(5, -2147483647 - 1, 0);
+    w.Update();
+    EXPECT_FALSE(w.visible);
+}
+
 TEST(DynamicWidgetTest, ModifiersAreTakenOffForTweensSoBaseValuesNeverAccumulateOffsets)
 {
     DynamicWidget w(0, 0, nullptr, 1.0f);
