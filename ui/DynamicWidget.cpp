@@ -268,7 +268,7 @@ void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, i
         {
             int next = current;
             for (int tries = 0; tries < 64 && next == current; ++tries)
-                next = RandomIntRange(first, last);
+                next = RandomIntRange(first, last + 1); // the last frame is one of them
             if (next == current)
                 next = current < last ? current + 1 : first;
             current = next;

@@ -7,6 +7,7 @@
 #include "ui/DynamicWidget.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -83,6 +84,7 @@ TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
     auto image = MakeImage(3);
     DynamicWidget w(0, 0, image.get(), 1.0f);
     w.Cycle(1.0f, 0, 0, 0.0f, 2, 2);
+    std::set<int> shown;
     for (int i = 0; i < 50; ++i)
     {
         const int before = w.frame;
@@ -90,7 +92,9 @@ TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
         EXPECT_NE(w.frame, before);
         EXPECT_GE(w.frame, 0);
         EXPECT_LE(w.frame, 2);
+        shown.insert(w.frame);
     }
+    EXPECT_EQ(shown, (std::set<int>{0, 1, 2}));
 }
 
 TEST(DynamicWidgetTest, BlinkShowsHalfThePeriodAndEndsVisibleAfterItsRepeats)
