@@ -26,7 +26,8 @@ struct BenchWidget : ScriptWidget
     int GetScriptWidgetId() const override { return id; }
     bool IsStillAnimating() const override { return curve != nullptr; }
     void RemoveSelf() override {}
-    void SetRemovalWatcher(AnimatorDispatch*) override {}
+    void AddRemovalWatcher(AnimatorDispatch*) override {}
+    void RemoveRemovalWatcher(AnimatorDispatch*) override {}
     void Update(float t)
     {
         if (!curve)

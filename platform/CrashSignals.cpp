@@ -44,9 +44,9 @@ void ReadRegisters(CrashEvent& event, const ucontext_t* context)
     {
         const char* name;
         int index;
-    } order[] = {{"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX}, {"RSI", REG_RSI},
-                 {"RDI", REG_RDI}, {"RIP", REG_RIP}, {"RSP", REG_RSP}, {"RBP", REG_RBP}, {"CSGSFS", REG_CSGSFS},
-                 {"EFL", REG_EFL}};
+    } order[] = {{"RAX", REG_RAX}, {"RBX", REG_RBX},       {"RCX", REG_RCX}, {"RDX", REG_RDX},
+                 {"RSI", REG_RSI}, {"RDI", REG_RDI},       {"RIP", REG_RIP}, {"RSP", REG_RSP},
+                 {"RBP", REG_RBP}, {"CSGSFS", REG_CSGSFS}, {"EFL", REG_EFL}};
     for (const auto& entry : order)
         AddRegister(event, entry.name, static_cast<uint64_t>(r[entry.index]));
 #elif defined(__aarch64__)
@@ -193,12 +193,19 @@ bool WriteFileFromSignal(const char* path, const char* data, size_t size)
 
 bool SpawnDetached(const char* program, const char* extraEnvironment)
 {
-    const pid_t child = fork();
+    // The bare system call, not fork(): the library's fork takes the allocator's locks first, and a
+    // crash inside the allocator (a damaged heap is a common cause) still holds them, so fork()
+    // would wait for ever instead of starting the report program.
+    const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
     if (child < 0)
         return false;
     if (child > 0)
         return true;
-    // In the child: only async-signal-safe calls until exec.
+    // In the child: only async-signal-safe calls until exec. The handler's blocked signals would
+    // be inherited by the new program; it starts with none blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     // The extra entry goes first so that it wins over an inherited one of the same name.
     static char* environment[512];
     int n = 0;

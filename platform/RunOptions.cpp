@@ -77,6 +77,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    bool altHeld = false; // a "keydown MENU" not yet released, in the order of the lines
     auto fail = [&](const std::string& why)
     {
         if (error != nullptr)
@@ -148,18 +149,26 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
                 events.push_back({t + 1, {WINDOW_MAIN, WM_LBUTTONUP, 0, point}});
             }
         }
-        else if (verb == "key")
+        else if (verb == "key" || verb == "keydown" || verb == "keyup")
         {
             std::string name;
             if (!(words >> name) || !noMore())
-                return fail("key needs one name");
+                return fail(verb + " needs one name");
             const int key = VirtualKeyFromName(name);
             if (key == 0)
                 return fail("unknown key \"" + name + "\"");
-            events.push_back({t, {WINDOW_MAIN, WM_KEYDOWN, uintptr_t(key), 0}});
-            if (const int ch = VirtualKeyControlChar(key))
+            // As from the window: while Alt is held, key messages are the system kind.
+            if (key == VK_MENU && verb == "keydown")
+                altHeld = true;
+            const bool system = altHeld;
+            if (key == VK_MENU && verb == "keyup")
+                altHeld = false;
+            if (verb != "keyup")
+                events.push_back({t, {WINDOW_MAIN, system ? WM_SYSKEYDOWN : WM_KEYDOWN, uintptr_t(key), 0}});
+            if (const int ch = VirtualKeyControlChar(key); ch != 0 && verb != "keyup" && !system)
                 events.push_back({t, {WINDOW_MAIN, WM_CHAR, uintptr_t(ch), 0}});
-            events.push_back({t, {WINDOW_MAIN, WM_KEYUP, uintptr_t(key), 0}});
+            if (verb != "keydown")
+                events.push_back({t, {WINDOW_MAIN, system ? WM_SYSKEYUP : WM_KEYUP, uintptr_t(key), 0}});
         }
         else if (verb == "text")
         {

@@ -30,8 +30,9 @@ struct ScriptedInput
 
 // Reads an input script: one event a line, "TICK move X Y", "TICK down X Y [left/right/middle]",
 // "TICK up X Y [left/right/middle]", "TICK click X Y" (down at TICK, up at TICK + 1),
-// "TICK key NAME", "TICK text CHARACTERS", "TICK close"; '#' starts a comment; blank lines are
-// skipped. The events come out ordered by tick (stable within a tick). False with a message
+// "TICK key NAME" (pressed and released), "TICK keydown NAME" and "TICK keyup NAME" (held between
+// them, for chords such as Ctrl+Alt+D), "TICK text CHARACTERS", "TICK close"; '#' starts a comment;
+// blank lines are skipped. The events come out ordered by tick (stable within a tick). False with a message
 // naming the line for anything it cannot read; nothing is returned then.
 bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, std::string* error);
 bool LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out, std::string* error);

@@ -234,6 +234,8 @@ bool SettingsStore::Store(const std::string& key, const std::string& name, const
     auto it = k.values.find(Lower(name));
     if (it == k.values.end())
         k.values[Lower(name)] = Entry{name, value};
+    else if (it->second.value == value)
+        return true; // unchanged: no write, so the backup keeps the previous version of the file
     else
         it->second.value = value;
     return Changed();

@@ -31,6 +31,8 @@ struct SettingValue
     uint32_t integer = 0;
     std::string text;           // String
     std::vector<uint8_t> bytes; // Binary
+
+    bool operator==(const SettingValue&) const = default;
 };
 
 class SettingsStore

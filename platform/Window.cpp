@@ -455,4 +455,12 @@ std::string GetClipboardText()
     std::lock_guard<std::mutex> lock(gClipboardLock);
     return gLocalClipboard;
 }
+
+void SetTextInputCaret(int32_t x, int32_t y)
+{
+    if (!gVideoRunning)
+        return;
+    SDL_Rect rect{x, y, 1, 1};
+    SDL_SetTextInputRect(&rect);
+}
 } // namespace platform

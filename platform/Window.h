@@ -96,4 +96,8 @@ void SetSystemCursor(SystemCursor cursor);
 // The clipboard as UTF-8 text (a process-local one when video is not running).
 void SetClipboardText(const std::string& utf8);
 std::string GetClipboardText();
+
+// Where text is being typed, in window coordinates, so that input-method windows open next to it
+// (nothing when video is not running).
+void SetTextInputCaret(int32_t x, int32_t y);
 } // namespace platform

@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+# UBSan only reports and goes on by default; a finding must stop the run like a crash does.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 shift || true
 cmake --preset fuzz >/dev/null
 targets=("$@")

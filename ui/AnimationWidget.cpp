@@ -1,5 +1,6 @@
 #include "ui/AnimationWidget.h"
 
+#include "ui/NoticeMenu.h"
 #include "ui/ScriptAudio.h"
 #include "ui/WidgetManager.h"
 
@@ -74,10 +75,33 @@ bool Animation::AnyEffectRunning()
     return Animator::AnyEffectRunning();
 }
 
+ScriptWidget* Animation::OpenNoticeMenu(const std::wstring& textKey)
+{
+    // Without the application nothing can show the box: there is nothing to wait for.
+    if (GetMenuHost() == nullptr)
+        return nullptr;
+    auto* menu = new NoticeMenu(textKey, nullptr, L"menu");
+    ShowMenu(menu);
+    return menu;
+}
+
 void Animation::AddToOwner(ScriptWidget* widget)
 {
-    if (auto* w = dynamic_cast<Widget*>(widget); w != nullptr && w != this && w->parent == nullptr)
-        AddWidget(w);
+    if (auto* w = dynamic_cast<Widget*>(widget); w != nullptr && w != owner && w->parent == nullptr)
+        owner->AddWidget(w);
+}
+
+void Animation::WidgetForgotten(ScriptWidget* widget)
+{
+    // A layer that goes away gives way to this widget.
+    auto* gone = dynamic_cast<Widget*>(widget);
+    if (gone == nullptr)
+        return;
+    if (owner == gone)
+        owner = this;
+    for (Widget*& layer : layers)
+        if (layer == gone)
+            layer = this;
 }
 
 void Animation::UpdateF(float fraction)

@@ -20,16 +20,20 @@ class Animation : public DynamicWidget, public Animator
     void SetClickCapture(bool on) override;
     PausableMenu* GetPauseMenu() override { return pauseMenu; }
     Animator* GetAnimator() override { return this; }
+    // "notice-menu": a NoticeMenu shown through the application's dialogs; null without one.
+    ScriptWidget* OpenNoticeMenu(const std::wstring& textKey) override;
     bool AnyEffectRunning() override;
     void AddToOwner(ScriptWidget* widget) override;
 
     // --- script words ---
+    Outcome RunBuildCommand(const ConditionalElement& command) override;
     Outcome RunTargetCommand(const ConditionalElement& command, ScriptWidget* target) override;
+    Outcome RunButtonCommand(const ConditionalElement& command, TargetRecord& button) override;
+    Outcome RunLayerCommand(const ConditionalElement& command) override;
     Outcome RunSoundCommand(const ConditionalElement& command) override;
-    Outcome RunOwnerCommand(const ConditionalElement& command) override
-    {
-        return RunTargetCommand(command, this);
-    }
+    // Without "id" and "button": the effect words act on this widget, the widget words on the
+    // current layer.
+    Outcome RunOwnerCommand(const ConditionalElement& command) override;
 
     // --- widget slots ---
     void UpdateF(float fraction) override;
@@ -42,16 +46,50 @@ class Animation : public DynamicWidget, public Animator
     // --- notices from child scripts ---
     void AnimationComplete(int widgetId) override { ChildAnimationDone(widgetId); }
 
+    // The container that script-made widgets go into (this widget, or the widget a "set-layer"
+    // chose), and the layers "push-layer" saved.
+    Widget* owner = this;
+    std::vector<Widget*> layers;
     // Set when the widget was taken out of its container without being deleted.
     bool takenOut = false;
     // The menu whose pause rule "notice-menu" suspends (the owning menu; null for none).
     PausableMenu* pauseMenu = nullptr;
 
+  protected:
+    void WidgetForgotten(ScriptWidget* widget) override;
+
   private:
     bool clickRegistered = false;
     void RegisterClicks(bool on);
+    Outcome RunEffectCommand(const ConditionalElement& command, ScriptWidget* target);
     Outcome RunMotionWord(const std::wstring& word, DynamicWidget& w);
     Outcome RunLookWord(const std::wstring& word, DynamicWidget& w);
+    // The widget words on W (remove, show, arrange, masks, layers, ...).
+    Outcome RunWidgetCommand(const std::wstring& word, Widget& w);
+    Outcome RunDynamicWord(const std::wstring& word, DynamicWidget& w);
+    void AttachWidget(Widget& w);
+    void AttachButton(TargetRecord& button);
+    void MoveButton(Widget& button);
+    void Arrange(bool inFront);
+    // Creation words.
+    void AddButton();
+    void AddImage();
+    void AddRect();
+    void AddTemplate();
+    void AddTextPlate();
+    void AddTextBox();
+    void Play();
+    void Overlay();
+    // Registers a made widget under "id" (or only adds it to the layer without one).
+    void Register(DynamicWidget* widget);
+    // Analysis and sampling words.
+    void Analyze(DynamicWidget& w);
+    void AnalyzeButton(const TargetRecord& button);
+    void AnalyzeImage();
+    void AnalyzeFont();
+    void GetPoint(DynamicWidget& w);
+    void Pick(DynamicWidget& w);
+    void Merge(DynamicWidget& w);
 };
 
 class AnimationWidget : public Animation

@@ -14,19 +14,19 @@ const CommandList kNoCommands;
 AnimatorDispatch::~AnimatorDispatch()
 {
     for (ScriptWidget* widget : watched)
-        widget->SetRemovalWatcher(nullptr);
+        widget->RemoveRemovalWatcher(this);
 }
 
 void AnimatorDispatch::Watch(ScriptWidget* widget)
 {
     if (widget && watched.insert(widget).second)
-        widget->SetRemovalWatcher(this);
+        widget->AddRemovalWatcher(this);
 }
 
 void AnimatorDispatch::Unwatch(ScriptWidget* widget)
 {
     if (widget && watched.erase(widget) != 0)
-        widget->SetRemovalWatcher(nullptr);
+        widget->RemoveRemovalWatcher(this);
 }
 
 void AnimatorDispatch::OnRemoval(int widgetId)
@@ -204,6 +204,7 @@ void Animator::RemoveScriptWidgets(bool clearVariables)
         if (entry.widget == waitedWidget)
             waitedWidget = nullptr;
         dispatch.Unwatch(entry.widget);
+        WidgetForgotten(entry.widget);
         entry.widget->RemoveSelf();
     }
     std::map<int, TargetRecord> buttons;
@@ -214,7 +215,10 @@ void Animator::RemoveScriptWidgets(bool clearVariables)
             it = it->second.button == record.button ? namedButtons.erase(it) : std::next(it);
         dispatch.Unwatch(record.button);
         if (record.button)
+        {
+            WidgetForgotten(record.button);
             record.button->RemoveSelf();
+        }
     }
     if (clearVariables)
         variables.clear();
@@ -440,6 +444,7 @@ void Animator::EraseWidget(int widgetId)
         waitedWidget = nullptr;
     if (waitedAnimation && widget->GetAnimator() == waitedAnimation)
         waitedAnimation = nullptr;
+    WidgetForgotten(widget);
 }
 
 void Animator::EraseButton(int widgetId)
@@ -465,6 +470,7 @@ void Animator::EraseButton(int widgetId)
         return;
     for (auto it = namedButtons.begin(); it != namedButtons.end();)
         it = it->second.button == button ? namedButtons.erase(it) : std::next(it);
+    WidgetForgotten(button);
 }
 
 void Animator::HandleRemoval(int widgetId)

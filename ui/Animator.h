@@ -14,6 +14,7 @@
 // table keeps its records for the life of the program). The owning widget drops the click
 // capture (SetClickCapture (false)) before the Animator is destroyed.
 #include "framework/core/AnimationList.h"
+#include "ui/ButtonListener.h"
 #include "ui/ClickListener.h"
 #include "ui/EasingCurve.h"
 #include "ui/ScriptInterfaces.h"
@@ -53,7 +54,7 @@ struct TargetRecord
 
 // The Animator's listener part: removal notices of watched widgets, clicks while the Animator
 // captures them, and the events of the buttons its script made.
-class AnimatorDispatch : public ClickListener
+class AnimatorDispatch : public ClickListener, public ButtonListener
 {
   public:
     explicit AnimatorDispatch(Animator* animator) : animator(animator) {}
@@ -67,10 +68,13 @@ class AnimatorDispatch : public ClickListener
     void MouseDownBefore(int clickCount) override;
     void MouseDownAfter(int clickCount) override;
     // Button events, by the button's widget id.
-    void ButtonPress(int id);
-    void ButtonDepress(int id);
+    using ButtonListener::ButtonPress;
+    void ButtonPress(int id) override;
+    void ButtonDepress(int id) override;
     void ButtonEnter(int id);
     void ButtonLeave(int id);
+    void ButtonMouseEnter(int id) override { ButtonEnter(id); }
+    void ButtonMouseLeave(int id) override { ButtonLeave(id); }
 
     // Starts or stops watching a widget's removal (also tells the widget).
     void Watch(ScriptWidget* widget);
@@ -324,6 +328,9 @@ class Animator : public CurveParameters
     std::map<std::wstring, std::wstring> variables;
 
   protected:
+    // The Animator forgot a widget (it was removed, or the script's widgets were cleared): the
+    // widget side drops its own references to it.
+    virtual void WidgetForgotten(ScriptWidget* widget) { (void)widget; }
     // Turns the click capture on or off; turning it on disarms the dispatch, so that only a
     // mouse-down that begins after this counts.
     void CaptureClicks(bool on);

@@ -3,7 +3,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "graphics/SysFont.h"
+#include "ui/FallbackFont.h"
 #include "ui/NamedTables.h"
 #include "ui/ScriptAudio.h"
 #include "ui/WidgetHost.h"
@@ -18,13 +18,6 @@ int OpacityThreshold()
     if (threshold == 256)
         threshold = GetIntegerConstant(L"opacity_threshold");
     return threshold;
-}
-
-// The fallback label font, made once for the application.
-Font* FallbackFont()
-{
-    static SysFont font("Arial Unicode MS", 10);
-    return &font;
 }
 } // namespace
 
@@ -292,7 +285,7 @@ void ButtonWidget::DrawCrossFade(Graphics* g, int overOffset)
 void ButtonWidget::Draw(Graphics* g)
 {
     if (!currentFont && !label.empty())
-        currentFont = FallbackFont();
+        currentFont = GetFallbackFont();
     g->SetFont(currentFont);
     bool pressed = isDown && isOver && !disabled;
     FPoint origin{0, 0};

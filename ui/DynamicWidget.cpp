@@ -76,8 +76,7 @@ DynamicWidget::~DynamicWidget()
     StopEffects();
     StopOscillations(false);
     StopClamps(false);
-    if (removalWatcher != nullptr)
-        removalWatcher->Forget(this);
+    removalWatchers.ForgetAll(this);
 }
 
 void DynamicWidget::SetOpacityThreshold(int threshold)
@@ -521,12 +520,7 @@ void DynamicWidget::AddedToContainer(WidgetContainer* c)
 
 void DynamicWidget::RemovedFromContainer(WidgetContainer* c)
 {
-    if (AnimatorDispatch* watcher = removalWatcher)
-    {
-        removalWatcher = nullptr;
-        watcher->Forget(this);
-        watcher->OnRemoval(id);
-    }
+    removalWatchers.NotifyRemoval(this);
     buttonListener = nullptr;
     Widget::RemovedFromContainer(c);
 }

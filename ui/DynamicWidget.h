@@ -70,7 +70,8 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     bool IsStillAnimating() const override;
     void RemoveSelf() override { Widget::RemoveSelf(); }
     void StopEffects() override;
-    void SetRemovalWatcher(AnimatorDispatch* watcher) override { removalWatcher = watcher; }
+    void AddRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Add(watcher); }
+    void RemoveRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Remove(watcher); }
 
     // --- image and frames ---
     void SetImage(Image* newImage);
@@ -154,7 +155,7 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     std::vector<BobRecord> bobs;
     float swayX = 0, swayY = 0, swayTime = 0, swayPeriod = 0;
     ButtonListener* buttonListener = nullptr;
-    AnimatorDispatch* removalWatcher = nullptr;
+    RemovalWatcherList removalWatchers;
     Image* maskImage = nullptr;
     FRect maskRect;
     bool useMaskRect = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class Board;
 class ButtonWidget;
 class Menu;
 
@@ -27,6 +28,18 @@ class MenuHost
     virtual Widget* GetShowWidget(Menu* menu) { return (void)menu, nullptr; }
     // While set, inactive menus do not count as paused.
     virtual bool IsInactivePauseSuspended() { return false; }
+    // Moves every open menu to the list of menus to remove; RemoveClosedMenus removes them as
+    // dialogs (their deletion deferred), then empties the list.
+    virtual void CloseAllMenus() {}
+    virtual void RemoveClosedMenus() {}
+    // The game's play-screen board, or null.
+    virtual Board* GetBoard() { return nullptr; }
+    // Starts the application's shut-down.
+    virtual void Shutdown() {}
+    // Drops the application's asset loader and its queued requests (a title screen that leaves).
+    virtual void ClearLoader() {}
+    // The widget manager whose tree a transition pictures; null when there is none.
+    virtual WidgetManager* GetWidgetManager() { return nullptr; }
 };
 
 MenuHost* GetMenuHost();

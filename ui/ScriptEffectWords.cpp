@@ -5,6 +5,7 @@
 #include "graphics/ShaderProgram.h"
 #include "ui/AnimationWidget.h"
 #include "ui/ScriptText.h"
+#include "ui/ScriptWordSupport.h"
 
 #include <cmath>
 #include <cwchar>
@@ -358,7 +359,7 @@ class Words
 };
 } // namespace
 
-Animator::Outcome Animation::RunTargetCommand(const ConditionalElement& command, ScriptWidget* target)
+Animator::Outcome Animation::RunEffectCommand(const ConditionalElement& command, ScriptWidget* target)
 {
     auto* w = dynamic_cast<DynamicWidget*>(target);
     if (w == nullptr)
@@ -525,6 +526,13 @@ Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget
             auto* source = dynamic_cast<DynamicWidget*>(GetWidgetAttribute(L"source"));
             DynamicWidget& from = source ? *source : w;
             if (float* field = from.GetPropertyField(GetAttribute(L"field"), nullptr); field && &from == &w)
+                w.shaderConstants[name] = field;
+        }
+        else if (HasAttribute(L"float-ptr"))
+        {
+            // A handle that "analyze" wrote through "x-ptr" or "y-ptr"; bound when it names a
+            // field of this widget.
+            if (float* field = ResolveFieldHandle(GetAttributeInt(L"float-ptr"), w))
                 w.shaderConstants[name] = field;
         }
         else if (HasAttribute(L"float") && w.shader)

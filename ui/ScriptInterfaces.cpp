@@ -1,5 +1,9 @@
 #include "ui/ScriptInterfaces.h"
 
+#include "ui/Animator.h"
+
+#include <algorithm>
+
 namespace
 {
 ScriptHost* gScriptHost = nullptr;
@@ -14,4 +18,37 @@ ScriptHost& GetScriptHost()
 {
     static ScriptHost fallback;
     return gScriptHost ? *gScriptHost : fallback;
+}
+
+void RemovalWatcherList::ForgetAll(ScriptWidget* widget)
+{
+    std::vector<AnimatorDispatch*> all;
+    all.swap(watchers);
+    for (AnimatorDispatch* watcher : all)
+        watcher->Forget(widget);
+}
+
+void RemovalWatcherList::Add(AnimatorDispatch* watcher)
+{
+    if (watcher != nullptr && std::find(watchers.begin(), watchers.end(), watcher) == watchers.end())
+        watchers.push_back(watcher);
+}
+
+void RemovalWatcherList::Remove(AnimatorDispatch* watcher)
+{
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
+
+void RemovalWatcherList::NotifyRemoval(ScriptWidget* widget)
+{
+    // The list is emptied first: a notice that makes a watcher watch the widget again (or stop)
+    // acts on the fresh list.
+    std::vector<AnimatorDispatch*> all;
+    all.swap(watchers);
+    const int id = widget->GetScriptWidgetId();
+    for (AnimatorDispatch* watcher : all)
+    {
+        watcher->Forget(widget);
+        watcher->OnRemoval(id);
+    }
 }

@@ -3,6 +3,7 @@
 // menus and the application. The widget toolkit and the application implement them; tests use
 // fakes.
 #include <string>
+#include <vector>
 
 class Animator;
 class AnimatorDispatch;
@@ -22,8 +23,29 @@ class ScriptWidget
     virtual void StopEffects() {}
     // The widget's own Animator when the widget is a scripted one, else null.
     virtual Animator* GetAnimator() { return nullptr; }
-    // From now on `watcher` (or nobody, for null) hears of the widget's removal.
-    virtual void SetRemovalWatcher(AnimatorDispatch* watcher) = 0;
+    // From now on `watcher` hears of the widget's removal, besides the watchers it has already
+    // (several scripts may name the same widget); RemoveRemovalWatcher undoes it.
+    virtual void AddRemovalWatcher(AnimatorDispatch* watcher) = 0;
+    virtual void RemoveRemovalWatcher(AnimatorDispatch* watcher) = 0;
+};
+
+// The watchers of one widget's removal, kept by the widget.
+class RemovalWatcherList
+{
+  public:
+    RemovalWatcherList() = default;
+    RemovalWatcherList(const RemovalWatcherList&) = delete;
+    RemovalWatcherList& operator=(const RemovalWatcherList&) = delete;
+    // The widget goes away: every watcher forgets it without being told of a removal.
+    void ForgetAll(ScriptWidget* widget);
+    void Add(AnimatorDispatch* watcher);
+    void Remove(AnimatorDispatch* watcher);
+    // The widget was removed: each watcher hears of it once and stops watching.
+    void NotifyRemoval(ScriptWidget* widget);
+    bool Empty() const { return watchers.empty(); }
+
+  private:
+    std::vector<AnimatorDispatch*> watchers;
 };
 
 // The menu whose pause-when-inactive flag a "notice-menu" suspends.
@@ -58,6 +80,8 @@ class ScriptHost
     virtual bool IsVoicePlaying(int voiceId) { return (void)voiceId, false; }
     // The text the application gives for a system-value name ("lookup" with "sysvalue").
     virtual std::wstring GetSystemValue(const std::wstring& name) { return (void)name, std::wstring(); }
+    // The current player's name, which script texts show for "[player]".
+    virtual std::wstring GetPlayerName() { return std::wstring(); }
 };
 
 // The application installs its host once at start-up; null (the default) answers with the

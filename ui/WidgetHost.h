@@ -43,6 +43,13 @@ class WidgetHost
     virtual std::wstring GetLocalizedText(const std::wstring& /*key*/) { return std::wstring(); }
     // Appends a line to the game log (when logging is on).
     virtual void WriteLogLine(const std::wstring& /*text*/) {}
+    // The system clipboard's text; empty when it holds none or cannot be read.
+    virtual void SetClipboardText(const std::wstring& /*text*/) {}
+    virtual std::wstring GetClipboardText() { return std::wstring(); }
+    // Whether the application keeps a system caret for text entry, which input-method windows
+    // follow, and its placement in game coordinates.
+    virtual bool HasSystemCaret() { return false; }
+    virtual void SetSystemCaretPos(int /*x*/, int /*y*/) {}
 };
 
 // The process-wide host; null until the application installs one.

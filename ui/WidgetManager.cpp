@@ -495,6 +495,12 @@ void WidgetManager::RemapMouse(int& mx, int& my) const
     my = RemapAxis(my, srcRect.y, srcRect.height, destRect.y, destRect.height);
 }
 
+void WidgetManager::MapToWindow(int& px, int& py) const
+{
+    px = RemapAxis(px, destRect.x, destRect.width, srcRect.x, srcRect.width);
+    py = RemapAxis(py, destRect.y, destRect.height, srcRect.y, srcRect.height);
+}
+
 void WidgetManager::MarkAllDirty()
 {
     dirty = 1;

@@ -61,6 +61,8 @@ class WidgetManager : public WidgetContainer
     void SetMouseRects(const Rect& src, const Rect& dest);
     // Maps a window client point onto the virtual screen.
     void RemapMouse(int& mx, int& my) const;
+    // The inverse: a virtual-screen point onto the window client area.
+    void MapToWindow(int& px, int& py) const;
     void MarkAllDirty();
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);

@@ -3,7 +3,7 @@
 sampler2D source : register(s0);
 sampler2D backdrop : register(s1);
 
-float4 main(float2 uv : TEXCOORD0, float2 screen : TEXCOORD1, float4 diffuse : COLOR0) : COLOR
+float4 PS(float2 uv : TEXCOORD0, float2 screen : TEXCOORD1, float4 diffuse : COLOR0) : COLOR
 {
     float4 s = tex2D(source, uv) * diffuse;
     float4 b = tex2D(backdrop, screen);

@@ -142,18 +142,18 @@ uint32_t ImageAttributes::Flags() const
 
 Assets::Assets(AssetLoader* loader, bool countOnly) : mLoader(loader), mCountOnly(countOnly)
 {
-    Read("properties/assets.xml");
+    Read("properties/assets.xml", true);
 }
 
 Assets::Assets(AssetLoader* loader, bool countOnly, const std::string& path)
     : mLoader(loader), mCountOnly(countOnly)
 {
-    Read(path);
+    Read(path, false);
 }
 
-void Assets::Read(const std::string& path)
+void Assets::Read(const std::string& path, bool required)
 {
-    LoadFile(path);
+    LoadFile(path, required);
     if (mCountOnly)
         return;
     AssetStore& s = Store();

@@ -72,10 +72,11 @@ class Assets : public Parser
     // Sound ids are slots of the sound manager: 0 to MaxSoundId.
     static constexpr int MaxSoundId = 1023;
 
-    // Reads "properties/assets.xml". In count-only mode nothing is loaded or registered, entries are
-    // only counted. Outside it, the aliases are resolved once the file is read.
+    // Reads "properties/assets.xml", which must exist and list something (else its error is
+    // reported). In count-only mode nothing is loaded or registered, entries are only counted.
+    // Outside it, the aliases are resolved once the file is read.
     Assets(AssetLoader* loader, bool countOnly);
-    // Reads another list file (tests, tools); same behaviour as the constructor.
+    // Reads another list file (tests, tools), which may be missing; otherwise as above.
     Assets(AssetLoader* loader, bool countOnly, const std::string& path);
 
     // The number of entries that load at start-up (the loading steps of the list).
@@ -103,7 +104,7 @@ class Assets : public Parser
     int HandleElement(const std::wstring& name) override;
 
   private:
-    void Read(const std::string& path);
+    void Read(const std::string& path, bool required);
     void HandleEntry(int kind);
     void HandleMusic();
     bool IsDeferred(const std::string& path) const;

@@ -10,7 +10,7 @@ NamedTable<std::pair<int, int>>& CursorHotSpots()
 
 ConfigStats::ConfigStats(ConfigHost& host) : mHost(host)
 {
-    LoadProperties("config.xml");
+    LoadProperties("config.xml", true);
 }
 
 ConfigStats::ConfigStats(ConfigHost& host, const std::string& path) : mHost(host)

@@ -28,8 +28,10 @@ NamedTable<std::pair<int, int>>& CursorHotSpots();
 class ConfigStats : public Parser
 {
   public:
-    // Reads "properties/config.xml".
+    // Reads "properties/config.xml", which must exist and hold its root element (else its error
+    // is reported).
     explicit ConfigStats(ConfigHost& host);
+    // Reads another configuration file, which may be missing.
     ConfigStats(ConfigHost& host, const std::string& path);
 
   protected:

@@ -1,5 +1,6 @@
 #include "framework/app/Constants.h"
 
+#include "framework/core/NameIdTable.h"
 #include "framework/core/StringHelpers.h"
 
 NamedTable<Color>& ColorConstants()
@@ -15,7 +16,7 @@ Color GetColorConstant(const std::wstring& tag)
 
 Constants::Constants()
 {
-    LoadProperties("constants.xml");
+    LoadProperties("constants.xml", true);
 }
 
 Constants::Constants(const std::string& path)
@@ -37,11 +38,13 @@ int Constants::HandleElement(const std::wstring& name)
     else if (name == L"color")
         ColorConstants().Set(tag, Color(GetAttributeIntOr(L"red", 0), GetAttributeIntOr(L"green", 0),
                                         GetAttributeIntOr(L"blue", 0), GetAttributeIntOr(L"alpha", 255)));
+    // A name the asset list does not know gives -1 (nothing to play), not 0, which is the id of
+    // the first sound, voice or track.
     else if (name == L"sound")
-        IntegerConstants().Set(tag, FindNamedSoundId(GetAttribute(L"value")));
+        IntegerConstants().Set(tag, GetNamedSoundTable().Find(GetAttribute(L"value")));
     else if (name == L"voice")
-        IntegerConstants().Set(tag, FindNamedVoiceId(GetAttribute(L"value")));
+        IntegerConstants().Set(tag, GetVoiceTable().Find(GetAttribute(L"value")));
     else if (name == L"music")
-        IntegerConstants().Set(tag, FindNamedMusicId(GetAttribute(L"value")));
+        IntegerConstants().Set(tag, GetMusicTable().Find(GetAttribute(L"value")));
     return 0;
 }

@@ -13,8 +13,10 @@ Color GetColorConstant(const std::wstring& tag);
 class Constants : public Parser
 {
   public:
-    // Reads "properties/constants.xml".
+    // Reads "properties/constants.xml", which must exist and hold its root element (else its
+    // error is reported).
     Constants();
+    // Reads another constants file, which may be missing.
     explicit Constants(const std::string& path);
 
   protected:

@@ -42,20 +42,20 @@ std::unique_ptr<Font> FontFactory::MakeSystemFont(const std::string& face, int s
 
 Fonts::Fonts(FontFactory& factory, bool countOnly) : mFactory(factory), mCountOnly(countOnly)
 {
-    Read("properties/fonts.xml");
+    Read("properties/fonts.xml", true);
 }
 
 Fonts::Fonts(FontFactory& factory, bool countOnly, const std::string& path)
     : mFactory(factory), mCountOnly(countOnly)
 {
-    Read(path);
+    Read(path, false);
 }
 
 Fonts::~Fonts() = default;
 
-void Fonts::Read(const std::string& path)
+void Fonts::Read(const std::string& path, bool required)
 {
-    LoadFile(path);
+    LoadFile(path, required);
 }
 
 int Fonts::HandleElement(const std::wstring& name)

@@ -26,8 +26,10 @@ class FontFactory
 class Fonts : public Parser
 {
   public:
-    // Reads "properties/fonts.xml". In count-only mode the entries are only counted.
+    // Reads "properties/fonts.xml", which must exist and list something (else its error is
+    // reported). In count-only mode the entries are only counted.
     Fonts(FontFactory& factory, bool countOnly);
+    // Reads another font list, which may be missing.
     Fonts(FontFactory& factory, bool countOnly, const std::string& path);
     ~Fonts() override;
 
@@ -42,7 +44,7 @@ class Fonts : public Parser
     int HandleElement(const std::wstring& name) override;
 
   private:
-    void Read(const std::string& path);
+    void Read(const std::string& path, bool required);
     void HandleFont();
     void HandleAlias();
 

@@ -332,9 +332,13 @@ void GameApp::GotFocusHook()
 
 void GameApp::SaveSettings()
 {
+    // One write of the settings file, so that its backup is the file as it was before this save.
+    GetSettingsStore().BeginBatch();
     QuibAppBase::SaveSettings();
     if (!mScreenSaver && !mRegKey.empty())
         SetRegInteger("VoiceVolume", static_cast<int32_t>(mVoiceVolume * 100.0 + 0.5));
+    if (!GetSettingsStore().EndBatch())
+        DebugOutput("The settings could not be saved.\n");
 }
 
 void GameApp::LoadSettings()

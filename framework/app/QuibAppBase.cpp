@@ -3,6 +3,7 @@
 
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
@@ -11,6 +12,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "ui/Menu.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -35,6 +37,13 @@ bool EqualsNoCase(const std::string& a, const char* b)
 {
     return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
 }
+
+// A dialog that is a modal menu becomes the widget manager's base modal while it is open.
+bool IsModalMenu(Widget* widget)
+{
+    auto* menu = dynamic_cast<Menu*>(widget);
+    return menu != nullptr && menu->IsModal();
+}
 } // namespace
 
 QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
@@ -58,6 +67,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
 
 QuibAppBase::~QuibAppBase()
 {
+    SetCrashInfoText(std::string()); // a crash from here on has no application to describe
     Shutdown();
     // The loading thread may still use the archive, the device and the widget tree: it ends first.
     if (mLoadingThread.joinable())
@@ -107,6 +117,7 @@ void QuibAppBase::Initialize()
     mMainThreadId = std::this_thread::get_id();
     if (mShutdown)
         return;
+    PublishCrashInfo();
 
     // Run options of this build (environment), before anything reads the clock or opens a window.
     std::string scriptError;
@@ -254,7 +265,7 @@ void QuibAppBase::AddDialog(int id, Widget* widget)
     mDialogMap[id] = widget;
     mDialogList.push_back(widget);
     mWidgetManager->AddWidget(widget);
-    if (IsModalDialog(widget) && widget->parent != nullptr)
+    if (IsModalMenu(widget) && widget->parent != nullptr)
     {
         mWidgetManager->AddBaseModal(widget);
         ModalOpened();
@@ -269,7 +280,7 @@ bool QuibAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
     Widget* widget = it->second;
     mDialogMap.erase(it);
     mDialogList.remove(widget);
-    const bool modal = IsModalDialog(widget);
+    const bool modal = IsModalMenu(widget);
     widget->deleteWhenRemoved = deleteWidget ? 1 : 0;
     if ((removeWidget || deleteWidget) && widget->parent != nullptr)
         widget->parent->RemoveWidget(widget); // a widget to delete goes to the deferred deletes

@@ -71,6 +71,9 @@ class QuibAppBase : public WidgetHost, public D3DHost
     virtual std::string GetProductVersion(const std::string& path);
     virtual void HideApp();
     virtual std::string GetCrashInfoText();
+    // Hands GetCrashInfoText to the crash handler, which adds it to a report; the main loop
+    // refreshes it once a second.
+    void PublishCrashInfo();
     virtual void Shutdown();
     virtual void ReadCommandLine();
     virtual void SplitCommandLine(const std::string& text);
@@ -123,8 +126,6 @@ class QuibAppBase : public WidgetHost, public D3DHost
     virtual bool LoopStep(bool* updated);
     virtual bool LoopUntilUpdated();
     virtual bool IsEnabledWindow() { return !mWindowDisabled; }
-    // Whether a dialog widget is modal (a menu's modal query); the menu layer answers it.
-    virtual bool IsModalDialog(Widget*) { return false; }
 
     // Window input: what the window procedure does with one record (immediate handling or
     // queuing) and the handling of the first queued record (true while more remain).
@@ -167,6 +168,11 @@ class QuibAppBase : public WidgetHost, public D3DHost
     int GetCursor() override { return mCursorKind; }
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
+    void SetClipboardText(const std::wstring& text) override;
+    std::wstring GetClipboardText() override;
+    // A real window keeps the caret for input methods; a headless run has none.
+    bool HasSystemCaret() override;
+    void SetSystemCaretPos(int x, int y) override;
     // D3DHost.
     int GetWidth() const override { return mWidth; }
     int GetHeight() const override { return mHeight; }
@@ -221,6 +227,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mWaitForVSync = false;
     bool mInitialized = false;
     uint32_t mTimeLoaded = 0;
+    uint32_t mCrashInfoTime = 0; // when the crash-information text was last published
     uint32_t mRandSeed = 0;
     int mExitCode = 0;
 

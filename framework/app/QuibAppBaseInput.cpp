@@ -2,6 +2,7 @@
 // queued records one per loop pass.
 #include "framework/app/QuibAppBase.h"
 
+#include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
@@ -275,41 +276,32 @@ bool QuibAppBase::ProcessQueuedInput()
 void QuibAppBase::CopyTextToClipboard(const std::string& text)
 {
     // Narrow text is Latin-1; the clipboard holds UTF-8.
-    std::string utf8;
-    for (unsigned char c : text)
-    {
-        if (c < 0x80)
-            utf8 += char(c);
-        else
-        {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
-    }
-    SetClipboardText(utf8);
+    SetClipboardText(StringToWString(text));
 }
 
 std::string QuibAppBase::PasteTextFromClipboard()
 {
-    const std::string utf8 = GetClipboardText();
-    std::string text;
-    for (size_t i = 0; i < utf8.size();)
-    {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t code = c;
-        size_t length = 1;
-        if (c >= 0xF0)
-            length = 4, code = c & 0x07;
-        else if (c >= 0xE0)
-            length = 3, code = c & 0x0F;
-        else if (c >= 0xC0)
-            length = 2, code = c & 0x1F;
-        if (i + length > utf8.size())
-            break;
-        for (size_t k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
-        text += code <= 0xFF ? char(code) : '?';
-    }
-    return text;
+    // Characters beyond Latin-1 become '?'.
+    return WStringToString(GetClipboardText());
+}
+
+void QuibAppBase::SetClipboardText(const std::wstring& text)
+{
+    platform::SetClipboardText(WStringToUtf8(text));
+}
+
+std::wstring QuibAppBase::GetClipboardText()
+{
+    return Utf8ToWString(platform::GetClipboardText());
+}
+
+bool QuibAppBase::HasSystemCaret()
+{
+    return mMainWindow && !mMainWindow->IsHeadless();
+}
+
+void QuibAppBase::SetSystemCaretPos(int x, int y)
+{
+    mWidgetManager->MapToWindow(x, y);
+    platform::SetTextInputCaret(x, y);
 }

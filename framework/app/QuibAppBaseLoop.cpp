@@ -126,6 +126,8 @@ bool QuibAppBase::LoopStep(bool* updated)
             mMainWindow->PollEvents(records);
         mRunDriver.TakeInput(uint32_t(mUpdateCount), records);
         const uint32_t now = platform::GetTickCount();
+        if (now - mCrashInfoTime >= 1000)
+            PublishCrashInfo();
         if (now - mLastTimerTime >= uint32_t(mFrameTime))
             records.push_back({platform::WINDOW_MAIN, platform::WM_TIMER, 100, 0});
         for (const platform::InputRecord& record : records)

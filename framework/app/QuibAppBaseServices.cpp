@@ -6,6 +6,7 @@
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
 #include "framework/app/RunDriver.h"
+#include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/SectionProfiler.h"
 #include "framework/core/StringHelpers.h"
@@ -258,6 +259,12 @@ std::string QuibAppBase::GetCrashInfoText()
     text += FormatString("Primary ThreadId: %X\r\n",
                          unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
     return text;
+}
+
+void QuibAppBase::PublishCrashInfo()
+{
+    mCrashInfoTime = platform::GetTickCount();
+    SetCrashInfoText(GetCrashInfoText());
 }
 
 // Images.

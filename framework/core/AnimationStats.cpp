@@ -34,20 +34,21 @@ bool StaysInData(const std::string& normalised)
 } // namespace
 
 AnimationStats::AnimationStats(bool countOnly, std::function<void()> progress)
-    : AnimationStats("animations.xml", countOnly, std::move(progress))
+    : mCountOnly(countOnly), mProgress(std::move(progress))
 {
+    ReadAll("animations.xml", true);
 }
 
 AnimationStats::AnimationStats(const std::string& firstFile, bool countOnly, std::function<void()> progress)
     : mCountOnly(countOnly), mProgress(std::move(progress))
 {
-    ReadAll(firstFile);
+    ReadAll(firstFile, false);
 }
 
-void AnimationStats::ReadAll(const std::string& firstFile)
+void AnimationStats::ReadAll(const std::string& firstFile, bool required)
 {
     mSeen.insert(NormalisedPath(firstFile));
-    LoadProperties(firstFile);
+    LoadProperties(firstFile, required);
     FinishRecord();
     // Files included by included files are read too, after those already listed; a file that
     // was listed before is not listed again, so an include cycle ends.

@@ -13,10 +13,11 @@
 class AnimationStats : public Parser
 {
   public:
-    // Reads "animations.xml" and its includes. In count-only mode nothing is entered: only the
-    // "animation" elements are counted. `progress` is called once for each script entered.
+    // Reads "animations.xml" (which must exist and hold its root element, else its error is
+    // reported) and its includes. In count-only mode nothing is entered: only the "animation"
+    // elements are counted. `progress` is called once for each script entered.
     explicit AnimationStats(bool countOnly, std::function<void()> progress = {});
-    // The same, starting from another file below "properties/".
+    // The same, starting from another file below "properties/", which may be missing.
     AnimationStats(const std::string& firstFile, bool countOnly, std::function<void()> progress = {});
 
     // The number of "animation" elements read.
@@ -28,7 +29,7 @@ class AnimationStats : public Parser
     int HandleEndElement(const std::wstring& name) override;
 
   private:
-    void ReadAll(const std::string& firstFile);
+    void ReadAll(const std::string& firstFile, bool required);
     void FinishRecord();
 
     int mCount = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/CrashSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <sys/utsname.h>
@@ -17,11 +18,14 @@ char gReport[kReportSize];
 char gStack[48 * 1024];
 char gRegisters[2048];
 char gSystemText[512];
-char gAppText[4096];
-char gReportPath[kPathSize];
+// The application's text, published by SetCrashInfoText: written into the buffer not in use, then
+// made current, so a crash on another thread never sees half a text.
+char gAppTexts[2][4096];
+std::atomic<int> gAppTextIndex{-1}; // -1: none
+// "crash.txt" in the working directory of the moment of the crash; the report program inherits it.
+const char gReportPath[] = "crash.txt";
 char gProgram[kPathSize];
 char gEnvironmentEntry[kPathSize + 32];
-CrashInfoProvider gProvider = nullptr;
 
 const char* FileName(const char* path)
 {
@@ -38,8 +42,11 @@ void WriteStack(CrashText& out, const platform::CrashEvent& event)
         if (frame.symbolName != nullptr)
             out.Append(frame.symbolName).Append("+").AppendHex(frame.pc - frame.symbolAddress);
         else
-            out.AppendHex(1, 4).Append(":").AppendHex(frame.pc - frame.moduleBase, 8).Append(" ").Append(
-                FileName(frame.modulePath));
+            out.AppendHex(1, 4)
+                .Append(":")
+                .AppendHex(frame.pc - frame.moduleBase, 8)
+                .Append(" ")
+                .Append(FileName(frame.modulePath));
         out.Append("\r\n");
     }
 }
@@ -74,12 +81,9 @@ void OnCrash(const platform::CrashEvent& event)
     WriteRegisters(registers, event);
     context.registerText = registers.Text();
 
-    CrashText app(gAppText, sizeof gAppText);
-    if (gProvider != nullptr)
-        gProvider(app);
-
+    const int appText = gAppTextIndex.load();
     CrashText report(gReport, sizeof gReport);
-    WriteCrashReport(report, context, gSystemText, app.Text());
+    WriteCrashReport(report, context, gSystemText, appText >= 0 ? gAppTexts[appText] : "");
     report.Append("\r\n");
     platform::WriteFileFromSignal(gReportPath, report.Text(), report.Length());
 
@@ -136,26 +140,23 @@ uint32_t GetExceptionCodeForSignal(int signalNumber, int signalCode)
 
 void InstallCrashFilter()
 {
-    char cwd[kPathSize - 16];
-    if (getcwd(cwd, sizeof cwd) != nullptr)
-    {
-        CrashText path(gReportPath, sizeof gReportPath);
-        path.Append(cwd).Append("/crash.txt");
-    }
-    else
-    {
-        CopyText(gReportPath, sizeof gReportPath, "crash.txt");
-    }
-
     utsname name{};
     CrashText system(gSystemText, sizeof gSystemText);
     if (uname(&name) == 0)
-        system.Append("OS Ver: ").Append(name.sysname).Append(" ").Append(name.release).Append(" ").Append(
-            name.machine).Append("\r\n");
+        system.Append("OS Ver: ")
+            .Append(name.sysname)
+            .Append(" ")
+            .Append(name.release)
+            .Append(" ")
+            .Append(name.machine)
+            .Append("\r\n");
     platform::InstallCrashSignals(OnCrash);
 }
 
-void RemoveCrashFilter() { platform::RemoveCrashSignals(); }
+void RemoveCrashFilter()
+{
+    platform::RemoveCrashSignals();
+}
 
 void SetCrashReportProgram(const std::string& path)
 {
@@ -164,7 +165,17 @@ void SetCrashReportProgram(const std::string& path)
     entry.Append(kCrashReportVariable).Append("=").Append(gReportPath);
 }
 
-void SetCrashInfoProvider(CrashInfoProvider provider) { gProvider = provider; }
+void SetCrashInfoText(const std::string& text)
+{
+    if (text.empty())
+    {
+        gAppTextIndex = -1;
+        return;
+    }
+    const int next = gAppTextIndex.load() == 0 ? 1 : 0;
+    CopyText(gAppTexts[next], sizeof gAppTexts[next], text.c_str());
+    gAppTextIndex = next;
+}
 
 void RaiseTestCrash()
 {

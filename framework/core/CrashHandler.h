@@ -7,16 +7,15 @@
 
 #include <string>
 
-// Writes the application's crash-information text; called inside the signal handler, so it must
-// only use CrashText and other async-signal-safe means.
-using CrashInfoProvider = void (*)(CrashText& out);
-
 void InstallCrashFilter();
 void RemoveCrashFilter();
 
 // The program started after a crash to show the report; empty (the default) starts nothing.
 void SetCrashReportProgram(const std::string& path);
-void SetCrashInfoProvider(CrashInfoProvider provider);
+// The application's crash-information text, added to every report until it is replaced; empty
+// when there is no application object. Copied into preallocated memory here, because the signal
+// handler may neither allocate nor call into the application.
+void SetCrashInfoText(const std::string& text);
 
 // The exception code a signal stands for (SIGSEGV: "Access Violation", SIGFPE by its code...).
 uint32_t GetExceptionCodeForSignal(int signalNumber, int signalCode);

@@ -52,44 +52,52 @@ int Parser::GetCurrentLine() const
     return mReader != nullptr ? mReader->GetCurrentLineNum() : 0;
 }
 
-bool Parser::LoadProperties(const std::string& name)
+bool Parser::LoadProperties(const std::string& name, bool required)
 {
-    return LoadFile("properties/" + name);
+    return LoadFile("properties/" + name, required);
 }
 
-bool Parser::LoadFile(const std::string& path)
+bool Parser::LoadFile(const std::string& path, bool required)
 {
     mLoadError.clear();
     XMLParser reader;
-    if (!reader.OpenFile(path))
-        return false;
-    const XMLParser* outerReader = mReader; // a handler may read another file
-    mReader = &reader;
-    mStop = false;
-    while (reader.ReadElement(&mElement))
+    bool opened = reader.OpenFile(path);
+    bool hasElement = false;
+    if (opened)
     {
-        switch (mElement.mType)
+        const XMLParser* outerReader = mReader; // a handler may read another file
+        mReader = &reader;
+        mStop = false;
+        while (reader.ReadElement(&mElement))
         {
-        case XMLElement::TYPE_START:
-            HandleElement(mElement.mName);
-            break;
-        case XMLElement::TYPE_END:
-            HandleEndElement(mElement.mName);
-            break;
-        case XMLElement::TYPE_TEXT:
-            HandleText(mElement.mName);
-            break;
-        default:
-            break;
+            switch (mElement.mType)
+            {
+            case XMLElement::TYPE_START:
+                hasElement = true;
+                HandleElement(mElement.mName);
+                break;
+            case XMLElement::TYPE_END:
+                HandleEndElement(mElement.mName);
+                break;
+            case XMLElement::TYPE_TEXT:
+                HandleText(mElement.mName);
+                break;
+            default:
+                break;
+            }
+            if (mStop || !mError.empty())
+                break;
         }
-        if (mStop || !mError.empty())
-            break;
+        mReader = outerReader;
+        if (!reader.HasFailed() && mError.empty() && (hasElement || !required))
+            return true;
     }
-    mReader = outerReader;
-    if (!reader.HasFailed() && mError.empty())
-        return true;
+    else if (!required)
+        return false;
 
     std::wstring message = !mError.empty() ? mError : reader.GetErrorText();
+    if (opened && message.empty())
+        message = L"Unexpected End of File"; // a required file without a single element
     if (reader.GetCurrentLineNum() > 0)
         message += FormatWideString(L" on Line %d", reader.GetCurrentLineNum());
     if (!reader.GetFileName().empty())

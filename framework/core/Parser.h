@@ -18,11 +18,13 @@ class Parser
     virtual ~Parser();
 
     // LoadFile ("properties/" + name).
-    bool LoadProperties(const std::string& name);
+    bool LoadProperties(const std::string& name, bool required = false);
     // Reads the whole file. A missing file is skipped without a message (false). A reader error
     // or an error text set by a handler is reported, with " on Line %d" and " in File '%s'", and
-    // ends the file (false); what was handled before it stays.
-    bool LoadFile(const std::string& path);
+    // ends the file (false); what was handled before it stays. A required file (one the program
+    // cannot run without) is also reported when it is missing ("Unable to open file ...") or
+    // holds no element ("Unexpected End of File").
+    bool LoadFile(const std::string& path, bool required = false);
     // The last message reported by LoadFile (empty when it succeeded or the file was missing).
     const std::wstring& GetLoadError() const { return mLoadError; }
     // While a handler runs: the line of the file being read (0 outside LoadFile).

@@ -8,6 +8,7 @@
 #include "ui/Menu.h"
 #include "ui/NamedTables.h"
 #include "ui/ScriptAudio.h"
+#include "ui/TitleScreen.h"
 
 #include <algorithm>
 #include <vector>
@@ -76,6 +77,8 @@ class AppMenuHost : public MenuHost
     void RemoveOpenMenu(Menu* menu) override
     {
         mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), menu), mOpen.end());
+        // A closed menu that has left by itself has nothing more to remove.
+        mClosed.erase(std::remove(mClosed.begin(), mClosed.end(), menu), mClosed.end());
         if (mCurrent == menu)
             mCurrent = nullptr;
     }
@@ -91,6 +94,8 @@ class AppMenuHost : public MenuHost
     }
     void HandleTypedCode(const std::wstring& code) override { mApp.HandleTypedCode(code); }
     void AddDialog(Widget* widget) override { mApp.AddDialog(widget); }
+    void ClearLoader() override { mApp.ClearLoader(); }
+    WidgetManager* GetWidgetManager() override { return mApp.mWidgetManager; }
     // A menu that is not one of the dialogs leaves its container the ordinary way.
     void RemoveDialog(Widget* widget) override
     {
@@ -98,17 +103,32 @@ class AppMenuHost : public MenuHost
             widget->parent->RemoveWidget(widget);
     }
 
+    void CloseAllMenus() override { mClosed.insert(mClosed.end(), mOpen.begin(), mOpen.end()); }
+    // Each removal may remove other menus; their deletion is deferred, so every listed menu is
+    // still in memory until the list is done.
+    void RemoveClosedMenus() override
+    {
+        std::vector<Menu*> closed;
+        closed.swap(mClosed);
+        for (Menu* menu : closed)
+            RemoveDialog(menu);
+    }
+    Board* GetBoard() override { return mApp.mBoard; }
+    void Shutdown() override { mApp.Shutdown(); }
+
   private:
     GameApp& mApp;
     std::vector<Menu*> mOpen;
+    std::vector<Menu*> mClosed;
     Menu* mCurrent = nullptr;
 };
 
-// The title screen: a full-window menu that starts its script once the data is loaded.
-class TitleScreen : public Menu
+// The demo's title screen: the "title_screen" script over the title background, started once the
+// data is loaded. Its "quit" action closes the game as closing the window does.
+class DemoTitleScreen : public TitleScreen
 {
   public:
-    TitleScreen() : Menu(nullptr, false, false) {}
+    explicit DemoTitleScreen(DemoGameApp& app) : TitleScreen(nullptr), mApp(app) {}
     void Start()
     {
         if (mStarted)
@@ -118,8 +138,16 @@ class TitleScreen : public Menu
             SetImage(background);
         StartAnimation(L"title_screen");
     }
+    void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override
+    {
+        if (action == L"quit")
+            mApp.MainWindowProc({platform::WINDOW_MAIN, platform::WM_CLOSE, 0, 0});
+        else
+            TitleScreen::HandleAction(action, parameter, object);
+    }
 
   private:
+    DemoGameApp& mApp;
     bool mStarted = false;
 };
 
@@ -171,7 +199,7 @@ void DemoGameApp::Initialize()
 
 Widget* DemoGameApp::CreateFirstScreen()
 {
-    auto* title = new TitleScreen();
+    auto* title = new DemoTitleScreen(*this);
     if (mLoadingFinished)
         title->Start();
     return title;
@@ -180,7 +208,7 @@ Widget* DemoGameApp::CreateFirstScreen()
 void DemoGameApp::NotifyLoaderScreen(Widget* screen, bool loadingDone)
 {
     if (loadingDone && !mDataFileFailed)
-        if (auto* title = dynamic_cast<TitleScreen*>(screen))
+        if (auto* title = dynamic_cast<DemoTitleScreen*>(screen))
             title->Start();
 }
 

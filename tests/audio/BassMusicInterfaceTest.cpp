@@ -260,6 +260,14 @@ TEST(BassMusicInterfaceRealTest, GeneratedOggAndModulePlayLoopAndEnd)
     music->Update();
     EXPECT_FALSE(music->IsPlaying(0));
 
+    // The music volume scales the stream linearly: the same stretch at half volume peaks at half.
+    music->PlayMusic(0, 0, true);
+    const int fullPeak = peakOf(300);
+    music->SetVolume(0.5);
+    music->PlayMusic(0, 0, true);
+    EXPECT_NEAR(peakOf(300), fullPeak / 2.0, fullPeak * 0.01 + 1);
+    music->SetVolume(1.0);
+
     // The tracker module renders, from an order as well.
     music->PlayMusic(1, 1, false);
     EXPECT_GT(peakOf(1000), 1000);

@@ -236,6 +236,61 @@ TEST_F(DSoundManagerTest, PitchTableOnTheMixedOutput)
     }
 }
 
+TEST_F(DSoundManagerTest, ASineToneSoundsAtItsPitchLevelAndPan)
+{
+    // One second of a 441 Hz sine at 22050 Hz (exactly 441 periods, so it loops without a seam),
+    // played looping through the whole effect path and measured on one second of mixed output.
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 22050; ++i)
+    {
+        const auto v =
+            static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * 441.0 * i / 22050.0)));
+        data.push_back(static_cast<uint8_t>(v & 0xFF));
+        data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    WriteBytes("sine.wav", EncodeWav({1, 16, 22050}, data));
+    const int id = mManager->LoadSound("sine");
+    ASSERT_GE(id, 0);
+    const struct
+    {
+        double steps, volume;
+        int pan;
+        double hertz, leftPeak, rightPeak;
+    } table[] = {
+        {0, 1.0, 0, 441.0, 16000, 16000},     {12, 1.0, 0, 882.0, 16000, 16000}, // an octave up
+        {-12, 1.0, 0, 220.5, 16000, 16000},                                      // an octave down
+        {7, 1.0, 0, 660.7, 16000, 16000},                                        // a fifth up
+        {0, 0.5, 0, 441.0, 7982, 7982},                                          // -6.05 dB
+        {0, 1.0, 2000, 441.0, 1600, 16000},   // panned right: left 20 dB down
+        {0, 1.0, -10000, 441.0, 16000, 0},    // hard left
+        {12, 0.5, -2000, 882.0, 7982, 798.2}, // all three at once
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << row.steps << " steps, volume " << row.volume << ", pan " << row.pan);
+        SoundInstance* instance = mManager->GetSoundInstance(id);
+        ASSERT_NE(instance, nullptr);
+        instance->AdjustPitch(row.steps);
+        instance->SetVolume(row.volume);
+        instance->SetPan(row.pan);
+        ASSERT_TRUE(instance->Play(true, false));
+        const std::vector<int16_t> out = Mix(44100);
+        int rising = 0, leftPeak = 0, rightPeak = 0;
+        for (size_t i = 0; i < 44100; ++i)
+        {
+            if (i > 0 && out[2 * (i - 1)] < 0 && out[2 * i] >= 0)
+                ++rising;
+            leftPeak = std::max(leftPeak, std::abs(static_cast<int>(out[2 * i])));
+            rightPeak = std::max(rightPeak, std::abs(static_cast<int>(out[2 * i + 1])));
+        }
+        EXPECT_NEAR(rising, row.hertz, 1.5);
+        EXPECT_NEAR(leftPeak, row.leftPeak, row.leftPeak * 0.01 + 1);
+        EXPECT_NEAR(rightPeak, row.rightPeak, row.rightPeak * 0.01 + 1);
+        instance->Release();
+    }
+}
+
 TEST_F(DSoundManagerTest, InstanceLifecycle)
 {
     WriteConstant("loop.wav", 500, 100);

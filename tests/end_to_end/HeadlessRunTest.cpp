@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -94,4 +95,129 @@ TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
     ASSERT_TRUE(running);
     EXPECT_EQ(RunGame(env, "", dir / "second.log"), 0);
     EXPECT_NE(ReadAll(dir / "second.log").find("Another instance is running."), std::string::npos);
+}
+
+namespace
+{
+// The environment of a short headless run with its own data and settings folders below dir.
+std::string RunEnvironment(const std::filesystem::path& dir, int ticks)
+{
+    return "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
+           "' SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks);
+}
+
+const char* const kProductFolder = "Tarvel/Vessa's Sunny Harbor";
+
+std::string ReplaceLine(std::string text, const std::string& name, const std::string& line)
+{
+    const size_t start = text.find("\n" + name + "=");
+    if (start == std::string::npos)
+        return text + line + "\n";
+    const size_t end = text.find('\n', start + 1);
+    return text.replace(start + 1, end == std::string::npos ? std::string::npos : end - start - 1, line);
+}
+} // namespace
+
+TEST(HeadlessRun, SettingsSavedAtExitAreReadAtTheNextStart)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-settings");
+    const auto settings = dir / "config" / kProductFolder / "settings.txt";
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "first.log"), 0) << ReadAll(dir / "first.log");
+    std::string text = ReadAll(settings);
+    EXPECT_NE(text.find("MusicVolume=dword:00000055"), std::string::npos) << text;
+    EXPECT_NE(text.find("InProgress=dword:00000000"), std::string::npos) << text;
+
+    // The player's choices of the last run: 29 % music, 28 % effects, muted, windowed at x 48.
+    text = ReplaceLine(text, "MusicVolume", "MusicVolume=dword:0000001d");
+    text = ReplaceLine(text, "SfxVolume", "SfxVolume=dword:0000001c");
+    text = ReplaceLine(text, "Muted", "Muted=dword:00000001");
+    text = ReplaceLine(text, "PreferredX", "PreferredX=dword:00000030");
+    std::ofstream(settings, std::ios::trunc) << text;
+
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "second.log"), 0) << ReadAll(dir / "second.log");
+    const std::string saved = ReadAll(settings);
+    for (const char* line : {"MusicVolume=dword:0000001d", "SfxVolume=dword:0000001c", "Muted=dword:00000001",
+                             "PreferredX=dword:00000030", "InProgress=dword:00000000"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    // The backup is the file before the exit's save: the one that marked the run in progress.
+    auto backup = settings;
+    backup += ".bak";
+    EXPECT_NE(ReadAll(backup).find("InProgress=dword:00000001"), std::string::npos) << ReadAll(backup);
+}
+
+TEST(HeadlessRun, TheScreenshotKeyWritesNumberedImagesInTheDataFolder)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-screenshot");
+    const auto shots = dir / "data" / kProductFolder / "_screenshots";
+    std::filesystem::create_directories(shots);
+    std::ofstream(shots / "image3.png") << "an earlier screenshot";
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "# Ctrl+Alt+D turns the debug keys on; F11 saves a screenshot\n"
+                             "5 keydown CONTROL\n"
+                             "5 keydown MENU\n"
+                             "6 key D\n"
+                             "7 keyup MENU\n"
+                             "7 keyup CONTROL\n"
+                             "10 key F11\n"
+                             "20 key F11\n";
+    ASSERT_EQ(
+        RunGame(RunEnvironment(dir, 30) + " SUNNY_INPUT='" + script.string() + "'", "", dir / "run.log"), 0)
+        << ReadAll(dir / "run.log");
+    for (const char* name : {"image4.png", "image5.png"})
+    {
+        SCOPED_TRACE(name);
+        const std::string png = ReadAll(shots / name);
+        ASSERT_GT(png.size(), 8u);
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    }
+    EXPECT_FALSE(std::filesystem::exists(shots / "image6.png"));
+}
+
+TEST(HeadlessRun, AltEnterSwitchesTheScreenModeKeepsDrawingAndIsSaved)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-altenter");
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "50 keydown MENU\n51 key RETURN\n52 keyup MENU\n";
+    std::vector<std::string> frames;
+    for (const char* run : {"plain", "switched"})
+    {
+        const auto runDir = dir / run;
+        std::filesystem::create_directories(runDir);
+        std::string env = RunEnvironment(runDir, 200) + " SUNNY_SCREENSHOT_EVERY=200 SUNNY_SCREENSHOT_DIR='" +
+                          (runDir / "shots").string() + "'";
+        if (std::string(run) == "switched")
+            env += " SUNNY_INPUT='" + script.string() + "'";
+        ASSERT_EQ(RunGame(env, "", runDir / "run.log"), 0) << ReadAll(runDir / "run.log");
+        frames.push_back(ReadAll(runDir / "shots" / "tick-000200.png"));
+        const std::string settings = ReadAll(runDir / "config" / kProductFolder / "settings.txt");
+        // The game starts in full screen; Alt+Enter switches to a window and the choice is kept.
+        EXPECT_NE(settings.find(std::string(run) == "switched" ? "ScreenMode=dword:00000000"
+                                                               : "ScreenMode=dword:00000001"),
+                  std::string::npos)
+            << run << "\n"
+            << settings;
+    }
+    // The device made anew for the other mode draws the same frame.
+    ASSERT_FALSE(frames[0].empty());
+    EXPECT_EQ(frames[0], frames[1]);
+}
+
+// "-crash" goes down the crash path: the report (with the application's own lines) is written to
+// "crash.txt" in the working directory, the process ends by the signal, and the game started again
+// in report mode shows the report (headless: on its error stream, into the same log).
+TEST(HeadlessRun, CrashOptionWritesTheReportAndStartsTheReportProgram)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-crash");
+    const auto log = dir / "crash.log";
+    EXPECT_EQ(RunGame("cd '" + dir.string() + "' && SUNNY_HEADLESS=1", "-crash", log), 128 + SIGSEGV);
+    const std::string report = ReadAll(dir / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n"), std::string::npos)
+        << report;
+
+    // The report program runs on after the crashed process: wait for its window's text.
+    for (int i = 0; i < 1200 && ReadAll(log).find("Fatal Error!") == std::string::npos; ++i)
+        std::system("sleep 0.05");
+    EXPECT_NE(ReadAll(log).find("Fatal Error!: An unexpected error has occured!"), std::string::npos)
+        << ReadAll(log);
 }

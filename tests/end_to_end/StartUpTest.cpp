@@ -76,3 +76,56 @@ TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
     EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
 }
+
+TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
+{
+    const struct
+    {
+        const char* file;
+        bool remove; // else emptied
+        const char* message;
+    } cases[] = {
+        {"fonts.xml", true, "Unable to open file properties/fonts.xml"},
+        {"assets.xml", false, "Unexpected End of File on Line 1 in File 'properties/assets.xml'"},
+        {"animations.xml", true, "Unable to open file properties/animations.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const auto dir = sunny::test::MakeTempDir("e2e-missing");
+        const auto content = dir / "content";
+        std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
+                              std::filesystem::copy_options::recursive);
+        if (c.remove)
+            std::filesystem::remove(content / "properties" / c.file);
+        else
+            std::ofstream(content / "properties" / c.file, std::ios::trunc);
+        const int code = RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'",
+                                 dir / "run.log");
+        EXPECT_NE(code, 0);
+        const std::string log = ReadAll(dir / "run.log");
+        EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
+    }
+}
+
+TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-quit");
+    std::ofstream(dir / "input.txt") << "# the Quit button\n300 move 512 556\n320 click 512 556\n";
+    const int limit = 5000;
+    const std::string environment =
+        Environment(dir / "shots", limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
+    ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadAll(dir / "run.log");
+    // The click closed the game well before the tick limit, through the normal close.
+    const std::string log = ReadAll(dir / "run.log");
+    const std::size_t count = log.find("Update Count  = ");
+    ASSERT_NE(count, std::string::npos) << log;
+    EXPECT_LT(std::stoi(log.substr(count + 16)), limit);
+    std::string error;
+    std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
+    ASSERT_TRUE(last) << error;
+    // The script's sun over the sky.
+    const Rgb sun = PixelAt(*last, 880, 120);
+    EXPECT_GT(sun.r, 200);
+    EXPECT_LT(sun.b, 120);
+}

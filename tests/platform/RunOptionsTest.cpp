@@ -18,6 +18,11 @@ TEST(InputScript, EventsBecomeWindowInputAtTheirTicks)
                          "8 key return\n"
                          "8 key F5\n"
                          "9 text h\xc3\xa9!\n"
+                         "10 keydown control\n" // a chord: Ctrl+Alt+Enter
+                         "10 keydown menu\n"
+                         "10 key return\n"
+                         "11 keyup menu\n"
+                         "11 keyup control\n"
                          "12 close\n";
     std::vector<ScriptedInput> events;
     std::string error;
@@ -29,11 +34,26 @@ TEST(InputScript, EventsBecomeWindowInputAtTheirTicks)
         int x, y;
     };
     const Expected expected[] = {
-        {3, WM_RBUTTONDOWN, 2, 10, 20},   {3, WM_RBUTTONUP, 0, 10, 20},   {5, WM_MOUSEMOVE, 0, 100, 200},
-        {7, WM_LBUTTONDOWN, 1, 512, 384}, {8, WM_LBUTTONUP, 0, 512, 384}, {8, WM_KEYDOWN, VK_RETURN, 0, 0},
-        {8, WM_CHAR, 13, 0, 0},           {8, WM_KEYUP, VK_RETURN, 0, 0}, {8, WM_KEYDOWN, VK_F1 + 4, 0, 0},
-        {8, WM_KEYUP, VK_F1 + 4, 0, 0},   {9, WM_CHAR, 'h', 0, 0},        {9, WM_CHAR, 0xE9, 0, 0},
-        {9, WM_CHAR, '!', 0, 0},          {12, WM_CLOSE, 0, 0, 0},
+        {3, WM_RBUTTONDOWN, 2, 10, 20},
+        {3, WM_RBUTTONUP, 0, 10, 20},
+        {5, WM_MOUSEMOVE, 0, 100, 200},
+        {7, WM_LBUTTONDOWN, 1, 512, 384},
+        {8, WM_LBUTTONUP, 0, 512, 384},
+        {8, WM_KEYDOWN, VK_RETURN, 0, 0},
+        {8, WM_CHAR, 13, 0, 0},
+        {8, WM_KEYUP, VK_RETURN, 0, 0},
+        {8, WM_KEYDOWN, VK_F1 + 4, 0, 0},
+        {8, WM_KEYUP, VK_F1 + 4, 0, 0},
+        {9, WM_CHAR, 'h', 0, 0},
+        {9, WM_CHAR, 0xE9, 0, 0},
+        {9, WM_CHAR, '!', 0, 0},
+        {10, WM_KEYDOWN, VK_CONTROL, 0, 0},
+        {10, WM_SYSKEYDOWN, VK_MENU, 0, 0}, // while Alt is held keys are system keys, without characters
+        {10, WM_SYSKEYDOWN, VK_RETURN, 0, 0},
+        {10, WM_SYSKEYUP, VK_RETURN, 0, 0},
+        {11, WM_SYSKEYUP, VK_MENU, 0, 0},
+        {11, WM_KEYUP, VK_CONTROL, 0, 0},
+        {12, WM_CLOSE, 0, 0, 0},
     };
     ASSERT_EQ(events.size(), std::size(expected));
     for (size_t i = 0; i < events.size(); ++i)
@@ -59,9 +79,9 @@ TEST(InputScript, EventsBecomeWindowInputAtTheirTicks)
 
 TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
 {
-    const char* bad[] = {"x move 1 2", "-1 move 1 2",     "1 jump",          "1 move 1",
-                         "1 move a b", "1 down 1 2 side", "1 key NOSUCHKEY", "1 key",
-                         "1 text",     "1 close now",     "1 move 1 2 3",    "1 move 40000 2"};
+    const char* bad[] = {"x move 1 2",      "-1 move 1 2",     "1 jump",       "1 move 1",      "1 move a b",
+                         "1 down 1 2 side", "1 key NOSUCHKEY", "1 key",        "1 keydown",     "1 keyup A B",
+                         "1 text",          "1 close now",     "1 move 1 2 3", "1 move 40000 2"};
     for (const char* line : bad)
     {
         SCOPED_TRACE(line);

@@ -60,6 +60,9 @@ TEST(SettingsStore, SavesReplaceTheFileAndKeepABackup)
     backup += ".bak";
     EXPECT_EQ(ReadAll(backup), first);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    // Writing a value it already holds writes nothing: the backup stays the version before.
+    store.SetInteger("K", "A", 2);
+    EXPECT_EQ(ReadAll(backup), first);
 
     // A batch writes once, at its end.
     store.BeginBatch();

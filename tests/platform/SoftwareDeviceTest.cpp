@@ -1,4 +1,4 @@
-// The device's own rules: clears within the scissor, losses, copies and the call log.
+// The device's own rules: clears within the scissor, losses, copies, the call log and programs.
 #include "platform/SoftwareDevice.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +76,63 @@ TEST(SoftwareDeviceTest, IndexedDrawsRejectIndicesOutsideTheirRange)
     EXPECT_EQ(device->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 3, 1, bad, FMT_INDEX16, v, 24),
               D3DERR_INVALIDCALL);
     device->EndScene();
+}
+
+namespace
+{
+// A vertex program that maps positions by its first constant register (x scale, x offset,
+// y scale, y offset) and a pixel program that writes its first constant register as a colour.
+void MapByConstants(const float position[3], const float* constants, float clip[4])
+{
+    clip[0] = position[0] * constants[0] + constants[1];
+    clip[1] = position[1] * constants[2] + constants[3];
+    clip[2] = 0;
+    clip[3] = 1;
+}
+
+uint32_t ConstantColor(uint32_t, uint32_t, const float* constants)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i)
+        out = out << 8 | static_cast<uint32_t>(constants[i] * 255.0f + 0.5f);
+    return out;
+}
+} // namespace
+
+TEST(SoftwareDeviceTest, ProgramsRunWithTheirConstants)
+{
+    const BuiltinProgram program{"test", &ConstantColor, &MapByConstants, {}, {}};
+    auto device = MakeDevice(8, 8);
+    SurfacePtr target;
+    ASSERT_EQ(device->CreateRenderTarget(8, 8, FMT_A8R8G8B8, &target), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
+    device->SetRenderState(RS_CULLMODE, CULL_NONE);
+    device->SetFVF(0x142);
+    ASSERT_EQ(device->SetVertexShader(&program), D3D_OK);
+    ASSERT_EQ(device->SetPixelShader(&program), D3D_OK);
+    const float argb[4] = {1.0f, 0.2f, 0.4f, 0.6f};
+    ASSERT_EQ(device->SetPixelShaderConstantF(0, argb, 1), D3D_OK);
+    // Pixel units to clip space, then the same quad two pixels further right.
+    const float pixels[4] = {2.0f / 8, -1.0f, -2.0f / 8, 1.0f};
+    const float shifted[4] = {2.0f / 8, -0.5f, -2.0f / 8, 1.0f};
+    // A 4 x 4 quad at the origin, in pixel units.
+    const float quad[4][6] = {{0, 0, 0, 0, 0, 0}, {0, 4, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {4, 4, 0, 0, 0, 0}};
+    for (const float* constants : {pixels, shifted})
+    {
+        device->Clear(0, nullptr, CLEAR_TARGET, 0);
+        ASSERT_EQ(device->SetVertexShaderConstantF(0, constants, 1), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, quad, 24), D3D_OK);
+        device->EndScene();
+        const int left = constants == pixels ? 0 : 2;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool inside = x >= left && x < left + 4 && y < 4;
+                EXPECT_EQ(target->Row32(y)[x], inside ? 0xFF336699u : 0u) << x << "," << y;
+            }
+    }
+    // A program without a stage of that kind is refused for it.
+    const BuiltinProgram pixelOnly{"pixel only", &ConstantColor, nullptr, {}, {}};
+    EXPECT_EQ(device->SetVertexShader(&pixelOnly), D3DERR_INVALIDCALL);
 }

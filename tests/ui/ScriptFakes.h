@@ -55,11 +55,17 @@ struct FakeWidget : ScriptWidget
         animating = false;
     }
     Animator* GetAnimator() override { return animator; }
-    void SetRemovalWatcher(AnimatorDispatch* w) override
+    // One watcher at a time is enough for the fakes: a new one replaces the old.
+    void AddRemovalWatcher(AnimatorDispatch* w) override
     {
         if (watcher && watcher != w)
             watcher->Forget(this);
         watcher = w;
+    }
+    void RemoveRemovalWatcher(AnimatorDispatch* w) override
+    {
+        if (watcher == w)
+            watcher = nullptr;
     }
 
     int id;

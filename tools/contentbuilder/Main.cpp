@@ -124,12 +124,16 @@ void Cursors()
 
 void TitleArt()
 {
-    Canvas button(600, 72);
+    // The title buttons' up, over and down states, one image each.
+    const char* const states[3] = {"up", "over", "down"};
     const uint32_t tops[3] = {Argb(255, 80, 170, 240), Argb(255, 120, 200, 255), Argb(255, 40, 110, 190)};
     const uint32_t bottoms[3] = {Argb(255, 20, 90, 180), Argb(255, 50, 130, 220), Argb(255, 20, 70, 140)};
     for (int i = 0; i < 3; ++i)
-        button.RoundBox(i * 200 + 2, 2, 196, 68, 18, tops[i], bottoms[i], Argb(255, 255, 240, 200));
-    Save("images/ui/button.png", button.Data());
+    {
+        Canvas button(200, 72);
+        button.RoundBox(2, 2, 196, 68, 18, tops[i], bottoms[i], Argb(255, 255, 240, 200));
+        Save(std::string("images/ui/button_") + states[i] + ".png", button.Data());
+    }
 
     Canvas background(1024, 768);
     Sea(background, 380);

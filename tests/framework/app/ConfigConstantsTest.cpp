@@ -104,6 +104,8 @@ TEST_F(ConfigTest, ConstantsOfEveryKind)
       <sound tag="nosnd" value="none"/>
       <voice tag="vc" value="hello"/>
       <music tag="mus" value="theme"/>
+      <voice tag="novc" value="none"/>
+      <music tag="nomus" value="none"/>
       <unknown tag="x" value="9"/>
     </constants>)");
     Constants constants("constants.xml");
@@ -111,10 +113,12 @@ TEST_F(ConfigTest, ConstantsOfEveryKind)
     {
         const wchar_t* tag;
         int value;
-    } ints[] = {{L"a", -3}, {L"hex", 31}, {L"snd", 7}, {L"nosnd", 0}, {L"vc", 2}, {L"mus", 1}};
+    } ints[] = {{L"a", -3}, {L"hex", 31}, {L"snd", 7},   {L"nosnd", -1},
+                {L"vc", 2}, {L"mus", 1},  {L"novc", -1}, {L"nomus", -1}};
     for (const auto& i : ints)
         EXPECT_EQ(GetIntegerConstant(i.tag), i.value) << i.tag;
     EXPECT_FALSE(IntegerConstants().Find(L"x").has_value());
+    EXPECT_FALSE(GetMusicTable().Contains(L"none")); // looking a name up never enters it
     EXPECT_FLOAT_EQ(GetRealConstant(L"speed"), 2.5f);
     Color sea = GetColorConstant(L"sea");
     EXPECT_EQ(sea.r, 10);

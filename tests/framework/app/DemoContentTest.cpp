@@ -7,9 +7,11 @@
 #include "audio/SoundFiles.h"
 #include "framework/core/NameIdTable.h"
 #include "framework/core/PakInterface.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLoader.h"
+#include "graphics/ShaderProgram.h"
 #include "tests/support/TestPaths.h"
 #include "ui/NamedTables.h"
 
@@ -101,7 +103,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 20); // the start-up entries: 14 images, 5 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 22); // the start-up entries: 16 images, 5 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
@@ -183,4 +185,24 @@ TEST(DemoContent, FontsLoadFromLooseFilesAndFromTheArchive)
         Fonts::Release();
         std::filesystem::current_path(build);
     }
+}
+
+// The blend sources of the demo content each give a pixel stage that names its built-in program,
+// so the game's multiply, overlay and softlight modes draw through them.
+TEST(DemoContent, BlendShaderSourcesGivePixelPrograms)
+{
+    const std::filesystem::path build = sunny::test::BinaryDir();
+    std::filesystem::current_path(build / "demo");
+    gSupportsShaders = true;
+    ResetShaderCache();
+    for (const char* name : {"multiply", "overlay", "softlight"})
+    {
+        std::unique_ptr<ShaderProgram> program(GetShaderProgram(name));
+        ASSERT_NE(program, nullptr) << name;
+        EXPECT_NE(program->mPixel, nullptr) << name;
+        EXPECT_EQ(program->mVertex, nullptr) << name;
+    }
+    EXPECT_TRUE(GetShaderErrors().empty()) << GetShaderErrors().front();
+    gSupportsShaders = false;
+    std::filesystem::current_path(build);
 }

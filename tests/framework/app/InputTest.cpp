@@ -2,6 +2,7 @@
 
 #include "framework/app/InputQueue.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 
 using namespace platform;
 
@@ -142,4 +143,24 @@ TEST_F(AppTest, AltEnterIsNotDeliveredAndCtrlAltDTogglesDebugKeys)
     app->MainWindowProc({WINDOW_MAIN, WM_KEYDOWN, VK_F1 + 9, 0});
     app->ProcessQueuedInput();
     EXPECT_EQ(app->mUpdateMultiplier, 1.0);
+}
+
+TEST_F(AppTest, TheWidgetHostClipboardCarriesWideTextAndAHeadlessRunHasNoSystemCaret)
+{
+    app->SetClipboardText(L"caf\u00e9 \u20ac1");
+    EXPECT_EQ(app->GetClipboardText(), L"caf\u00e9 \u20ac1");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "caf\xe9 ?1") << "the narrow paste reads Latin-1";
+    app->CopyTextToClipboard("na\xefve");
+    EXPECT_EQ(app->GetClipboardText(), L"na\u00efve");
+    EXPECT_FALSE(app->HasSystemCaret());
+}
+
+TEST_F(AppTest, ClipboardCarriesLatin1TextAsUtf8)
+{
+    app->CopyTextToClipboard("caf\xe9 \xbd");
+    EXPECT_EQ(platform::GetClipboardText(), "caf\xc3\xa9 \xc2\xbd");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "caf\xe9 \xbd");
+    // Pasted text beyond Latin-1 narrows to '?'; a broken sequence does not swallow what follows.
+    platform::SetClipboardText("\xe2\x82\xac 5 \x80x");
+    EXPECT_EQ(app->PasteTextFromClipboard(), "? 5 ?x");
 }

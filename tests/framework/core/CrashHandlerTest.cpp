@@ -7,18 +7,23 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
-void ProvideAppText(CrashText& out) { out.Append("Product: Test\r\n"); }
-
-[[noreturn]] void CrashWithNullWrite()
+[[noreturn]] void CrashWithNullWrite(const std::string& reportProgram = std::string())
 {
+    // A fork handler that never completes stands for the allocator's lock that a crash inside the
+    // allocator still holds: the report program must start without running fork handlers.
+    pthread_atfork([] { _exit(42); }, nullptr, nullptr);
     InstallCrashFilter();
-    SetCrashInfoProvider(ProvideAppText);
+    SetCrashInfoText("Product: Test\r\n");
+    SetCrashReportProgram(reportProgram);
     // A page that may not be touched: a real access violation, not one the sanitizers catch first.
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile int*>(page) = 1;
@@ -52,4 +57,33 @@ TEST(CrashHandlerDeathTest, RealSegfaultLeavesCrashReport)
     EXPECT_NE(report.find("\r\nLogical Address: 0001:"), std::string::npos);
     EXPECT_NE(report.find("OS Ver: "), std::string::npos);
     EXPECT_NE(report.find("\r\nProduct: Test\r\n"), std::string::npos);
+}
+
+// The report windows belong to a separate process: the handler starts the report program with
+// SUNNY_CRASH_REPORT naming the report it wrote.
+TEST(CrashHandlerDeathTest, CrashStartsTheReportProgramWithTheReport)
+{
+    const std::filesystem::path dir = sunny::test::MakeTempDir("crash-program");
+    const std::filesystem::path program = dir / "report-program.sh";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n"
+                  "cat \"$SUNNY_CRASH_REPORT\" > \"$SUNNY_CRASH_REPORT.part\"\n"
+                  "mv \"$SUNNY_CRASH_REPORT.part\" \"$SUNNY_CRASH_REPORT.seen\"\n";
+    }
+    chmod(program.c_str(), 0755);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    EXPECT_EXIT(CrashWithNullWrite(program.string()), testing::KilledBySignal(SIGSEGV), "");
+    std::filesystem::current_path(previous);
+
+    // The program runs on its own after the crashed process ended: wait for what it wrote.
+    const std::filesystem::path seen = dir / "crash.txt.seen";
+    for (int i = 0; i < 1000 && !std::filesystem::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream file(seen, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "the report program did not run";
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().rfind("Exception: Access Violation", 0), 0u) << text.str();
 }

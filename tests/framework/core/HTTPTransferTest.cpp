@@ -1,5 +1,5 @@
-#include "framework/core/CrashReport.h"
 #include "framework/core/HTTPTransfer.h"
+#include "framework/core/CrashReport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 // Content-Length announces), then answers with a canned reply, or holds the connection open.
 class LoopbackServer
 {
-public:
+  public:
     explicit LoopbackServer(std::string reply, bool answer = true) : mReply(std::move(reply)), mAnswer(answer)
     {
         mListen = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -43,7 +43,7 @@ public:
     std::string Host() const { return "127.0.0.1:" + std::to_string(mPort); }
     const std::string& Request() const { return mRequest; }
 
-private:
+  private:
     void Serve()
     {
         pollfd entry{mListen, POLLIN, 0};
@@ -116,16 +116,18 @@ TEST(HTTPTransferTest, ResponsesTable)
         std::string body;
     };
     const Case cases[] = {
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
          HTTPTransfer::kSuccess, "abcdefghijklmnopqrstuvwxyz"},
-        {"sized keeps only its length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", HTTPTransfer::kSuccess,
-         "hello"},
+        {"sized keeps only its length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA",
+         HTTPTransfer::kSuccess, "hello"},
         {"until close", "HTTP/1.1 200 OK\r\n\r\nall of it", HTTPTransfer::kSuccess, "all of it"},
         {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnop", HTTPTransfer::kNotFound, ""},
         {"server error", "HTTP/1.1 500 Oops\r\n\r\n", HTTPTransfer::kBadStatus, ""},
         {"status line too short", "HTTP/1.1 2\r\n\r\nx", HTTPTransfer::kBadStatus, ""},
-        {"huge chunk size takes what arrives", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffff\r\nabc",
-         HTTPTransfer::kSuccess, "abc"},
+        {"huge chunk size takes what arrives",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffffff\r\nabc", HTTPTransfer::kSuccess,
+         "abc"},
         {"bad chunk size ends the body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc",
          HTTPTransfer::kSuccess, ""},
     };
@@ -152,16 +154,17 @@ TEST(HTTPTransferTest, UploadSendsExactMultipartBytesToHostAndPort)
     const std::string request = BuildCrashUploadRequest(info);
 
     const std::string b = "---------------------------7d3e1f30eec";
-    const std::string body = "--" + b + "\r\nContent-Disposition: form-data; name=\"prod\"\r\n\r\nVessa's Sunny Harbor\r\n" +
-                             "--" + b + "\r\nContent-Disposition: form-data; name=\"version\"\r\n\r\nv1.21\r\n" + "--" + b +
-                             "\r\nContent-Disposition: form-data; name=\"usertext\"\r\n\r\nit broke\r\n" + "--" + b +
-                             "\r\nContent-Disposition: form-data; name=\"errortitle\"\r\n\r\nException at 0001:00000010\r\n" +
-                             "--" + b + "\r\nContent-Disposition: form-data; name=\"errortext\"\r\n\r\nreport\r\n" + "--" + b +
-                             "--\r\n";
-    const std::string expected = "POST /velour_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + b +
-                                 "\r\nUser-Agent: Mozilla/4.0 (compatible; kelmor)\r\nHost: " + info.host +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
+    const std::string body =
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"prod\"\r\n\r\nVessa's Sunny Harbor\r\n" +
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"version\"\r\n\r\nv1.21\r\n" + "--" + b +
+        "\r\nContent-Disposition: form-data; name=\"usertext\"\r\n\r\nit broke\r\n" + "--" + b +
+        "\r\nContent-Disposition: form-data; name=\"errortitle\"\r\n\r\nException at 0001:00000010\r\n" +
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"errortext\"\r\n\r\nreport\r\n" + "--" + b +
+        "--\r\n";
+    const std::string expected =
+        "POST /velour_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + b +
+        "\r\nUser-Agent: Mozilla/4.0 (compatible; kelmor)\r\nHost: " + info.host +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     EXPECT_EQ(request, expected);
 
     HTTPTransfer transfer;
@@ -182,11 +185,15 @@ TEST(HTTPTransferTest, ExtraFileAndFieldsArePartsOfTheBody)
     info.extraFileBytes = std::string("\0bin", 4);
     const std::string request = BuildCrashUploadRequest(info);
     const size_t bodyStart = request.find("\r\n\r\n") + 4;
-    const std::string firstPart = "-----------------------------" "7d3e1f30eec\r\nContent-Disposition: form-data; name=\"first\"\r\n\r\n1\r\n";
+    const std::string firstPart =
+        "-----------------------------"
+        "7d3e1f30eec\r\nContent-Disposition: form-data; name=\"first\"\r\n\r\n1\r\n";
     EXPECT_EQ(request.substr(bodyStart, firstPart.size()), firstPart);
-    EXPECT_NE(request.find("name=\"demofile\"; filename=\"kelmor.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-                           info.extraFileBytes + "\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        request.find(
+            "name=\"demofile\"; filename=\"kelmor.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+            info.extraFileBytes + "\r\n"),
+        std::string::npos);
 }
 
 TEST(HTTPTransferTest, AbortEndsAWaitThatNeverCompletes)
@@ -220,6 +227,39 @@ TEST(HTTPTransferTest, RefusedPortFailsWithoutHanging)
     transfer.WaitForTransfer();
     const int result = transfer.GetResultCode();
     EXPECT_TRUE(result == HTTPTransfer::kConnectFailed || result == HTTPTransfer::kSocketError) << result;
+}
+
+// A server that hangs up, resetting the connection, while a long request is being sent:
+// the send fails with a result code and the process lives on (no SIGPIPE).
+TEST(HTTPTransferTest, PeerClosingDuringTheSendFailsWithoutKillingTheProcess)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ::listen(listener, 1);
+    std::thread server(
+        [listener]
+        {
+            const int client = ::accept(listener, nullptr, nullptr);
+            char first[64];
+            ::recv(client, first, sizeof first, 0); // the client is sending now
+            const linger reset{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ::close(client);
+        });
+
+    gUploadHost = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    HTTPTransfer transfer;
+    transfer.SendRequest("POST / HTTP/1.1\r\n\r\n" + std::string(16 << 20, 'x'));
+    transfer.WaitForTransfer();
+    server.join();
+    ::close(listener);
+    const int result = transfer.GetResultCode();
+    EXPECT_TRUE(result == HTTPTransfer::kSendFailed || result == HTTPTransfer::kSocketError) << result;
 }
 
 TEST(HTTPTransferTest, UrlSplitTable)

@@ -89,6 +89,37 @@ TEST_F(ParserTest, HandlersSeeEveryElementAndErrorsCarryLineAndFile)
     EXPECT_EQ(mReports.size(), 1u);
 }
 
+// A file the program cannot run without is an error when it is missing or holds no element.
+TEST_F(ParserTest, RequiredFilesMustExistAndHoldAnElement)
+{
+    WriteBytes("properties/empty.xml", "");
+    WriteBytes("properties/blank.xml", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n\n");
+    WriteBytes("properties/ok.xml", "<root/>");
+    const struct
+    {
+        const char* name;
+        bool required;
+        bool ok;
+        const wchar_t* report; // null: nothing reported
+    } cases[] = {
+        {"missing.xml", true, false, L"Unable to open file properties/missing.xml"},
+        {"missing.xml", false, false, nullptr},
+        {"empty.xml", true, false, L"Unexpected End of File on Line 1 in File 'properties/empty.xml'"},
+        {"empty.xml", false, true, nullptr},
+        {"blank.xml", true, false, L"Unexpected End of File on Line 4 in File 'properties/blank.xml'"},
+        {"ok.xml", true, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        mReports.clear();
+        RecordingParser parser;
+        EXPECT_EQ(parser.LoadProperties(c.name, c.required), c.ok) << c.name;
+        EXPECT_EQ(mReports, c.report ? std::vector<std::wstring>{c.report} : std::vector<std::wstring>{})
+            << c.name << " required " << c.required;
+        EXPECT_EQ(parser.GetLoadError(), c.report ? c.report : L"") << c.name;
+    }
+}
+
 TEST_F(ParserTest, HandlersCanStopOrFailTheFile)
 {
     WriteBytes("data.xml", "<r>\n<a/>\n<b/>\n<c/>\n</r>");

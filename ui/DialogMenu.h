@@ -1,0 +1,43 @@
+#pragma once
+// A popup on the "Dialog" image that closes on the script action "close". Given the screen it
+// opens over (the fade widget), it cross-fades with that screen instead of popping: pictures of
+// both fade into each other at the speed of the constant "dialog_fade_speed"; while the dialog
+// is shown it replaces the screen behind, which stops drawing itself until the dialog leaves.
+// The fade widget must stay in memory while the dialog is in the tree (a close-all removes both
+// in one pass, and their deletion is deferred).
+#include "ui/PopupMenu.h"
+
+#include <cstdint>
+
+class DynamicWidget;
+
+class DialogMenu : public PopupMenu
+{
+  public:
+    enum FadeState : int32_t
+    {
+        kNoFade = 0,
+        kFadingIn = 1,
+        kShown = 2, // also: the fade requested at construction, before the dialog is added
+        kFadingOut = 3,
+    };
+
+    explicit DialogMenu(Widget* fadeWidget);
+
+    void Update() override;
+    void AddedToManager(WidgetManager* m) override;
+    void RemovedFromManager(WidgetManager* m) override;
+    // Closes with the cross-fade, or without a fade widget removes the dialog (with its outro).
+    // Nothing happens to a dialog that has already left the tree.
+    virtual void Close();
+    void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
+
+    int32_t fadeState = kNoFade;
+    Widget* fadeWidget = nullptr;
+    DynamicWidget* fadeSnapshot = nullptr;
+    DynamicWidget* dialogSnapshot = nullptr;
+
+  private:
+    // The screen behind draws itself again.
+    void ShowFadeWidget();
+};
