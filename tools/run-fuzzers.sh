@@ -35,6 +35,9 @@ for target in "${targets[@]}"; do
         fuzz_animations) find tests/fixtures -name 'animations.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_ogg) find tests/fixtures -name '*.ogg' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_au) find tests/fixtures -name '*.au' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_gamexml) find tests/fixtures/game_data/twofile/properties content/properties -maxdepth 1 -name '*.xml' -size -64k \
+            -exec cp -n {} "$corpus/" \; ;;
+        fuzz_profiles) find tests/fixtures/game_data -name '*profile*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
     esac
     echo "== $target for ${seconds}s"
     if ! "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -14,6 +14,10 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
+// A frame cycle steps once for each interval its time covers, at most this often in one update;
+// the time left beyond is dropped, so that a tiny interval or a huge start time cannot keep the
+// update from ending.
+constexpr int kMaxCycleStepsPerUpdate = 256;
 int opacityThreshold = 0;
 
 int CelsOf(const Image* image)
@@ -263,7 +267,7 @@ void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, i
         {
             int next = current;
             for (int tries = 0; tries < 64 && next == current; ++tries)
-                next = RandomIntRange(first, last);
+                next = RandomIntRange(first, last + 1); // the last frame is one of them
             if (next == current)
                 next = current < last ? current + 1 : first;
             current = next;
@@ -359,8 +363,13 @@ void DynamicWidget::UpdateF(float f)
     if (frameInterval > 0)
     {
         frameTime += f;
-        while (frameInterval > 0 && frameTime >= frameInterval)
+        for (int steps = 0; frameInterval > 0 && frameTime >= frameInterval; ++steps)
         {
+            if (steps == kMaxCycleStepsPerUpdate)
+            {
+                frameTime = 0;
+                break;
+            }
             MarkDirty();
             frameTime -= frameInterval;
             StepCycle(frame, frameStep, cycleRepeats, cycleMode, firstFrame, lastFrame, frameInterval);
@@ -369,8 +378,13 @@ void DynamicWidget::UpdateF(float f)
     if (maskFrameInterval > 0)
     {
         maskFrameTime += f;
-        while (maskFrameInterval > 0 && maskFrameTime >= maskFrameInterval)
+        for (int steps = 0; maskFrameInterval > 0 && maskFrameTime >= maskFrameInterval; ++steps)
         {
+            if (steps == kMaxCycleStepsPerUpdate)
+            {
+                maskFrameTime = 0;
+                break;
+            }
             MarkDirty();
             maskFrameTime -= maskFrameInterval;
             StepCycle(maskFrame, maskStep, maskRepeats, maskMode, maskFirst, maskLast, maskFrameInterval);

@@ -212,6 +212,10 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
 
     // The most draws one frame makes for an opacity above 1.
     static constexpr int kMaxOverdraws = 8;
+    // Opacity waves and bob records hold at most this many entries: a wave or bob at an index
+    // beyond, or one more appended, is ignored, so no script index makes the lists grow without
+    // bound.
+    static constexpr std::size_t kMaxEffectRecords = 256;
 
   protected:
     // Draws one frame of the image at an opacity.

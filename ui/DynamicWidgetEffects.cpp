@@ -419,6 +419,8 @@ void DynamicWidget::FadeInOut(float amplitude, float period, int quarter, float 
         opacity = baseOpacity;
         return;
     }
+    if (static_cast<std::size_t>(index < 0 ? opacityWaves.size() : index) >= kMaxEffectRecords)
+        return;
     if (phase == kKeep)
         phase = quarter < -1 ? RandomFloatRange(0, 2 * kPi) : static_cast<float>(quarter) * kPi / 2;
     if (period <= 0)
@@ -577,8 +579,11 @@ void DynamicWidget::Zoom(float endScale, float rate)
 
 void DynamicWidget::Flash(int halfPeriod, int startCount, int repeats)
 {
-    blinkPeriod = std::max(0, 2 * halfPeriod);
-    blinkCounter = startCount;
+    // Half periods and start counts beyond any screen's life are bounded, so that neither the
+    // period nor the tick count can overflow.
+    constexpr int kMaxBlinkTicks = 1 << 28;
+    blinkPeriod = 2 * std::clamp(halfPeriod, 0, kMaxBlinkTicks);
+    blinkCounter = std::clamp(startCount, -kMaxBlinkTicks, kMaxBlinkTicks);
     blinkRepeats = repeats;
     SetVisible(!(blinkPeriod != 0 && (blinkCounter < 0 || blinkCounter >= blinkPeriod / 2)));
 }
@@ -593,6 +598,8 @@ void DynamicWidget::Bob(float ax, float ay, float period, int mode, float phase,
             x += before.x, y += before.y;
         return;
     }
+    if (static_cast<std::size_t>(index < 0 ? bobs.size() : index) >= kMaxEffectRecords)
+        return;
     const FPoint before = GetBobOffset();
     if (period <= 0)
         period = 100;

@@ -3,6 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "ui/ButtonWidget.h"
 #include "ui/WidgetHost.h"
 #include "ui/WidgetManager.h"
 
@@ -175,6 +176,14 @@ void Menu::Snapshot(bool renderSelf)
     flags.belowModalFlags = WIDGETFLAGS_DEFAULT;
     // The menu draws at the context's origin: the image holds it from its top-left corner.
     DrawAll(&flags, &g);
+}
+
+ButtonWidget* Menu::AddButton(int x, int y, const std::wstring& prefix, const std::wstring& label,
+                              bool localise)
+{
+    ButtonWidget* button = ButtonWidget::ButtonWidgetWithImages(x, y, prefix, label, localise);
+    AddWidget(button);
+    return button;
 }
 
 void ShowMenu(Menu* menu)

@@ -8,6 +8,7 @@
 #include <string>
 
 class Board;
+class ButtonWidget;
 class Menu;
 
 // The game application's side of the menus. The application installs its implementation; without
@@ -67,6 +68,9 @@ class Menu : public AnimationWidget, public PausableMenu
     void UpdateInputMask();
     // Keeps a picture of the screen (false) or of the menu drawn by itself (true).
     void Snapshot(bool renderSelf);
+    // A button of the images prefix + "Up", "Over", "Down" and "Disabled", added to the menu.
+    ButtonWidget* AddButton(int x, int y, const std::wstring& prefix, const std::wstring& label,
+                            bool localise);
 
     bool wrap = false;
     bool modal = true;

@@ -4,6 +4,7 @@
 #include "framework/core/Random.h"
 #include "graphics/ShaderProgram.h"
 #include "ui/AnimationWidget.h"
+#include "ui/ScriptText.h"
 #include "ui/ScriptWordSupport.h"
 
 #include <cmath>
@@ -23,9 +24,10 @@ std::wstring Trim(const std::wstring& text)
     return text.substr(begin, end - begin + 1);
 }
 
+// List items read as numbers the way every other script number is read.
 float ToFloat(const std::wstring& text)
 {
-    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
+    return ScriptTextToFloat(text);
 }
 
 // The item of a list for index i; a shorter list repeats its last item.

@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as properties/game.xml (and as an included file): nothing may crash or
 // read forever, whatever the elements' order, nesting or includes.
+#include "framework/core/Parser.h"
+#include "game/data/DataServices.h"
 #include "game/data/GameStats.h"
 
 #include <cstdint>
@@ -18,7 +20,10 @@ fs::path Folder()
     {
         const fs::path path = fs::temp_directory_path() / ("fuzz-gamexml-" + std::to_string(getpid()));
         fs::create_directories(path / "properties");
-        fs::current_path(path);
+        // Broken input is the rule here: its reports would only slow the run down.
+        SetDataFileErrorHandler([](const std::wstring&) {});
+        GetDataServices().ReportError = [](const std::wstring&) {};
+        GetDataServices().WriteLog = [](const std::wstring&) {};
         return path;
     }();
     return folder;
@@ -32,7 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(folder / "properties" / "game.xml", std::ios::binary) << bytes;
     std::ofstream(folder / "properties" / "more.xml", std::ios::binary) << bytes;
     ClearGameData();
-    GameStats stats;
+    {
+        // The reader works in the data folder; the fuzzer's own files (corpus, artifacts) stay
+        // relative to the folder it was started in.
+        std::error_code error;
+        const fs::path home = fs::current_path(error);
+        fs::current_path(folder);
+        GameStats stats;
+        fs::current_path(home, error);
+    }
     ClearGameData();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/Image.h"
 #include "ui/AnimationWidget.h"
+#include "ui/ButtonWidget.h"
 #include "ui/Menu.h"
 #include "ui/NamedTables.h"
 #include "ui/ScriptAudio.h"
@@ -238,4 +239,32 @@ TEST_F(AnimationWidgetTest, MenusCollectTypedCodesPlaceThemselvesAndDropTheMouse
     SetMenuHost(nullptr);
 }
 
+TEST_F(AnimationWidgetTest, MenuButtonsTakeTheirFourStateImagesByName)
+{
+    std::vector<std::unique_ptr<Image>> images;
+    for (const wchar_t* state : {L"Up", L"Over", L"Down", L"Disabled"})
+    {
+        images.push_back(std::make_unique<Image>());
+        std::vector<uint32_t> pixels(40 * 20, 0xFFFFFFFFu);
+        images.back()->SetBits(pixels.data(), 40, 20, false);
+        NamedImages().Set(std::wstring(L"ok") + state, images.back().get());
+    }
+    {
+        Menu menu(nullptr, false, false);
+        ButtonWidget* button = menu.AddButton(30, 40, L"ok", L"OK", false);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parent, &menu);
+        EXPECT_EQ(button->upImage, images[0].get());
+        EXPECT_EQ(button->overImage, images[1].get());
+        EXPECT_EQ(button->downImage, images[2].get());
+        EXPECT_EQ(button->disabledImage, images[3].get());
+        EXPECT_FLOAT_EQ(button->x, 10); // centred on x
+        EXPECT_FLOAT_EQ(button->y, 40);
+        EXPECT_EQ(button->width, 40);
+        EXPECT_EQ(button->height, 20);
+        EXPECT_EQ(button->label, L"OK");
+    }
+    host.DeleteWidgets();
+    NamedImages().Clear();
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/DynamicWidget.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -62,11 +63,28 @@ TEST(DynamicWidgetTest, FrameCyclesVisitTheirFramesAndStopAfterTheirRepeats)
     }
 }
 
+TEST(DynamicWidgetTest, ACycleFarFasterThanTheUpdatesStillEndsEachUpdate)
+{
+    auto image = MakeImage(4);
+    DynamicWidget w(0, 0, image.get(), 1.0f);
+    // An interval that one update cannot work off step by step, and a start time as large.
+    w.Cycle(1e-30f, 0, 0, 0.0f, -1, 1);
+    w.UpdateF(1.0f);
+    EXPECT_EQ(w.frameTime, 0.0f);
+    w.Cycle(1.0f, 0, 0, 1e30f, -1, 0);
+    w.UpdateF(1.0f);
+    EXPECT_EQ(w.frameTime, 0.0f);
+    EXPECT_GE(w.frame, 0);
+    EXPECT_LE(w.frame, 3);
+    EXPECT_GT(w.frameInterval, 0.0f);
+}
+
 TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
 {
     auto image = MakeImage(3);
     DynamicWidget w(0, 0, image.get(), 1.0f);
     w.Cycle(1.0f, 0, 0, 0.0f, 2, 2);
+    std::set<int> shown;
     for (int i = 0; i < 50; ++i)
     {
         const int before = w.frame;
@@ -74,7 +92,9 @@ TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
         EXPECT_NE(w.frame, before);
         EXPECT_GE(w.frame, 0);
         EXPECT_LE(w.frame, 2);
+        shown.insert(w.frame);
     }
+    EXPECT_EQ(shown, (std::set<int>{0, 1, 2}));
 }
 
 TEST(DynamicWidgetTest, BlinkShowsHalfThePeriodAndEndsVisibleAfterItsRepeats)
@@ -90,6 +110,19 @@ TEST(DynamicWidgetTest, BlinkShowsHalfThePeriodAndEndsVisibleAfterItsRepeats)
     EXPECT_EQ(pattern, "#####.....#####.....#####.....####");
     EXPECT_TRUE(w.visible);
     EXPECT_EQ(w.blinkPeriod, 0);
+}
+
+TEST(DynamicWidgetTest, BlinkCountsFromScriptsCannotOverflow)
+{
+    DynamicWidget w(0, 0, nullptr, 1.0f);
+    w.Flash(2147483647, 2147483647, 0);
+    EXPECT_GT(w.blinkPeriod, 0);
+    for (int tick = 0; tick < 3; ++tick)
+        w.Update();
+    EXPECT_FALSE(w.visible);
+    w.Flash(5, -2147483647 - 1, 0);
+    w.Update();
+    EXPECT_FALSE(w.visible);
 }
 
 TEST(DynamicWidgetTest, ModifiersAreTakenOffForTweensSoBaseValuesNeverAccumulateOffsets)
@@ -186,6 +219,27 @@ TEST(DynamicWidgetTest, ImmediateChangesAndDegenerateArgumentsStayFinite)
     }
     EXPECT_NEAR(top, 70.0f, 2.0f);
     EXPECT_NEAR(jumper.y, 100.0f, 1e-3f);
+}
+
+TEST(DynamicWidgetTest, WaveAndBobIndicesAreBounded)
+{
+    DynamicWidget w(0, 0, nullptr, 1.0f);
+    w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 3);
+    w.Bob(2, 3, 10, 0, 0, false, 2);
+    EXPECT_EQ(w.opacityWaves.size(), 4u);
+    EXPECT_EQ(w.bobs.size(), 3u);
+    // An index a script could give from a variable changes nothing instead of allocating.
+    w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 2147483647);
+    w.Bob(2, 3, 10, 0, 0, false, 2147483647);
+    EXPECT_EQ(w.opacityWaves.size(), 4u);
+    EXPECT_EQ(w.bobs.size(), 3u);
+    for (int i = 0; i < 300; ++i)
+    {
+        w.FadeInOut(0.1f, 10, 0, DynamicWidget::kKeep, -1);
+        w.Bob(1, 1, 10, 0, 0, false, -1);
+    }
+    EXPECT_EQ(w.opacityWaves.size(), DynamicWidget::kMaxEffectRecords);
+    EXPECT_EQ(w.bobs.size(), DynamicWidget::kMaxEffectRecords);
 }
 
 TEST(DynamicWidgetTest, PropertyNamesAreExactAndGeneratedNamesCountPerKind)

@@ -377,4 +377,22 @@ TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
     EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), damaged);
     EXPECT_FALSE(LastDataError().empty());
 }
+TEST_F(ProfileManagerTest, AnUnreadFileThatCannotBeMovedAsideIsNeverSavedOver)
+{
+    const std::string damaged =
+        FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state cash=\"1");
+    WriteBytes(path, damaged);
+    // Every name the damaged file could be kept under is taken.
+    WriteBytes(fs::path(path) += ".damaged", "taken");
+    for (int i = 2; i < 1000; ++i)
+        WriteBytes(fs::path(path) += ".damaged." + std::to_string(i), "taken");
+    ClearLastDataError();
+    ProfileManager manager(folder);
+    EXPECT_FALSE(LastDataError().empty());
+    ProfileManager::NameFreeProfile(L"Bo");
+    ClearLastDataError();
+    EXPECT_FALSE(ProfileManager::Save());
+    EXPECT_FALSE(LastDataError().empty());
+    EXPECT_EQ(ReadBytes(path), damaged);
+}
 } // namespace
