@@ -9,7 +9,7 @@
 #include <cstdint>
 
 DistributorScreen::DistributorScreen(const std::string& imageName)
-    : image(FindNamedImage(StringToWString(imageName)))
+    : StartupScreen(kShowTicks, kClickAfterTicks), image(FindNamedImage(StringToWString(imageName)))
 {
     if (image != nullptr && (image->mWidth <= 0 || image->mHeight <= 0))
         image = nullptr;
@@ -29,21 +29,6 @@ DistributorScreen::DistributorScreen(const std::string& imageName)
         destination.height = static_cast<int>(imageHeight * width / imageWidth);
         destination.y = (height - destination.height) / 2;
     }
-}
-
-void DistributorScreen::UpdateIfNotPaused()
-{
-    StartupScreen::UpdateIfNotPaused();
-    ++counter;
-    if (counter >= kShowTicks)
-        Close();
-}
-
-void DistributorScreen::MouseDownClickCount(int mx, int my, int clickCount)
-{
-    StartupScreen::MouseDownClickCount(mx, my, clickCount);
-    if (clickCount > 0 && counter > kClickAfterTicks)
-        Close();
 }
 
 void DistributorScreen::Draw(Graphics* g)

@@ -16,15 +16,12 @@ class DistributorScreen : public StartupScreen
     // False when the picture is missing (or empty): such a screen is skipped.
     bool HasImage() const { return image != nullptr; }
 
-    void UpdateIfNotPaused() override;
-    void MouseDownClickCount(int mx, int my, int clickCount) override;
     void Draw(Graphics* g) override;
 
     static constexpr int kShowTicks = 400;
     static constexpr int kClickAfterTicks = 100;
 
     Image* image = nullptr;
-    int counter = 0;
     // Where the picture is drawn, in window coordinates.
     Rect destination;
 };

@@ -18,7 +18,7 @@ constexpr int kLetterOffsets[] = {0, 88, 172, 263, 354};
 constexpr int kTrailSplit = 408;
 } // namespace
 
-LogoScreen::LogoScreen()
+LogoScreen::LogoScreen() : StartupScreen(kShowTicks, -1)
 {
     FindImage(createdBy, L"createdby");
     FindImage(trail, L"Trail");
@@ -38,21 +38,6 @@ Image* LogoScreen::FindImage(Image*& slot, const wchar_t* name)
     if (slot == nullptr)
         slot = FindNamedImage(name);
     return slot;
-}
-
-void LogoScreen::UpdateIfNotPaused()
-{
-    StartupScreen::UpdateIfNotPaused();
-    ++counter;
-    if (counter >= kShowTicks)
-        Close();
-}
-
-void LogoScreen::MouseDownClickCount(int mx, int my, int clickCount)
-{
-    StartupScreen::MouseDownClickCount(mx, my, clickCount);
-    if (clickCount > 0)
-        Close();
 }
 
 void LogoScreen::UpdateF(float fraction)

@@ -16,8 +16,6 @@ class LogoScreen : public StartupScreen
   public:
     LogoScreen();
 
-    void UpdateIfNotPaused() override;
-    void MouseDownClickCount(int mx, int my, int clickCount) override;
     void UpdateF(float fraction) override;
     void Draw(Graphics* g) override;
 
@@ -25,7 +23,6 @@ class LogoScreen : public StartupScreen
 
     std::vector<LogoLetter*> letters;
     LogoBall* ball = nullptr;
-    int counter = 0;
 
   private:
     // The named images, looked up again while the loading thread has not provided them yet.

@@ -1,8 +1,24 @@
 #include "ui/StartupScreen.h"
 
-StartupScreen::StartupScreen() : Menu(nullptr, false, false)
+StartupScreen::StartupScreen(int showTicks, int clickAfterTicks)
+    : Menu(nullptr, false, false), showTicks(showTicks), clickAfterTicks(clickAfterTicks)
 {
     mouseVisible = 1; // a click anywhere in the window reaches the screen
+}
+
+void StartupScreen::UpdateIfNotPaused()
+{
+    Menu::UpdateIfNotPaused();
+    ++counter;
+    if (counter >= showTicks)
+        Close();
+}
+
+void StartupScreen::MouseDownClickCount(int mx, int my, int clickCount)
+{
+    Menu::MouseDownClickCount(mx, my, clickCount);
+    if (clickCount > 0 && counter > clickAfterTicks)
+        Close();
 }
 
 void StartupScreen::Close()

@@ -7,7 +7,14 @@
 class StartupScreen : public Menu
 {
   public:
-    StartupScreen();
+    // Shown for `showTicks` ticks; a left click closes it once more than `clickAfterTicks` ticks
+    // have passed (-1: at once).
+    StartupScreen(int showTicks, int clickAfterTicks);
+
+    void UpdateIfNotPaused() override;
+    void MouseDownClickCount(int mx, int my, int clickCount) override;
+
+    int counter = 0;
 
   protected:
     // Removes the screen and shows the next one; any later call does nothing, so a click and the
@@ -15,5 +22,7 @@ class StartupScreen : public Menu
     void Close();
 
   private:
+    const int showTicks;
+    const int clickAfterTicks;
     bool closed = false;
 };
