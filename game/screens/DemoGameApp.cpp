@@ -7,11 +7,11 @@
 #include "graphics/FontData.h"
 #include "ui/Menu.h"
 #include "ui/NamedTables.h"
+#include "ui/OpenMenuList.h"
 #include "ui/ScriptAudio.h"
 #include "ui/TitleScreen.h"
 
-#include <algorithm>
-#include <vector>
+#include <list>
 
 namespace
 {
@@ -65,33 +65,10 @@ class AppScriptAudio : public ScriptAudio
 
 // Menus open as the application's dialogs; the open ones are tracked so that the current one
 // follows the focus.
-class AppMenuHost : public MenuHost
+class AppMenuHost : public OpenMenuList
 {
   public:
     explicit AppMenuHost(GameApp& app) : mApp(app) {}
-    void AddOpenMenu(Menu* menu) override
-    {
-        if (std::find(mOpen.begin(), mOpen.end(), menu) == mOpen.end())
-            mOpen.push_back(menu);
-    }
-    void RemoveOpenMenu(Menu* menu) override
-    {
-        mOpen.erase(std::remove(mOpen.begin(), mOpen.end(), menu), mOpen.end());
-        // A closed menu that has left by itself has nothing more to remove.
-        mClosed.erase(std::remove(mClosed.begin(), mClosed.end(), menu), mClosed.end());
-        if (mCurrent == menu)
-            mCurrent = nullptr;
-    }
-    void SetCurrentMenu(Menu* menu) override
-    {
-        if (mCurrent == menu)
-            return;
-        if (mCurrent != nullptr)
-            mCurrent->SetCurrent(false);
-        mCurrent = menu;
-        if (mCurrent != nullptr)
-            mCurrent->SetCurrent(true);
-    }
     void HandleTypedCode(const std::wstring& code) override { mApp.HandleTypedCode(code); }
     void ShowSplash() override { mApp.ShowSplash(); }
     void AddDialog(Widget* widget) override { mApp.AddDialog(widget); }
@@ -104,24 +81,11 @@ class AppMenuHost : public MenuHost
             widget->parent->RemoveWidget(widget);
     }
 
-    void CloseAllMenus() override { mClosed.insert(mClosed.end(), mOpen.begin(), mOpen.end()); }
-    // Each removal may remove other menus; their deletion is deferred, so every listed menu is
-    // still in memory until the list is done.
-    void RemoveClosedMenus() override
-    {
-        std::vector<Menu*> closed;
-        closed.swap(mClosed);
-        for (Menu* menu : closed)
-            RemoveDialog(menu);
-    }
     Board* GetBoard() override { return mApp.mBoard; }
     void Shutdown() override { mApp.Shutdown(); }
 
   private:
     GameApp& mApp;
-    std::vector<Menu*> mOpen;
-    std::vector<Menu*> mClosed;
-    Menu* mCurrent = nullptr;
 };
 
 // The demo's title screen: the "title_screen" script over the title background, started once the

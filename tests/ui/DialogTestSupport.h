@@ -11,6 +11,7 @@
 #include "ui/Board.h"
 #include "ui/Menu.h"
 #include "ui/NamedTables.h"
+#include "ui/OpenMenuList.h"
 #include "ui/PopupMenu.h"
 #include "ui/ScriptAudio.h"
 
@@ -55,33 +56,11 @@ class LoopSoundAudio : public ScriptAudio
 };
 
 // The application's dialog list and open menus, as the game application keeps them.
-class DialogHost : public MenuHost
+class DialogHost : public OpenMenuList
 {
   public:
     explicit DialogHost(WidgetManager& m) : manager(m) {}
 
-    void AddOpenMenu(Menu* menu) override
-    {
-        if (std::find(open.begin(), open.end(), menu) == open.end())
-            open.push_back(menu);
-    }
-    void RemoveOpenMenu(Menu* menu) override
-    {
-        open.erase(std::remove(open.begin(), open.end(), menu), open.end());
-        closed.erase(std::remove(closed.begin(), closed.end(), menu), closed.end());
-        if (current == menu)
-            current = nullptr;
-    }
-    void SetCurrentMenu(Menu* menu) override
-    {
-        if (current == menu)
-            return;
-        if (current != nullptr)
-            current->SetCurrent(false);
-        current = menu;
-        if (current != nullptr)
-            current->SetCurrent(true);
-    }
     void AddDialog(Widget* widget) override
     {
         dialogs.push_back(widget);
@@ -102,22 +81,11 @@ class DialogHost : public MenuHost
         if (widget->parent != nullptr)
             widget->parent->RemoveWidget(widget);
     }
-    void CloseAllMenus() override { closed.insert(closed.end(), open.begin(), open.end()); }
-    void RemoveClosedMenus() override
-    {
-        std::vector<Menu*> list;
-        list.swap(closed);
-        for (Menu* menu : list)
-            RemoveDialog(menu);
-    }
     Board* GetBoard() override { return &board; }
     void Shutdown() override { ++shutdowns; }
 
     WidgetManager& manager;
     std::vector<Widget*> dialogs;
-    std::vector<Menu*> open;
-    std::vector<Menu*> closed;
-    Menu* current = nullptr;
     CountingBoard board;
     int shutdowns = 0;
     std::function<void(Widget*)> onRemoveDialog;
