@@ -1,5 +1,6 @@
 // Runs the real game headless with an input script, a tick limit and the manual clock, twice, and
 // compares what the two runs drew.
+#include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,8 @@
 #include <fstream>
 #include <sys/wait.h>
 
-namespace
-{
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Runs the game with the given environment and arguments; the exit code, or -1.
-int RunGame(const std::string& environment, const std::string& arguments, const std::filesystem::path& log)
-{
-    const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
-    const std::string command =
-        environment + " '" + game + "' " + arguments + " >'" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-} // namespace
+using sunny::test::ReadWholeFile;
+using sunny::test::RunGame;
 
 TEST(HeadlessRun, TwoRunsWithTheSameInputDrawTheSameFrames)
 {
@@ -47,20 +32,20 @@ TEST(HeadlessRun, TwoRunsWithTheSameInputDrawTheSameFrames)
                                 "SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" +
                                 out.string() + "' SUNNY_INPUT='" + script.string() + "'";
         ASSERT_EQ(RunGame(env, "", dir / (std::string(run) + ".log")), 0)
-            << ReadAll(dir / (std::string(run) + ".log"));
+            << ReadWholeFile(dir / (std::string(run) + ".log"));
         shots.push_back(out);
     }
     for (const char* name : {"tick-000050.png", "tick-000100.png", "last.png"})
     {
         SCOPED_TRACE(name);
-        const std::string a = ReadAll(shots[0] / name), b = ReadAll(shots[1] / name);
+        const std::string a = ReadWholeFile(shots[0] / name), b = ReadWholeFile(shots[1] / name);
         ASSERT_FALSE(a.empty());
         EXPECT_EQ(a, b);
     }
     EXPECT_FALSE(std::filesystem::exists(shots[0] / "tick-000150.png"));
     // The log of the run names the update count the tick limit allowed.
-    EXPECT_NE(ReadAll(dir / "a.log").find("Update Count  = 120"), std::string::npos)
-        << ReadAll(dir / "a.log");
+    EXPECT_NE(ReadWholeFile(dir / "a.log").find("Update Count  = 120"), std::string::npos)
+        << ReadWholeFile(dir / "a.log");
 }
 
 TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
@@ -68,7 +53,8 @@ TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
     const auto dir = sunny::test::MakeTempDir("e2e-options");
     const std::string env = "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=5";
     EXPECT_NE(RunGame(env, "-bogus", dir / "bogus.log"), 0);
-    EXPECT_NE(ReadAll(dir / "bogus.log").find("Invalid command line parameter: -bogus"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(dir / "bogus.log").find("Invalid command line parameter: -bogus"),
+              std::string::npos);
 
     // While one instance runs (a long headless run in the background), a second one exits at once.
     const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
@@ -94,7 +80,7 @@ TEST(HeadlessRun, UnknownOptionsAndASecondInstanceEndTheProgram)
     }
     ASSERT_TRUE(running);
     EXPECT_EQ(RunGame(env, "", dir / "second.log"), 0);
-    EXPECT_NE(ReadAll(dir / "second.log").find("Another instance is running."), std::string::npos);
+    EXPECT_NE(ReadWholeFile(dir / "second.log").find("Another instance is running."), std::string::npos);
 }
 
 namespace
@@ -122,8 +108,8 @@ TEST(HeadlessRun, SettingsSavedAtExitAreReadAtTheNextStart)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-settings");
     const auto settings = dir / "config" / kProductFolder / "settings.txt";
-    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "first.log"), 0) << ReadAll(dir / "first.log");
-    std::string text = ReadAll(settings);
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "first.log"), 0) << ReadWholeFile(dir / "first.log");
+    std::string text = ReadWholeFile(settings);
     EXPECT_NE(text.find("MusicVolume=dword:00000055"), std::string::npos) << text;
     EXPECT_NE(text.find("InProgress=dword:00000000"), std::string::npos) << text;
 
@@ -134,15 +120,17 @@ TEST(HeadlessRun, SettingsSavedAtExitAreReadAtTheNextStart)
     text = ReplaceLine(text, "PreferredX", "PreferredX=dword:00000030");
     std::ofstream(settings, std::ios::trunc) << text;
 
-    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "second.log"), 0) << ReadAll(dir / "second.log");
-    const std::string saved = ReadAll(settings);
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "second.log"), 0)
+        << ReadWholeFile(dir / "second.log");
+    const std::string saved = ReadWholeFile(settings);
     for (const char* line : {"MusicVolume=dword:0000001d", "SfxVolume=dword:0000001c", "Muted=dword:00000001",
                              "PreferredX=dword:00000030", "InProgress=dword:00000000"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
     // The backup is the file before the exit's save: the one that marked the run in progress.
     auto backup = settings;
     backup += ".bak";
-    EXPECT_NE(ReadAll(backup).find("InProgress=dword:00000001"), std::string::npos) << ReadAll(backup);
+    EXPECT_NE(ReadWholeFile(backup).find("InProgress=dword:00000001"), std::string::npos)
+        << ReadWholeFile(backup);
 }
 
 TEST(HeadlessRun, TheScreenshotKeyWritesNumberedImagesInTheDataFolder)
@@ -162,11 +150,11 @@ TEST(HeadlessRun, TheScreenshotKeyWritesNumberedImagesInTheDataFolder)
                              "20 key F11\n";
     ASSERT_EQ(
         RunGame(RunEnvironment(dir, 30) + " SUNNY_INPUT='" + script.string() + "'", "", dir / "run.log"), 0)
-        << ReadAll(dir / "run.log");
+        << ReadWholeFile(dir / "run.log");
     for (const char* name : {"image4.png", "image5.png"})
     {
         SCOPED_TRACE(name);
-        const std::string png = ReadAll(shots / name);
+        const std::string png = ReadWholeFile(shots / name);
         ASSERT_GT(png.size(), 8u);
         EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     }
@@ -187,9 +175,9 @@ TEST(HeadlessRun, AltEnterSwitchesTheScreenModeKeepsDrawingAndIsSaved)
                           (runDir / "shots").string() + "'";
         if (std::string(run) == "switched")
             env += " SUNNY_INPUT='" + script.string() + "'";
-        ASSERT_EQ(RunGame(env, "", runDir / "run.log"), 0) << ReadAll(runDir / "run.log");
-        frames.push_back(ReadAll(runDir / "shots" / "tick-000200.png"));
-        const std::string settings = ReadAll(runDir / "config" / kProductFolder / "settings.txt");
+        ASSERT_EQ(RunGame(env, "", runDir / "run.log"), 0) << ReadWholeFile(runDir / "run.log");
+        frames.push_back(ReadWholeFile(runDir / "shots" / "tick-000200.png"));
+        const std::string settings = ReadWholeFile(runDir / "config" / kProductFolder / "settings.txt");
         // The game starts in full screen; Alt+Enter switches to a window and the choice is kept.
         EXPECT_NE(settings.find(std::string(run) == "switched" ? "ScreenMode=dword:00000000"
                                                                : "ScreenMode=dword:00000001"),
@@ -210,14 +198,14 @@ TEST(HeadlessRun, CrashOptionWritesTheReportAndStartsTheReportProgram)
     const auto dir = sunny::test::MakeTempDir("e2e-crash");
     const auto log = dir / "crash.log";
     EXPECT_EQ(RunGame("cd '" + dir.string() + "' && SUNNY_HEADLESS=1", "-crash", log), 128 + SIGSEGV);
-    const std::string report = ReadAll(dir / "crash.txt");
+    const std::string report = ReadWholeFile(dir / "crash.txt");
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n"), std::string::npos)
         << report;
 
     // The report program runs on after the crashed process: wait for its window's text.
-    for (int i = 0; i < 1200 && ReadAll(log).find("Fatal Error!") == std::string::npos; ++i)
+    for (int i = 0; i < 1200 && ReadWholeFile(log).find("Fatal Error!") == std::string::npos; ++i)
         std::system("sleep 0.05");
-    EXPECT_NE(ReadAll(log).find("Fatal Error!: An unexpected error has occured!"), std::string::npos)
-        << ReadAll(log);
+    EXPECT_NE(ReadWholeFile(log).find("Fatal Error!: An unexpected error has occured!"), std::string::npos)
+        << ReadWholeFile(log);
 }

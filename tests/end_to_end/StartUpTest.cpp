@@ -3,6 +3,7 @@
 // non-zero code.
 #include "graphics/ImageData.h"
 #include "graphics/ImageLoader.h"
+#include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,11 @@
 #include <fstream>
 #include <sys/wait.h>
 
+using sunny::test::ReadWholeFile;
+using sunny::test::RunGame;
+
 namespace
 {
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-int RunGame(const std::string& environment, const std::string& arguments, const std::filesystem::path& log)
-{
-    const std::string game = (sunny::test::BinaryDir() / "sunny-harbor").string();
-    const std::string command =
-        environment + " '" + game + "' " + arguments + " >'" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct Rgb
 {
     int r, g, b;
@@ -74,8 +63,8 @@ TEST(StartUp, ShowsTheLogoThenBothSplashScreensThenTheTitleScreen)
     const auto shots = dir / "shots";
     ASSERT_EQ(
         RunGame(Environment(shots, 550) + " SUNNY_INPUT='" + script.string() + "'", "", dir / "run.log"), 0)
-        << ReadAll(dir / "run.log");
-    EXPECT_NE(ReadAll(dir / "run.log").find("Resource Loading Time"), std::string::npos);
+        << ReadWholeFile(dir / "run.log");
+    EXPECT_NE(ReadWholeFile(dir / "run.log").find("Resource Loading Time"), std::string::npos);
 
     // The logo: gold letters on black; the T and the A have landed.
     if (auto logo = Screenshot(shots / "tick-000100.png"))
@@ -127,7 +116,7 @@ TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
     const int code =
         RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
     EXPECT_NE(code, 0);
-    const std::string log = ReadAll(dir / "run.log");
+    const std::string log = ReadWholeFile(dir / "run.log");
     EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
 }
@@ -158,7 +147,7 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
         const int code = RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'",
                                  dir / "run.log");
         EXPECT_NE(code, 0);
-        const std::string log = ReadAll(dir / "run.log");
+        const std::string log = ReadWholeFile(dir / "run.log");
         EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
     }
 }
@@ -172,9 +161,9 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
     const int limit = 5000;
     const std::string environment =
         Environment(dir / "shots", limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
-    ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadAll(dir / "run.log");
+    ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     // The click closed the game well before the tick limit, through the normal close.
-    const std::string log = ReadAll(dir / "run.log");
+    const std::string log = ReadWholeFile(dir / "run.log");
     const std::size_t count = log.find("Update Count  = ");
     ASSERT_NE(count, std::string::npos) << log;
     EXPECT_LT(std::stoi(log.substr(count + 16)), limit);

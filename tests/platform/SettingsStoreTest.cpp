@@ -10,14 +10,7 @@ using platform::SettingsStore;
 using platform::SettingType;
 using platform::SettingValue;
 
-namespace
-{
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-} // namespace
+using sunny::test::ReadWholeFile;
 
 TEST(SettingsStore, TypedValuesSurviveAReloadAndKeysIgnoreCase)
 {
@@ -54,22 +47,22 @@ TEST(SettingsStore, SavesReplaceTheFileAndKeepABackup)
     SettingsStore store(file);
     ASSERT_TRUE(store.Load());
     store.SetInteger("K", "A", 1);
-    const std::string first = ReadAll(file);
+    const std::string first = ReadWholeFile(file);
     store.SetInteger("K", "A", 2);
     auto backup = file;
     backup += ".bak";
-    EXPECT_EQ(ReadAll(backup), first);
+    EXPECT_EQ(ReadWholeFile(backup), first);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     // Writing a value it already holds writes nothing: the backup stays the version before.
     store.SetInteger("K", "A", 2);
-    EXPECT_EQ(ReadAll(backup), first);
+    EXPECT_EQ(ReadWholeFile(backup), first);
 
     // A batch writes once, at its end.
     store.BeginBatch();
     store.SetInteger("K", "A", 3);
-    EXPECT_EQ(ReadAll(file).find("dword:00000003"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(file).find("dword:00000003"), std::string::npos);
     EXPECT_TRUE(store.EndBatch());
-    EXPECT_NE(ReadAll(file).find("dword:00000003"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(file).find("dword:00000003"), std::string::npos);
 }
 
 TEST(SettingsStore, AnUnreadableFileIsSetAsideNotOverwritten)
@@ -91,10 +84,10 @@ TEST(SettingsStore, AnUnreadableFileIsSetAsideNotOverwritten)
         std::ofstream(file, std::ios::binary) << text;
         SettingsStore store(file);
         EXPECT_FALSE(store.Load());
-        EXPECT_EQ(ReadAll(dir / "settings.txt.unreadable"), text);
+        EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable"), text);
         SettingValue v;
         EXPECT_FALSE(store.Get("K", "A", v));
         store.SetInteger("K", "B", 1);
-        EXPECT_EQ(ReadAll(dir / "settings.txt.unreadable"), text);
+        EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable"), text);
     }
 }

@@ -16,4 +16,7 @@ void SetTempRoot(const std::filesystem::path& root);
 
 // A new empty folder below the temporary root.
 std::filesystem::path MakeTempDir(const std::string& name);
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
 } // namespace sunny::test

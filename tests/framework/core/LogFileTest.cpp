@@ -1,20 +1,18 @@
 #include "framework/core/LogFile.h"
 #include "platform/Folders.h"
 
+#include "tests/support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
 #include <iterator>
 
+using sunny::test::ReadWholeFile;
+
 namespace
 {
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // UTF-16LE bytes of ASCII text.
 std::string Utf16(const std::string& ascii)
 {
@@ -43,10 +41,10 @@ TEST(LogFile, LinesAreUtf16WithoutMarkAndTimedOnRequest)
     EXPECT_EQ(GetLogPath(), path);
     WriteLogLine(L"a", false);
     WriteLogLine(L"b", false);
-    EXPECT_EQ(ReadFile(path), Utf16("a\r\nb\r\n"));
+    EXPECT_EQ(ReadWholeFile(path), Utf16("a\r\nb\r\n"));
 
     WriteLogLine(L"Started \u00e9 \U0001F600", true);
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadWholeFile(path);
     std::string tail = bytes.substr(Utf16("a\r\nb\r\n").size());
     // The character beyond 16 bits is written as a surrogate pair.
     const std::string pair("\x3D\xD8\x00\xDE", 4);
@@ -66,5 +64,5 @@ TEST(LogFile, LinesAreUtf16WithoutMarkAndTimedOnRequest)
 
     CloseLog();
     WriteLogLine(L"after", false);
-    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(ReadWholeFile(path), bytes);
 }
