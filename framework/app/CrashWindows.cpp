@@ -111,8 +111,9 @@ namespace
 {
 // The windows' loop: one pass every 20 ms takes the window's and the script's input, steps the
 // windows and shows them, until the last one closes. The script's ticks are these passes and its
-// points client coordinates; screenshots are written as in the game's main loop.
-void RunWindows(CrashReportWindows& windows, bool video, const platform::RunOptions& options)
+// points client coordinates; screenshots are written as in the game's main loop. False when the
+// window could not be made.
+bool RunWindows(CrashReportWindows& windows, bool video, const platform::RunOptions& options)
 {
     RunDriver driver;
     std::string error;
@@ -133,7 +134,11 @@ void RunWindows(CrashReportWindows& windows, bool video, const platform::RunOpti
             height = windows.GetClientHeight();
             presenter.reset();
             if (video && !window)
+            {
                 window = platform::CreateMainWindow(windows.GetCaption(), width, height, false);
+                if (!window)
+                    return false;
+            }
             if (window)
             {
                 window->SetTitle(windows.GetCaption());
@@ -162,6 +167,7 @@ void RunWindows(CrashReportWindows& windows, bool video, const platform::RunOpti
         platform::Sleep(20);
     }
     driver.AtExit(frame, width, height);
+    return true;
 }
 } // namespace
 
@@ -182,17 +188,20 @@ int RunCrashReport(const std::string& reportPath, const std::string& settingsKey
 
     const platform::RunOptions options = platform::RunOptions::FromEnvironment();
     const bool video = !options.headless && platform::StartVideo(false);
-    if (!video)
+    // Without a display (or without a window) the text goes to the error stream, or to the
+    // system's message box, and the report stays in its file.
+    const auto showText = [&]
     {
-        // Without a display the text goes to the error stream and the report stays in its file.
         platform::ShowMessageBox("Fatal Error!", "An unexpected error has occured!\n\n" + symbolized,
                                  platform::MessageIcon::Error);
-        if (options.inputFile.empty())
-            return 0;
-    }
+    };
+    if (!video)
+        showText();
+    if (video || !options.inputFile.empty())
     {
         CrashReportWindows windows(CrashReportSetup::FromReport(symbolized, errorTitle));
-        RunWindows(windows, video, options);
+        if (!RunWindows(windows, video, options))
+            showText();
     }
     if (video)
         platform::StopVideo();
