@@ -134,11 +134,7 @@ CrashButton::CrashButton(int buttonId, const std::wstring& text, int left, int t
     Resize(float(left), float(top), buttonWidth, buttonHeight);
 }
 
-CrashButton::~CrashButton()
-{
-    // The faces go with this object, after the button has stopped drawing them.
-    upImage = overImage = downImage = disabledImage = nullptr;
-}
+CrashButton::~CrashButton() = default;
 
 std::wstring CrashWindowText(const std::string& text)
 {

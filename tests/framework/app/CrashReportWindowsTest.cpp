@@ -4,6 +4,7 @@
 #include "framework/app/RunDriver.h"
 #include "framework/core/CrashReport.h"
 #include "framework/core/HTTPTransfer.h"
+#include "platform/Window.h"
 #include "ui/EditWidget.h"
 
 #include "tests/support/LoopbackServer.h"
@@ -208,8 +209,11 @@ TEST_F(CrashReportWindowsTest, UserTextStopsAtTheLimit)
     gUploadHost = "127.0.0.1:1";
     CrashReportWindows windows(ReportSetup());
     Click(windows, L"Send Report");
-    Type(windows, std::wstring(CrashReportWindows::kMaxUserTextLength + 9, L'x'));
-    EXPECT_EQ(windows.GetUserTextBox()->text.size(), size_t(CrashReportWindows::kMaxUserTextLength));
+    // A long paste (Ctrl+V types character 22), then more typing: the text keeps its limit.
+    platform::SetClipboardText(std::string(CrashReportWindows::kMaxUserTextLength + 9, 'x'));
+    Type(windows, L"\x16");
+    Type(windows, L"yz");
+    EXPECT_EQ(windows.GetUserTextBox()->text, std::wstring(CrashReportWindows::kMaxUserTextLength, L'x'));
 }
 
 TEST_F(CrashReportWindowsTest, ReportWithoutApplicationLinesCannotBeSent)

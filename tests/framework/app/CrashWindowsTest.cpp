@@ -1,4 +1,5 @@
 #include "framework/app/CrashWindows.h"
+#include "framework/app/GameApp.h"
 
 #include "platform/SettingsStore.h"
 #include "tests/support/TestPaths.h"
@@ -44,6 +45,7 @@ TEST(CrashWindowsTest, ReportModeRewritesTheReportAndNeverFailsOnMissingFiles)
 
 TEST(CrashWindowsTest, UploadHostIsTheStringOfTheGameSettingsKey)
 {
+    EXPECT_EQ(GameApp::SettingsKeyFor("Test"), kSettingsKey);
     EXPECT_EQ(ReadUploadHost(kSettingsKey), "");
     platform::SettingsStore settings(platform::SettingsStore::DefaultPath());
     ASSERT_TRUE(settings.SetInteger(kSettingsKey, "UploadHost", 7));
