@@ -237,12 +237,13 @@ TEST(HeadlessRun, ReportModeDrivenByAScriptUploadsTheUserText)
     std::ofstream(dir / "crash.txt", std::ios::binary)
         << "Exception: Access Violation (code 0xc0000005) at address 00401234 in thread 1A\r\n"
            "Logical Address: 0001:00000234\r\n\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n";
-    // Both buttons of the two windows lie at (102, 280): "Send Report", then "Continue".
+    // Both buttons of the two windows lie at (102, 280): "Send Report", then "Continue". The tick
+    // limit closes the windows should the upload never end.
     std::ofstream(dir / "input.txt") << "2 click 102 280\n4 text It crashed in the shop\n6 click 102 280\n";
 
-    const std::string environment = "cd '" + dir.string() + "' && XDG_DATA_HOME=data XDG_CONFIG_HOME='" +
-                                    (dir / "config").string() +
-                                    "' SUNNY_HEADLESS=1 SUNNY_INPUT=input.txt SUNNY_CRASH_REPORT=crash.txt";
+    const std::string environment =
+        "cd '" + dir.string() + "' && XDG_DATA_HOME=data XDG_CONFIG_HOME='" + (dir / "config").string() +
+        "' SUNNY_HEADLESS=1 SUNNY_INPUT=input.txt SUNNY_CRASH_REPORT=crash.txt SUNNY_EXIT_AFTER_TICKS=1000";
     EXPECT_EQ(RunGame(environment, "", dir / "report.log"), 0) << ReadAll(dir / "report.log");
     EXPECT_NE(server.Request().find("name=\"usertext\"\r\n\r\nIt crashed in the shop\r\n"), std::string::npos)
         << server.Request();
