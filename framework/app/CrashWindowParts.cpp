@@ -13,6 +13,7 @@ namespace
 {
 constexpr int kTextInset = 4;
 constexpr int kWheelLines = 3;
+constexpr int kScrollBarWidth = 12;
 
 // A face of the button's size: one colour inside a one-pixel border.
 std::unique_ptr<Image> MakeFace(int width, int height, const Color& fill, const Color& border)
@@ -61,11 +62,16 @@ void CrashTextBox::SetText(const std::wstring& text)
     MarkDirty();
 }
 
+int CrashTextBox::TextWidth() const
+{
+    return width - 2 * kTextInset - (mFramed ? kScrollBarWidth : 0);
+}
+
 int CrashTextBox::ContentHeight()
 {
     Graphics measure;
     measure.SetFont(mFont);
-    return Graphics::GetWordWrappedHeight(&measure, width - 2 * kTextInset, mText);
+    return Graphics::GetWordWrappedHeight(&measure, TextWidth(), mText);
 }
 
 int CrashTextBox::MaxScroll()
@@ -95,11 +101,21 @@ void CrashTextBox::Draw(Graphics* g)
         g->ClipRect(1, 1, width - 2, height - 2);
         g->SetFont(mFont);
         g->SetColor(CrashWindowColors::kText);
-        g->WriteWordWrapped(Rect{kTextInset, kTextInset - mScroll, width - 2 * kTextInset, 0}, mText);
+        g->WriteWordWrapped(Rect{kTextInset, kTextInset - mScroll, TextWidth(), 0}, mText);
         g->SetState(saved);
     }
     if (mFramed)
     {
+        // The scroll bar: a track along the right edge, its thumb the visible part of the text.
+        const int trackX = width - 1 - kScrollBarWidth, trackHeight = height - 2;
+        g->SetColor(CrashWindowColors::kFace);
+        g->FillRect(trackX, 1, kScrollBarWidth, trackHeight);
+        const int content = std::max(ContentHeight() + 2 * kTextInset, height);
+        const int thumbHeight = std::max(8, trackHeight * height / content);
+        const int maxScroll = MaxScroll();
+        const int thumbY = maxScroll > 0 ? (trackHeight - thumbHeight) * mScroll / maxScroll : 0;
+        g->SetColor(Color(205, 205, 205));
+        g->FillRect(trackX + 2, 1 + thumbY, kScrollBarWidth - 4, thumbHeight);
         g->SetColor(CrashWindowColors::kBoxBorder);
         g->DrawRect(width, height);
     }

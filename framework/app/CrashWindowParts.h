@@ -40,8 +40,8 @@ class CrashWindowHost : public WidgetHost
     int mCursor = CURSOR_POINTER;
 };
 
-// Read-only text, word-wrapped in the box. A framed box has a white background, a border and a
-// scroll position that the mouse wheel moves by three lines a notch.
+// Read-only text, word-wrapped in the box. A framed box has a white background, a border, and a
+// scroll bar showing the scroll position that the mouse wheel moves by three lines a notch.
 class CrashTextBox : public Widget
 {
   public:
@@ -54,7 +54,8 @@ class CrashTextBox : public Widget
     void Draw(Graphics* g) override;
 
   private:
-    // The height of the whole text and the most it can be scrolled.
+    // The wrapping width, the height of the whole text and the most it can be scrolled.
+    int TextWidth() const;
     int ContentHeight();
     int MaxScroll();
 
