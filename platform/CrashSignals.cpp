@@ -191,7 +191,21 @@ bool WriteFileFromSignal(const char* path, const char* data, size_t size)
     return ok;
 }
 
-bool SpawnDetached(const char* program, const char* extraEnvironment)
+namespace
+{
+// Whether two "NAME=VALUE" entries have the same name.
+bool SameEnvironmentName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a != '=' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == '=' && *b == '=';
+}
+} // namespace
+
+bool SpawnDetached(const char* program, const char* const* extraEnvironment)
 {
     // The bare system call, not fork(): the library's fork takes the allocator's locks first, and a
     // crash inside the allocator (a damaged heap is a common cause) still holds them, so fork()
@@ -206,12 +220,20 @@ bool SpawnDetached(const char* program, const char* extraEnvironment)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    // The extra entry goes first so that it wins over an inherited one of the same name.
+    // The extra entries replace inherited ones of the same name.
     static char* environment[512];
     int n = 0;
-    environment[n++] = const_cast<char*>(extraEnvironment);
+    for (const char* const* e = extraEnvironment; e != nullptr && *e != nullptr && n < 64; ++e)
+        environment[n++] = const_cast<char*>(*e);
+    const int extraCount = n;
     for (char** e = environ; e != nullptr && *e != nullptr && n < 511; ++e)
-        environment[n++] = *e;
+    {
+        bool replaced = false;
+        for (int i = 0; i < extraCount && !replaced; ++i)
+            replaced = SameEnvironmentName(environment[i], *e);
+        if (!replaced)
+            environment[n++] = *e;
+    }
     environment[n] = nullptr;
     char* const arguments[] = {const_cast<char*>(program), nullptr};
     setsid();

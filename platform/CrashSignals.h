@@ -51,7 +51,8 @@ void EnableCrashStackForThread();
 // Writes the whole buffer to a file created or truncated at path; safe in a signal handler.
 bool WriteFileFromSignal(const char* path, const char* data, size_t size);
 
-// Starts a program (fork and exec) with one extra environment entry "NAME=VALUE", without waiting
-// for it; safe in a signal handler.
-bool SpawnDetached(const char* program, const char* extraEnvironment);
+// Starts a program (fork and exec) without waiting for it, with the extra environment entries
+// ("NAME=VALUE", a null-terminated list) in place of inherited entries of the same name; safe in a
+// signal handler.
+bool SpawnDetached(const char* program, const char* const* extraEnvironment);
 } // namespace platform

@@ -35,11 +35,16 @@ GameApp::GameApp(const std::string& title, const std::string& version, int width
     mProductVersion = version;
     mTitle = StringToWString(title);
     mCompanyName = "Tarvel";
-    mRegKey = "Tarvel\\" + title;
+    mRegKey = SettingsKeyFor(title).substr(mRegRoot.size());
     mWidth = width;
     mHeight = height;
     mWindowed = false;
     mCustomCursors = true;
+}
+
+std::string GameApp::SettingsKeyFor(const std::string& title)
+{
+    return std::string(kRegRoot) + "Tarvel\\" + title;
 }
 
 GameApp::~GameApp()

@@ -22,6 +22,8 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
 {
   public:
     GameApp(const std::string& title, const std::string& version, int width, int height);
+    // The settings key of the game with this title (also read by report mode after a crash).
+    static std::string SettingsKeyFor(const std::string& title);
     ~GameApp() override;
 
     virtual int GetExtraLoadingSteps() { return 0; }

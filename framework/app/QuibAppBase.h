@@ -187,7 +187,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     std::string mProductName = "Product";
     std::wstring mTitle = L"QuibApp";
     std::string mRegKey;
-    std::string mRegRoot = "SOFTWARE\\";
+    static constexpr const char* kRegRoot = "SOFTWARE\\";
+    std::string mRegRoot = kRegRoot;
     std::string mStartDir;
     std::string mProgramPath;
     std::string mProductVersion;

@@ -26,6 +26,9 @@ std::atomic<int> gAppTextIndex{-1}; // -1: none
 const char gReportPath[] = "crash.txt";
 char gProgram[kPathSize];
 char gEnvironmentEntry[kPathSize + 32];
+// The report program's environment: the report, and no input script (a crashed game's script
+// drives the game, not the report windows).
+const char* const gProgramEnvironment[] = {gEnvironmentEntry, "SUNNY_INPUT=", nullptr};
 
 const char* FileName(const char* path)
 {
@@ -88,7 +91,7 @@ void OnCrash(const platform::CrashEvent& event)
     platform::WriteFileFromSignal(gReportPath, report.Text(), report.Length());
 
     if (gProgram[0] != 0)
-        platform::SpawnDetached(gProgram, gEnvironmentEntry);
+        platform::SpawnDetached(gProgram, gProgramEnvironment);
 }
 
 void CopyText(char* out, size_t size, const char* text)

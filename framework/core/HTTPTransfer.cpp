@@ -1,5 +1,6 @@
 #include "framework/core/HTTPTransfer.h"
 
+#include "framework/core/CrashReport.h"
 #include "framework/core/StringHelpers.h"
 
 #include <cstdlib>
@@ -301,7 +302,8 @@ bool HTTPTransfer::ParseReceived()
             }
             if (mReceived.empty())
                 return true;
-            const size_t take = static_cast<size_t>(std::min<unsigned long long>(mChunkLeft, mReceived.size()));
+            const size_t take =
+                static_cast<size_t>(std::min<unsigned long long>(mChunkLeft, mReceived.size()));
             mBody.append(mReceived, 0, take);
             mReceived.erase(0, take);
             mChunkLeft -= take;
@@ -314,7 +316,8 @@ bool HTTPTransfer::ParseReceived()
 
     if (mContentLength > 0)
     {
-        const size_t take = static_cast<size_t>(std::min<long long>(mContentLength, static_cast<long long>(mReceived.size())));
+        const size_t take = static_cast<size_t>(
+            std::min<long long>(mContentLength, static_cast<long long>(mReceived.size())));
         mBody.append(mReceived, 0, take);
         mReceived.erase(0, take);
         mContentLength -= static_cast<long long>(take);
@@ -330,4 +333,11 @@ HTTPTransfer& GetHTTPTransfer()
 {
     static HTTPTransfer transfer;
     return transfer;
+}
+
+void SubmitCrashReport(const CrashUploadInfo& info)
+{
+    CrashUploadInfo upload = info;
+    upload.host = gUploadHost;
+    GetHTTPTransfer().SendRequest(BuildCrashUploadRequest(upload));
 }

@@ -9,23 +9,25 @@
 #include <string>
 #include <thread>
 
+struct CrashUploadInfo;
+
 // The upload host setting: a bare host name or address, optionally ":port". Empty means that no
 // report upload is offered.
 extern std::string gUploadHost;
 
 class HTTPTransfer
 {
-public:
+  public:
     enum Result
     {
         kSuccess = 0,
         kIdle = 1,
         kRunning = 2,
-        kNotFound = 3,     // the server answered "404"
-        kBadStatus = 4,    // the server answered with another status than "200"
-        kAborted = 5,      // ended by Abort
-        kSocketError = 6,  // no socket, or the socket reported an error while waiting
-        kNoHost = 7,       // the host name cannot be resolved
+        kNotFound = 3,    // the server answered "404"
+        kBadStatus = 4,   // the server answered with another status than "200"
+        kAborted = 5,     // ended by Abort
+        kSocketError = 6, // no socket, or the socket reported an error while waiting
+        kNoHost = 7,      // the host name cannot be resolved
         kConnectFailed = 8,
         kSendFailed = 9
     };
@@ -62,7 +64,7 @@ public:
     // The response body; read it only once the transfer has ended.
     const std::string& GetBody() const { return mBody; }
 
-private:
+  private:
     void PrepareURL();
     void StartTransfer();
     void Fail(int code);
@@ -76,7 +78,7 @@ private:
 
     int mTransferId = 0;
     std::string mRequest;
-    std::string mReceived;   // bytes received and not yet parsed
+    std::string mReceived; // bytes received and not yet parsed
     std::string mURL;
     std::string mProtocol;
     std::string mHost;
@@ -103,3 +105,7 @@ private:
 
 // The one transfer the crash report upload uses.
 HTTPTransfer& GetHTTPTransfer();
+
+// The crash report upload: builds the multipart request of the report for gUploadHost (the host
+// of `info` is not used) and starts it on the global transfer; the caller follows its result code.
+void SubmitCrashReport(const CrashUploadInfo& info);

@@ -128,7 +128,7 @@ void FontError(const std::string& text)
 }
 } // namespace
 
-DemoGameApp::DemoGameApp() : GameApp("Vessa's Sunny Harbor", "v1.21", 1024, 768)
+DemoGameApp::DemoGameApp() : GameApp(kTitle, "v1.21", 1024, 768)
 {
     gDemoApp = this;
     mScriptAudio = std::make_unique<AppScriptAudio>(*this);

@@ -14,6 +14,8 @@ class ScriptAudio;
 class DemoGameApp : public GameApp
 {
   public:
+    static constexpr const char* kTitle = "Vessa's Sunny Harbor";
+
     DemoGameApp();
     ~DemoGameApp() override;
 

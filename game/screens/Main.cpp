@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 {
     // Report mode after a crash: this process shows the report the crashed one wrote.
     if (const char* report = std::getenv(kCrashReportVariable))
-        return RunCrashReport(report);
+        return RunCrashReport(report, GameApp::SettingsKeyFor(DemoGameApp::kTitle));
     InstallCrashFilter();
     SetCrashReportProgram(ProgramPath());
 

@@ -1,6 +1,7 @@
 // Runs the real game headless with an input script, a tick limit and the manual clock, twice, and
 // compares what the two runs drew.
 #include "tests/end_to_end/GameRun.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +209,31 @@ TEST(HeadlessRun, CrashOptionWritesTheReportAndStartsTheReportProgram)
         std::system("sleep 0.05");
     EXPECT_NE(ReadWholeFile(log).find("Fatal Error!: An unexpected error has occured!"), std::string::npos)
         << ReadWholeFile(log);
+}
+
+// Report mode driven headless by an input script: "Send Report" (offered because the settings
+// name an upload host), the user's text typed into the details window, "Continue"; the upload
+// reaches the loopback server with the text, and the program ends once it has been answered.
+TEST(HeadlessRun, ReportModeDrivenByAScriptUploadsTheUserText)
+{
+    sunny::test::LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    const auto dir = sunny::test::MakeTempDir("e2e-report");
+    const auto settings = dir / "config" / kProductFolder / "settings.txt";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[SOFTWARE\\Tarvel\\Vessa's Sunny Harbor]\nUploadHost=sz:\"" << server.Host()
+                            << "\"\n";
+    std::ofstream(dir / "crash.txt", std::ios::binary)
+        << "Exception: Access Violation (code 0xc0000005) at address 00401234 in thread 1A\r\n"
+           "Logical Address: 0001:00000234\r\n\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n";
+    // Both buttons of the two windows lie at (102, 280): "Send Report", then "Continue". The tick
+    // limit closes the windows should the upload never end.
+    std::ofstream(dir / "input.txt") << "2 click 102 280\n4 text It crashed in the shop\n6 click 102 280\n";
+
+    const std::string environment =
+        "cd '" + dir.string() + "' && XDG_DATA_HOME=data XDG_CONFIG_HOME='" + (dir / "config").string() +
+        "' SUNNY_HEADLESS=1 SUNNY_INPUT=input.txt SUNNY_CRASH_REPORT=crash.txt SUNNY_EXIT_AFTER_TICKS=1000";
+    EXPECT_EQ(RunGame(environment, "", dir / "report.log"), 0) << ReadWholeFile(dir / "report.log");
+    EXPECT_NE(server.Request().find("name=\"usertext\"\r\n\r\nIt crashed in the shop\r\n"), std::string::npos)
+        << server.Request();
+    EXPECT_EQ(server.Request().rfind("POST /velour_error.php HTTP/1.1\r\n", 0), 0u);
 }

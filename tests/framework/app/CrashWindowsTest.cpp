@@ -1,11 +1,18 @@
 #include "framework/app/CrashWindows.h"
+#include "framework/app/GameApp.h"
 
+#include "platform/SettingsStore.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+namespace
+{
+const char* const kSettingsKey = "SOFTWARE\\Tarvel\\Test";
+}
 
 TEST(CrashWindowsTest, ReportGetsMapSymbolsAndReadableNames)
 {
@@ -27,11 +34,23 @@ TEST(CrashWindowsTest, ReportModeRewritesTheReportAndNeverFailsOnMissingFiles)
         std::ofstream file(path, std::ios::binary);
         file << "Exception: Access Violation\r\n00007FF0 00401234 _ZN11QuibAppBase3RunEv+1A\r\n";
     }
-    EXPECT_EQ(RunCrashReport(path.string()), 0);
+    EXPECT_EQ(RunCrashReport(path.string(), kSettingsKey), 0);
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("QuibAppBase::Run()+1A"), std::string::npos);
 
-    EXPECT_EQ(RunCrashReport((dir / "missing.txt").string()), 1);
+    EXPECT_EQ(RunCrashReport((dir / "missing.txt").string(), kSettingsKey), 1);
+}
+
+TEST(CrashWindowsTest, UploadHostIsTheStringOfTheGameSettingsKey)
+{
+    EXPECT_EQ(GameApp::SettingsKeyFor("Test"), kSettingsKey);
+    EXPECT_EQ(ReadUploadHost(kSettingsKey), "");
+    platform::SettingsStore settings(platform::SettingsStore::DefaultPath());
+    ASSERT_TRUE(settings.SetInteger(kSettingsKey, "UploadHost", 7));
+    EXPECT_EQ(ReadUploadHost(kSettingsKey), "");
+    ASSERT_TRUE(settings.SetString(kSettingsKey, "UploadHost", "reports.example:8080"));
+    EXPECT_EQ(ReadUploadHost(kSettingsKey), "reports.example:8080");
+    EXPECT_EQ(ReadUploadHost("SOFTWARE\\Tarvel\\Other"), "");
 }

@@ -24,6 +24,7 @@ namespace
     InstallCrashFilter();
     SetCrashInfoText("Product: Test\r\n");
     SetCrashReportProgram(reportProgram);
+    setenv("SUNNY_INPUT", "game-input.txt", 1);
     // A page that may not be touched: a real access violation, not one the sanitizers catch first.
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile int*>(page) = 1;
@@ -60,7 +61,7 @@ TEST(CrashHandlerDeathTest, RealSegfaultLeavesCrashReport)
 }
 
 // The report windows belong to a separate process: the handler starts the report program with
-// SUNNY_CRASH_REPORT naming the report it wrote.
+// SUNNY_CRASH_REPORT naming the report it wrote, and without the game's input script.
 TEST(CrashHandlerDeathTest, CrashStartsTheReportProgramWithTheReport)
 {
     const std::filesystem::path dir = sunny::test::MakeTempDir("crash-program");
@@ -68,6 +69,7 @@ TEST(CrashHandlerDeathTest, CrashStartsTheReportProgramWithTheReport)
     {
         std::ofstream script(program);
         script << "#!/bin/sh\n"
+                  "printf '[%s]' \"$SUNNY_INPUT\" > input.seen\n"
                   "cat \"$SUNNY_CRASH_REPORT\" > \"$SUNNY_CRASH_REPORT.part\"\n"
                   "mv \"$SUNNY_CRASH_REPORT.part\" \"$SUNNY_CRASH_REPORT.seen\"\n";
     }
@@ -86,4 +88,8 @@ TEST(CrashHandlerDeathTest, CrashStartsTheReportProgramWithTheReport)
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str().rfind("Exception: Access Violation", 0), 0u) << text.str();
+    std::ifstream input(dir / "input.seen");
+    std::string inputSeen;
+    std::getline(input, inputSeen);
+    EXPECT_EQ(inputSeen, "[]");
 }
