@@ -1,4 +1,5 @@
 #include "platform/TcpSocket.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,12 @@
 // closed connection: it fails, and the process is not ended by SIGPIPE.
 TEST(TcpSocketTest, SendingToAClosedConnectionFailsWithoutSigpipe)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    ::listen(listener, 1);
+    int port = 0;
+    const int listener = sunny::test::OpenLoopbackSocket(port);
 
     platform::TcpSocket socket;
     ASSERT_TRUE(socket.Open());
-    ASSERT_TRUE(socket.StartConnect(htonl(INADDR_LOOPBACK), ntohs(address.sin_port)));
+    ASSERT_TRUE(socket.StartConnect(htonl(INADDR_LOOPBACK), port));
     const int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
     while (socket.WaitFor(true, 100) == platform::TcpSocket::Wait::Pending)

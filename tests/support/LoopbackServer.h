@@ -14,6 +14,22 @@
 
 namespace sunny::test
 {
+// A socket bound to a free port of 127.0.0.1 (`port` receives it); listening when `listen` is set.
+inline int OpenLoopbackSocket(int& port, bool listen = true)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    if (listen)
+        ::listen(fd, 1);
+    return fd;
+}
+
 // A one-connection HTTP server on 127.0.0.1: it reads the whole request (headers and the body its
 // Content-Length announces), then answers with a canned reply, or holds the connection open.
 class LoopbackServer
@@ -21,15 +37,7 @@ class LoopbackServer
   public:
     explicit LoopbackServer(std::string reply, bool answer = true) : mReply(std::move(reply)), mAnswer(answer)
     {
-        mListen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length);
-        mPort = ntohs(address.sin_port);
-        ::listen(mListen, 1);
+        mListen = OpenLoopbackSocket(mPort);
         mThread = std::thread([this] { Serve(); });
     }
     ~LoopbackServer()
@@ -91,14 +99,8 @@ class LoopbackServer
 // "127.0.0.1:PORT" of a port that was just free and has no listener: connecting is refused.
 inline std::string RefusingLoopbackHost()
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    int port = 0;
+    ::close(OpenLoopbackSocket(port, false));
+    return "127.0.0.1:" + std::to_string(port);
 }
 } // namespace sunny::test

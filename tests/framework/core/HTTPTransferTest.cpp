@@ -151,14 +151,8 @@ TEST(HTTPTransferTest, RefusedPortFailsWithoutHanging)
 // the send fails with a result code and the process lives on (no SIGPIPE).
 TEST(HTTPTransferTest, PeerClosingDuringTheSendFailsWithoutKillingTheProcess)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    ::listen(listener, 1);
+    int port = 0;
+    const int listener = sunny::test::OpenLoopbackSocket(port);
     std::thread server(
         [listener]
         {
@@ -170,7 +164,7 @@ TEST(HTTPTransferTest, PeerClosingDuringTheSendFailsWithoutKillingTheProcess)
             ::close(client);
         });
 
-    gUploadHost = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    gUploadHost = "127.0.0.1:" + std::to_string(port);
     HTTPTransfer transfer;
     transfer.SendRequest("POST / HTTP/1.1\r\n\r\n" + std::string(16 << 20, 'x'));
     transfer.WaitForTransfer();
