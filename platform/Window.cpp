@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -187,6 +188,15 @@ class SdlWindow : public Window
     }
     bool SetFullscreen(bool fullscreen) override
     {
+        // Full screen is a request to the window manager. Without one (or with one that ignores it)
+        // the native window would keep its size and place while SDL reports, and draws for, the
+        // display's: the frames would be cut and shifted. So the window covers its display first.
+        SDL_Rect bounds;
+        if (fullscreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(mWindow)), &bounds) == 0)
+        {
+            SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
+            SDL_SetWindowSize(mWindow, bounds.w, bounds.h);
+        }
         return SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
     void Show() override { SDL_ShowWindow(mWindow); }
@@ -387,6 +397,9 @@ std::unique_ptr<Window> CreateMainWindow(const std::string& titleUtf8, int32_t w
                                           width, height, flags);
     if (window == nullptr)
         return nullptr;
+    // The renderer is made with the window: making it later may re-create the native window, which
+    // then forgets the place and size given to it before.
+    SDL_CreateRenderer(window, -1, 0);
     SDL_StartTextInput();
     return std::make_unique<SdlWindow>(window);
 }

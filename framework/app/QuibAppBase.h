@@ -322,6 +322,9 @@ class QuibAppBase : public WidgetHost, public D3DHost
 
   private:
     bool SetUpDevice();
+    // The input script's events due now, appended to records; its points are in the draw buffer
+    // (game coordinates) and are moved to where they lie in the window.
+    void TakeScriptInput(std::vector<platform::InputRecord>& records);
     void DrawOverlay();
     std::string RegKeyFor(const std::string& name, std::string& valueName) const;
     void WriteVersionFile();

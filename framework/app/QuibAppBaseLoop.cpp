@@ -124,7 +124,7 @@ bool QuibAppBase::LoopStep(bool* updated)
         std::vector<platform::InputRecord> records;
         if (mMainWindow)
             mMainWindow->PollEvents(records);
-        mRunDriver.TakeInput(uint32_t(mUpdateCount), records);
+        TakeScriptInput(records);
         const uint32_t now = platform::GetTickCount();
         if (now - mCrashInfoTime >= 1000)
             PublishCrashInfo();
@@ -168,6 +168,21 @@ bool QuibAppBase::LoopStep(bool* updated)
     }
     --mLoopDepth;
     return true;
+}
+
+void QuibAppBase::TakeScriptInput(std::vector<platform::InputRecord>& records)
+{
+    const size_t first = records.size();
+    mRunDriver.TakeInput(uint32_t(mUpdateCount), records);
+    for (size_t i = first; i < records.size(); ++i)
+    {
+        platform::InputRecord& record = records[i];
+        if (record.message < platform::WM_MOUSEMOVE || record.message > platform::WM_MBUTTONUP)
+            continue;
+        int x = platform::PointParamX(record.lParam), y = platform::PointParamY(record.lParam);
+        mWidgetManager->MapToWindow(x, y);
+        record.lParam = platform::MakePointParam(x, y);
+    }
 }
 
 bool QuibAppBase::RunFrame(bool allowSleep)

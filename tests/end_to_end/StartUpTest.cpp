@@ -5,6 +5,7 @@
 #include "graphics/ImageLoader.h"
 #include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -152,26 +153,76 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
     }
 }
 
+namespace
+{
+// Through the logo and both splash screens, then onto the Quit button (game coordinates).
+constexpr const char* kQuitScript = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                                    "750 move 512 556\n770 click 512 556\n";
+
+// The update count in a run's statistics; -1 when missing.
+int UpdateCount(const std::string& log)
+{
+    const std::size_t count = log.find("Update Count  = ");
+    return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
+}
+} // namespace
+
 TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-quit");
-    std::ofstream(dir / "input.txt") << "# through the logo and both splash screens, then the Quit button\n"
-                                        "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-                                        "750 move 512 556\n770 click 512 556\n";
+    std::ofstream(dir / "input.txt") << kQuitScript;
     const int limit = 5000;
     const std::string environment =
         Environment(dir / "shots", limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
     ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     // The click closed the game well before the tick limit, through the normal close.
     const std::string log = ReadWholeFile(dir / "run.log");
-    const std::size_t count = log.find("Update Count  = ");
-    ASSERT_NE(count, std::string::npos) << log;
-    EXPECT_LT(std::stoi(log.substr(count + 16)), limit);
+    ASSERT_GT(UpdateCount(log), 0) << log;
+    EXPECT_LT(UpdateCount(log), limit);
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
     ASSERT_TRUE(last) << error;
     // The script's sun over the sky.
     const Rgb sun = PixelAt(*last, 880, 120);
+    EXPECT_GT(sun.r, 200);
+    EXPECT_LT(sun.b, 120);
+}
+
+// Full screen (the default) on a real display larger than the game (a private Xvfb of 1280 x 1024,
+// 5:4): the 1024 x 768 frame is shown letter-boxed at 1280 x 960 from row 32, whole, and the
+// script's points, in game coordinates, still hit the Quit button.
+TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeTitleAndQuitStillEndsTheGame)
+{
+    sunny::test::VirtualDisplay display(1280, 1024);
+    if (!display.IsRunning())
+        GTEST_SKIP() << "no Xvfb to run a window system";
+    const auto dir = sunny::test::MakeTempDir("e2e-fullscreen");
+    std::ofstream(dir / "input.txt") << kQuitScript;
+    const int limit = 5000;
+    // The window system's libraries keep allocations for the life of the process: no leak check.
+    const std::string environment = Environment(dir / "shots", limit) +
+                                    " SUNNY_HEADLESS=0 DISPLAY=" + display.Name() +
+                                    " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"" +
+                                    " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
+    ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_NE(log.find("Display is           1280 x 1024"), std::string::npos) << log;
+    ASSERT_GT(UpdateCount(log), 0) << log;
+    EXPECT_LT(UpdateCount(log), limit);
+
+    std::string error;
+    std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
+    ASSERT_TRUE(last) << error;
+    ASSERT_EQ(last->mWidth, 1280);
+    ASSERT_EQ(last->mHeight, 1024);
+    // Black bars of 32 rows; the sky from row 32 to the sand at the bottom.
+    for (const int y : {0, 31, 992, 1023})
+        EXPECT_TRUE(IsBlack(PixelAt(*last, 640, y))) << y;
+    const Rgb sky = PixelAt(*last, 25, 32 + 12), sand = PixelAt(*last, 625, 32 + 925);
+    EXPECT_GT(sky.b, sky.r + 80);
+    EXPECT_GT(sand.r, sand.b + 50);
+    // The sun at (880, 120) of the game, 1.25 times as far from the corner of the shown frame.
+    const Rgb sun = PixelAt(*last, 1100, 32 + 150);
     EXPECT_GT(sun.r, 200);
     EXPECT_LT(sun.b, 120);
 }
