@@ -99,25 +99,17 @@ std::wstring Render(const EditWidget& edit)
     return out;
 }
 
-class EditWidgetTest : public ::testing::Test
+class EditWidgetTest : public ManagedWidgetTest<EditHost>
 {
   protected:
     void SetUp() override
     {
-        SetWidgetHost(&host);
-        manager = std::make_unique<WidgetManager>(&host);
-        manager->SetMouseRects(Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
+        ManagedWidgetTest::SetUp();
         edit = new EditWidget(&listener);
         edit->SetFont(&font, false);
         edit->Resize(0, 0, 200, 20);
         manager->AddWidget(edit);
         manager->SetFocus(edit);
-    }
-    void TearDown() override
-    {
-        manager.reset();
-        host.DeleteWidgets();
-        SetWidgetHost(nullptr);
     }
 
     void Stroke(int key, int ch)
@@ -168,8 +160,6 @@ class EditWidgetTest : public ::testing::Test
         }
     }
 
-    EditHost host;
-    std::unique_ptr<WidgetManager> manager;
     FixedFont font;
     Listener listener;
     EditWidget* edit = nullptr;

@@ -72,21 +72,17 @@ struct WordsHost : TestHost
     GridFont tall{40};
 };
 
-class ScriptWidgetWordsTest : public ::testing::Test
+class ScriptWidgetWordsTest : public ManagedWidgetTest<WordsHost>
 {
   protected:
     void SetUp() override
     {
-        SetWidgetHost(&host);
+        ManagedWidgetTest::SetUp();
         ASSERT_EQ(device.Init(nullptr, true, false), RESULT_OK);
-        manager = std::make_unique<WidgetManager>(&host);
-        manager->SetMouseRects(Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
     }
     void TearDown() override
     {
-        manager.reset();
-        host.DeleteWidgets();
-        SetWidgetHost(nullptr);
+        ManagedWidgetTest::TearDown();
         for (const std::wstring& name : imageNames)
             NamedImages().Erase(name);
         AnimationTable::Clear();
@@ -128,10 +124,8 @@ class ScriptWidgetWordsTest : public ::testing::Test
         }
     }
 
-    WordsHost host;
     ScreenHost screenHost;
     D3DInterface device{&screenHost};
-    std::unique_ptr<WidgetManager> manager;
     std::vector<std::unique_ptr<Image>> images;
     std::vector<std::wstring> imageNames;
 };

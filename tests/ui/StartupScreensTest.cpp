@@ -81,22 +81,18 @@ class RecordingAudio : public ScriptAudio
     std::vector<int> played;
 };
 
-class StartupScreenTest : public ::testing::Test
+class StartupScreenTest : public ManagedWidgetTest<SizedHost>
 {
   protected:
     void SetUp() override
     {
-        SetWidgetHost(&host);
+        ManagedWidgetTest::SetUp();
         SetMenuHost(&menus);
-        manager = std::make_unique<WidgetManager>(&host);
-        manager->SetMouseRects(Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
     }
     void TearDown() override
     {
-        manager.reset();
-        host.DeleteWidgets();
+        ManagedWidgetTest::TearDown();
         SetMenuHost(nullptr);
-        SetWidgetHost(nullptr);
         NamedImages().Clear();
     }
     Image* AddImage(const std::wstring& name, int w, int h)
@@ -136,9 +132,7 @@ class StartupScreenTest : public ::testing::Test
         manager->MouseUp(500, 300, clickCount > 0 ? 1 : -1);
     }
 
-    SizedHost host;
     StartupMenuHost menus;
-    std::unique_ptr<WidgetManager> manager;
     std::vector<std::unique_ptr<Image>> images;
 };
 } // namespace

@@ -135,7 +135,9 @@ class Probe : public Widget
     std::function<void()> onAdded;
 };
 
-class WidgetTreeTest : public ::testing::Test
+// A widget manager over a 1024x768 game space with `Host` installed as the widget host; widgets
+// left in the tree are freed at the end.
+template <class Host> class ManagedWidgetTest : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -151,6 +153,13 @@ class WidgetTreeTest : public ::testing::Test
         SetWidgetHost(nullptr);
     }
 
+    Host host;
+    std::unique_ptr<WidgetManager> manager;
+};
+
+class WidgetTreeTest : public ManagedWidgetTest<TestHost>
+{
+  protected:
     Probe* Add(WidgetContainer* parent, const std::string& name, float px, float py, int w, int h, int z = 0)
     {
         Probe* probe = new Probe(name, &events);
@@ -174,7 +183,5 @@ class WidgetTreeTest : public ::testing::Test
         return out;
     }
 
-    TestHost host;
-    std::unique_ptr<WidgetManager> manager;
     std::vector<std::string> events;
 };
