@@ -1,12 +1,11 @@
 #include "framework/core/FileHelpers.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -90,33 +89,6 @@ TEST(FileHelpersTest, MakeAndDeleteDirectoryTrees)
     EXPECT_FALSE(DeleteDirectoryTree(""));
 }
 
-namespace
-{
-// DeleteDirectoryTree (relative) run inside `folder` with the rights of an ordinary user: as the
-// superuser, whom permissions do not bind, in a child process that becomes the user "nobody".
-// 1 when it reported success, 0 when it reported failure, -1 when the rights could not be dropped.
-int DeleteAsOrdinaryUser(const fs::path& folder, const std::string& relative)
-{
-    if (geteuid() != 0)
-    {
-        fs::current_path(folder);
-        return DeleteDirectoryTree(relative) ? 1 : 0;
-    }
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const uid_t nobody = 65534;
-        if (chdir(folder.c_str()) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(3);
-        _exit(DeleteDirectoryTree(relative) ? 1 : 0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return WEXITSTATUS(status);
-}
-} // namespace
-
 TEST(FileHelpersTest, DeleteReportsPartialFailureAndGoesOn)
 {
     const fs::path root = sunny::test::MakeTempDir("partial");
@@ -128,7 +100,8 @@ TEST(FileHelpersTest, DeleteReportsPartialFailureAndGoesOn)
         chmod((root / folder).c_str(), 0777);
     chmod((root / "tree/locked").c_str(), 0555);
 
-    const int result = DeleteAsOrdinaryUser(root, "tree");
+    const int result = sunny::test::RunAsOrdinaryUser(
+        root, [&root] { return DeleteDirectoryTree((root / "tree").string()); });
     chmod((root / "tree/locked").c_str(), 0700);
     if (result < 0)
         GTEST_SKIP() << "cannot act as an ordinary user here";

@@ -1,6 +1,7 @@
 #include "game/data/ProfileManager.h"
 #include "game/data/ProfilesFile.h"
 #include "tests/game/data/GameDataFixture.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <iterator>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 
 namespace
 {
@@ -214,21 +214,28 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsTheOldFileAndIsReported)
 
 TEST_F(ProfileManagerTest, AReadOnlyFolderKeepsTheOldFileAndIsReported)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     {
         ProfileManager manager(folder);
         ProfileManager::NameFreeProfile(L"Ann");
         ASSERT_TRUE(ProfileManager::Save());
     }
     const std::string before = ReadBytes(path);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    ClearLastDataError();
-    ProfileManager::GetProfiles()[0].cash = 5;
-    const bool saved = ProfileManager::Save();
+    // Readable and passable by everyone, writable by nobody.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    fs::permissions(path, fs::perms::others_read, fs::perm_options::add);
+    const int failedAndReported =
+        sunny::test::RunAsOrdinaryUser(folder,
+                                       []
+                                       {
+                                           ClearLastDataError();
+                                           ProfileManager::GetProfiles()[0].cash = 5;
+                                           return !ProfileManager::Save() && !LastDataError().empty();
+                                       });
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(LastDataError().empty());
+    if (failedAndReported < 0)
+        GTEST_SKIP() << "cannot act as an ordinary user here";
+    EXPECT_EQ(failedAndReported, 1);
     EXPECT_EQ(ReadBytes(path), before);
 }
 
