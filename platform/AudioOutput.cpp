@@ -1,5 +1,7 @@
 #include "platform/AudioOutput.h"
 
+#include "platform/CrashSignals.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -45,6 +47,7 @@ SdlAudioSink::~SdlAudioSink()
 
 void SdlAudioSink::Callback(void* user, uint8_t* stream, int length)
 {
+    EnableCrashStackForThread();
     auto* self = static_cast<SdlAudioSink*>(user);
     const size_t frames = static_cast<size_t>(length) / 4;
     if (self->mMixer == nullptr)

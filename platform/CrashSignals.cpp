@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <ucontext.h>
@@ -125,16 +126,37 @@ void Handler(int signalNumber, siginfo_t* info, void* rawContext)
 }
 } // namespace
 
+namespace
+{
+// The alternate stack of a thread other than the first, from the heap: taken off and freed when the
+// thread ends.
+class ThreadAltStack
+{
+  public:
+    ThreadAltStack() : memory(new char[kAltStackSize])
+    {
+        stack_t alt{};
+        alt.ss_sp = memory.get();
+        alt.ss_size = kAltStackSize;
+        sigaltstack(&alt, nullptr);
+    }
+    ~ThreadAltStack()
+    {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    ThreadAltStack(const ThreadAltStack&) = delete;
+    ThreadAltStack& operator=(const ThreadAltStack&) = delete;
+
+  private:
+    std::unique_ptr<char[]> memory;
+};
+} // namespace
+
 void EnableCrashStackForThread()
 {
-    // Threads other than the first get their stack from the heap; it lives as long as the thread.
-    static thread_local char* stack = nullptr;
-    if (stack == nullptr)
-        stack = new char[kAltStackSize];
-    stack_t alt{};
-    alt.ss_sp = stack;
-    alt.ss_size = kAltStackSize;
-    sigaltstack(&alt, nullptr);
+    static thread_local ThreadAltStack stack;
 }
 
 bool InstallCrashSignals(CrashCallback callback)

@@ -43,7 +43,8 @@ struct CrashEvent
 using CrashCallback = void (*)(const CrashEvent& event);
 
 // Installs the handlers for the calling thread's process and an alternate stack for the calling
-// thread; other threads get an alternate stack through EnableCrashStackForThread.
+// thread; other threads get an alternate stack through EnableCrashStackForThread (once per thread;
+// later calls do nothing), so that a stack overflow there is reported too.
 bool InstallCrashSignals(CrashCallback callback);
 void RemoveCrashSignals();
 void EnableCrashStackForThread();

@@ -7,6 +7,7 @@
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
 #include "platform/Clock.h"
+#include "platform/CrashSignals.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -45,6 +46,7 @@ void QuibAppBase::Run()
         mLoadingThread = std::thread(
             [this]
             {
+                platform::EnableCrashStackForThread();
                 LoadingThreadProc();
                 DebugOutput(FormatString("Resource Loading Time: %d\r\n",
                                          int(platform::GetTickCount() - mTimeLoaded)));
