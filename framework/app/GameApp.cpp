@@ -17,6 +17,7 @@
 #include "ui/Board.h"
 #include "ui/DistributorScreen.h"
 #include "ui/LogoScreen.h"
+#include "ui/Menu.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetManager.h"
 
@@ -88,7 +89,9 @@ void GameApp::OnWindowClassesReady()
 void GameApp::StoreDataVersion(int version)
 {
     mDataVersion = version;
-    SaveSettings(); // at once: a crash before shut-down must not repeat the cache deletion
+    // At once, and only the version: a crash before shut-down must not repeat the cache deletion,
+    // and the other settings (the run in progress among them) stay as start-up wrote them.
+    WriteVersionFile();
 }
 
 std::string GameApp::GetCacheFolder()
@@ -110,12 +113,7 @@ void GameApp::Initialize()
         mMusicInterface->SetVolume(1.0);
 
     Assets counting(this, true);
-    {
-        std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
-        for (int kind = 0; kind < 5; ++kind)
-            if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
-                SetCursorImage(kind, image);
-    }
+    ApplyCursorImages();
     Fonts fontCount(mFontFactory, true);
     AnimationStats animationCount(true);
     mLoadingStepsTotal =
@@ -140,16 +138,16 @@ void GameApp::Initialize()
 void GameApp::LoadingThreadProc()
 {
     Assets assets(this, false);
-    // The cursors come from the persistent group, loaded just now.
-    {
-        std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
-        for (int kind = 0; kind < 5; ++kind)
-            if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
-                SetCursorImage(kind, image);
-    }
-    SetMusicVolume(GetMusicVolume());
-    SetSfxVolume(GetSfxVolume());
-    Fonts fonts(mFontFactory, false);
+    // The cursors come from the persistent group, loaded just now; the cursors, the window and the
+    // volumes (which muting changes) are the main thread's, so it applies them.
+    RunOnMainThread(
+        [this]
+        {
+            ApplyCursorImages();
+            SetMusicVolume(GetMusicVolume());
+            SetSfxVolume(GetSfxVolume());
+        });
+    Fonts fonts(mFontFactory, false, [this] { AdvanceLoadingProgress(); });
     Constants constants;
     AdvanceLoadingProgress();
     AnimationStats animations(false, [this] { AdvanceLoadingProgress(); });
@@ -158,6 +156,14 @@ void GameApp::LoadingThreadProc()
     OpenLog(mLogging, mProductName);
     ::WriteLogLine(FormatWideString(L"Started %s, version %s", StringToWString(mProductName).c_str(),
                                     StringToWString(mProductVersion).c_str()));
+}
+
+void GameApp::ApplyCursorImages()
+{
+    std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
+    for (int kind = 0; kind < 5; ++kind)
+        if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
+            SetCursorImage(kind, image);
 }
 
 void GameApp::OnLoadingDone()
@@ -330,8 +336,7 @@ void GameApp::LostFocusHook()
         return;
     ++mPauseCount;
     SetCursor(0);
-    if (mBoard)
-        mBoard->SetPaused(mPauseCount > 0);
+    ApplyPause();
 }
 
 void GameApp::GotFocusHook()
@@ -341,8 +346,17 @@ void GameApp::GotFocusHook()
         return;
     if (mPauseCount > 0)
         --mPauseCount;
+    ApplyPause();
+}
+
+void GameApp::ApplyPause()
+{
     if (mBoard)
         mBoard->SetPaused(mPauseCount > 0);
+    // The current menu takes the mouse again only with the focus back.
+    if (MenuHost* menus = GetMenuHost())
+        if (Menu* current = menus->GetCurrentMenu())
+            current->SetCurrent(mPauseCount == 0);
 }
 
 void GameApp::SaveSettings()
