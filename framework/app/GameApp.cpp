@@ -402,6 +402,14 @@ std::unique_ptr<Image> GameApp::LoadAssetImage(const std::string& path, const Im
     image->mColumns = attributes.cols > 0 ? attributes.cols : 1;
     image->mRows = attributes.rows > 0 ? attributes.rows : 1;
     image->mFlags |= attributes.Flags();
+    if (attributes.HasCelRect())
+    {
+        image->mOffsetSet = 1;
+        image->mOffsetX = float(attributes.offsetX);
+        image->mOffsetY = float(attributes.offsetY);
+        image->mFrameWidth = attributes.celWidth;
+        image->mFrameHeight = attributes.celHeight;
+    }
     return image;
 }
 
