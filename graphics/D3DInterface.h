@@ -118,8 +118,13 @@ class D3DInterface
     Image* GetScratchImage(int index);
     // Tests: lose the device (the next scene fails, as a real loss does).
     void InjectDeviceLoss();
-    // Tests: how many window system cursors were made and are kept.
+    // Tests: how many window system cursors were made and are kept, and the one of an image.
     size_t GetSystemCursorCount() const { return mSystemCursors.size(); }
+    SDL_Cursor* FindSystemCursor(Image* image) const
+    {
+        const auto it = mSystemCursors.find(image);
+        return it == mSystemCursors.end() ? nullptr : it->second;
+    }
     int32_t GetHotspotX() const { return mHotspotX; }
     int32_t GetHotspotY() const { return mHotspotY; }
     bool IsSoftwareCursor() const { return mSoftwareCursor; }
