@@ -185,3 +185,59 @@ TEST_F(MinigameTest, ADefinitionThatIsMissingOrEmptyEndsTheGameUnplayed)
     EXPECT_EQ(Start(L"odd"), nullptr);
     EXPECT_TRUE(screen->ends.empty());
 }
+
+TEST_F(MinigameTest, TheDemoContentHoldsEveryScriptConstantAndDefinitionTheGamesUse)
+{
+    for (const wchar_t* script : {L"minigame_background",
+                                  L"minigame_intro",
+                                  L"minigame_complete",
+                                  L"minigame_failed",
+                                  L"minigame_item_matched",
+                                  L"minigame_item_complete",
+                                  L"catch_background",
+                                  L"match_background",
+                                  L"slots_background",
+                                  L"catch_tutorial",
+                                  L"match_tutorial",
+                                  L"slots_tutorial",
+                                  L"catchable_item",
+                                  L"caught_item",
+                                  L"matchable_item",
+                                  L"init_matchable_item",
+                                  L"matchable_item_first_reveal",
+                                  L"flip_match_item",
+                                  L"matched_match_item",
+                                  L"return_match_item",
+                                  L"match_item_final_flip",
+                                  L"match_powerup",
+                                  L"slots_item",
+                                  L"powerup_slots_item",
+                                  L"matched_slots_item",
+                                  L"nomatch_slots_item"})
+        EXPECT_TRUE(HasAnimation(script)) << std::wstring(script).size();
+    for (const wchar_t* type : {L"catch", L"match", L"slots"})
+        for (const wchar_t* suffix : {L"-timer-bonus", L"-timer-bomb", L"-timer-penalty"})
+            EXPECT_GT(GetIntegerConstant(std::wstring(type) + suffix), 0);
+    for (const wchar_t* constant : {L"slots-x", L"slots-y", L"slots-dx", L"slots-dy", L"slots-match-delay",
+                                    L"slots-nomatch-delay", L"slots-final-timer"})
+        EXPECT_GT(GetIntegerConstant(constant), 0);
+    EXPECT_TRUE(IntegerConstants().Find(L"slots-stop-dy").has_value());
+
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* type;
+    };
+    for (const Case& c : {Case{L"catch_shells", L"catch"}, Case{L"match_shells", L"match"},
+                          Case{L"slots_snowflakes", L"slots"}})
+    {
+        Minigame* game = Start(c.name);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->type, c.type);
+        EXPECT_GT(game->totalTime, 0);
+        EXPECT_FALSE(screen->goals.empty());
+        screen->RemoveAllWidgets(true, true);
+        screen->goals.clear();
+        Tick();
+    }
+}

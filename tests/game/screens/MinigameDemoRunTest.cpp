@@ -9,9 +9,11 @@
 #include "game/screens/CatchMinigame.h"
 #include "game/screens/DemoGameApp.h"
 #include "game/screens/MatchMinigame.h"
+#include "game/screens/MinigameGoalItem.h"
 #include "game/screens/SlotsMinigame.h"
 #include "graphics/D3DInterface.h"
 #include "platform/SoftwareDevice.h"
+#include "ui/NamedTables.h"
 
 #include <cstdlib>
 #include <list>
@@ -40,6 +42,7 @@ class MinigamePlayer : public DemoGameApp
     Minigame* game = nullptr;
     int start = 0;
     int playingAt = -1;
+    bool caughtByClick = false;
 
   private:
     void SetUp()
@@ -94,8 +97,21 @@ class MinigamePlayer : public DemoGameApp
             if (played == 200)
                 Shutdown();
         }
-        else if (played == 300)
-            Shutdown();
+        else
+        {
+            // An item on the water clicked at its middle, photographed as it is caught.
+            if (played == 290)
+                for (Widget* child : game->children)
+                    if (auto* item = dynamic_cast<CatchItem*>(child); item != nullptr && item->y > 120)
+                    {
+                        Click(static_cast<int>(item->x) + item->width / 2,
+                              static_cast<int>(item->y) + item->height / 2);
+                        caughtByClick = item->caught;
+                        break;
+                    }
+            if (played == 296)
+                Shutdown();
+        }
     }
 };
 
@@ -125,12 +141,17 @@ TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
         else if (auto* slots = dynamic_cast<SlotsMinigame*>(app.game))
             EXPECT_LT(slots->columns[0]->state, SlotsColumn::kSpinning); // stopped, maybe on a power-up
         else
-        {
-            int items = 0;
-            for (Widget* child : app.game->children)
-                items += dynamic_cast<CatchItem*>(child) != nullptr ? 1 : 0;
-            EXPECT_GT(items, 0);
-        }
+            EXPECT_TRUE(app.caughtByClick);
+        // The content's sounds and reel window are loaded; every goal and item shows its picture.
+        for (const wchar_t* sound : {L"correct1", L"correct2", L"correct3", L"incorrect"})
+            EXPECT_GT(FindNamedSoundId(sound), 0) << std::wstring(sound).size();
+        EXPECT_NE(FindNamedImage(L"minigame_3_top"), nullptr);
+        for (const MinigameGoalItem* goal : app.screen->goals)
+            EXPECT_NE(goal->image, nullptr) << goal->itemName.size();
+        for (Widget* child : app.game->children)
+            if (auto* item = dynamic_cast<AnimationWidget*>(child);
+                item != nullptr && item->FindVariable(L"item"))
+                EXPECT_NE(item->image, nullptr) << item->FindVariable(L"item")->size();
 
         platform::Device* device = app.mD3D->GetDevice();
         ASSERT_NE(device, nullptr);
