@@ -52,7 +52,8 @@ int CatchMinigame::HandleCustomCommand(const ConditionalElement& command)
     if (command.word == L"powerup")
     {
         const Powerup powerup{GetAttribute(L"item"), GetAttributeInt(L"effect")};
-        for (int i = GetIntAttributeOr(L"bias", 1); i > 0; --i)
+        // The weight is bounded so that a stray value cannot fill the memory.
+        for (int i = std::min(GetIntAttributeOr(L"bias", 1), kMaxBias); i > 0; --i)
             powerups.push_back(powerup);
         return 2;
     }

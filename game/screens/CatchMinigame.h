@@ -40,6 +40,9 @@ class CatchMinigame : public Minigame
         int effect;
     };
 
+    // The largest "bias" a power-up is given.
+    static constexpr int kMaxBias = 1000;
+
     CatchMinigame(const MinigameDef& definition, MinigameOwner& owner);
 
     void Update() override;

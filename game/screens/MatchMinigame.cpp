@@ -54,7 +54,8 @@ int MatchMinigame::HandleCustomCommand(const ConditionalElement& command)
         return Minigame::HandleCustomCommand(command);
     const std::wstring item = GetAttribute(L"item");
     const int effect = GetAttributeInt(L"effect");
-    const int count = GetIntAttributeOr(L"count", match ? 2 : 1);
+    // The table is bounded so that a stray count cannot fill the memory.
+    const int count = std::min(GetIntAttributeOr(L"count", match ? 2 : 1), kMaxCardsPerCommand);
     for (int i = 0; i < count; ++i)
     {
         auto* card = new MatchItem(item, effect, match, *this);

@@ -34,6 +34,9 @@ class MatchItem : public AnimationWidget
 class MatchMinigame : public Minigame
 {
   public:
+    // The most cards one "match" or "powerup" command makes.
+    static constexpr int kMaxCardsPerCommand = 100;
+
     MatchMinigame(const MinigameDef& definition, MinigameOwner& owner);
 
     void Update() override;

@@ -97,6 +97,13 @@ TEST_F(CatchTest, PowerupsAreWeightedByTheirBias)
     EXPECT_EQ(picked.count(L"never"), 0u);
     EXPECT_GT(picked[L"clock"], 2 * picked[L"bomb"]);
     EXPECT_GT(picked[L"bomb"], 0);
+
+    // A stray weight is bounded.
+    DefineMinigame(L"heavy",
+                   {{L"minigame", {{L"type", L"catch"}, {L"time", L"1000"}}},
+                    {L"powerup", {{L"item", L"clock"}, {L"effect", L"1"}, {L"bias", L"2000000000"}}}});
+    auto* heavy = Start<CatchMinigame>(L"heavy");
+    EXPECT_EQ(heavy->powerups.size(), static_cast<std::size_t>(CatchMinigame::kMaxBias));
 }
 
 TEST_F(CatchTest, AClickCountsOnceAndPowerupsNeverTouchTheGoals)

@@ -57,6 +57,13 @@ TEST_F(MatchTest, TheDealIsAShuffleOfTheSeededGenerator)
     SeedRandom(kSeed);
     game = Start<MatchMinigame>(L"pairs");
     EXPECT_EQ(Deal(), first);
+
+    // A stray count is bounded.
+    screen->RemoveAllWidgets(true, true);
+    DefineMinigame(L"crowd", {{L"minigame", {{L"type", L"match"}, {L"time", L"1000"}}},
+                              {L"match", {{L"item", L"a"}, {L"count", L"2000000000"}}}});
+    game = Start<MatchMinigame>(L"crowd");
+    EXPECT_EQ(game->cards.size(), static_cast<std::size_t>(MatchMinigame::kMaxCardsPerCommand));
 }
 
 TEST_F(MatchTest, AScriptedGameClearsTheTableAndEndsWithTheFinalFlip)
