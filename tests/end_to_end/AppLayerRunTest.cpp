@@ -73,12 +73,12 @@ TEST(AppLayerRun, TheScreensaverEndsOnAKeyAClickOrAFourthMove)
         const char* script;
         bool ends;
     } cases[] = {
-        {"100 key SPACE\n", true},
-        {"100 click 500 400\n", true},
-        {"100 move 10 10\n101 move 20 10\n102 move 30 10\n103 move 40 10\n", true},
-        {"100 move 10 10\n101 move 20 10\n102 move 30 10\n103 move 30 10\n", false}, // jitter
+        {"20 key SPACE\n", true},
+        {"20 click 500 400\n", true},
+        {"20 move 10 10\n21 move 20 10\n22 move 30 10\n23 move 40 10\n", true},
+        {"20 move 10 10\n21 move 20 10\n22 move 30 10\n23 move 30 10\n", false}, // jitter
     };
-    const int limit = 400;
+    const int limit = 60;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.script);
@@ -89,7 +89,7 @@ TEST(AppLayerRun, TheScreensaverEndsOnAKeyAClickOrAFourthMove)
             << ReadWholeFile(dir / "run.log");
         const int updates = UpdateCount(ReadWholeFile(dir / "run.log"));
         if (c.ends)
-            EXPECT_LT(updates, 110);
+            EXPECT_LT(updates, 30);
         else
             EXPECT_EQ(updates, limit);
     }
