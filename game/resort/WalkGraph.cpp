@@ -109,8 +109,10 @@ void WalkGraph::ReadLine(std::string_view line)
             yField = yField.substr(0, third);
     }
     // "." repeats the field of the line before (0 before the first line).
-    const int x = !xField.empty() && xField[0] == '.' ? lastX : ReadNumber(xField);
-    const int y = !yField.empty() && yField[0] == '.' ? lastY : ReadNumber(yField);
+    const int x = std::clamp(!xField.empty() && xField[0] == '.' ? lastX : ReadNumber(xField), -kMaxCoordinate,
+                             kMaxCoordinate);
+    const int y = std::clamp(!yField.empty() && yField[0] == '.' ? lastY : ReadNumber(yField), -kMaxCoordinate,
+                             kMaxCoordinate);
     lastX = x;
     lastY = y;
     if (IndexOf(x, y) < 0 && NodeCount() >= kMaxNodes)
@@ -124,6 +126,8 @@ void WalkGraph::ReadLine(std::string_view line)
 
 bool WalkGraph::AddNode(int x, int y, std::string_view directions)
 {
+    x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
     Node allowed{x, y, false, false, false, false};
     for (const char c : directions)
     {

@@ -36,7 +36,10 @@ class WalkGraph
     static constexpr int kNoRoute = 0x3FFFFFFF;
     // A graph holds at most this many points: the route tables grow with the square of the count
     // and their computation with its cube. Lines past the limit are ignored and reported once.
-    static constexpr int kMaxNodes = 512;
+    static constexpr int kMaxNodes = 256;
+    // Coordinates are held within +-kMaxCoordinate, so no route cost (at most kMaxNodes straight
+    // lines) can reach kNoRoute or overflow.
+    static constexpr int kMaxCoordinate = 100000;
 
     // An empty graph; it becomes the current walk graph.
     WalkGraph();
@@ -52,8 +55,8 @@ class WalkGraph
     // buffer takes them in text mode: at most 79 characters at a time (a longer line goes on as a
     // further line), "\r\n" read as "\n".
     void ReadText(std::string_view text);
-    // Adds one point, or narrows the directions of a point listed before to those both lines
-    // allow. True when the point is new.
+    // Adds one point (its coordinates held within the limit), or narrows the directions of a
+    // point listed before to those both lines allow. True when the point is new.
     bool AddNode(int x, int y, std::string_view directions);
     // Computes the route tables; done by the level at its start, and by FindPath when points
     // were added since.

@@ -60,6 +60,8 @@ TEST(WalkGraphReader, LinesBecomePoints)
         {"numbers read as atoi reads them", "v<\t  12abc\t-7\n", {{12, -7, "v<"}}},
         {"a broken line makes what it can", "+\tjunk\n<\t\t\n", {{0, 0, "<"}}},
         {"the last line needs no line end", "+\t1\t2", {{1, 2, "^v<>"}}},
+        {"coordinates are held within the limit", "+\t99999999999\t-5000000\n",
+         {{WalkGraph::kMaxCoordinate, -WalkGraph::kMaxCoordinate, "^v<>"}}},
     };
     for (const Case& c : cases)
     {
