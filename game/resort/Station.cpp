@@ -42,6 +42,11 @@ Station::Station(const StationDef& def)
             resort->Attach(overlay);
         AddWidget(overlay);
     }
+    if (upgrade != nullptr && !upgrade->metadata.empty())
+    {
+        settingsScript.commands = upgrade->metadata;
+        StartScript(settingsScript);
+    }
     // The level, not the widget manager, chooses the cursor.
     hoverCursor = doFinger != 0;
     doFinger = 0;

@@ -3,6 +3,7 @@
 // upgrade level, owns its spots, and answers a click on a spot with an action for the merchant.
 // Every station class derives from it; a station type without a class of its own is a plain
 // Station.
+#include "framework/core/AnimationList.h"
 #include "game/data/GameData.h"
 #include "ui/AnimationWidget.h"
 
@@ -52,5 +53,8 @@ class Station : public AnimationWidget
     void AddSpot(StationSpot* spot);
 
   private:
+    // The upgrade's "metadata" elements, run as the station's own script: the station classes
+    // read their settings from its commands.
+    AnimationRecord settingsScript;
     bool hoverCursor;
 };

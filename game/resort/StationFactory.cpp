@@ -1,5 +1,6 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
+#include "game/resort/ItemStation.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SpawnStation.h"
 
@@ -9,6 +10,8 @@ Station* Resort::CreateStation(const StationDef& def)
 {
     if (def.type == L"spawn")
         return new SpawnStation(def);
+    if (def.type == L"item")
+        return new ItemStation(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)

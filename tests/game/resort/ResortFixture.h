@@ -28,6 +28,7 @@ class ResortTest : public ManagedWidgetTest<TestHost>
 {
   protected:
     static constexpr int kCheckmarkSound = 41;
+    static constexpr int kPickUpSound = 42;
 
     void SetUp() override
     {
@@ -44,6 +45,7 @@ class ResortTest : public ManagedWidgetTest<TestHost>
         profile = std::make_unique<Profile>();
         MakeCurrentProfile(*profile);
         GetNamedSoundTable().Set(L"checkmark_sound", kCheckmarkSound);
+        GetNamedSoundTable().Set(L"item_pick_up", kPickUpSound);
         SetScriptAudio(&audio);
     }
     void TearDown() override

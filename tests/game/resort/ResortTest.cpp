@@ -1,4 +1,6 @@
+#include "game/resort/CarriedItem.h"
 #include "game/resort/Customer.h"
+#include "game/resort/ItemStation.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
@@ -121,6 +123,38 @@ TEST_F(PlayResortTest, AClickOnASpotSendsTheMerchantThereWithABadge)
     manager->MouseDown(345, 350, 1);
     manager->MouseUp(345, 350, 1);
     EXPECT_EQ(merchant->ActionCount(), 0u);
+}
+
+TEST_F(PlayResortTest, TheShackHandsTheMerchantTowelsWhileAHandIsFree)
+{
+    PlayResort* level = StartLevel();
+    auto* shack = dynamic_cast<ItemStation*>(level->FindStationByName(L"shack"));
+    ASSERT_NE(shack, nullptr);
+    Frame(); // the station's script reads its item
+    EXPECT_EQ(shack->item.name, L"towel");
+    EXPECT_EQ(shack->item.image, L"towel");
+    EXPECT_EQ(shack->item.activity, L"dry");
+    EXPECT_EQ(shack->item.money, 5);
+    EXPECT_EQ(shack->item.moneyCopy, 5);
+    Merchant* merchant = level->merchant;
+    for (int click = 0; click < 3; ++click)
+    {
+        manager->MouseDown(760, 420, 1);
+        manager->MouseUp(760, 420, 1);
+    }
+    ASSERT_EQ(merchant->ActionCount(), 3u);
+    for (int frame = 0; frame < 1000 && merchant->ActionCount() > 0; ++frame)
+        Frame();
+    EXPECT_EQ(merchant->x, 760.0f);
+    EXPECT_EQ(merchant->y, 530.0f);
+    ASSERT_NE(merchant->FirstHand(), nullptr);
+    ASSERT_NE(merchant->SecondHand(), nullptr);
+    EXPECT_EQ(merchant->FirstHand()->item.name, L"towel");
+    EXPECT_TRUE(merchant->HoldsItem(L"towel"));
+    EXPECT_EQ(merchant->GetCarryName(), L"carry_double");
+    // The third pick-up finds both hands full: no sound, nothing taken.
+    EXPECT_EQ(std::count(audio.played.begin(), audio.played.end(), kPickUpSound), 2);
+    EXPECT_EQ(merchant->children.size(), 3u); // the figure and two items
 }
 
 TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
