@@ -5,6 +5,7 @@
 // what it carries, leaves run particles behind with a speed upgrade, keeps its z-order at the
 // bottom of its figure, and plays the level-end animation.
 #include "game/data/GameData.h"
+#include "game/resort/ItemDef.h"
 #include "ui/DynamicWidget.h"
 
 #include <list>
@@ -32,7 +33,8 @@ class Person : public DynamicWidget
     ~Person() override;
 
     virtual float GetSpeed() { return def.speed; }
-    virtual bool HasBlueHeartUpgrade(int item)
+    // Whether the person turns the heart an item gives into a blue one.
+    virtual bool HasBlueHeartUpgrade(const ItemDef& item)
     {
         (void)item;
         return false;

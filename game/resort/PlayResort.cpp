@@ -1,6 +1,6 @@
 #include "game/resort/PlayResort.h"
 
-#include "framework/core/StringHelpers.h"
+#include "game/data/MoneyText.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/SpawnStation.h"
@@ -69,6 +69,14 @@ void PlayResort::RemovedFromManager(WidgetManager* m)
     Resort::RemovedFromManager(m);
 }
 
+void PlayResort::SetPaused(const std::wstring& name, bool pause)
+{
+    if (name == L"right-click")
+        if (Merchant* current = GetCurrentMerchant())
+            current->rightClickDisabled = pause;
+    Resort::SetPaused(name, pause);
+}
+
 void PlayResort::AddCustomer(Customer* customer)
 {
     customers.push_back(customer);
@@ -105,7 +113,7 @@ void PlayResort::AddBubble(int x, int y, const std::wstring& reward, const wchar
 void PlayResort::ShowCashBubble(int amount, int x, int y, int pauseTime)
 {
     cash = std::max(0, cash + amount);
-    AddBubble(x + cashOffsetX, y + cashOffsetY, FormatWideString(L"%d", amount), L"money", pauseTime);
+    AddBubble(x + cashOffsetX, y + cashOffsetY, FormatMoneyInteger(amount), L"money", pauseTime);
 }
 
 void PlayResort::ShowTipBubble(int amount, int x, int y, int pauseTime)
@@ -113,7 +121,7 @@ void PlayResort::ShowTipBubble(int amount, int x, int y, int pauseTime)
     tips += amount;
     if (amount < 1)
         return;
-    AddBubble(x, y, FormatWideString(L"+%d", amount), L"tip", pauseTime);
+    AddBubble(x, y, L"+" + FormatMoneyInteger(amount), L"tip", pauseTime);
 }
 
 void PlayResort::SetCursor(int n)

@@ -46,6 +46,9 @@ class PlayResort : public Resort
     void UnlockCursor() { cursorLocked = false; }
     int GetCursor() const { return cursor; }
 
+    // "right-click" also stops the merchant's right click.
+    void SetPaused(const std::wstring& name, bool paused) override;
+
     // Puts a new customer into the level (it counts as present until it is removed).
     void AddCustomer(Customer* customer);
 

@@ -3,6 +3,7 @@
 #include "game/resort/ItemStation.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SpawnStation.h"
+#include "game/resort/Trash.h"
 
 #include <set>
 
@@ -12,6 +13,8 @@ Station* Resort::CreateStation(const StationDef& def)
         return new SpawnStation(def);
     if (def.type == L"item")
         return new ItemStation(def);
+    if (def.type == L"trash")
+        return new Trash(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)

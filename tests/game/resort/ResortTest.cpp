@@ -43,15 +43,20 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     EXPECT_GT(level->walkGraph.NodeCount(), 0);
     // The stations the resort starts with, in definition order.
     EXPECT_EQ(Names(level->stations), (std::vector<std::wstring>{L"arrivals", L"lemonade", L"loungers", L"shack",
-                                                                 L"surfboards", L"register", L"heartcloud"}));
+                                                                 L"surfboards", L"register", L"bin", L"heartcloud"}));
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
     EXPECT_EQ(Names(level->FindStationsByType(L"queue")), std::vector<std::wstring>{L"lemonade"});
     EXPECT_EQ(level->FindStationByName(L"Heartcloud"), nullptr);
     EXPECT_FALSE(level->customerSpots.empty());
-    // A type without a class of its own is said once, however many stations have it.
-    EXPECT_EQ(std::count(log.begin(), log.end(), L"Station type \"queue\" is built as a plain station"), 1);
+    // A type without a class of its own is said once, however many levels build it.
+    const std::wstring plain = L"Station type \"heartcloud\" is built as a plain station";
+    delete Resort::CreateStation(*FindStationDef(*level->resortDef, L"heartcloud"));
+    EXPECT_LE(std::count(log.begin(), log.end(), plain), 1);
+    log.clear();
+    delete Resort::CreateStation(*FindStationDef(*level->resortDef, L"heartcloud"));
+    EXPECT_TRUE(log.empty());
 
     ASSERT_NE(level->merchant, nullptr);
     EXPECT_EQ(GetCurrentMerchant(), level->merchant);
@@ -79,7 +84,7 @@ TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
     PlayResort* level = StartLevel();
     const std::vector<std::wstring> built = Names(level->stations);
     EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"surfboards", L"register",
-                                                L"heartcloud"}));
+                                                L"bin", L"heartcloud"}));
     EXPECT_EQ(level->FindStationByName(L"lemonade")->GetLevel(), 0);
     EXPECT_EQ(Progress().stationLevels.count(L"lemonade"), 0u);
     EXPECT_EQ(Progress().stationLevels.count(L"snackbar"), 0u);
