@@ -382,6 +382,9 @@ bool QuibAppBase::DrawFrame()
     mDrawing = false;
     if (!drew || int32_t(start - mNextDrawAllowed) < 0)
     {
+        // A frame drawn but held back by the pacing is presented at the next allowed pass.
+        if (drew)
+            mForceRedraw = true;
         mFrameNotDrawn = true;
         mUpdatedSinceDraw = false;
         return false;
