@@ -325,6 +325,8 @@ bool FontData::HandleCommand(const ListDataElement& params)
         }
         if (mFontLayerMap.count(name) != 0)
             return Error(L"Layer Already Exists");
+        if (mFontLayerMap.size() >= kMaxLayers)
+            return Error(L"Too Many Layers");
         mFontLayerMap.emplace(name, layer);
         return true;
     }

@@ -65,6 +65,10 @@ class FontData : public DescParser
     // Receives the text of a descriptor error (the application shows it as a fatal error).
     using ErrorHandler = void (*)(const std::string& text);
 
+    // A descriptor defines at most this many layers ("Too Many Layers"): every layer may hold a
+    // copy of another's glyphs, so an unbounded count could take all memory.
+    static constexpr size_t kMaxLayers = 256;
+
     FontData();
     ~FontData() override;
 

@@ -130,6 +130,22 @@ TEST_F(FontDescriptorTest, ErrorTextNamesTheLineAndCutsLongTexts)
     EXPECT_EQ(report.size() - line - std::string(" on Line 1:\r\n\r\n").size(), 255u); // the line, cut
 }
 
+// Every layer may copy another's glyphs, so the count is bounded: a descriptor of many copies
+// fails on the first layer too many, naming the file and the line.
+TEST_F(FontDescriptorTest, TheLayerCountIsBounded)
+{
+    std::string text = "CreateLayer L0;\nLayerSetCharWidths L0 ('a' 'b' 'c' 'd') (1 2 3 4);\n";
+    for (size_t i = 1; i < FontData::kMaxLayers; ++i)
+        text += "CreateLayerFrom L" + std::to_string(i) + " L0;\n";
+    ASSERT_TRUE(Make(text)->IsLoaded());
+    text += "CreateLayerFrom Extra L0;\nCreateLayerFrom More L0;\n";
+    auto font = Make(text);
+    EXPECT_FALSE(font->IsLoaded());
+    EXPECT_EQ(font->GetFontData()->GetErrorReport(),
+              "Font Descriptor Error in fonts/test.txt\r\nToo Many Layers on Line " +
+                  std::to_string(FontData::kMaxLayers + 2) + ":\r\n\r\nCreateLayerFrom Extra L0;");
+}
+
 TEST_F(FontDescriptorTest, DefinesAndRectLists)
 {
     auto font = Make("CreateHorzSpanRectList R (10 20 0 16) (5 7);\nDefine Name 'value';\ndefine Size 9;\n"
