@@ -122,6 +122,29 @@ TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
 }
 
+// Every layer of a font descriptor may copy another's glyphs: a descriptor of endless copies ends
+// the game with an error naming the file and the line, long before it could take all memory.
+TEST(StartUp, AFontDescriptorOfEndlessLayerCopiesEndsTheGameWithItsError)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-font-layers");
+    const auto content = dir / "content";
+    std::filesystem::copy(sunny::test::BinaryDir() / "demo", content, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(content / "fonts"))
+    {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ofstream descriptor(entry.path(), std::ios::app);
+        for (int i = 0; i < 10000; ++i)
+            descriptor << "CreateLayerFrom Copy" << i << " Main;\n";
+    }
+    const int code =
+        RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
+    EXPECT_NE(code, 0);
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_NE(log.find("FATAL ERROR: Font Descriptor Error in fonts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Too Many Layers on Line "), std::string::npos) << log;
+}
+
 TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
 {
     const struct
