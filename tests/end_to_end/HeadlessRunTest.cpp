@@ -289,11 +289,8 @@ TEST(HeadlessRun, AScriptedRunInDebugStepModeResumesAndEnds)
         << ReadWholeFile(dir / "run.log");
     // Held from tick 10 to tick 41 with one step between: about 30 of the 100 ticks ran no update.
     const std::string log = ReadWholeFile(dir / "run.log");
-    const size_t at = log.find("Update Count  = ");
-    ASSERT_NE(at, std::string::npos) << log;
-    const int updates = std::atoi(log.c_str() + at + 16);
-    EXPECT_GT(updates, 60) << log;
-    EXPECT_LT(updates, 80) << log;
+    EXPECT_GT(sunny::test::UpdateCount(log), 60) << log;
+    EXPECT_LT(sunny::test::UpdateCount(log), 80) << log;
 }
 
 // A crash in a working folder that cannot be written (here: one that was removed) keeps the report
