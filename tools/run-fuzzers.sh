@@ -50,6 +50,7 @@ for target in "${targets[@]}"; do
         fuzz_au) seed "$corpus" -name '*.au' ;;
         fuzz_wav) seed "$corpus" -name '*.wav' ;;
         fuzz_gamexml) seed "$corpus" -path '*properties*' -name '*.xml' ;;
+        fuzz_walkgraph) seed "$corpus" -path '*properties*' -name '*.txt' ;;
         fuzz_profiles) seed "$corpus" -name '*profile*.xml' ;;
         fuzz_settings) seed "$corpus" -name 'settings*.txt' ;;
         fuzz_input_script) seed "$corpus" -name '*.input' ;;

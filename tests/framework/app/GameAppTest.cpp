@@ -1,12 +1,18 @@
 #include "framework/app/GameApp.h"
 
+#include "framework/core/AnimationStats.h"
+#include "framework/core/FileHelpers.h"
 #include "framework/core/NameIdTable.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/ShaderPrograms.h"
 #include "tests/support/TestPaths.h"
 #include "ui/Board.h"
 #include "ui/DistributorScreen.h"
 #include "ui/LogoScreen.h"
+#include "ui/Menu.h"
 #include "ui/NamedTables.h"
+#include "ui/OpenMenuList.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -14,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -131,6 +138,47 @@ TEST_F(GameAppTest, TypedCodesAndNamedValues)
     EXPECT_EQ(game->GetNamedValue(L"anything"), L"");
 }
 
+TEST_F(GameAppTest, EveryDeviceSetUpGivesTheCompositedDrawModesTheDemoPrograms)
+{
+    // The demo content's blend sources; the device set-up makes the programs and lists them in
+    // the drawing context's table. A second set-up replaces them (the leak checker sees any
+    // program left behind), and the application takes them away when it goes.
+    std::filesystem::current_path(sunny::test::BinaryDir() / "demo");
+    const uint32_t backdrop = 0xFFFF8040u, source = 0xFF8040C0u;
+    for (int setUp = 0; setUp < 2; ++setUp)
+    {
+        game->CreateMainWindow();
+        for (const auto& [mode, blend] : {std::pair{DRAWMODE_MULTIPLY, &platform::BlendMultiply},
+                                          std::pair{DRAWMODE_OVERLAY, &platform::BlendOverlay},
+                                          std::pair{DRAWMODE_SOFTLIGHT, &platform::BlendSoftLight}})
+        {
+            SCOPED_TRACE(mode);
+            ASSERT_NE(Graphics::GetCompositeProgram(mode), nullptr);
+            Image target, sprite;
+            std::vector<uint32_t> pixels(4 * 4, backdrop);
+            target.SetBits(pixels.data(), 4, 4, false);
+            sprite.SetBits(&source, 1, 1, false);
+            {
+                Graphics g(&target);
+                g.SetDrawMode(mode);
+                g.DrawImageComposited(&sprite, 1, 2, FRect{0, 0, 1, 1});
+            }
+            const uint32_t* drawn = target.GetBits();
+            EXPECT_EQ(drawn[0], backdrop);
+            const uint32_t blended = drawn[2 * 4 + 1];
+            EXPECT_EQ(blended >> 24, 0xFFu);
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const float cb = float((backdrop >> shift) & 255) / 255, cs = float((source >> shift) & 255) / 255;
+                EXPECT_NEAR(double((blended >> shift) & 255), 255.0 * blend(cb, cs), 1.0) << shift;
+            }
+        }
+    }
+    game.reset();
+    EXPECT_EQ(Graphics::GetCompositeProgram(DRAWMODE_MULTIPLY), nullptr);
+    std::filesystem::current_path(sunny::test::BinaryDir());
+}
+
 namespace
 {
 // A game with the framework's own start-up screens; its menus reach it as the demo's do.
@@ -185,4 +233,97 @@ TEST(GameAppStartup, AMissingSplashIsSkippedAndAClickAtTheTickLimitShowsTheNextS
         EXPECT_NE(dynamic_cast<ScreenWidget*>(game.Dialog()), nullptr);
     }
     NamedImages().Clear();
+}
+
+TEST_F(GameAppTest, FocusChangesTurnTheCurrentMenuOffAndOnAgain)
+{
+    OpenMenuList menus;
+    SetMenuHost(&menus);
+    {
+        Menu menu(nullptr, false, false);
+        menus.SetCurrentMenu(&menu);
+        ASSERT_TRUE(menu.current);
+        game->LostFocusHook();
+        EXPECT_FALSE(menu.current);
+        game->GotFocusHook();
+        EXPECT_TRUE(menu.current);
+        menus.SetCurrentMenu(nullptr);
+    }
+    SetMenuHost(nullptr);
+}
+
+TEST_F(GameAppTest, AnImageWithACelRectangleInTheAssetListGetsIt)
+{
+    const std::string file = std::string(SUNNY_TEST_FIXTURES) + "/graphics/images/tiny";
+    ImageAttributes palm; // as the demo's "palm": offset 0,0 and a 64 x 96 cel
+    palm.celWidth = 64;
+    palm.celHeight = 96;
+    ImageAttributes shifted;
+    shifted.offsetX = 3;
+    shifted.offsetY = -2;
+    const struct
+    {
+        ImageAttributes attributes;
+        bool set;
+    } cases[] = {{palm, true}, {shifted, true}, {ImageAttributes(), false}};
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Image> image = game->LoadAssetImage(file, c.attributes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->mOffsetSet != 0, c.set);
+        EXPECT_EQ(image->mOffsetX, float(c.attributes.offsetX));
+        EXPECT_EQ(image->mOffsetY, float(c.attributes.offsetY));
+        EXPECT_EQ(image->mFrameWidth, c.attributes.celWidth);
+        EXPECT_EQ(image->mFrameHeight, c.attributes.celHeight);
+    }
+}
+
+// A new data version is stored alone: the run that start-up marked as in progress stays marked,
+// so a crash of this first run after an install is still seen as one.
+TEST_F(GameAppTest, ANewDataVersionIsStoredWithoutTouchingTheOtherSettings)
+{
+    SetAppDataDir(std::filesystem::current_path().string() + "/");
+    game->LoadSettings();
+    int32_t inProgress = 0;
+    ASSERT_TRUE(game->RegistryReadInteger("InProgress", inProgress));
+    ASSERT_EQ(inProgress, 1);
+    game->StoreDataVersion(7);
+    EXPECT_EQ(sunny::test::ReadWholeFile("version.txt"), "7");
+    ASSERT_TRUE(game->RegistryReadInteger("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 1);
+}
+
+// The loading thread reads the demo content; what belongs to the main thread (the cursors, the
+// volumes) waits for the main loop's next pass, and every counted loading step is done.
+TEST_F(GameAppTest, TheLoadingThreadLeavesTheCursorsToTheMainThreadAndCompletesItsProgress)
+{
+    std::filesystem::current_path(sunny::test::BinaryDir() / "demo");
+    game->mMainThreadId = std::this_thread::get_id();
+    {
+        Assets assets(game.get(), true);
+        Fonts fonts(game->mFontFactory, true);
+        AnimationStats animations(true);
+        game->mLoadingStepsTotal = assets.GetCount() + fonts.GetCount() + animations.GetCount() + 1;
+    }
+    game->mLoadingThreadStarted = true;
+    std::thread loading([this] { game->LoadingThreadProc(); });
+    loading.join();
+    EXPECT_EQ(game->mLoadingStepsDone.load(), game->mLoadingStepsTotal.load());
+    for (Image* cursor : game->mCursorImages)
+        EXPECT_EQ(cursor, nullptr);
+    game->RunMainThreadTasks();
+    EXPECT_EQ(game->mCursorImages[0], FindNamedImage(L"custom_pointer"));
+    EXPECT_NE(game->mCursorImages[4], nullptr);
+    game.reset();
+}
+
+// An error met on another thread shows on the main thread, which also owns the loop's timing.
+TEST_F(GameAppTest, AnErrorOnAnotherThreadIsShownByTheMainThread)
+{
+    game->mMainThreadId = std::this_thread::get_id();
+    game->mTimeOwed = 50.0;
+    std::thread([this] { game->FatalErrorBox(L"Broken file"); }).join();
+    EXPECT_EQ(game->mTimeOwed, 50.0); // not shown yet: the box resets the time owed
+    game->RunMainThreadTasks();
+    EXPECT_EQ(game->mTimeOwed, 0.0);
 }
