@@ -2,13 +2,13 @@
 
 #include "framework/core/FileHelpers.h"
 #include "framework/core/PakInterface.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/OggMemory.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -391,18 +391,8 @@ bool WriteCachedWav(const platform::SampleFormat& format, std::span<const uint8_
     if (path.empty())
         return false;
     const std::vector<uint8_t> bytes = EncodeWav(format, data);
-    const std::string target = ToDiskPath(path);
-    const std::string temporary = target + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok)
-        ok = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return platform::WriteFileAtomically(ToDiskPath(path), text).Written();
 }
 
 std::filesystem::path SoundCacheFolder()

@@ -1,15 +1,14 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FileAside.h"
 #include "platform/Folders.h"
 
 #include <cctype>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
 
 namespace platform
 {
@@ -317,40 +316,8 @@ bool SettingsStore::Save()
     const std::filesystem::path folder = mPath.parent_path();
     if (!folder.empty() && !CreatePrivateFolder(folder))
         return false;
-    const std::string text = Serialize();
-    std::filesystem::path temp = mPath;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!WriteFileAtomically(mPath, Serialize(), KeepBackup::Yes).Written())
         return false;
-    size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0)
-            break;
-        written += size_t(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code error;
-    if (!ok)
-    {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    if (std::filesystem::exists(mPath, error))
-    {
-        std::filesystem::path backup = mPath;
-        backup += ".bak";
-        std::filesystem::copy_file(mPath, backup, std::filesystem::copy_options::overwrite_existing, error);
-    }
-    std::filesystem::rename(temp, mPath, error);
-    if (error)
-    {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
     mDirty = false;
     return true;
 }

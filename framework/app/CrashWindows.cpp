@@ -4,6 +4,7 @@
 #include "framework/app/RunDriver.h"
 #include "framework/core/CrashReport.h"
 #include "framework/core/HTTPTransfer.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/RunOptions.h"
 #include "platform/SdlPresenter.h"
@@ -77,15 +78,7 @@ std::string DemangleNames(const std::string& report)
 
 bool SaveReport(const std::string& path, const std::string& report)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.write(report.data(), std::streamsize(report.size())) || !file.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    return platform::WriteFileAtomically(path, report).Written();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/StringHelpers.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,17 +119,8 @@ void QuibAppBase::ReadVersionFile()
 
 void QuibAppBase::WriteVersionFile()
 {
-    const std::string path = GetAppDataDir() + "version.txt";
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::trunc);
-        if (!file)
-            return;
-        file << mDataVersion;
-        if (!file.flush())
-            return;
-    }
-    std::rename(temp.c_str(), path.c_str());
+    // A version file that cannot be written is written again at the next start.
+    platform::WriteFileAtomically(GetAppDataDir() + "version.txt", std::to_string(mDataVersion));
 }
 
 void QuibAppBase::LoadSettings()

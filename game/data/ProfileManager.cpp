@@ -1,7 +1,9 @@
 #include "game/data/ProfileManager.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 #include "game/data/ProfilesFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileAside.h"
 #include "platform/Folders.h"
 
@@ -266,12 +268,14 @@ int ProfileManager::NameFreeProfile(const std::wstring& name)
         for (auto& [resortName, record] : leaving.resorts)
             UndoPendingPurchases(leaving, record);
         const std::filesystem::path aside = platform::FreeAsidePath(ProfilesPath(), "replaced");
-        std::wstring error = L"no free file name";
-        if (!aside.empty() &&
-            WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
+        const platform::AtomicWriteResult written =
+            aside.empty() ? platform::AtomicWriteResult{"no free file name", {}}
+                          : platform::WriteFileAtomically(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)),
+                                                          platform::KeepBackup::Yes);
+        if (written.Written())
             DataLog(L"The replaced player was kept as " + PathText(aside));
         else
-            DataLog(L"The replaced player could not be written aside: " + error);
+            DataLog(L"The replaced player could not be written aside: " + Utf8ToWString(written.error));
     }
     // The slot is reset before it becomes current, so nothing points into replaced progress.
     SetProfileName(index, name);
@@ -296,14 +300,15 @@ bool ProfileManager::Save()
             UndoPendingPurchases(profile, record);
 
     platform::CreatePrivateFolder(gFolder);
-    std::wstring error;
-    if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), error))
+    const platform::AtomicWriteResult written = platform::WriteFileAtomically(
+        path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), platform::KeepBackup::Yes);
+    if (!written.Written())
     {
-        DataReportError(L"The profiles could not be saved: " + error);
+        DataReportError(L"The profiles could not be saved: " + Utf8ToWString(written.error));
         return false;
     }
-    if (!error.empty())
-        DataLog(error);
+    if (!written.backupError.empty())
+        DataLog(Utf8ToWString(written.backupError));
     return true;
 }
 

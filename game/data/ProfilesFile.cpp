@@ -1,11 +1,5 @@
 #include "game/data/ProfilesFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
-
 namespace
 {
 std::wstring Number(int value)
@@ -23,42 +17,6 @@ std::wstring Attribute(const wchar_t* name, int value)
     return std::wstring(name) + L"=\"" + Number(value) + L"\"";
 }
 
-std::wstring Narrow(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
-std::wstring ErrnoText(const std::string& what, const std::filesystem::path& path, int error)
-{
-    return Narrow(what + " '" + path.string() + "': " + std::strerror(error));
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 } // namespace
 
 std::wstring EscapeXmlText(const std::wstring& text)
@@ -172,53 +130,4 @@ std::string EncodeUtf16LE(const std::wstring& text)
             put(static_cast<unsigned>(code));
     }
     return bytes;
-}
-
-bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string& bytes, std::wstring& error)
-{
-    const std::filesystem::path folder = path.parent_path();
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::filesystem::path backup = path;
-    backup += ".bak";
-
-    // Only the player may read the file: it is nobody else's business.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
-        error = ErrnoText("Cannot create", temporary, errno);
-        return false;
-    }
-    const bool written = WriteAll(fd, bytes);
-    const int writeError = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed)
-    {
-        error = ErrnoText("Cannot write", temporary, !written ? writeError : !synced ? syncError : errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-
-    // The current file becomes the backup (a second name for it, so the path never goes missing).
-    std::error_code code;
-    if (std::filesystem::exists(path, code))
-    {
-        ::unlink(backup.c_str());
-        if (::link(path.c_str(), backup.c_str()) != 0)
-        {
-            std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, code);
-            if (code)
-                error = Narrow("Cannot keep a backup '" + backup.string() + "': " + code.message());
-        }
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = ErrnoText("Cannot replace", path, errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The text of "profiles.xml" and the safe way it reaches the disk. The file is UTF-16
+// The text of "profiles.xml". The file is UTF-16
 // little-endian with a byte-order mark; its layout is fixed (older builds read it byte for byte
 // the same way), and every text between quotes is escaped so that any name reads back unchanged.
 #include "game/data/Profile.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,3 @@ std::wstring FormatProfileState(const Profile& profile);
 // UTF-16LE bytes; characters beyond U+FFFF become surrogate pairs.
 std::string EncodeUtf16LE(const std::wstring& text);
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to the disk, keeps the current
-// file as `path` + ".bak" and renames the new one over `path`. On failure the old file is left
-// as it was, the temporary file is removed, `error` says what failed, and false is returned.
-bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string& bytes, std::wstring& error);

@@ -17,11 +17,6 @@ std::string ReadBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class ProfilesFileTest : public testing::Test
 {
   protected:
@@ -76,37 +71,5 @@ TEST_F(ProfilesFileTest, EscapingCoversEveryCharacterThatBreaksAnAttribute)
     EXPECT_EQ(EscapeXmlText(L"a&b<c>d\"e'f  g"), L"a&amp;b&lt;c&gt;d&quot;e&apos;f  g");
     EXPECT_EQ(EncodeUtf16LE(std::wstring(1, wchar_t(0x1F600))), std::string("\x3D\xD8\x00\xDE", 4));
     EXPECT_EQ(EncodeUtf16LE(L"\xE9\x4E2D"), std::string("\xE9\x00\x2D\x4E", 4));
-}
-
-TEST_F(ProfilesFileTest, AtomicWriteKeepsTheOldVersionAsBackup)
-{
-    const auto folder = sunny::test::MakeTempDir("atomic");
-    const auto path = folder / "profiles.xml";
-    std::wstring error;
-    ASSERT_TRUE(WriteFileKeepingBackup(path, "first", error)) << std::string(error.begin(), error.end());
-    ASSERT_TRUE(WriteFileKeepingBackup(path, "second", error));
-    EXPECT_EQ(ReadBytes(path), "second");
-    EXPECT_EQ(ReadBytes(folder / "profiles.xml.bak"), "first");
-    EXPECT_FALSE(std::filesystem::exists(folder / "profiles.xml.tmp"));
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_all,
-              std::filesystem::perms::none);
-}
-
-TEST_F(ProfilesFileTest, AFailedWriteLeavesTheOldFileAndSaysWhy)
-{
-    const auto folder = sunny::test::MakeTempDir("failing");
-    const auto path = folder / "profiles.xml";
-    WriteBytes(path, "precious");
-    // The temporary file cannot be created where a folder stands (whatever the user's rights).
-    std::filesystem::create_directory(folder / "profiles.xml.tmp");
-    std::wstring error;
-    EXPECT_FALSE(WriteFileKeepingBackup(path, "new", error));
-    EXPECT_NE(error.find(L"profiles.xml.tmp"), std::wstring::npos);
-    EXPECT_EQ(ReadBytes(path), "precious");
-
-    // A folder that does not exist fails the same way.
-    error.clear();
-    EXPECT_FALSE(WriteFileKeepingBackup(folder / "missing" / "profiles.xml", "new", error));
-    EXPECT_FALSE(error.empty());
 }
 } // namespace
