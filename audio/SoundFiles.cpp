@@ -6,9 +6,8 @@
 #include "platform/Folders.h"
 #include "platform/OggMemory.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -103,15 +102,19 @@ bool ReadAndDecode(const std::string& path, DecodedSound& out,
 bool GetLastWriteTime(const std::string& name, uint64_t& time)
 {
     time = 0;
-    struct stat info
-    {
-    };
-    if (stat(ResolveDiskPath(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const std::filesystem::path disk = ResolveDiskPath(name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(disk, error))
         return false;
-    // Seconds between 1601-01-01 and 1970-01-01.
-    constexpr int64_t kEpochOffset = 11644473600LL;
-    const int64_t seconds = static_cast<int64_t>(info.st_mtim.tv_sec) + kEpochOffset;
-    time = static_cast<uint64_t>(seconds) * 10000000ull + static_cast<uint64_t>(info.st_mtim.tv_nsec / 100);
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(disk, error);
+    if (error)
+        return false;
+    // Ticks of 100 ns since 1601-01-01, which lies 11644473600 seconds before 1970-01-01.
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    constexpr int64_t kEpochOffset = 11644473600LL * 10000000LL;
+    const Ticks since1970 =
+        std::chrono::duration_cast<Ticks>(std::chrono::file_clock::to_sys(written).time_since_epoch());
+    time = static_cast<uint64_t>(since1970.count() + kEpochOffset);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
 
-#include <SDL.h>
 
 #include <cstdio>
 
@@ -70,7 +69,7 @@ const char* D3DInterface::GetResultName(int code)
     }
 }
 
-int D3DInterface::Init(SDL_Window* window, bool windowed, bool stretch)
+int D3DInterface::Init(platform::Window* window, bool windowed, bool stretch)
 {
     std::lock_guard<std::recursive_mutex> device(mDeviceLock);
     std::lock_guard<std::recursive_mutex> registry(mRegistryLock);
@@ -80,7 +79,7 @@ int D3DInterface::Init(SDL_Window* window, bool windowed, bool stretch)
     return result;
 }
 
-int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
+int D3DInterface::InitLocked(platform::Window* window, bool windowed, bool stretch)
 {
     using namespace platform;
     mD3D = Direct3DCreate9();
@@ -108,11 +107,12 @@ int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
     if (!found)
         return RESULT_INVALID_COLORDEPTH;
 
-    mWindow = window;
+    // A headless window has no pointer images and no size of its own: the host's size is used.
+    mWindow = window != nullptr && !window->IsHeadless() ? window : nullptr;
     mWindowed = windowed;
     int32_t requestedW = mHost->GetWidth(), requestedH = mHost->GetHeight();
-    if (windowed && window != nullptr)
-        SDL_GetWindowSize(window, &requestedW, &requestedH);
+    if (windowed && mWindow != nullptr)
+        mWindow->GetClientSize(requestedW, requestedH);
     mRequestedRatio = Ratio(requestedW, requestedH);
     mDesktopRatio = Ratio(mD3D->DesktopWidth(), mD3D->DesktopHeight());
     mDisplayWidth = requestedW;
@@ -179,7 +179,7 @@ int D3DInterface::InitLocked(SDL_Window* window, bool windowed, bool stretch)
     params.backBufferHeight = mDisplayHeight;
     params.backBufferFormat = mDisplayFormat;
     params.windowed = windowed;
-    params.window = window;
+    params.window = mWindow;
     if (Failed(mD3D->CreateDevice(0, params, &mDevice)) || !mDevice)
         return RESULT_DIRECTX_CREATE_FAIL;
     mDevice->SetTransform(TS_WORLD, D3DMatrix::Identity());
@@ -550,28 +550,20 @@ bool D3DInterface::ShowSystemCursorImage(Image* image, int hotspotX, int hotspot
         if (image->IsPremultiplied())
             for (uint32_t& p : pixels)
                 p = UnpremultiplyPixel(p);
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels.data(), image->mWidth, image->mHeight, 32, image->mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (surface == nullptr)
-            return false;
-        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotspotX, hotspotY);
-        SDL_FreeSurface(surface);
-        if (cursor == nullptr)
+        const platform::Window::CursorImage cursor =
+            mWindow->MakeCursorImage(pixels.data(), image->mWidth, image->mHeight, hotspotX, hotspotY);
+        if (cursor == 0)
             return false;
         made = mSystemCursors.emplace(image, cursor).first;
     }
-    SDL_SetCursor(made->second);
-    SDL_ShowCursor(SDL_ENABLE);
+    mWindow->ShowCursorImage(made->second);
     return true;
 }
 
 void D3DInterface::FreeSystemCursors()
 {
-    if (mSystemCursors.empty())
-        return;
-    SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [image, cursor] : mSystemCursors)
-        SDL_FreeCursor(cursor);
+        mWindow->FreeCursorImage(cursor);
     mSystemCursors.clear();
 }
 
@@ -627,9 +619,7 @@ void D3DInterface::UnregisterImage(Image* image)
         auto cursor = mSystemCursors.find(image);
         if (cursor != mSystemCursors.end())
         {
-            if (SDL_GetCursor() == cursor->second)
-                SDL_SetCursor(SDL_GetDefaultCursor());
-            SDL_FreeCursor(cursor->second);
+            mWindow->FreeCursorImage(cursor->second);
             mSystemCursors.erase(cursor);
         }
         if (mCurrentTarget == image)

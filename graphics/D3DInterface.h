@@ -10,6 +10,7 @@
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 #include "platform/SoftwareDevice.h"
+#include "platform/Window.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,8 +21,6 @@
 #include <string>
 #include <vector>
 
-struct SDL_Cursor;
-struct SDL_Window;
 class ShaderProgram;
 
 // Result codes of Init.
@@ -50,7 +49,7 @@ class D3DInterface
     D3DInterface& operator=(const D3DInterface&) = delete;
 
     // Set-up of the adapter object and the device; window none: headless.
-    int Init(SDL_Window* window, bool windowed, bool stretch);
+    int Init(platform::Window* window, bool windowed, bool stretch);
     void Cleanup();
     static const char* GetResultName(int code);
     Image* GetScreenImage() { return mDrawBuffer; }
@@ -122,10 +121,10 @@ class D3DInterface
     void InjectDeviceLoss();
     // Tests: how many window system cursors were made and are kept, and the one of an image.
     size_t GetSystemCursorCount() const { return mSystemCursors.size(); }
-    SDL_Cursor* FindSystemCursor(Image* image) const
+    platform::Window::CursorImage FindSystemCursor(Image* image) const
     {
         const auto it = mSystemCursors.find(image);
-        return it == mSystemCursors.end() ? nullptr : it->second;
+        return it == mSystemCursors.end() ? 0 : it->second;
     }
     int32_t GetHotspotX() const { return mHotspotX; }
     int32_t GetHotspotY() const { return mHotspotY; }
@@ -142,7 +141,7 @@ class D3DInterface
     std::atomic<int32_t> mCursorX{0}, mCursorY{0};
 
   private:
-    int InitLocked(SDL_Window* window, bool windowed, bool stretch);
+    int InitLocked(platform::Window* window, bool windowed, bool stretch);
     void Layout(bool stretch, int32_t requestedWidth, int32_t requestedHeight);
     void ReleaseDevice();
     // Shows the image as the window system's cursor (one made per image, kept until the device
@@ -166,7 +165,7 @@ class D3DInterface
     Image* mScratch[3] = {nullptr, nullptr, nullptr};
     bool mReady = false;
     bool mInScene = false;
-    SDL_Window* mWindow = nullptr;
+    platform::Window* mWindow = nullptr; // none when headless
     std::set<Image*> mImages;
     std::set<void*> mFonts;
     std::set<ShaderProgram*> mShaderPrograms;
@@ -177,7 +176,7 @@ class D3DInterface
     D3DCursorWidget* mCursorWidget = nullptr;
     bool mSoftwareCursor = true;
     int32_t mHotspotX = 0, mHotspotY = 0;
-    std::map<Image*, SDL_Cursor*> mSystemCursors;
+    std::map<Image*, platform::Window::CursorImage> mSystemCursors;
     // What was last sent: draw state and scissor.
     DrawSettings mCache;
     bool mCacheValid = false;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -261,5 +262,12 @@ bool SpawnDetached(const char* program, const char* const* extraEnvironment)
     setsid();
     execve(program, arguments, environment);
     _exit(127);
+}
+std::string DescribeSystem()
+{
+    utsname name{};
+    if (uname(&name) != 0)
+        return {};
+    return std::string(name.sysname) + " " + name.release + " " + name.machine;
 }
 } // namespace platform

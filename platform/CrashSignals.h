@@ -6,6 +6,7 @@
 // it would have without the handler.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform
 {
@@ -56,4 +57,8 @@ bool WriteFileFromSignal(const char* path, const char* data, size_t size);
 // ("NAME=VALUE", a null-terminated list) in place of inherited entries of the same name; safe in a
 // signal handler.
 bool SpawnDetached(const char* program, const char* const* extraEnvironment);
+
+// The system a report was written on: kernel name, release and machine, such as
+// "Linux 6.1.0 x86_64"; empty when the system does not say.
+std::string DescribeSystem();
 } // namespace platform

@@ -100,6 +100,13 @@ std::filesystem::path GetDesktopFolder()
     return GetHomeFolder();
 }
 
+std::filesystem::path GetProgramPath()
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+
 bool CreatePrivateFolder(const std::filesystem::path& folder)
 {
     if (folder.empty())

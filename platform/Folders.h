@@ -22,4 +22,7 @@ std::filesystem::path GetDesktopFolder();
 // Creates the folder and any missing parents. Folders that this call creates are private to the
 // user (mode 0700); an existing folder is left as it is. True when the folder exists afterwards.
 bool CreatePrivateFolder(const std::filesystem::path& folder);
+
+// The running program's own file; empty when the system does not say.
+std::filesystem::path GetProgramPath();
 } // namespace platform

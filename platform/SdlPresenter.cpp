@@ -1,11 +1,14 @@
 #include "platform/SdlPresenter.h"
 
+#include "platform/Window.h"
+
 #include <SDL.h>
 
 namespace platform
 {
-SdlPresenter::SdlPresenter(SDL_Window* window, int32_t width, int32_t height) : width_(width), height_(height)
+SdlPresenter::SdlPresenter(const Window& shownIn, int32_t width, int32_t height) : width_(width), height_(height)
 {
+    SDL_Window* window = shownIn.GetSdlWindow();
     if (window == nullptr)
         return;
     renderer_ = SDL_GetRenderer(window);

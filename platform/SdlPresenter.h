@@ -1,17 +1,19 @@
 #pragma once
-// Shows presented frames in an SDL window through a streaming texture.
+// Shows presented frames in the main window through a streaming texture.
 #include <cstdint>
 
-struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform
 {
+class Window;
+
 class SdlPresenter
 {
   public:
-    SdlPresenter(SDL_Window* window, int32_t width, int32_t height);
+    // Nothing is shown in a headless window.
+    SdlPresenter(const Window& window, int32_t width, int32_t height);
     ~SdlPresenter();
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;

@@ -108,7 +108,7 @@ Device::Device(const DeviceCaps& caps, const PresentParameters& params) : caps_(
     if (params.window != nullptr)
     {
         presenter_ =
-            std::make_unique<SdlPresenter>(params.window, params.backBufferWidth, params.backBufferHeight);
+            std::make_unique<SdlPresenter>(*params.window, params.backBufferWidth, params.backBufferHeight);
         if (!presenter_->IsReady())
             presenter_.reset();
     }

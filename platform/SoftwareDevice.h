@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-struct SDL_Window;
-
 namespace platform
 {
 class SdlPresenter;
+class Window;
 
 // One device call as the call log keeps it: its name and its numeric arguments.
 struct CallRecord
@@ -33,7 +32,7 @@ struct PresentParameters
     int32_t backBufferWidth = 0, backBufferHeight = 0;
     Format backBufferFormat = FMT_X8R8G8B8;
     bool windowed = true;
-    SDL_Window* window = nullptr; // none: headless, frames stay in memory
+    const Window* window = nullptr; // none: headless, frames stay in memory
 };
 
 class Device

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace platform
@@ -153,6 +154,10 @@ class HeadlessWindow : public Window
     {
         top = left = bottom = right = 0;
     }
+    CursorImage MakeCursorImage(const uint32_t*, int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    void ShowCursorImage(CursorImage) override {}
+    void FreeCursorImage(CursorImage) override {}
+    CursorImage GetShownCursorImage() const override { return 0; }
 
   private:
     int32_t mWidth, mHeight;
@@ -163,7 +168,12 @@ class SdlWindow : public Window
 {
   public:
     explicit SdlWindow(SDL_Window* window) : mWindow(window) {}
-    ~SdlWindow() override { SDL_DestroyWindow(mWindow); }
+    ~SdlWindow() override
+    {
+        while (!mCursorImages.empty())
+            FreeCursorImage(mCursorImages.begin()->first);
+        SDL_DestroyWindow(mWindow);
+    }
     bool IsHeadless() const override { return false; }
     SDL_Window* GetSdlWindow() const override { return mWindow; }
     void SetClientSize(int32_t width, int32_t height) override { SDL_SetWindowSize(mWindow, width, height); }
@@ -215,8 +225,52 @@ class SdlWindow : public Window
     }
     void PollEvents(std::vector<InputRecord>& out) override;
 
+    CursorImage MakeCursorImage(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotspotX,
+                                int32_t hotspotY) override
+    {
+        // SDL reads the pixels while it makes the cursor and keeps none of them.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr)
+            return 0;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotspotX, hotspotY);
+        SDL_FreeSurface(surface);
+        if (cursor == nullptr)
+            return 0;
+        mCursorImages.emplace(++mLastCursorImage, cursor);
+        return mLastCursorImage;
+    }
+    void ShowCursorImage(CursorImage cursor) override
+    {
+        const auto found = mCursorImages.find(cursor);
+        if (found == mCursorImages.end())
+            return;
+        SDL_SetCursor(found->second);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    void FreeCursorImage(CursorImage cursor) override
+    {
+        const auto found = mCursorImages.find(cursor);
+        if (found == mCursorImages.end())
+            return;
+        if (SDL_GetCursor() == found->second)
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(found->second);
+        mCursorImages.erase(found);
+    }
+    CursorImage GetShownCursorImage() const override
+    {
+        const SDL_Cursor* shown = SDL_GetCursor();
+        for (const auto& [image, cursor] : mCursorImages)
+            if (cursor == shown)
+                return image;
+        return 0;
+    }
+
   private:
     SDL_Window* mWindow;
+    std::map<CursorImage, SDL_Cursor*> mCursorImages;
+    CursorImage mLastCursorImage = 0;
 };
 
 void SdlWindow::PollEvents(std::vector<InputRecord>& out)

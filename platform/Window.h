@@ -34,7 +34,7 @@ class Window
     virtual ~Window() = default;
 
     virtual bool IsHeadless() const = 0;
-    // The SDL window the device presents into; none when headless.
+    // The SDL window a presenter draws into (inside the platform layer only); none when headless.
     virtual SDL_Window* GetSdlWindow() const = 0;
     // Client size and outer position.
     virtual void SetClientSize(int32_t width, int32_t height) = 0;
@@ -52,6 +52,18 @@ class Window
     virtual void PollEvents(std::vector<InputRecord>& out) = 0;
     // Height of the title bar and width of the frame around the client area (0 when unknown).
     virtual void GetFrameSize(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const = 0;
+
+    // Pointer images the window system draws, made from straight (not premultiplied) 0xAARRGGBB
+    // pixels. The window owns them and frees those left when it closes; 0 stands for none (a
+    // headless window makes none).
+    using CursorImage = uint32_t;
+    virtual CursorImage MakeCursorImage(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotspotX,
+                                        int32_t hotspotY) = 0;
+    virtual void ShowCursorImage(CursorImage cursor) = 0;
+    // The system arrow comes back when the freed image was the one shown.
+    virtual void FreeCursorImage(CursorImage cursor) = 0;
+    // The image shown now; 0 when the pointer is none of this window's images.
+    virtual CursorImage GetShownCursorImage() const = 0;
 };
 
 // Starts SDL's video when a display can be used; false (headless) when SUNNY_HEADLESS=1, when

@@ -138,7 +138,7 @@ bool RunWindows(CrashReportWindows& windows, bool video, const platform::RunOpti
                 window->SetClientSize(width, height);
                 window->Show();
                 window->Raise();
-                presenter = std::make_unique<platform::SdlPresenter>(window->GetSdlWindow(), width, height);
+                presenter = std::make_unique<platform::SdlPresenter>(*window, width, height);
             }
         }
         input.clear();

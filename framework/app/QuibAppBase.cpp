@@ -21,26 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 QuibAppBase* gQuibApp = nullptr;
 
 namespace
 {
-std::string ReadProgramPath()
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return std::string();
-    return std::string(buffer, size_t(n));
-}
-
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
 // A dialog that is a modal menu becomes the widget manager's base modal while it is open.
 bool IsModalMenu(Widget* widget)
 {
@@ -54,7 +39,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
     gQuibApp = this;
     // A deterministic run installs its manual clock before anything reads the time.
     mRunDriver.SetManualClock(platform::InstallManualClockIfRequested());
-    mProgramPath = ReadProgramPath();
+    mProgramPath = platform::GetProgramPath().string();
     mProductVersion = GetProductVersion(mProgramPath);
     const size_t slash = mProgramPath.rfind('/');
     mStartDir = slash == std::string::npos ? std::string(".") : mProgramPath.substr(0, slash);
@@ -64,7 +49,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
     SetWidgetHost(this);
     const size_t dot = mProgramPath.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-        EqualsNoCase(mProgramPath.substr(dot + 1), "scr"))
+        StringToLower(mProgramPath.substr(dot + 1)) == "scr")
         mScreenSaver = true;
 }
 
@@ -170,7 +155,9 @@ void QuibAppBase::Initialize()
 
     if (!ChangeDirectoryHook(mStartDir) && !mStartDir.empty())
     {
-        if (::chdir(mStartDir.c_str()) != 0)
+        std::error_code error;
+        std::filesystem::current_path(mStartDir, error);
+        if (error)
             DebugOutput("Cannot change to the start folder " + mStartDir + "\n");
     }
 

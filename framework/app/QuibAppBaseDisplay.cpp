@@ -86,8 +86,7 @@ bool QuibAppBase::SetUpDevice()
     platform::SetAdapterDescription(adapter);
 
     BeforeDeviceInit();
-    const int result =
-        mD3D->Init(mMainWindow ? mMainWindow->GetSdlWindow() : nullptr, mIsWindowed, mStretchFullscreen);
+    const int result = mD3D->Init(mMainWindow.get(), mIsWindowed, mStretchFullscreen);
     mRefreshRate = mD3D->mRefreshRate;
     if (result == RESULT_OK)
     {

@@ -22,8 +22,7 @@
 
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
-#include <unistd.h>
+#include <filesystem>
 
 // Volumes and muting.
 
@@ -293,18 +292,15 @@ std::string QuibAppBase::GetDesktopFolder()
 int QuibAppBase::NextScreenshotNumber(const std::string& folder)
 {
     int highest = 0;
-    if (DIR* dir = opendir(folder.c_str()))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
-        while (dirent* entry = readdir(dir))
-        {
-            int n = 0;
-            char tail[8] = {};
-            // "image" + number + ".png", nothing else.
-            if (std::sscanf(entry->d_name, "image%d%7s", &n, tail) == 2 && std::string(tail) == ".png" &&
-                n > highest)
-                highest = n;
-        }
-        closedir(dir);
+        int n = 0;
+        char tail[8] = {};
+        // "image" + number + ".png", nothing else.
+        if (std::sscanf(entry.path().filename().c_str(), "image%d%7s", &n, tail) == 2 &&
+            std::string(tail) == ".png" && n > highest)
+            highest = n;
     }
     return highest + 1;
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <strings.h>
 
 namespace
 {
@@ -222,7 +221,7 @@ void QuibAppBase::SplitCommandLine(const std::string& text)
             inValue = true;
         else if (!quoted && c == ' ')
         {
-            if (mScreenSaver && !inValue && strcasecmp(name.c_str(), "/p") == 0)
+            if (mScreenSaver && !inValue && StringToLower(name) == "/p")
                 inValue = true;
             else
                 endPair = true;
@@ -255,9 +254,9 @@ void QuibAppBase::ApplyCommandOption(const std::string& name, const std::string&
     }
     if (mScreenSaver)
     {
-        if (strcasecmp(name.c_str(), "/p") == 0)
+        if (StringToLower(name) == "/p")
             mPreviewWindow = std::atoll(value.c_str());
-        else if (strcasecmp(name.c_str(), "/c") == 0)
+        else if (StringToLower(name) == "/c")
         {
             platform::ShowMessageBox("", "N/A", platform::MessageIcon::Information);
             Shutdown();

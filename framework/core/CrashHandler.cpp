@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <sys/utsname.h>
-#include <unistd.h>
+#include <string>
 
 namespace
 {
@@ -156,16 +156,10 @@ uint32_t GetExceptionCodeForSignal(int signalNumber, int signalCode)
 
 void InstallCrashFilter()
 {
-    utsname name{};
     CrashText system(gSystemText, sizeof gSystemText);
-    if (uname(&name) == 0)
-        system.Append("OS Ver: ")
-            .Append(name.sysname)
-            .Append(" ")
-            .Append(name.release)
-            .Append(" ")
-            .Append(name.machine)
-            .Append("\r\n");
+    const std::string description = platform::DescribeSystem();
+    if (!description.empty())
+        system.Append("OS Ver: ").Append(description.c_str()).Append("\r\n");
     platform::InstallCrashSignals(OnCrash);
 }
 
@@ -206,5 +200,5 @@ void SetCrashInfoText(const std::string& text)
 void RaiseTestCrash()
 {
     raise(SIGSEGV);
-    _exit(128 + SIGSEGV);
+    std::_Exit(128 + SIGSEGV);
 }

@@ -3,9 +3,9 @@
 #include "framework/core/StringHelpers.h"
 #include "framework/core/Timing.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <vector>
 
 namespace
@@ -31,7 +31,10 @@ struct NameLess
 {
     bool operator()(const std::string& a, const std::string& b) const
     {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
+        // Case is ignored for the ASCII letters; other bytes compare by value.
+        const auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [&](char x, char y) { return lower(x) < lower(y); });
     }
 };
 

@@ -3,20 +3,10 @@
 #include "framework/app/CrashWindows.h"
 #include "framework/core/CrashHandler.h"
 #include "game/screens/DemoGameApp.h"
+#include "platform/Folders.h"
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace
-{
-std::string ProgramPath()
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,7 +14,7 @@ int main(int argc, char** argv)
     if (const char* report = std::getenv(kCrashReportVariable))
         return RunCrashReport(report, GameApp::SettingsKeyFor(DemoGameApp::kTitle));
     InstallCrashFilter();
-    SetCrashReportProgram(ProgramPath());
+    SetCrashReportProgram(platform::GetProgramPath().string());
 
     DemoGameApp* app = new DemoGameApp();
     app->SetCommandLine(argc, argv);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -25,4 +26,11 @@ TEST(CrashSignalsTest, EachThreadGetsItsOwnAlternateStackOnce)
                 EXPECT_EQ(second.ss_sp, first.ss_sp);
             })
             .join();
+}
+
+TEST(CrashSignalsTest, TheSystemIsDescribedByKernelReleaseAndMachine)
+{
+    const std::string description = platform::DescribeSystem();
+    EXPECT_EQ(description.rfind("Linux ", 0), 0u) << description;
+    EXPECT_EQ(std::count(description.begin(), description.end(), ' '), 2) << description;
 }

@@ -92,3 +92,11 @@ TEST(FoldersTest, CreatedFoldersArePrivate)
     EXPECT_TRUE(platform::CreatePrivateFolder(target)); // exists already
     EXPECT_FALSE(platform::CreatePrivateFolder(fs::path()));
 }
+
+TEST(FoldersTest, TheProgramPathIsTheRunningTestProgram)
+{
+    const std::filesystem::path program = platform::GetProgramPath();
+    EXPECT_TRUE(program.is_absolute()) << program;
+    EXPECT_EQ(program.filename(), "test_platform");
+    EXPECT_TRUE(std::filesystem::is_regular_file(program));
+}

@@ -51,7 +51,7 @@ TEST(FullScreenWindow, CoversALargerDisplayAndShowsTheFrameEdgeToEdge)
             platform::CreateMainWindow("full screen", 1024, 768, false);
         ASSERT_TRUE(window);
         ASSERT_TRUE(window->SetFullscreen(true));
-        platform::SdlPresenter presenter(window->GetSdlWindow(), kDisplayWidth, kDisplayHeight);
+        platform::SdlPresenter presenter(*window, kDisplayWidth, kDisplayHeight);
         ASSERT_TRUE(presenter.IsReady());
         window->Show();
         std::vector<uint32_t> frame(size_t(kDisplayWidth) * kDisplayHeight);

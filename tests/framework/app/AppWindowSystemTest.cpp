@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -100,15 +98,16 @@ TEST_F(AppWindowSystemTest, ListedCursorImagesAreTheWindowSystemsCursorsUntilThe
     app->SetCursorImage(1, hand.get());
     EXPECT_FALSE(app->mD3D->IsSoftwareCursor());
     EXPECT_EQ(app->mD3D->GetHotspotX(), 1);
-    ASSERT_NE(app->mD3D->FindSystemCursor(pointer.get()), nullptr);
-    EXPECT_EQ(SDL_GetCursor(), app->mD3D->FindSystemCursor(pointer.get())); // not the system arrow
+    ASSERT_NE(app->mD3D->FindSystemCursor(pointer.get()), 0u);
+    EXPECT_EQ(app->mMainWindow->GetShownCursorImage(), app->mD3D->FindSystemCursor(pointer.get())); // not the system arrow
     for (const int kind : {1, 0, 1})
         app->SetCursor(kind);
     EXPECT_EQ(app->mD3D->GetHotspotX(), 9);
-    EXPECT_EQ(SDL_GetCursor(), app->mD3D->FindSystemCursor(hand.get()));
+    EXPECT_EQ(app->mMainWindow->GetShownCursorImage(), app->mD3D->FindSystemCursor(hand.get()));
     EXPECT_EQ(app->mD3D->GetSystemCursorCount(), 2u); // made once each
     app->mD3D->Cleanup();
     EXPECT_EQ(app->mD3D->GetSystemCursorCount(), 0u);
+    EXPECT_EQ(app->mMainWindow->GetShownCursorImage(), 0u); // the system arrow again
     CursorHotSpots().Clear();
 }
 
