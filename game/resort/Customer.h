@@ -1,29 +1,74 @@
 #pragma once
-// A guest of the resort: it arrives at the entrance, stands on station spots and shows its
-// patience as a row of hearts that counts down while it waits. With no heart left it gives up
-// and leaves the level.
+// A guest of the resort. It arrives at the entrance with a list of wishes (the spawn entry's
+// steps: the type of spot it wants next and what it wants there), stands on station spots and
+// shows its patience as a row of hearts. What it does at any moment is its current state's
+// business; states change only through requests, at most one applied per frame.
 #include "game/data/GameData.h"
 #include "game/resort/HeartMeter.h"
+#include "game/resort/StateRequest.h"
 #include "ui/AnimationWidget.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
 class StationSpot;
 
 class Customer : public AnimationWidget, public HeartMeterOwner
 {
   public:
-    // State codes that other objects ask about.
-    enum StateCode
+    class IState;
+
+    // State kinds that others ask about (`GetStateCode`).
+    enum StateKind
     {
         kIdle = 0,
-        kDragged = 1 // held by the player's mouse
+        kDragged = 1,
+        kDraggedOverSpot = 3,
+        kNoState = 23
     };
 
-    explicit Customer(const CustomerDef& def);
+    // A guest of the kind `def` that visits `steps` in order (the steps must outlive it).
+    Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps);
+    ~Customer() override;
 
+    // --- states ---
+    // Appends a request; the customer applies one per frame.
+    void QueueState(std::unique_ptr<StateRequest> request);
+    // Hands a request to the current state, which queues it when it accepts it.
+    void OfferRequest(std::unique_ptr<StateRequest> request);
+    void DropRequests() { requests.clear(); }
+    bool HasPendingRequest() const { return !requests.empty(); }
+    int GetStateCode() const;
+    // Queues the first waiting state with the guest's patience and applies it at once.
+    void StartIdle();
+
+    // --- spots ---
+    // Puts a new guest on its entry spot: the wish becomes the first step, from the current one
+    // on, that names the spot's type.
+    void PlaceAtNextStepOf(StationSpot* newSpot);
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
-    bool IsDragged() const { return stateCode == kDragged; }
+    // Stands at the spot's place (in the level's coordinates).
+    void StandAtSpot();
+
+    // --- wishes ---
+    const SpawnStep* CurrentStep() const;
+    int StepIndex() const { return stepIndex; }
+    bool WantsRoom() const;
+    bool WantsRegister() const;
+    bool WantsService() const;
+    bool WantsItem() const;
+    bool WantsStation() const;
+    // 2 for a "gold" wish, 1 for "silver", else 0.
+    int GetMedal() const;
+    // Goes on to the next wish that can be met (see the customer's rules); never past the last.
+    void AdvanceWish();
+    int GetHeartCount() const { return hearts->HeartCount(); }
+    bool IsOutOfHearts() const { return GetHeartCount() == 0; }
+    bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
 
     // --- HeartMeterOwner ---
     void OnHeartLost(bool) override {}
@@ -31,12 +76,29 @@ class Customer : public AnimationWidget, public HeartMeterOwner
 
     // --- widget slots ---
     void Update() override;
+    bool IsPointVisible(float px, float py) override;
+    void MouseDownClickCount(int mx, int my, int clickCount) override;
+    void MouseDrag(int mx, int my) override;
+    void MouseUpClickCount(int mx, int my, int clickCount) override;
     void RemovedFromManager(WidgetManager* m) override;
 
     const CustomerDef& def;
+    const std::wstring name;
     HeartMeter* hearts;
-    int stateCode = kIdle;
+    // Frames before the guest shows its wish again and its patience runs.
+    int bubbleDelay = 0;
+    bool gaveUp = false;
+    // Set once the guest has been shown at its first spot (its first wish is then chosen).
+    bool shown = false;
 
   private:
+    void ApplyRequest();
+    // Whether the wish step can be met now (rooms free, the station good enough, ...).
+    bool StepCanBeMet(const SpawnStep& step) const;
+
+    const std::vector<SpawnStep>& steps;
+    std::size_t stepIndex = 0;
+    std::deque<std::unique_ptr<StateRequest>> requests;
+    std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
 };

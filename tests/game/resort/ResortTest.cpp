@@ -31,6 +31,13 @@ class PlayResortTest : public sunny::test::ResortTest
         return names;
     }
     ResortProgress& Progress() { return *GetCurrentResortProgress(); }
+    // The first guest of the first summers level (a tourist who wants lemonade, then to pay).
+    static Customer* NewGuest()
+    {
+        const ResortDef& summers = *FindResortDef(L"summers");
+        const SpawnEntry& entry = summers.levels.front().spawns.front();
+        return new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
+    }
 };
 
 TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
@@ -172,7 +179,6 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
         arrivals.spots[name].name = name;
         arrivals.upgrades.front().upgradeSpots.push_back(name);
     }
-    const CustomerDef& tourist = FindResortDef(L"summers")->customers.at(L"tourist");
     PlayResort* level = StartLevel(); // the first level allows three guests
     SpawnStation* spawn = level->spawnStation;
     ASSERT_EQ(spawn->spots.size(), 3u);
@@ -181,7 +187,7 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_TRUE(spawn->CanSpawn()) << i;
-        guests.push_back(new Customer(tourist));
+        guests.push_back(NewGuest());
         level->AddCustomer(guests.back());
         spawn->PlaceNewCustomer(guests.back());
     }
@@ -191,7 +197,11 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
 
     guests[0]->RemoveSelf(); // the first guest is dragged away; the others stay put
     EXPECT_TRUE(spawn->CanSpawn());
-    guests[1]->stateCode = Customer::kDragged;
+    auto pickUp = std::make_unique<StateRequest>();
+    pickUp->code = 1;
+    guests[1]->QueueState(std::move(pickUp));
+    Frame();
+    ASSERT_TRUE(guests[1]->IsDragged());
     EXPECT_FALSE(spawn->CanSpawn());
 
     spawn->SetMaxGuests(0);
@@ -202,8 +212,8 @@ TEST_F(PlayResortTest, LeavingCustomersAreCountedServedOrLostOnce)
 {
     PlayResort* level = StartLevel();
     const CustomerDef& tourist = FindResortDef(L"summers")->customers.at(L"tourist");
-    auto* served = new Customer(tourist);
-    auto* impatient = new Customer(tourist);
+    Customer* served = NewGuest();
+    Customer* impatient = NewGuest();
     level->AddCustomer(served);
     level->AddCustomer(impatient);
     served->RemoveSelf();

@@ -1,0 +1,15 @@
+// The state each request code makes.
+#include "game/resort/CustomerState.h"
+#include "game/resort/DraggingState.h"
+#include "game/resort/IdleState.h"
+
+std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer)
+{
+    switch (code)
+    {
+    case 0: return std::make_unique<IdleState>(customer);
+    case 1: return std::make_unique<DraggingState>(customer);
+    case 2: return std::make_unique<DraggingAttachedState>(customer);
+    default: return nullptr; // 3 and 8 make no state; the others come with their stations
+    }
+}

@@ -1,0 +1,49 @@
+#include "game/resort/IdleState.h"
+
+#include "game/resort/NamedSound.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/StationSpot.h"
+
+void IdleState::Enter(const StateRequest&)
+{
+    customer.StandAtSpot();
+    if (!customer.shown)
+    {
+        customer.shown = true;
+        customer.AdvanceWish();
+    }
+}
+
+void IdleState::Update()
+{
+    // A guest just placed at a station waits out the station's delay before its patience runs.
+    if (customer.bubbleDelay > 0)
+        --customer.bubbleDelay;
+    else
+        customer.hearts->OnHeartTimer();
+}
+
+void IdleState::MouseDown(int x, int y, int clickCount)
+{
+    if (clickCount != 1)
+        return;
+    StationSpot* spot = customer.GetSpot();
+    if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
+    {
+        PlayNamedSound(L"Button");
+        auto request = std::make_unique<StateRequest>();
+        request->code = 1;
+        request->mouseX = x;
+        request->mouseY = y;
+        customer.QueueState(std::move(request));
+        return;
+    }
+    // The merchant is wanted here: the press is a click on the spot.
+    spot->MouseDownClickCount(x, y, clickCount);
+}
+
+void IdleState::Leave(const StateRequest&)
+{
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->SetCursorIfFree(PlayResort::kCursorPointer);
+}

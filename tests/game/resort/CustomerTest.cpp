@@ -1,0 +1,168 @@
+#include "game/resort/Customer.h"
+#include "game/resort/CustomerState.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/SpawnStation.h"
+#include "game/resort/StationSpot.h"
+#include "tests/game/resort/ResortFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The first summers level with its first guest (a tourist: the entrance, lemonade, the register)
+// standing at the entrance.
+class CustomerTest : public sunny::test::ResortTest
+{
+  protected:
+    static constexpr int kCancelSound = 44;
+
+    void SetUp() override
+    {
+        ResortTest::SetUp();
+        GetNamedSoundTable().Set(L"cancel_back_click", kCancelSound);
+        level = new PlayResort();
+        manager->AddWidget(level);
+        const ResortDef& summers = *level->resortDef;
+        const SpawnEntry& entry = summers.levels.front().spawns.front();
+        guest = new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
+        level->AddCustomer(guest);
+        level->spawnStation->PlaceNewCustomer(guest);
+        gate = level->spawnStation->spots.front();
+        counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+    }
+    static std::unique_ptr<StateRequest> Request(int code)
+    {
+        auto request = std::make_unique<StateRequest>();
+        request->code = code;
+        return request;
+    }
+    int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
+
+    PlayResort* level = nullptr;
+    Customer* guest = nullptr;
+    StationSpot* gate = nullptr;
+    StationSpot* counter = nullptr;
+};
+
+TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
+{
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_EQ(gate->GetCustomer(), guest);
+    ASSERT_NE(guest->CurrentStep(), nullptr);
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_EQ(guest->x, 60.0f);
+    EXPECT_EQ(guest->y, 600.0f);
+}
+
+TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
+{
+    const int hearts = guest->GetHeartCount();
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
+    manager->MouseDrag(300, 350); // over the lemonade counter
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetSpot(), counter);
+    EXPECT_EQ(counter->GetCustomer(), guest);
+    EXPECT_FALSE(gate->HasCustomer());
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
+    EXPECT_EQ(guest->x, 300.0f);
+    EXPECT_EQ(guest->y, 400.0f);
+    EXPECT_EQ(guest->bubbleDelay, 299); // the lemonade stand's customer time, less this frame
+    EXPECT_EQ(guest->GetHeartCount(), hearts);
+    EXPECT_EQ(Played(kCancelSound), 0);
+}
+
+TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
+{
+    const int hearts = guest->GetHeartCount();
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(700, 200);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    manager->MouseDrag(300, 350); // over the counter and off it again
+    Frame();
+    manager->MouseDrag(700, 200);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    manager->MouseUp(700, 200, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(Played(kCancelSound), 1);
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_FALSE(counter->HasCustomer());
+    EXPECT_EQ(guest->x, 60.0f);
+    EXPECT_EQ(guest->y, 600.0f);
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_EQ(guest->GetHeartCount(), hearts);
+}
+
+TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
+{
+    struct Case
+    {
+        int makingCode;
+        int kind;
+        std::vector<int> accepted;
+    };
+    std::vector<int> all(24);
+    for (int code = 0; code < 24; ++code)
+        all[code] = code;
+    const std::vector<Case> cases = {{0, Customer::kIdle, all}, {1, Customer::kDragged, {}},
+                                     {2, Customer::kDraggedOverSpot, {4}}};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Customer::IState> state = MakeCustomerState(c.makingCode, *guest);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->kind, c.kind);
+        std::vector<int> accepted;
+        for (int code = 0; code < 24; ++code)
+            if (state->Accepts(code))
+                accepted.push_back(code);
+        EXPECT_EQ(accepted, c.accepted) << c.makingCode;
+    }
+    EXPECT_EQ(MakeCustomerState(3, *guest), nullptr);
+    EXPECT_EQ(MakeCustomerState(8, *guest), nullptr);
+}
+
+TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
+{
+    guest->QueueState(Request(1));
+    guest->QueueState(Request(0));
+    guest->QueueState(Request(3)); // makes no state: the current one stays
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_FALSE(guest->HasPendingRequest());
+
+    // A state that does not accept a request drops it.
+    guest->QueueState(Request(1));
+    Frame();
+    guest->OfferRequest(Request(0));
+    EXPECT_FALSE(guest->HasPendingRequest());
+}
+
+TEST_F(CustomerTest, WishesNeverRunPastTheLastStep)
+{
+    for (int i = 0; i < 5; ++i)
+        guest->AdvanceWish();
+    EXPECT_EQ(guest->StepIndex(), 2);
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
+    EXPECT_TRUE(guest->WantsRegister());
+    EXPECT_EQ(guest->GetMedal(), 0);
+}
+} // namespace
