@@ -16,7 +16,7 @@ class Customer::IState
     IState& operator=(const IState&) = delete;
 
     // Queues the request when the state accepts its code, else drops it.
-    void OfferRequest(std::unique_ptr<StateRequest> request)
+    virtual void OfferRequest(std::unique_ptr<StateRequest> request)
     {
         if (Accepts(request->code))
             customer.QueueState(std::move(request));

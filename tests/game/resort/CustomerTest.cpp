@@ -1,5 +1,6 @@
 #include "game/resort/Customer.h"
 #include "game/resort/CustomerState.h"
+#include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
@@ -13,8 +14,8 @@
 
 namespace
 {
-// The first summers level with its first guest (a tourist: the entrance, lemonade, the register)
-// standing at the entrance.
+// The first summers level with its first guest (a tourist: the entrance, the lemonade stand, a
+// lemonade there, the register) standing at the entrance.
 class CustomerTest : public sunny::test::ResortTest
 {
   protected:
@@ -75,12 +76,47 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     EXPECT_EQ(guest->GetSpot(), counter);
     EXPECT_EQ(counter->GetCustomer(), guest);
     EXPECT_FALSE(gate->HasCustomer());
-    EXPECT_EQ(guest->CurrentStep()->name, L"register");
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_TRUE(guest->WantsService());
     EXPECT_EQ(guest->x, 300.0f);
     EXPECT_EQ(guest->y, 400.0f);
     EXPECT_EQ(guest->bubbleDelay, 299); // the lemonade stand's customer time, less this frame
     EXPECT_EQ(guest->GetHeartCount(), hearts);
     EXPECT_EQ(Played(kCancelSound), 0);
+}
+
+TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+{
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(300, 350);
+    Frame();
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    const int hearts = guest->GetHeartCount();
+    Merchant* merchant = level->merchant;
+    manager->MouseDown(300, 350, 1); // on the guest, who wants the merchant: a click on its spot
+    manager->MouseUp(300, 350, 1);
+    ASSERT_EQ(merchant->ActionCount(), 1u);
+    int frames = 0;
+    for (; frames < 1000 && guest->GetStateCode() != 7; ++frames)
+        Frame();
+    EXPECT_EQ(merchant->x, 300.0f);
+    EXPECT_EQ(merchant->y, 470.0f);
+    EXPECT_EQ(merchant->ActionCount(), 1u); // it waits while the service runs
+    guest->OfferRequest(Request(1)); // dropped
+    guest->OfferRequest(Request(0)); // held until the service is over
+    EXPECT_FALSE(guest->HasPendingRequest());
+    for (int i = 0; i < 119; ++i)
+        Frame();
+    EXPECT_EQ(guest->GetStateCode(), 7);
+    Frame(); // the lemonade stand's service takes 120 frames
+    EXPECT_EQ(merchant->ActionCount(), 0u);
+    EXPECT_EQ(level->cash, 15);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
 
 TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
@@ -119,8 +155,11 @@ TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
     std::vector<int> all(24);
     for (int code = 0; code < 24; ++code)
         all[code] = code;
-    const std::vector<Case> cases = {{0, Customer::kIdle, all}, {1, Customer::kDragged, {}},
-                                     {2, Customer::kDraggedOverSpot, {4}}};
+    const std::vector<Case> cases = {{0, Customer::kIdle, all},
+                                     {1, Customer::kDragged, {}},
+                                     {2, Customer::kDraggedOverSpot, {4}},
+                                     {6, 8, {}},
+                                     {20, 7, {0}}};
     for (const Case& c : cases)
     {
         std::unique_ptr<Customer::IState> state = MakeCustomerState(c.makingCode, *guest);
@@ -160,7 +199,7 @@ TEST_F(CustomerTest, WishesNeverRunPastTheLastStep)
 {
     for (int i = 0; i < 5; ++i)
         guest->AdvanceWish();
-    EXPECT_EQ(guest->StepIndex(), 2);
+    EXPECT_EQ(guest->StepIndex(), 3);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
     EXPECT_TRUE(guest->WantsRegister());
     EXPECT_EQ(guest->GetMedal(), 0);
