@@ -52,7 +52,7 @@ void Customer::StartIdle()
 {
     if (requests.empty())
     {
-        auto request = std::make_unique<StateRequest>();
+        auto request = MakeRequest(0);
         request->primary = def.patienceTime;
         request->secondary = def.patienceStart;
         request->tertiary = def.patienceMax;
@@ -73,9 +73,8 @@ void Customer::Update()
 
 void Customer::StandAtSpot()
 {
-    // Stations stand at the resort's origin; a spot's position is a resort position.
     if (spot != nullptr)
-        Move(spot->station.x + spot->x, spot->station.y + spot->y);
+        Move(spot->LevelX(), spot->LevelY());
 }
 
 void Customer::MoveToSpot(StationSpot* newSpot)

@@ -13,24 +13,6 @@ void SetLevelCursor(int n)
     if (PlayResort* level = GetCurrentPlayResort())
         level->SetCursor(n);
 }
-
-std::unique_ptr<StateRequest> Request(int code)
-{
-    auto request = std::make_unique<StateRequest>();
-    request->code = code;
-    return request;
-}
-
-// A spot's place in the level (stations stand at the level's origin).
-float SpotX(const StationSpot& spot)
-{
-    return spot.station.x + spot.x;
-}
-
-float SpotY(const StationSpot& spot)
-{
-    return spot.station.y + spot.y;
-}
 } // namespace
 
 DraggingState::DraggingState(Customer& customer)
@@ -61,8 +43,8 @@ void DraggingState::MouseDrag(int x, int y)
         for (StationSpot* spot : level->customerSpots)
         {
             const SpotDef& d = spot->def;
-            const float px = static_cast<float>(x) - SpotX(*spot);
-            const float py = static_cast<float>(y) - SpotY(*spot);
+            const float px = static_cast<float>(x) - spot->LevelX();
+            const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
             if (spot->HasCustomer())
@@ -70,7 +52,7 @@ void DraggingState::MouseDrag(int x, int y)
                 overTakenSpot = true;
                 continue;
             }
-            auto request = Request(2);
+            auto request = MakeRequest(2);
             request->spot = spot;
             request->rectX = d.cX;
             request->rectY = d.cY;
@@ -89,7 +71,7 @@ void DraggingState::MouseUp(int, int, int)
     // Released away from every spot it wants: back to where it stood.
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
-    customer.QueueState(Request(0));
+    customer.QueueState(MakeRequest(0));
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -108,22 +90,22 @@ void DraggingAttachedState::Enter(const StateRequest& request)
     rectH = request.rectH;
     if (target == nullptr)
     {
-        customer.QueueState(Request(0));
+        customer.QueueState(MakeRequest(0));
         return;
     }
     // Shown at the spot it would take.
-    customer.Move(SpotX(*target), SpotY(*target));
+    customer.Move(target->LevelX(), target->LevelY());
 }
 
 void DraggingAttachedState::MouseDrag(int x, int y)
 {
     if (target == nullptr || customer.HasPendingRequest())
         return;
-    const int px = x - static_cast<int>(SpotX(*target));
-    const int py = y - static_cast<int>(SpotY(*target));
+    const int px = x - static_cast<int>(target->LevelX());
+    const int py = y - static_cast<int>(target->LevelY());
     if (px >= rectX && px < rectX + rectW && py >= rectY && py < rectY + rectH)
         return;
-    auto request = Request(1);
+    auto request = MakeRequest(1);
     request->mouseX = x;
     request->mouseY = y;
     customer.QueueState(std::move(request));
@@ -133,7 +115,7 @@ void DraggingAttachedState::Update()
 {
     if (target != nullptr && target->disabled && !customer.HasPendingRequest())
     {
-        auto request = Request(1);
+        auto request = MakeRequest(1);
         request->mouseX = static_cast<int>(customer.x);
         request->mouseY = static_cast<int>(customer.y);
         customer.QueueState(std::move(request));
@@ -144,7 +126,7 @@ void DraggingAttachedState::MouseUp(int, int, int)
 {
     PlayNamedSound(L"Button");
     taken = true;
-    customer.QueueState(Request(0));
+    customer.QueueState(MakeRequest(0));
     SetLevelCursor(PlayResort::kCursorFinger);
 }
 

@@ -31,8 +31,7 @@ void IdleState::MouseDown(int x, int y, int clickCount)
     if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
     {
         PlayNamedSound(L"Button");
-        auto request = std::make_unique<StateRequest>();
-        request->code = 1;
+        auto request = MakeRequest(1);
         request->mouseX = x;
         request->mouseY = y;
         customer.QueueState(std::move(request));

@@ -29,8 +29,7 @@ bool ServeCustomer::Execute(float)
     if (customer->WantsItem() && merchant.HoldsItem(wish->name))
     {
         const ItemDef item = merchant.GiveItem(wish->name);
-        auto request = std::make_unique<StateRequest>();
-        request->code = 6;
+        auto request = MakeRequest(6);
         request->primary = 1;
         request->hearts = item.heart;
         request->cash = item.moneyCopy;

@@ -6,13 +6,6 @@
 
 namespace
 {
-std::unique_ptr<StateRequest> Request(int code)
-{
-    auto request = std::make_unique<StateRequest>();
-    request->code = code;
-    return request;
-}
-
 // A money bubble at the guest's spot plus the spot's money point.
 void PayAtSpot(const Customer& customer, int cash)
 {
@@ -20,8 +13,8 @@ void PayAtSpot(const Customer& customer, int cash)
     const StationSpot* spot = customer.GetSpot();
     if (level == nullptr || spot == nullptr)
         return;
-    level->ShowCashBubble(cash, static_cast<int>(spot->station.x + spot->x) + spot->def.moneyX,
-                          static_cast<int>(spot->station.y + spot->y) + spot->def.moneyY, 0);
+    level->ShowCashBubble(cash, static_cast<int>(spot->LevelX()) + spot->def.moneyX,
+                          static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
 }
 } // namespace
 
@@ -57,7 +50,7 @@ void ServiceState::Finish()
         spot->station.ServiceEffect();
     if (cash > 0)
         PayAtSpot(customer, cash);
-    customer.QueueState(held != nullptr ? std::move(held) : Request(0));
+    customer.QueueState(held != nullptr ? std::move(held) : MakeRequest(0));
 }
 
 void ServiceState::Leave(const StateRequest&)
@@ -80,7 +73,7 @@ void ItemState::Update()
 {
     // Without an animation of its own the hand-over is over after one frame.
     if (!customer.HasPendingRequest())
-        customer.QueueState(Request(0));
+        customer.QueueState(MakeRequest(0));
 }
 
 void ItemState::Leave(const StateRequest&)

@@ -1,6 +1,7 @@
 #pragma once
 // A request to change a customer's state: its code names the state to make, the numbers and
 // texts carry what that state needs (see each state).
+#include <memory>
 #include <string>
 
 class StationSpot;
@@ -27,3 +28,11 @@ struct StateRequest
     bool flip = false;
     bool zombie = false;
 };
+
+// A request with its code and everything else at its start value.
+inline std::unique_ptr<StateRequest> MakeRequest(int code)
+{
+    auto request = std::make_unique<StateRequest>();
+    request->code = code;
+    return request;
+}

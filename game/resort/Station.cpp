@@ -152,8 +152,7 @@ AnimationWidget* Station::PlayEffect(const std::wstring& name, float x, float y,
 std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& record) const
 {
     Merchant* merchant = GetCurrentMerchant();
-    auto request = std::make_unique<StateRequest>();
-    request->code = 20;
+    auto request = MakeRequest(20);
     request->animation = record.activity;
     request->secondAnimation = record.spotAnimation;
     request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef()) ? 2 : 1;

@@ -20,6 +20,16 @@ StationSpot::StationSpot(Station& station, const SpotDef& def)
     doFinger = 0;
 }
 
+float StationSpot::LevelX() const
+{
+    return station.x + x;
+}
+
+float StationSpot::LevelY() const
+{
+    return station.y + y;
+}
+
 void StationSpot::Occupy(Customer* customer)
 {
     occupant = customer;

@@ -22,6 +22,10 @@ class StationSpot : public PassiveWidget
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
 
+    // The spot's place in the level (stations stand at the level's origin).
+    float LevelX() const;
+    float LevelY() const;
+
     // The badge: the spot is the `number`th target of the merchant's queue, with `actions`
     // actions queued at it.
     void ShowQueueNumber(int number, int actions);

@@ -35,12 +35,6 @@ class CustomerTest : public sunny::test::ResortTest
         gate = level->spawnStation->spots.front();
         counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
     }
-    static std::unique_ptr<StateRequest> Request(int code)
-    {
-        auto request = std::make_unique<StateRequest>();
-        request->code = code;
-        return request;
-    }
     int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
 
     PlayResort* level = nullptr;
@@ -104,8 +98,8 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     EXPECT_EQ(merchant->x, 300.0f);
     EXPECT_EQ(merchant->y, 470.0f);
     EXPECT_EQ(merchant->ActionCount(), 1u); // it waits while the service runs
-    guest->OfferRequest(Request(1)); // dropped
-    guest->OfferRequest(Request(0)); // held until the service is over
+    guest->OfferRequest(MakeRequest(1)); // dropped
+    guest->OfferRequest(MakeRequest(0)); // held until the service is over
     EXPECT_FALSE(guest->HasPendingRequest());
     for (int i = 0; i < 119; ++i)
         Frame();
@@ -177,9 +171,9 @@ TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
 
 TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
 {
-    guest->QueueState(Request(1));
-    guest->QueueState(Request(0));
-    guest->QueueState(Request(3)); // makes no state: the current one stays
+    guest->QueueState(MakeRequest(1));
+    guest->QueueState(MakeRequest(0));
+    guest->QueueState(MakeRequest(3)); // makes no state: the current one stays
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
     Frame();
@@ -189,9 +183,9 @@ TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
     EXPECT_FALSE(guest->HasPendingRequest());
 
     // A state that does not accept a request drops it.
-    guest->QueueState(Request(1));
+    guest->QueueState(MakeRequest(1));
     Frame();
-    guest->OfferRequest(Request(0));
+    guest->OfferRequest(MakeRequest(0));
     EXPECT_FALSE(guest->HasPendingRequest());
 }
 
