@@ -26,6 +26,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kIdle = 0,
         kDragged = 1,
         kDraggedOverSpot = 3,
+        kAtRegister = 5,
+        kPaying = 6,
+        kBeingServed = 7,
+        kReceivingItem = 8,
         kNoState = 23
     };
 

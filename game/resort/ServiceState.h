@@ -7,7 +7,7 @@
 class ServiceState : public Customer::IState
 {
   public:
-    explicit ServiceState(Customer& customer) : IState(customer, 7) {}
+    explicit ServiceState(Customer& customer) : IState(customer, Customer::kBeingServed) {}
 
     bool Accepts(int code) const override { return code == 0; }
     // A code 0 request waits here until the service is over (a later one takes its place).
@@ -32,7 +32,7 @@ class ServiceState : public Customer::IState
 class ItemState : public Customer::IState
 {
   public:
-    explicit ItemState(Customer& customer) : IState(customer, 8) {}
+    explicit ItemState(Customer& customer) : IState(customer, Customer::kReceivingItem) {}
 
     void Enter(const StateRequest& request) override;
     void Update() override;
