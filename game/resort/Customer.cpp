@@ -193,6 +193,14 @@ void Customer::AdvanceWish()
     }
 }
 
+void Customer::TickPatience()
+{
+    if (bubbleDelay > 0)
+        --bubbleDelay;
+    else
+        hearts->OnHeartTimer();
+}
+
 void Customer::OnNoHeartsLeft()
 {
     // The guest gives up and leaves the level.

@@ -70,6 +70,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     int GetMedal() const;
     // Goes on to the next wish that can be met (see the customer's rules); never past the last.
     void AdvanceWish();
+    // One frame of waiting: the station's delay runs out first, then the patience.
+    void TickPatience();
     int GetHeartCount() const { return hearts->HeartCount(); }
     bool IsOutOfHearts() const { return GetHeartCount() == 0; }
     bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }

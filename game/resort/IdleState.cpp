@@ -16,11 +16,7 @@ void IdleState::Enter(const StateRequest&)
 
 void IdleState::Update()
 {
-    // A guest just placed at a station waits out the station's delay before its patience runs.
-    if (customer.bubbleDelay > 0)
-        --customer.bubbleDelay;
-    else
-        customer.hearts->OnHeartTimer();
+    customer.TickPatience();
 }
 
 void IdleState::MouseDown(int x, int y, int clickCount)

@@ -17,10 +17,7 @@ void RegisterState::Enter(const StateRequest& request)
 
 void RegisterState::Update()
 {
-    if (customer.bubbleDelay > 0)
-        --customer.bubbleDelay;
-    else
-        customer.hearts->OnHeartTimer();
+    customer.TickPatience();
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
     {
         auto request = MakeRequest(19);
