@@ -203,10 +203,11 @@ void Customer::TickPatience()
 
 void Customer::OnNoHeartsLeft()
 {
-    // The guest gives up and leaves the level.
     gaveUp = true;
     AdvanceWish();
-    RemoveSelf();
+    const SpawnStep* step = CurrentStep();
+    if (spot != nullptr && step != nullptr && step->name == spot->def.type)
+        QueueState(MakeRequest(12));
 }
 
 bool Customer::IsPointVisible(float px, float py)

@@ -30,6 +30,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kPaying = 6,
         kBeingServed = 7,
         kReceivingItem = 8,
+        kCompleted = 18,
         kNoState = 23
     };
 
@@ -78,6 +79,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
 
     // --- HeartMeterOwner ---
     void OnHeartLost(bool) override {}
+    // The guest gives up: its wish becomes the way out, and where it already stands at that
+    // kind of spot it leaves from there.
     void OnNoHeartsLeft() override;
 
     // --- widget slots ---

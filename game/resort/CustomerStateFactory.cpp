@@ -1,4 +1,5 @@
 // The state each request code makes.
+#include "game/resort/CompletedState.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/DraggingState.h"
 #include "game/resort/IdleState.h"
@@ -14,6 +15,7 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
     case 2: return std::make_unique<DraggingAttachedState>(customer);
     case 4: return std::make_unique<RegisterState>(customer);
     case 6: return std::make_unique<ItemState>(customer);
+    case 12: return std::make_unique<CompletedState>(customer);
     case 19: return std::make_unique<RegisterServiceState>(customer);
     case 20: return std::make_unique<ServiceState>(customer);
     default: return nullptr; // 3 and 8 make no state; the others come with their stations

@@ -1,3 +1,4 @@
+#include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
@@ -103,15 +104,24 @@ TEST_F(RegisterTest, TheTipIsTheHeartsTimesTheGuestsTip)
     EXPECT_EQ(level->servedCustomers, 3);
 }
 
-TEST_F(RegisterTest, AGuestOutOfPatienceInLinePaysNothing)
+TEST_F(RegisterTest, AGuestOutOfPatienceInLinePaysNothingAndLeavesOnce)
 {
     Customer* guest = GuestInLine();
     while (guest->GetHeartCount() > 0)
         guest->hearts->LoseHeart(false);
+    guest->hearts->LoseHeart(false); // nothing left to lose
     Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kCompleted);
+    for (int frame = 2; frame < CompletedState::kFrames; ++frame)
+        Frame();
+    EXPECT_EQ(level->lostCustomers, 0);
+    Frame(); // the stay ends after 200 frames
+    EXPECT_EQ(level->lostCustomers, 1);
+    EXPECT_EQ(level->servedCustomers, 0);
+    EXPECT_TRUE(level->customers.empty());
+    EXPECT_FALSE(cashRegister->Line().front()->HasCustomer());
     EXPECT_EQ(level->cash, 0);
     EXPECT_EQ(level->tips, 0);
-    EXPECT_EQ(level->lostCustomers, 1);
 }
 
 TEST_F(RegisterTest, TheLineMovesUpAndTheHitSpotTakesDropsOnlyWhileItHasRoom)
