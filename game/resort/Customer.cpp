@@ -4,12 +4,16 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
+#include "framework/core/AnimationList.h"
+#include "framework/core/StringHelpers.h"
+#include "ui/NamedTables.h"
 
 #include <algorithm>
 
 Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps)
     : AnimationWidget(L"", 0, 0, false), def(def), name(name),
-      hearts(new HeartMeter(*this, def.patienceStart, def.patienceMax, def.patienceTime)), steps(steps)
+      hearts(new HeartMeter(*this, def.patienceStart, def.patienceMax, def.patienceTime)), steps(steps),
+      imageOffsetX(GetIntegerConstant(L"image-x-offset")), imageOffsetY(GetIntegerConstant(L"image-y-offset"))
 {
     mouseVisible = 1;
     zOrder = 100000;
@@ -191,6 +195,44 @@ void Customer::AdvanceWish()
             }
         }
     }
+}
+
+void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
+{
+    std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
+    if (position.empty())
+        position = L"stand";
+    std::wstring specific = FormatWideString(L"%s_%s_%s", name.c_str(), position.c_str(), action.c_str());
+    Image* still = FindNamedImage(specific);
+    if (still == nullptr && idleWhenMissing)
+    {
+        specific = FormatWideString(L"%s_%s_idle", name.c_str(), position.c_str());
+        still = FindNamedImage(specific);
+    }
+    const std::wstring script =
+        HasAnimation(specific) ? specific : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
+    if (figure != nullptr)
+        figure->RemoveSelf();
+    figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
+    auto* holder = new DynamicWidget(0, 0, still, 1.0f);
+    const bool flipped = spot != nullptr && spot->def.flip;
+    if (flipped)
+        holder->Flip(false);
+    figure->AddNamedWidget(L"c", holder);
+    figure->SetVariable(L"customer", specific);
+    figure->SetVariable(L"customer-name", name);
+    figure->SetVariable(L"customer-position", position);
+    figure->SetVariableInt(L"flipped", flipped ? 1 : 0);
+    figure->AddWidget(holder);
+    AddWidget(figure);
+}
+
+void Customer::ChooseIdleAnimation()
+{
+    if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))
+        PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
+    else
+        PlayAnimation(L"idle");
 }
 
 void Customer::TickPatience()

@@ -77,6 +77,15 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     bool IsOutOfHearts() const { return GetHeartCount() == 0; }
     bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
 
+    // --- looks ---
+    // Shows the guest doing `action` at its spot: the figure "<name>_<position>_<action>" when
+    // there is such a script, else "customer_<position>_<action>", with the still picture of the
+    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`).
+    void PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // "idle", or "upset" / "upset_idle" while patience is short.
+    void ChooseIdleAnimation();
+    AnimationWidget* GetFigure() const { return figure; }
+
     // --- HeartMeterOwner ---
     void OnHeartLost(bool) override {}
     // The guest gives up: its wish becomes the way out, and where it already stands at that
@@ -110,4 +119,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    AnimationWidget* figure = nullptr;
+    int imageOffsetX;
+    int imageOffsetY;
 };

@@ -12,6 +12,7 @@ void IdleState::Enter(const StateRequest&)
         customer.shown = true;
         customer.AdvanceWish();
     }
+    customer.ChooseIdleAnimation();
 }
 
 void IdleState::Update()

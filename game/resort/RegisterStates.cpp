@@ -13,6 +13,7 @@ void RegisterState::Enter(const StateRequest& request)
 {
     cash = request.cash;
     customer.StandAtSpot();
+    customer.ChooseIdleAnimation();
 }
 
 void RegisterState::Update()

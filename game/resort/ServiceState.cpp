@@ -35,6 +35,7 @@ void ServiceState::Enter(const StateRequest& request)
     cash = request.cash;
     // Without an animation of its own the service ends with its frames, or at once.
     framesLeft = request.tertiary;
+    customer.PlayAnimation(request.animation, true);
 }
 
 void ServiceState::Update()

@@ -7,6 +7,8 @@
 #include "game/resort/Station.h"
 #include "ui/AnimationWidget.h"
 
+#include <algorithm>
+
 StationSpot::StationSpot(Station& station, const SpotDef& def)
     : PassiveWidget(static_cast<float>(def.x), static_cast<float>(def.y), nullptr, false), station(station), def(def)
 {
@@ -18,6 +20,14 @@ StationSpot::StationSpot(Station& station, const SpotDef& def)
     // The level, not the widget manager, chooses the cursor.
     hoverCursor = doFinger != 0;
     doFinger = 0;
+}
+
+std::wstring StationSpot::CustomerPosition() const
+{
+    const std::vector<std::wstring>& positions = def.customerPositions;
+    if (positions.empty())
+        return std::wstring();
+    return positions[static_cast<std::size_t>(std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
 }
 
 float StationSpot::LevelX() const

@@ -22,6 +22,10 @@ class StationSpot : public PassiveWidget
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
 
+    // The name of the customer position guests take here ("stand", "drink", ...); empty when the
+    // spot lists none.
+    std::wstring CustomerPosition() const;
+
     // The spot's place in the level (stations stand at the level's origin).
     float LevelX() const;
     float LevelY() const;
@@ -44,6 +48,7 @@ class StationSpot : public PassiveWidget
 
   private:
     Customer* occupant = nullptr;
+    int positionIndex = 0;
     AnimationWidget* queueNumber = nullptr;
     bool hoverCursor;
 };

@@ -54,6 +54,40 @@ TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
     EXPECT_EQ(guest->y, 600.0f);
 }
 
+TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
+{
+    for (const wchar_t* name : {L"tourist_stand_idle", L"customer_stand_wave", L"customer_stand_idle"})
+    {
+        AnimationRecord record;
+        record.name = name;
+        AnimationTable::Store(std::move(record));
+    }
+    struct Case
+    {
+        const wchar_t* action;
+        const wchar_t* script;
+    };
+    for (const Case& c : {Case{L"idle", L"tourist_stand_idle"}, Case{L"wave", L"customer_stand_wave"}})
+    {
+        guest->PlayAnimation(c.action);
+        AnimationWidget* figure = guest->GetFigure();
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(figure->script, nullptr);
+        EXPECT_EQ(figure->script->name, c.script);
+        EXPECT_EQ(*figure->FindVariable(L"customer"), std::wstring(L"tourist_stand_") + c.action);
+        EXPECT_EQ(*figure->FindVariable(L"customer-name"), L"tourist");
+        EXPECT_EQ(*figure->FindVariable(L"customer-position"), L"stand");
+        EXPECT_EQ(*figure->FindVariable(L"flipped"), L"0");
+    }
+    // A waiting guest short of patience looks upset.
+    while (guest->GetHeartCount() > 1)
+        guest->hearts->LoseHeart(false);
+    guest->ChooseIdleAnimation();
+    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_upset_idle");
+    Frame();
+    EXPECT_EQ(guest->children.size(), 2u); // the hearts and one figure
+}
+
 TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
 {
     const int hearts = guest->GetHeartCount();
