@@ -235,10 +235,58 @@ void Customer::ChooseIdleAnimation()
         PlayAnimation(L"idle");
 }
 
+void Customer::ClearBubbles()
+{
+    if (bubble != nullptr)
+        bubble->RemoveSelf();
+    bubble = nullptr;
+}
+
+void Customer::ShowBubble(const std::wstring& script, const std::wstring& image, bool angry)
+{
+    ClearBubbles();
+    if (script.empty())
+        return;
+    const int bx = spot != nullptr ? spot->def.bubbleX : GetIntegerConstant(L"bubble-x-offset");
+    const int by = spot != nullptr ? spot->def.bubbleY : GetIntegerConstant(L"bubble-y-offset");
+    bubble = new AnimationWidget(script, bx, by, false);
+    bubble->SetVariableInt(L"frame", angry ? 1 : 0);
+    bubble->SetVariableInt(L"angry", angry ? 1 : 0);
+    if (!image.empty())
+        bubble->SetVariable(L"image", image);
+    AddWidget(bubble);
+}
+
+void Customer::RefreshBubble()
+{
+    if (bubbleDelay >= 1)
+        return;
+    const SpawnStep* step = CurrentStep();
+    if (step == nullptr)
+        return ClearBubbles();
+    const bool angry = hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+    if (step->type == L"service")
+    {
+        // The station's bubble for the wished grade; none when the station has no such level.
+        const StationDef* station = spot != nullptr ? &spot->station.def : nullptr;
+        const std::size_t medal = static_cast<std::size_t>(GetMedal());
+        const std::wstring image =
+            station != nullptr && medal < station->upgrades.size() ? station->upgrades[medal].bubble : std::wstring();
+        return ShowBubble(L"talk_bubble", image, angry);
+    }
+    if (WantsRegister() && spot != nullptr && spot->station.def.type == L"register")
+        return ShowBubble(L"talk_bubble", L"service_bubble_cashout", angry);
+    ShowBubble(step->name, std::wstring(), angry);
+}
+
 void Customer::TickPatience()
 {
     if (bubbleDelay > 0)
-        --bubbleDelay;
+    {
+        // The wish shows once the station's delay is over.
+        if (--bubbleDelay == 0)
+            RefreshBubble();
+    }
     else
         hearts->OnHeartTimer();
 }

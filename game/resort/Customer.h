@@ -85,6 +85,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
     AnimationWidget* GetFigure() const { return figure; }
+    // Shows the current wish over the guest (once the station's delay is over): a service wish
+    // as the station's bubble picture, any other wish as the script named by the wish; angry
+    // while patience is short.
+    void RefreshBubble();
+    void ClearBubbles();
+    AnimationWidget* GetBubble() const { return bubble; }
 
     // --- HeartMeterOwner ---
     void OnHeartLost(bool) override {}
@@ -119,7 +125,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
+
     AnimationWidget* figure = nullptr;
+    AnimationWidget* bubble = nullptr;
     int imageOffsetX;
     int imageOffsetY;
 };

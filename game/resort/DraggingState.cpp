@@ -28,6 +28,7 @@ void DraggingState::Hang(int x, int y)
 
 void DraggingState::Enter(const StateRequest& request)
 {
+    customer.ClearBubbles();
     Hang(request.mouseX, request.mouseY);
     SetLevelCursor(PlayResort::kCursorDragging);
 }

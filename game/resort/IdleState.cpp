@@ -13,6 +13,7 @@ void IdleState::Enter(const StateRequest&)
         customer.AdvanceWish();
     }
     customer.ChooseIdleAnimation();
+    customer.RefreshBubble();
 }
 
 void IdleState::Update()

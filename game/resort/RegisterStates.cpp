@@ -14,6 +14,7 @@ void RegisterState::Enter(const StateRequest& request)
     cash = request.cash;
     customer.StandAtSpot();
     customer.ChooseIdleAnimation();
+    customer.RefreshBubble();
 }
 
 void RegisterState::Update()
@@ -51,6 +52,7 @@ void RegisterState::Leave(const StateRequest&)
 
 void RegisterServiceState::Enter(const StateRequest&)
 {
+    customer.ClearBubbles();
     const bool hearts = customer.GetHeartCount() > 0;
     if (hearts)
         PlayNamedSound(L"cash");

@@ -36,6 +36,7 @@ void ServiceState::Enter(const StateRequest& request)
     // Without an animation of its own the service ends with its frames, or at once.
     framesLeft = request.tertiary;
     customer.PlayAnimation(request.animation, true);
+    customer.ClearBubbles();
 }
 
 void ServiceState::Update()
@@ -64,6 +65,7 @@ void ServiceState::Leave(const StateRequest&)
 
 void ItemState::Enter(const StateRequest& request)
 {
+    customer.ClearBubbles();
     if (request.cash != 0)
         PayAtSpot(customer, request.cash);
     for (int i = 0; i < request.primary; ++i)

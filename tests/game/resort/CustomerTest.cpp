@@ -85,7 +85,40 @@ TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
     guest->ChooseIdleAnimation();
     EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_upset_idle");
     Frame();
-    EXPECT_EQ(guest->children.size(), 2u); // the hearts and one figure
+    EXPECT_EQ(guest->children.size(), 3u); // the hearts, one figure and the wish
+}
+
+TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
+{
+    for (const wchar_t* name : {L"lemonade", L"talk_bubble"})
+    {
+        AnimationRecord record;
+        record.name = name;
+        AnimationTable::Store(std::move(record));
+    }
+    guest->RefreshBubble();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"lemonade"); // the stand it wants to go to
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"0");
+
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_EQ(guest->GetBubble(), nullptr); // no wish shown while held
+    manager->MouseDrag(300, 350);
+    Frame();
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    EXPECT_EQ(guest->GetBubble(), nullptr);
+    for (int frame = 0; frame < 299; ++frame)
+        Frame();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"talk_bubble");
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"image"), L"bubble_lemonade");
+
+    while (guest->GetHeartCount() > 1)
+        guest->hearts->LoseHeart(false);
+    guest->RefreshBubble();
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"1");
 }
 
 TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
