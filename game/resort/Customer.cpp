@@ -77,8 +77,19 @@ void Customer::Update()
 
 void Customer::StandAtSpot()
 {
-    if (spot != nullptr)
-        Move(spot->LevelX(), spot->LevelY());
+    if (spot == nullptr)
+        return;
+    Move(spot->LevelX(), spot->LevelY());
+    SetDepth(spot->def.depth);
+}
+
+void Customer::SetDepth(int depth)
+{
+    if (zOrder == depth)
+        return;
+    zOrder = depth;
+    if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && parent == level)
+        level->SortWidgets();
 }
 
 void Customer::MoveToSpot(StationSpot* newSpot)

@@ -56,8 +56,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
-    // Stands at the spot's place (in the level's coordinates).
+    // Stands at the spot's place (in the level's coordinates) and at its depth.
     void StandAtSpot();
+    // Takes a z-order in the level (the level's children are sorted again when it changed).
+    void SetDepth(int depth);
 
     // --- wishes ---
     const SpawnStep* CurrentStep() const;

@@ -29,6 +29,8 @@ void DraggingState::Hang(int x, int y)
 void DraggingState::Enter(const StateRequest& request)
 {
     customer.ClearBubbles();
+    // A held guest is drawn over everything in the level.
+    customer.SetDepth(GetIntegerConstant(L"moving-z-order"));
     Hang(request.mouseX, request.mouseY);
     SetLevelCursor(PlayResort::kCursorDragging);
 }

@@ -124,10 +124,13 @@ TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
 TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
 {
     const int hearts = guest->GetHeartCount();
+    IntegerConstants().Set(L"moving-z-order", 5000);
     manager->MouseDown(60, 560, 1);
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
     EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
+    EXPECT_EQ(guest->zOrder, 5000);
+    EXPECT_EQ(level->children.back(), guest); // drawn over everything
     manager->MouseDrag(300, 350); // over the lemonade counter
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
@@ -141,6 +144,8 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     EXPECT_TRUE(guest->WantsService());
     EXPECT_EQ(guest->x, 300.0f);
     EXPECT_EQ(guest->y, 400.0f);
+    EXPECT_EQ(guest->zOrder, 400); // the counter's depth
+    IntegerConstants().Erase(L"moving-z-order");
     EXPECT_EQ(guest->bubbleDelay, 299); // the lemonade stand's customer time, less this frame
     EXPECT_EQ(guest->GetHeartCount(), hearts);
     EXPECT_EQ(Played(kCancelSound), 0);
