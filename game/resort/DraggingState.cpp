@@ -96,6 +96,7 @@ void DraggingAttachedState::Enter(const StateRequest& request)
         customer.QueueState(MakeRequest(0));
         return;
     }
+    target->AttachCustomer(&customer);
     // Shown at the spot it would take.
     customer.Move(target->LevelX(), target->LevelY());
 }
@@ -135,8 +136,13 @@ void DraggingAttachedState::MouseUp(int, int, int)
 
 void DraggingAttachedState::Leave(const StateRequest&)
 {
-    if (!taken || target == nullptr || target->disabled)
+    if (target == nullptr)
         return;
+    if (!taken || target->disabled)
+    {
+        target->DetachCustomer();
+        return;
+    }
     customer.MoveToSpot(target);
     if (!customer.WantsRegister())
         customer.AdvanceWish();

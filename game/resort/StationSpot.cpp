@@ -46,8 +46,58 @@ void StationSpot::Occupy(Customer* customer)
     station.OnCustomerPlaced(customer, this);
 }
 
+void StationSpot::PlaySpotAnimation(const std::wstring& name)
+{
+    if (name.empty())
+        return;
+    auto* effect = new AnimationWidget(name, 0, 0, true);
+    if (station.overlay != nullptr)
+        effect->variables = station.overlay->variables;
+    if (Resort* resort = GetCurrentResort())
+        resort->Attach(effect);
+    AddWidget(effect);
+}
+
+void StationSpot::AttachCustomer(Customer* customer)
+{
+    attached = customer;
+    PlaySpotAnimation(def.attach);
+}
+
+void StationSpot::DetachCustomer()
+{
+    attached = nullptr;
+    PlaySpotAnimation(def.detach);
+}
+
+void StationSpot::RefreshHoverEffect()
+{
+    if (hoverEffectEnabled && isOver)
+    {
+        if (hoverEffect != nullptr)
+            return;
+        hoverEffect = new AnimationWidget(L"station_spot_hover", 0, 0, false);
+        hoverEffect->SetVariableInt(L"x", def.cX + static_cast<int>(x) + def.cWidth / 2);
+        hoverEffect->SetVariableInt(L"y", def.cY + static_cast<int>(y) + def.cHeight / 2);
+        hoverEffect->SetVariableInt(L"depth", def.depth - 1);
+        if (Resort* resort = GetCurrentResort())
+            resort->Attach(hoverEffect);
+        AddWidget(hoverEffect);
+    }
+    else if (hoverEffect != nullptr)
+    {
+        // Its leave script ends it.
+        hoverEffect->removeWhenScriptDone = true;
+        if (!hoverEffect->StartAnimation(L"station_spot_leave"))
+            hoverEffect->RemoveSelf();
+        hoverEffect = nullptr;
+    }
+}
+
 void StationSpot::Leave()
 {
+    if (attached != nullptr)
+        DetachCustomer();
     Customer* old = occupant;
     occupant = nullptr;
     station.OnCustomerRemoved(old, this);
@@ -89,6 +139,7 @@ void StationSpot::MouseEnter()
     PassiveWidget::MouseEnter();
     if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
         level->SetCursorIfFree(PlayResort::kCursorFinger);
+    RefreshHoverEffect();
 }
 
 void StationSpot::MouseLeave()
@@ -96,6 +147,7 @@ void StationSpot::MouseLeave()
     PassiveWidget::MouseLeave();
     if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
         level->SetCursorIfFree(PlayResort::kCursorPointer);
+    RefreshHoverEffect();
 }
 
 void StationSpot::MouseDownClickCount(int mx, int my, int clickCount)

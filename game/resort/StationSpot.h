@@ -16,7 +16,16 @@ class StationSpot : public PassiveWidget
     StationSpot(Station& station, const SpotDef& def);
 
     virtual void Occupy(Customer* customer);
+    // Detaches a held customer, then frees the spot.
     virtual void Leave();
+    // A customer held over the spot during a drag (the spot plays its "attach" animation), and
+    // its end ("detach").
+    virtual void AttachCustomer(Customer* customer);
+    virtual void DetachCustomer();
+    bool HasAttachedCustomer() const { return attached != nullptr; }
+    // Turns on the "station_spot_hover" effect while the pointer is over the spot.
+    void EnableHoverEffect() { hoverEffectEnabled = true; }
+    AnimationWidget* GetHoverEffect() const { return hoverEffect; }
     bool HasCustomer() const { return occupant != nullptr; }
     Customer* GetCustomer() const { return occupant; }
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
@@ -47,7 +56,14 @@ class StationSpot : public PassiveWidget
     const SpotDef& def;
 
   private:
+    // A one-shot animation of the spot that takes the station overlay's script variables.
+    void PlaySpotAnimation(const std::wstring& name);
+    void RefreshHoverEffect();
+
     Customer* occupant = nullptr;
+    Customer* attached = nullptr;
+    bool hoverEffectEnabled = false;
+    AnimationWidget* hoverEffect = nullptr;
     int positionIndex = 0;
     AnimationWidget* queueNumber = nullptr;
     bool hoverCursor;

@@ -195,8 +195,10 @@ TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
     EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
     manager->MouseDrag(300, 350); // over the counter and off it again
     Frame();
+    EXPECT_TRUE(counter->HasAttachedCustomer());
     manager->MouseDrag(700, 200);
     Frame();
+    EXPECT_FALSE(counter->HasAttachedCustomer());
     EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
     manager->MouseUp(700, 200, 1);
     Frame();

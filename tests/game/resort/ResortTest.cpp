@@ -169,6 +169,24 @@ TEST_F(PlayResortTest, TheShackHandsTheMerchantTowelsWhileAHandIsFree)
     EXPECT_EQ(merchant->children.size(), 3u); // the figure and two items
 }
 
+TEST_F(PlayResortTest, ItemSpotsLightUpUnderThePointer)
+{
+    PlayResort* level = StartLevel();
+    StationSpot* window = level->FindStationByName(L"shack")->FindSpots(L"window").front();
+    manager->MouseMove(760, 420);
+    AnimationWidget* hover = window->GetHoverEffect();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(*hover->FindVariable(L"x"), L"760"); // the middle of the collision rectangle
+    EXPECT_EQ(*hover->FindVariable(L"y"), L"435");
+    EXPECT_EQ(*hover->FindVariable(L"depth"), L"-1");
+    manager->MouseMove(100, 100);
+    EXPECT_EQ(window->GetHoverEffect(), nullptr);
+    // Other stations' spots do not light up.
+    StationSpot* counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+    manager->MouseMove(300, 350);
+    EXPECT_EQ(counter->GetHoverEffect(), nullptr);
+}
+
 TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
 {
     StationDef& arrivals = const_cast<ResortDef*>(FindResortDef(L"summers"))->stations.front();
