@@ -2,6 +2,7 @@
 #include "game/resort/CustomerState.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/ServeCustomer.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
 #include "tests/game/resort/ResortFixture.h"
@@ -183,6 +184,42 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
     EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
+}
+
+TEST_F(CustomerTest, AStationThatServesAsAWholeServesEveryGuestWaitingForIt)
+{
+    // Two guests on the loungers who want to relax there, and the merchant serving one of them.
+    static const std::vector<SpawnStep> steps = {
+        {L"spawn", L"station"}, {L"loungers", L"station"}, {L"loungers", L"service"}, {L"register", L"station"}};
+    Station* loungers = level->FindStationByName(L"loungers");
+    ASSERT_EQ(loungers->spots.size(), 2u);
+    std::vector<Customer*> guests;
+    for (StationSpot* spot : loungers->spots)
+    {
+        auto* relaxing = new Customer(guest->def, L"tourist", steps);
+        level->AddCustomer(relaxing);
+        relaxing->PlaceAtNextStepOf(spot); // its first wish there: relaxing
+        ASSERT_TRUE(relaxing->WantsService());
+        guests.push_back(relaxing);
+    }
+    Merchant* merchant = level->merchant;
+    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, loungers->spots[0], -1, -1), false);
+    const int hearts = guests[0]->GetHeartCount();
+    Frame(); // the merchant starts the service: every waiting guest is asked
+    Frame(); // the guests are served (the loungers' service has no time of its own)
+    for (Customer* relaxing : guests)
+    {
+        EXPECT_EQ(relaxing->GetStateCode(), Customer::kBeingServed);
+        EXPECT_TRUE(relaxing->HasPendingRequest());
+    }
+    Frame();
+    EXPECT_EQ(merchant->ActionCount(), 0u);
+    for (Customer* relaxing : guests)
+    {
+        EXPECT_EQ(relaxing->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(relaxing->CurrentStep()->name, L"register");
+        EXPECT_EQ(relaxing->GetHeartCount(), hearts + 1);
+    }
 }
 
 TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
