@@ -18,31 +18,14 @@ using sunny::test::RunGame;
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const ImageData& image, int x, int y)
-{
-    const uint32_t p = image.mBits[static_cast<size_t>(y) * image.mWidth + x];
-    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
+using sunny::test::PixelAt;
+using sunny::test::Rgb;
+using sunny::test::Screenshot;
+using sunny::test::UpdateCount;
 
 std::string Environment(const std::filesystem::path& shots, int ticks)
 {
-    return "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks) +
-           " SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" + shots.string() + "'";
-}
-
-std::unique_ptr<ImageData> Screenshot(const std::filesystem::path& file)
-{
-    std::string error;
-    std::unique_ptr<ImageData> image = LoadImageFile(file.string(), false, &error);
-    EXPECT_TRUE(image) << file << ": " << error;
-    if (image)
-        EXPECT_EQ(image->mWidth, 1024);
-    return image;
+    return sunny::test::HeadlessEnvironment(shots, ticks);
 }
 
 bool IsBlack(Rgb c)
@@ -155,19 +138,15 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
 
 namespace
 {
-// Through the logo and both splash screens, then onto the Quit button (game coordinates).
+// Through the logo and both splash screens, the title's Play button and the name entry to the main
+// menu, then its Quit button and the confirmation's Quit (game coordinates).
 constexpr const char* kQuitScript = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-                                    "750 move 512 556\n770 click 512 556\n";
+                                    "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
+                                    "950 move 512 620\n970 click 512 620\n1070 click 372 484\n";
 
-// The update count in a run's statistics; -1 when missing.
-int UpdateCount(const std::string& log)
-{
-    const std::size_t count = log.find("Update Count  = ");
-    return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
-}
 } // namespace
 
-TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
+TEST(StartUp, TheMainMenuShowsItsScriptAndItsQuitEndsTheGame)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-quit");
     std::ofstream(dir / "input.txt") << kQuitScript;
@@ -182,7 +161,7 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
     ASSERT_TRUE(last) << error;
-    // The script's sun over the sky.
+    // The main menu script's sun over the sky, beside the quit confirmation.
     const Rgb sun = PixelAt(*last, 880, 120);
     EXPECT_GT(sun.r, 200);
     EXPECT_LT(sun.b, 120);
@@ -190,8 +169,8 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
 
 // Full screen (the default) on a real display larger than the game (a private Xvfb of 1280 x 1024,
 // 5:4): the 1024 x 768 frame is shown letter-boxed at 1280 x 960 from row 32, whole, and the
-// script's points, in game coordinates, still hit the Quit button.
-TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeTitleAndQuitStillEndsTheGame)
+// script's points, in game coordinates, still hit the buttons on the way to Quit.
+TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeFrameAndQuitStillEndsTheGame)
 {
     sunny::test::VirtualDisplay display(1280, 1024);
     if (!display.IsRunning())

@@ -1,0 +1,19 @@
+#pragma once
+// The transition through which a screen with the wrap flag appears: the "transition" script
+// animates a picture of the screen as it was, over the new screen, which it hands to the
+// application's dialogs. A missing or empty script ends the transition at once.
+#include "ui/Transition.h"
+
+class Menu;
+
+class ScreenTransition : public Transition
+{
+  public:
+    explicit ScreenTransition(Menu* menu);
+
+    void Update() override;
+    void ScriptEnded() override;
+
+  private:
+    bool mEnded = false;
+};
