@@ -1,23 +1,7 @@
 #include "game/screens/IntroOutroMenus.h"
 
 #include "game/screens/CreditsMenu.h"
-#include "game/screens/ScriptEnd.h"
 #include "ui/Board.h"
-
-void ScriptEndMenu::Update()
-{
-    InterpreterMenu::Update();
-    if (!mEnded && HasNoScript(*this))
-        ScriptEnded();
-}
-
-void ScriptEndMenu::ScriptEnded()
-{
-    if (mEnded)
-        return;
-    mEnded = true;
-    Finish();
-}
 
 void IntroMenu::Finish()
 {

@@ -106,7 +106,9 @@ void MyGameApp::LoadingThreadProc()
     AdvanceLoadingProgress();
     {
         // Reads the profiles and makes the saved current one current.
+        mDataErrors = DataErrors::Logged;
         ProfileManager profiles;
+        mDataErrors = DataErrors::Fatal;
     }
     AdvanceLoadingProgress();
     {
@@ -130,9 +132,9 @@ void MyGameApp::HandleTypedCode(const std::wstring& code)
     if (code == L"fendquly")
     {
         // The texts on screen stay as they are; texts looked up later come from the new table.
-        mReloadingTexts = true;
+        mDataErrors = DataErrors::Shown;
         MyLocalization texts;
-        mReloadingTexts = false;
+        mDataErrors = DataErrors::Fatal;
     }
     else if (code == L"tracoviz")
         ProfileManager::Save();
@@ -170,7 +172,12 @@ void MyGameApp::WriteLogLine(const std::wstring& text)
 
 void MyGameApp::DataFileFailed(const std::wstring& message)
 {
-    if (mReloadingTexts)
+    if (mDataErrors == DataErrors::Logged)
+    {
+        DataLog(message);
+        return;
+    }
+    if (mDataErrors == DataErrors::Shown)
     {
         FatalErrorBox(message);
         return;

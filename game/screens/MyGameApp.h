@@ -39,8 +39,10 @@ class MyGameApp : public GameApp
     Color GetDefaultTextColor() override;
     void WriteLogLine(const std::wstring& text) override;
 
-    // A data file failed: the fatal-error window, then the game ends with a non-zero code. While
-    // the texts are read again on request, a failure is shown and the game goes on.
+    // A data file failed: the fatal-error window, then the game ends with a non-zero code. The
+    // files whose readers keep the game going go on: the profiles (their manager sets a damaged
+    // file aside and reports it itself, so the reader's message goes to the log) and the texts
+    // read again on request (the message is shown; the old texts stay).
     void DataFileFailed(const std::wstring& message);
     // The exit code of the run: 1 after a data-file error, else the application's.
     int GetExitCode() const;
@@ -50,5 +52,11 @@ class MyGameApp : public GameApp
     std::unique_ptr<AppScriptHost> mScriptHost;
     std::unique_ptr<AppMenuHost> mMenuHost;
     std::atomic<bool> mDataFileFailed{false};
-    bool mReloadingTexts = false;
+    enum class DataErrors
+    {
+        Fatal,
+        Shown,
+        Logged
+    };
+    std::atomic<DataErrors> mDataErrors{DataErrors::Fatal};
 };

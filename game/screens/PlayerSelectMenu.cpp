@@ -32,28 +32,19 @@ ProfileNameWidget::ProfileNameWidget(int centreX, int y, const std::wstring& nam
     buttonListener = menu;
 }
 
-void ProfileNameWidget::SetSelectedLook()
+void ProfileNameWidget::SetLook(bool selected)
 {
-    upImage = RowImage(L"Down");
-    overImage = RowImage(L"Down");
+    upImage = RowImage(selected ? L"Down" : L"Up");
+    overImage = RowImage(selected ? L"Down" : L"Over");
     if (emptyName)
-        label = GetLocalizedText(L"enter_name");
-    MarkDirty();
-}
-
-void ProfileNameWidget::Deselect()
-{
-    upImage = RowImage(L"Up");
-    overImage = RowImage(L"Over");
-    if (emptyName)
-        label = GetLocalizedText(L"no_profile");
+        label = GetLocalizedText(selected ? L"enter_name" : L"no_profile");
     MarkDirty();
 }
 
 void ProfileNameWidget::ClearName()
 {
     emptyName = true;
-    Deselect();
+    SetLook(false);
 }
 
 void ProfileNameWidget::KeyChar(int ch)
@@ -100,7 +91,7 @@ PlayerSelectMenu::PlayerSelectMenu() : InterpreterMenu(L"player_select")
     if (selected >= kRows)
         selected = -1;
     if (selected >= 0)
-        rows[selected]->SetSelectedLook();
+        rows[selected]->SetLook(true);
 }
 
 void PlayerSelectMenu::AddedToManager(WidgetManager* m)
@@ -135,11 +126,11 @@ void PlayerSelectMenu::ButtonDepress(int id)
         {
             if (selected >= 0)
             {
-                rows[selected]->Deselect();
+                rows[selected]->SetLook(false);
                 ConfirmRow();
             }
             selected = i;
-            rows[i]->SetSelectedLook();
+            rows[i]->SetLook(true);
             if (!rows[i]->emptyName)
             {
                 if (manager != nullptr)
@@ -171,7 +162,7 @@ void PlayerSelectMenu::ConfirmRow()
         manager->SetFocus(this);
     if (rows[selected]->emptyName)
     {
-        rows[selected]->Deselect();
+        rows[selected]->SetLook(false);
         selected = -1;
     }
     Refresh();

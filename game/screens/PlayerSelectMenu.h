@@ -20,9 +20,9 @@ class ProfileNameWidget : public ButtonWidget
 
     // The typed name (empty while the row shows a prompt).
     std::wstring Name() const { return emptyName ? std::wstring() : label; }
-    void SetSelectedLook();
-    // Back to the ordinary look; the row stays in the menu.
-    void Deselect();
+    // The selected look, or back to the ordinary one (the row stays in the menu); a row without a
+    // name shows the prompt to enter one while selected.
+    void SetLook(bool selected);
     // Empties the name: the row shows "no_profile" again.
     void ClearName();
     bool WantsFocus() override { return true; }

@@ -1,9 +1,32 @@
 #pragma once
-// Screens that wait for their script to end must not wait for a script that is missing or holds
-// no command: they end at once instead, so the player is never stuck.
+// A screen that waits for its script to end, then finishes once (the next screen follows, or it
+// removes itself). A script that is missing or holds no command ends it at once, at its first
+// update, so the player is never stuck.
 #include "ui/Animator.h"
 
-inline bool HasNoScript(const Animator& animator)
+template <class Base> class EndsWithItsScript : public Base
 {
-    return animator.script == nullptr || animator.script->commands.empty();
-}
+  public:
+    using Base::Base;
+
+    void Update() override
+    {
+        Base::Update();
+        if (!mEnded && (this->script == nullptr || this->script->commands.empty()))
+            ScriptEnded();
+    }
+    void ScriptEnded() override
+    {
+        if (mEnded)
+            return;
+        mEnded = true;
+        Finish();
+    }
+
+  protected:
+    // What follows the screen; called once, when its script has ended.
+    virtual void Finish() = 0;
+
+  private:
+    bool mEnded = false;
+};

@@ -56,20 +56,48 @@ struct GameRunResult
     }
 };
 
-GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks, int every = 50,
-             const std::function<void(const std::filesystem::path& dataFolder)>& prepare = {})
+struct PlayOptions
+{
+    int every = 50; // ticks between screenshots
+    // The game runs from its own copy of the demo content, the run's folder "content".
+    bool ownContent = false;
+    std::string arguments = {};
+    // Called before the game starts, to lay out its data and content.
+    std::function<void(const GameRunResult&)> prepare = {};
+};
+
+GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks, const PlayOptions& options = {})
 {
     GameRunResult run;
     run.dir = sunny::test::MakeTempDir(name);
     std::ofstream(run.dir / "input.txt") << script;
-    if (prepare)
-        prepare(run.DataFolder());
-    const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, every) + " XDG_DATA_HOME='" +
-                                    (run.dir / "data").string() + "' SUNNY_INPUT='" +
+    std::filesystem::create_directories(run.dir / "desktop");
+    std::string arguments = options.arguments;
+    if (options.ownContent)
+    {
+        std::filesystem::copy(sunny::test::BinaryDir() / "demo", run.dir / "content",
+                              std::filesystem::copy_options::recursive);
+        arguments += " -changedir='" + (run.dir / "content").string() + "'";
+    }
+    if (options.prepare)
+        options.prepare(run);
+    const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, options.every) +
+                                    " XDG_DATA_HOME='" + (run.dir / "data").string() + "' XDG_DESKTOP_DIR='" +
+                                    (run.dir / "desktop").string() + "' SUNNY_INPUT='" +
                                     (run.dir / "input.txt").string() + "'";
-    run.code = RunGame(environment, "", run.dir / "run.log");
+    run.code = RunGame(environment, arguments, run.dir / "run.log");
     run.log = ReadWholeFile(run.dir / "run.log");
     return run;
+}
+
+// Writes narrow text as profiles.xml (UTF-16LE with its byte-order mark) into the run's data folder.
+void WriteProfiles(const GameRunResult& run, const std::string& text)
+{
+    std::filesystem::create_directories(run.DataFolder());
+    std::string bytes = "\xFF\xFE";
+    for (const char ch : text)
+        bytes += std::string{ch, '\0'};
+    std::ofstream(run.DataFolder() / "profiles.xml", std::ios::binary) << bytes;
 }
 
 bool IsLight(Rgb c)
@@ -102,7 +130,7 @@ TEST(Screens, NameEntryMainMenuAndPlayerSelectionAreSavedToTheProfiles)
                                                     "1550 click 380 670  # back to the main menu\n"
                                                     "1700 click 512 620  # quit\n"
                                                     "1800 click 372 484  # confirmed\n",
-                             2500, 25);
+                             2500, {.every = 25});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_LT(UpdateCount(run.log), 2500) << "the main menu's quit ends the game";
     const std::string profiles = run.Profiles();
@@ -139,7 +167,7 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
 // lasts as long as the sound. The intro is a profile's first play; when it ends, the play goes on.
 TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
 {
-    const GameRunResult run = PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, 10);
+    const GameRunResult run = PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 10});
     ASSERT_EQ(run.code, 0) << run.log;
     auto early = Screenshot(run.Shot(970)), ringing = Screenshot(run.Shot(1000)), after = Screenshot(run.Shot(1040));
     ASSERT_TRUE(early && ringing && after);
@@ -193,15 +221,7 @@ TEST(Screens, ANinthPlayerReplacesTheLastOnlyWhenConfirmed)
 
     const GameRunResult run = PlayGame(
         "screens-eight", ToMainMenu("Newbie") + "900 click 652 484  # cancel\n950 click 633 399  # OK again\n1050 click 372 484  # replace\n",
-        1300, 50,
-        [&](const std::filesystem::path& folder)
-        {
-            std::filesystem::create_directories(folder);
-            std::string bytes = "\xFF\xFE";
-            for (const char ch : profiles)
-                bytes += std::string{ch, '\0'};
-            std::ofstream(folder / "profiles.xml", std::ios::binary) << bytes;
-        });
+        1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string after = run.Profiles();
     EXPECT_NE(after.find("<profile name=\"Newbie\">"), std::string::npos) << after;
@@ -211,4 +231,69 @@ TEST(Screens, ANinthPlayerReplacesTheLastOnlyWhenConfirmed)
     for (const auto& entry : std::filesystem::directory_iterator(run.DataFolder()))
         keptAside = keptAside || entry.path().filename().string().find("replaced") != std::string::npos;
     EXPECT_TRUE(keptAside) << "the replaced player is written to a file of its own";
+}
+
+// A profiles file that cannot be read is reported in the error box and set aside, and the game
+// goes on; with logging on, the data lines and the board's play time reach the game's log.
+TEST(Screens, AProfileErrorReachesTheErrorBoxAndTheLogHoldsThePlayTime)
+{
+    const auto prepare = [](const GameRunResult& r)
+    {
+        WriteProfiles(r, "<profiles version=\"1\"><profile name=");
+        const auto constantsFile = r.dir / "content" / "properties" / "constants.xml";
+        std::string constants = ReadWholeFile(constantsFile);
+        const std::string off = "\"logging\" value=\"0\"";
+        ASSERT_NE(constants.find(off), std::string::npos);
+        constants.replace(constants.find(off), off.size(), "\"logging\" value=\"1\"");
+        std::ofstream(constantsFile, std::ios::trunc) << constants;
+    };
+    const GameRunResult run =
+        PlayGame("screens-log", ToMainMenu("Vessa"), 1000, {.ownContent = true, .prepare = prepare});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(UpdateCount(run.log), 1000) << "the game goes on";
+    EXPECT_NE(run.log.find("FATAL ERROR: The profiles file could not be read"), std::string::npos) << run.log;
+    std::string log = ReadWholeFile(run.dir / "desktop" / "Vessa's Sunny Harbor.log");
+    std::erase(log, '\0'); // the log is UTF-16
+    EXPECT_NE(log.find("Profiles file kept as"), std::string::npos) << log;
+    EXPECT_NE(log.find("Total play time: 0:00:0"), std::string::npos) << log;
+    EXPECT_NE(run.Profiles().find("<profile name=\"Vessa\">"), std::string::npos);
+}
+
+// A screensaver run never writes the profiles.
+TEST(Screens, AScreensaverRunLeavesTheProfilesAlone)
+{
+    const std::string saved = "<profiles version=\"1\" selected=\"-1\"></profiles>";
+    const GameRunResult run =
+        PlayGame("screens-saver", "", 300,
+                 {.arguments = "-screensaver", .prepare = [&](const GameRunResult& r) { WriteProfiles(r, saved); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.Profiles(), saved);
+    EXPECT_FALSE(std::filesystem::exists(run.DataFolder() / "profiles.xml.bak"));
+}
+
+// Without commands in the intro and the transition scripts, neither screen waits: the play goes on
+// past the intro, the main menu comes back, and its quit still works.
+TEST(Screens, EmptyIntroAndTransitionScriptsEndAtOnce)
+{
+    const auto prepare = [](const GameRunResult& r)
+    {
+        const auto storyFile = r.dir / "content" / "properties" / "scripts" / "story.xml";
+        std::string story = ReadWholeFile(storyFile);
+        for (const std::string name : {"intro", "transition"})
+        {
+            const std::size_t start = story.find("<animation name=\"" + name + "\">");
+            ASSERT_NE(start, std::string::npos) << name;
+            const std::size_t end = story.find("</animation>", start) + 12;
+            story.replace(start, end - start, "<animation name=\"" + name + "\"/>");
+        }
+        std::ofstream(storyFile, std::ios::trunc) << story;
+    };
+    const int limit = 1500;
+    const GameRunResult run = PlayGame("screens-empty-scripts",
+                                       ToMainMenu("Vessa") + "950 click 512 270  # play\n"
+                                                             "1100 click 512 620  # quit\n1200 click 372 484\n",
+                                       limit, {.ownContent = true, .prepare = prepare});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_LT(UpdateCount(run.log), limit) << run.log;
+    EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro was played";
 }
