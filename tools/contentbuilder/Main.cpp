@@ -5,6 +5,7 @@
 #include "graphics/ImageCodecs.h"
 #include "tools/contentbuilder/Canvas.h"
 #include "tools/contentbuilder/ImageWriters.h"
+#include "tools/contentbuilder/MinigameArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -370,5 +371,6 @@ int main(int argc, char** argv)
     Cursors();
     TitleArt();
     MenuArt();
+    MinigameArt(&Save);
     return gFailed ? 1 : 0;
 }
