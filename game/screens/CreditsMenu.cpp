@@ -17,9 +17,11 @@ std::wstring ElapsedTimeText(int hours, int minutes)
 CreditsMenu::CreditsMenu(bool fromMain) : InterpreterMenu(std::wstring()), fromMainMenu(fromMain)
 {
     const Profile* profile = ProfileManager::GetSelectedProfile();
-    SetVariable(L"time", profile != nullptr ? ElapsedTimeText(profile->playTime.hours, profile->playTime.minutes)
-                                            : std::wstring());
-    SetVariable(L"version", gGameApp != nullptr ? StringToWString(gGameApp->mProductVersion) : std::wstring());
+    SetVariable(L"time", profile != nullptr
+                             ? ElapsedTimeText(profile->playTime.hours, profile->playTime.minutes)
+                             : std::wstring());
+    SetVariable(L"version",
+                gGameApp != nullptr ? StringToWString(gGameApp->mProductVersion) : std::wstring());
     StartAnimation(L"credits");
     wrap = true;
 }

@@ -46,6 +46,13 @@ void EnterNameMenu::AddedToManager(WidgetManager* m)
         manager->SetFocus(edit);
 }
 
+void EnterNameMenu::GotFocus()
+{
+    Menu::GotFocus();
+    if (manager != nullptr && edit != nullptr)
+        manager->SetFocus(edit);
+}
+
 void EnterNameMenu::Draw(Graphics* g)
 {
     Menu::Draw(g);

@@ -17,6 +17,8 @@ class EnterNameMenu : public Menu, public EditListener
     explicit EnterNameMenu(TitleScreen* titleScreen);
 
     void AddedToManager(WidgetManager* m) override;
+    // The keys go on to the field (also when the focus comes back from a closed question).
+    void GotFocus() override;
     void Draw(Graphics* g) override;
     void ButtonDepress(int id) override;
     bool AllowKey(int id, int key) override;

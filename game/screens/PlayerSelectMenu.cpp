@@ -76,12 +76,13 @@ PlayerSelectMenu::PlayerSelectMenu() : InterpreterMenu(L"player_select")
     for (int i = 0; i < kRows; ++i)
     {
         const int y = kFirstRowY + kRowStep * i;
-        const std::wstring name = static_cast<size_t>(i) < profiles.size() ? profiles[i].name : std::wstring();
+        const std::wstring name =
+            static_cast<size_t>(i) < profiles.size() ? profiles[i].name : std::wstring();
         rows[i] = new ProfileNameWidget(width / 2, y, name, this);
         rows[i]->zOrder = kRowDepth;
         AddWidget(rows[i]);
-        okButtons[i] = ButtonWidget::ButtonWidgetWithImages((rows[i]->width + width) / 2 + 20, y, L"ProfileButtonOk",
-                                                            L"player_select_ok", true);
+        okButtons[i] = ButtonWidget::ButtonWidgetWithImages((rows[i]->width + width) / 2 + 20, y,
+                                                            L"ProfileButtonOk", L"player_select_ok", true);
         okButtons[i]->buttonListener = this;
         okButtons[i]->zOrder = kRowDepth;
         okButtons[i]->SetVisible(false);
@@ -209,8 +210,8 @@ void PlayerSelectMenu::ShowScriptButton(const std::wstring& name, bool on)
 
 ConfirmDeleteMenu::ConfirmDeleteMenu(const std::wstring& profileName, PlayerSelectMenu* menu)
     : ConfirmMenu(GetLocalizedText(L"delete_title"),
-                  FormatTemplateText(GetLocalizedText(L"delete_text"), profileName, profileName), L"delete_confirm",
-                  L"delete_cancel", nullptr),
+                  FormatTemplateText(GetLocalizedText(L"delete_text"), profileName, profileName),
+                  L"delete_confirm", L"delete_cancel", nullptr),
       mMenu(menu)
 {
 }

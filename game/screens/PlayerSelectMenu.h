@@ -1,8 +1,9 @@
 #pragma once
 // The player selection: the "player_select" script (its background, the "select_profile" title and
-// the "cancel" and "delete" buttons) with eight profile rows over it. Clicking a named row makes that player current; clicking an empty row opens
-// it for a name, typed into the row under the one name rule and confirmed with Enter or the row's
-// OK button. Every change of selection or name is written to profiles.xml at once.
+// the "cancel" and "delete" buttons) with eight profile rows over it. Clicking a named row makes that player
+// current; clicking an empty row opens it for a name, typed into the row under the one name rule and
+// confirmed with Enter or the row's OK button. Every change of selection or name is written to profiles.xml
+// at once.
 #include "ui/ButtonWidget.h"
 #include "ui/ConfirmMenu.h"
 #include "ui/InterpreterMenu.h"

@@ -32,7 +32,8 @@ std::wstring TemplateConversions(const std::wstring& templ)
     return kinds;
 }
 
-std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value, const std::wstring& plain)
+std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value,
+                                const std::wstring& plain)
 {
     return TemplateConversions(templ) == L"s" ? FormatWideString(templ.c_str(), value.c_str()) : plain;
 }

@@ -31,7 +31,8 @@ inline int RunGame(const std::string& environment, const std::string& arguments,
 inline std::string HeadlessEnvironment(const std::filesystem::path& shots, int ticks, int every = 50)
 {
     return "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks) +
-           " SUNNY_SCREENSHOT_EVERY=" + std::to_string(every) + " SUNNY_SCREENSHOT_DIR='" + shots.string() + "'";
+           " SUNNY_SCREENSHOT_EVERY=" + std::to_string(every) + " SUNNY_SCREENSHOT_DIR='" + shots.string() +
+           "'";
 }
 
 struct Rgb

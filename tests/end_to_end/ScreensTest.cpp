@@ -66,7 +66,8 @@ struct PlayOptions
     std::function<void(const GameRunResult&)> prepare = {};
 };
 
-GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks, const PlayOptions& options = {})
+GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks,
+                       const PlayOptions& options = {})
 {
     GameRunResult run;
     run.dir = sunny::test::MakeTempDir(name);
@@ -118,19 +119,20 @@ int LeftmostLight(const ImageData& image, int x0, int x1, int y0, int y1)
 
 TEST(Screens, NameEntryMainMenuAndPlayerSelectionAreSavedToTheProfiles)
 {
-    const GameRunResult run = PlayGame("screens-players", ToMainMenu("Vessa") +
-                                                    "950 click 512 200   # the main menu's player selection link\n"
-                                                    "1100 click 512 223  # the second row: empty, opens for a name\n"
-                                                    "1150 text Bob\n"
-                                                    "1180 key RETURN\n"
-                                                    "1250 click 512 165  # Vessa\n"
-                                                    "1300 click 644 670  # delete\n"
-                                                    "1400 click 372 484  # confirmed\n"
-                                                    "1500 click 512 223  # Bob\n"
-                                                    "1550 click 380 670  # back to the main menu\n"
-                                                    "1700 click 512 620  # quit\n"
-                                                    "1800 click 372 484  # confirmed\n",
-                             2500, {.every = 25});
+    const GameRunResult run =
+        PlayGame("screens-players",
+                 ToMainMenu("Vessa") + "950 click 512 200   # the main menu's player selection link\n"
+                                       "1100 click 512 223  # the second row: empty, opens for a name\n"
+                                       "1150 text Bob\n"
+                                       "1180 key RETURN\n"
+                                       "1250 click 512 165  # Vessa\n"
+                                       "1300 click 644 670  # delete\n"
+                                       "1400 click 372 484  # confirmed\n"
+                                       "1500 click 512 223  # Bob\n"
+                                       "1550 click 380 670  # back to the main menu\n"
+                                       "1700 click 512 620  # quit\n"
+                                       "1800 click 372 484  # confirmed\n",
+                 2500, {.every = 25});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_LT(UpdateCount(run.log), 2500) << "the main menu's quit ends the game";
     const std::string profiles = run.Profiles();
@@ -152,7 +154,8 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(names[i]);
-        const GameRunResult run = PlayGame(std::string("screens-greeting-") + names[i], ToMainMenu(names[i]), 950);
+        const GameRunResult run =
+            PlayGame(std::string("screens-greeting-") + names[i], ToMainMenu(names[i]), 950);
         ASSERT_EQ(run.code, 0) << run.log;
         auto menu = Screenshot(run.Shot(950));
         ASSERT_TRUE(menu);
@@ -167,11 +170,14 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
 // lasts as long as the sound. The intro is a profile's first play; when it ends, the play goes on.
 TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
 {
-    const GameRunResult run = PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 10});
+    const GameRunResult run =
+        PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 10});
     ASSERT_EQ(run.code, 0) << run.log;
-    auto early = Screenshot(run.Shot(970)), ringing = Screenshot(run.Shot(1000)), after = Screenshot(run.Shot(1040));
+    auto early = Screenshot(run.Shot(970)), ringing = Screenshot(run.Shot(1000)),
+         after = Screenshot(run.Shot(1040));
     ASSERT_TRUE(early && ringing && after);
-    EXPECT_TRUE(PixelAt(*early, 512, 436) == PixelAt(*ringing, 512, 436)) << "the shell came before the bell ended";
+    EXPECT_TRUE(PixelAt(*early, 512, 436) == PixelAt(*ringing, 512, 436))
+        << "the shell came before the bell ended";
     EXPECT_FALSE(PixelAt(*ringing, 512, 436) == PixelAt(*after, 512, 436)) << "no shell after the bell";
     EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro counts as seen";
 }
@@ -182,18 +188,19 @@ TEST(Screens, TypedCodes)
     {
         const char* name;
         const char* typed;
-        bool endsEarly;   // the game quits before the tick limit
-        bool savesNamed;  // profiles.xml holds the new player
+        bool endsEarly;  // the game quits before the tick limit
+        bool savesNamed; // profiles.xml holds the new player
     } cases[] = {
-        {"gadvorni", "1000 text gadvorni\n", true, false},                        // quits, no save at exit
-        {"tracoviz", "1000 text tracoviz\n1050 text gadvorni\n", true, true},     // saves at once
-        {"fendquly", "1000 text fendquly\n1050 click 512 200\n", false, true},    // texts read again
+        {"gadvorni", "1000 text gadvorni\n", true, false},                     // quits, no save at exit
+        {"tracoviz", "1000 text tracoviz\n1050 text gadvorni\n", true, true},  // saves at once
+        {"fendquly", "1000 text fendquly\n1050 click 512 200\n", false, true}, // texts read again
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const int limit = 1300;
-        const GameRunResult run = PlayGame(std::string("screens-code-") + c.name, ToMainMenu("Vessa") + c.typed, limit);
+        const GameRunResult run =
+            PlayGame(std::string("screens-code-") + c.name, ToMainMenu("Vessa") + c.typed, limit);
         ASSERT_EQ(run.code, 0) << run.log;
         EXPECT_EQ(UpdateCount(run.log) < limit, c.endsEarly) << run.log;
         EXPECT_EQ(run.Profiles().find("name=\"Vessa\"") != std::string::npos, c.savesNamed);
@@ -201,7 +208,8 @@ TEST(Screens, TypedCodes)
         {
             if (auto select = Screenshot(run.dir / "shots" / "last.png"))
             {
-                EXPECT_LT(LeftmostLight(*select, 0, 1024, 50, 90), 1024) << "a text looked up after the reload";
+                EXPECT_LT(LeftmostLight(*select, 0, 1024, 50, 90), 1024)
+                    << "a text looked up after the reload";
             }
         }
     }
@@ -211,17 +219,21 @@ TEST(Screens, TypedCodes)
 // "Cancel" keeps the name entry open, "Replace" writes the replaced player aside and names the slot.
 TEST(Screens, ANinthPlayerReplacesTheLastOnlyWhenConfirmed)
 {
-    const GameRunResult first = PlayGame("screens-eight-first", ToMainMenu("P0") + "1000 text tracoviz\n1050 text gadvorni\n", 1300);
+    const GameRunResult first =
+        PlayGame("screens-eight-first", ToMainMenu("P0") + "1000 text tracoviz\n1050 text gadvorni\n", 1300);
     ASSERT_EQ(first.code, 0) << first.log;
     std::string profiles = first.Profiles();
     ASSERT_NE(profiles.find("selected=\"0\""), std::string::npos) << profiles;
     profiles.replace(profiles.find("selected=\"0\""), 12, "selected=\"-1\"");
     for (int i = 1; i < 8; ++i)
-        profiles.replace(profiles.find("<profile name=\"\">"), 17, "<profile name=\"P" + std::to_string(i) + "\">");
+        profiles.replace(profiles.find("<profile name=\"\">"), 17,
+                         "<profile name=\"P" + std::to_string(i) + "\">");
 
-    const GameRunResult run = PlayGame(
-        "screens-eight", ToMainMenu("Newbie") + "900 click 652 484  # cancel\n950 click 633 399  # OK again\n1050 click 372 484  # replace\n",
-        1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    const GameRunResult run =
+        PlayGame("screens-eight",
+                 ToMainMenu("Newbie") + "900 click 652 484  # cancel\n950 key RETURN  # the field has the "
+                                        "keys again\n1050 click 372 484  # replace\n",
+                 1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string after = run.Profiles();
     EXPECT_NE(after.find("<profile name=\"Newbie\">"), std::string::npos) << after;
@@ -263,9 +275,9 @@ TEST(Screens, AProfileErrorReachesTheErrorBoxAndTheLogHoldsThePlayTime)
 TEST(Screens, AScreensaverRunLeavesTheProfilesAlone)
 {
     const std::string saved = "<profiles version=\"1\" selected=\"-1\"></profiles>";
-    const GameRunResult run =
-        PlayGame("screens-saver", "", 300,
-                 {.arguments = "-screensaver", .prepare = [&](const GameRunResult& r) { WriteProfiles(r, saved); }});
+    const GameRunResult run = PlayGame(
+        "screens-saver", "", 300,
+        {.arguments = "-screensaver", .prepare = [&](const GameRunResult& r) { WriteProfiles(r, saved); }});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.Profiles(), saved);
     EXPECT_FALSE(std::filesystem::exists(run.DataFolder() / "profiles.xml.bak"));
@@ -289,10 +301,11 @@ TEST(Screens, EmptyIntroAndTransitionScriptsEndAtOnce)
         std::ofstream(storyFile, std::ios::trunc) << story;
     };
     const int limit = 1500;
-    const GameRunResult run = PlayGame("screens-empty-scripts",
-                                       ToMainMenu("Vessa") + "950 click 512 270  # play\n"
-                                                             "1100 click 512 620  # quit\n1200 click 372 484\n",
-                                       limit, {.ownContent = true, .prepare = prepare});
+    const GameRunResult run =
+        PlayGame("screens-empty-scripts",
+                 ToMainMenu("Vessa") + "950 click 512 270  # play\n"
+                                       "1100 click 512 620  # quit\n1200 click 372 484\n",
+                 limit, {.ownContent = true, .prepare = prepare});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_LT(UpdateCount(run.log), limit) << run.log;
     EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro was played";

@@ -282,12 +282,15 @@ void MenuArt()
     Cloud("cloud_small", 0.66f);
 
     Canvas entry(460, 96);
-    entry.RoundBox(0, 0, 460, 96, 20, Argb(240, 40, 100, 170), Argb(240, 20, 60, 120), Argb(255, 255, 240, 200));
-    entry.RoundBox(10, 40, 240, 38, 8, Argb(255, 10, 40, 80), Argb(255, 20, 60, 110), Argb(255, 255, 240, 200));
+    entry.RoundBox(0, 0, 460, 96, 20, Argb(240, 40, 100, 170), Argb(240, 20, 60, 120),
+                   Argb(255, 255, 240, 200));
+    entry.RoundBox(10, 40, 240, 38, 8, Argb(255, 10, 40, 80), Argb(255, 20, 60, 110),
+                   Argb(255, 255, 240, 200));
     Save("images/menus/entername.png", entry.Data());
 
     Canvas dialog(600, 320);
-    dialog.RoundBox(0, 0, 600, 320, 28, Argb(245, 40, 100, 170), Argb(245, 15, 50, 110), Argb(255, 255, 240, 200));
+    dialog.RoundBox(0, 0, 600, 320, 28, Argb(245, 40, 100, 170), Argb(245, 15, 50, 110),
+                    Argb(255, 255, 240, 200));
     Save("images/menus/dialog.png", dialog.Data());
 }
 

@@ -83,7 +83,8 @@ TEST(MyLocalizationTest, TextsComeFromIdsPairsAndElementContent)
 
 TEST(MyLocalizationTest, AMissingOrBrokenFileKeepsEveryText)
 {
-    for (const char* content : {static_cast<const char*>(nullptr), "<localization>\n<id tag=\"a\" value=\"new\"/>\n<id tag="})
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "<localization>\n<id tag=\"a\" value=\"new\"/>\n<id tag="})
     {
         SCOPED_TRACE(content ? "broken" : "missing");
         const auto dir = sunny::test::MakeTempDir("texts");

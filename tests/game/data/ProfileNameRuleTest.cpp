@@ -12,15 +12,15 @@ TEST(ProfileNameRule, CharactersAndWholeNames)
         const wchar_t* name;
         bool valid;
     } cases[] = {
-        {L"", true},            // a free slot
+        {L"", true}, // a free slot
         {L"Ann", true},
         {L"Ann Lee", true},
-        {L"abcdefghij", true},  // ten characters
+        {L"abcdefghij", true}, // ten characters
         {L"abcdefghijk", false},
-        {L" Ann", false},       // no leading blank
+        {L" Ann", false}, // no leading blank
         {L"a\"b", false},
         {L"a\\b", false},
-        {L"a=b", false},        // cannot be kept inside an attribute value
+        {L"a=b", false}, // cannot be kept inside an attribute value
         {L"tab\there", false},
         {L"del\x7F", false},
         {L"\xD800x", false},

@@ -60,16 +60,17 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     for (const std::wstring& set : buttonSets)
         for (const wchar_t* state : {L"Up", L"Over", L"Down", L"Disabled"})
             EXPECT_NE(FindNamedImage(set + state), nullptr) << Narrow(set + state);
-    for (const wchar_t* name : {L"TitleBackground", L"cloud_big", L"cloud_small", L"EnterName", L"ProfileButtonUp",
-                                L"ProfileButtonOver", L"ProfileButtonDown", L"Dialog"})
+    for (const wchar_t* name : {L"TitleBackground", L"cloud_big", L"cloud_small", L"EnterName",
+                                L"ProfileButtonUp", L"ProfileButtonOver", L"ProfileButtonDown", L"Dialog"})
         EXPECT_NE(FindNamedImage(name), nullptr) << Narrow(name);
 
-    for (const wchar_t* name :
-         {L"button", L"large", L"large_over", L"large_down", L"large_disabled", L"tutorial", L"money", L"menu"})
+    for (const wchar_t* name : {L"button", L"large", L"large_over", L"large_down", L"large_disabled",
+                                L"tutorial", L"money", L"menu"})
         EXPECT_NE(Fonts::Find(name), nullptr) << Narrow(name);
 
-    for (const wchar_t* name : {L"main_menu", L"main_menu_static", L"player_select", L"confirm_menu", L"popup_intro",
-                                L"popup_outro", L"intro", L"outro", L"credits", L"testing", L"transition"})
+    for (const wchar_t* name :
+         {L"main_menu", L"main_menu_static", L"player_select", L"confirm_menu", L"popup_intro",
+          L"popup_outro", L"intro", L"outro", L"credits", L"testing", L"transition"})
         EXPECT_TRUE(HasAnimation(name)) << Narrow(name);
 
     EXPECT_TRUE(IntegerConstants().Find(L"button_text_offset"));
@@ -77,9 +78,10 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     EXPECT_TRUE(ColorConstants().Find(L"default_text"));
 
     for (const wchar_t* key :
-         {L"enter_name_menu", L"enter_name", L"no_profile", L"select_profile", L"player_select_ok", L"delete_title",
-          L"delete_text", L"delete_confirm", L"delete_cancel", L"replace_title", L"replace_text", L"replace_confirm",
-          L"replace_cancel", L"quit_title", L"quit_text", L"quit_confirm", L"quit_cancel", L"elapsed_time", L"paused"})
+         {L"enter_name_menu", L"enter_name", L"no_profile", L"select_profile", L"player_select_ok",
+          L"delete_title", L"delete_text", L"delete_confirm", L"delete_cancel", L"replace_title",
+          L"replace_text", L"replace_confirm", L"replace_cancel", L"quit_title", L"quit_text",
+          L"quit_confirm", L"quit_cancel", L"elapsed_time", L"paused"})
         EXPECT_TRUE(HasLocalizedText(key)) << Narrow(key);
 
     Assets::ReleaseAssets(&loader);

@@ -1,8 +1,8 @@
 // The scripts' audio and host as the game application installs them: sounds stop one by one or
 // all together (looping ones too), a sound counts as playing while it plays, music fades in from
 // where it stands, and the host answers with the application's values and the current player.
-#include "game/data/ProfileManager.h"
 #include "game/screens/ScriptServices.h"
+#include "game/data/ProfileManager.h"
 #include "tests/audio/FakeSoundDevices.h"
 #include "tests/support/TestPaths.h"
 

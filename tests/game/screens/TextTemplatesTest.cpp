@@ -14,10 +14,10 @@ TEST(TextTemplates, ConversionsAreCheckedAgainstTheValuesPassed)
         {L"Delete %s?", L"s", L"Delete Ann?", L"plain"},
         {L"%d h %02d min", L"dd", L"plain", L"3 h 07 min"},
         {L"100%% %s", L"s", L"100% Ann", L"plain"},
-        {L"%s %s", L"ss", L"plain", L"plain"},           // reads a second text never passed
+        {L"%s %s", L"ss", L"plain", L"plain"}, // reads a second text never passed
         {L"%d:%s", L"ds", L"plain", L"plain"},
-        {L"%*d %d", L"?d", L"plain", L"plain"},          // a '*' width reads one more value
-        {L"%ld %hd", L"??", L"plain", L"plain"},          // sizes other than the values passed
+        {L"%*d %d", L"?d", L"plain", L"plain"},  // a '*' width reads one more value
+        {L"%ld %hd", L"??", L"plain", L"plain"}, // sizes other than the values passed
         {L"%n %d", L"?d", L"plain", L"plain"},
         {L"no values", L"", L"plain", L"plain"},
         {L"ends with %", L"?", L"plain", L"plain"},
