@@ -284,8 +284,9 @@ void MenuArt()
     Canvas entry(460, 96);
     entry.RoundBox(0, 0, 460, 96, 20, Argb(240, 40, 100, 170), Argb(240, 20, 60, 120),
                    Argb(255, 255, 240, 200));
-    entry.RoundBox(10, 40, 240, 38, 8, Argb(255, 10, 40, 80), Argb(255, 20, 60, 110),
-                   Argb(255, 255, 240, 200));
+    // The field is light: the "tutorial" font is dark.
+    entry.RoundBox(10, 40, 240, 38, 8, Argb(255, 252, 248, 236), Argb(255, 236, 228, 210),
+                   Argb(255, 120, 90, 40));
     Save("images/menus/entername.png", entry.Data());
 
     Canvas dialog(600, 320);
