@@ -3,7 +3,7 @@
 #include "framework/app/GameApp.h"
 #include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
-#include "game/screens/TextTemplates.h"
+#include "game/data/TextTemplates.h"
 #include "ui/Board.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"

@@ -1,7 +1,6 @@
 #include "game/screens/EnterNameMenu.h"
 
 #include "game/data/ProfileManager.h"
-#include "game/screens/TextTemplates.h"
 #include "graphics/Graphics.h"
 #include "ui/ButtonWidget.h"
 #include "ui/EditWidget.h"
@@ -111,18 +110,4 @@ bool EnterNameMenu::NameProfile()
     if (titleScreen != nullptr)
         titleScreen->Leave();
     return true;
-}
-
-ConfirmReplaceMenu::ConfirmReplaceMenu(const std::wstring& replacedName, EnterNameMenu* entry)
-    : ConfirmMenu(GetLocalizedText(L"replace_title"),
-                  FormatTemplateText(GetLocalizedText(L"replace_text"), replacedName, replacedName),
-                  L"replace_confirm", L"replace_cancel", nullptr),
-      mEntry(entry)
-{
-}
-
-void ConfirmReplaceMenu::Confirm()
-{
-    ConfirmMenu::Confirm();
-    mEntry->NameProfile();
 }

@@ -3,7 +3,7 @@
 // profiles (typed or pasted) and an OK button; OK or Enter names a free profile and leaves the
 // title screen. A refused name keeps the entry open; a name that would replace the last of eight
 // players asks first.
-#include "ui/ConfirmMenu.h"
+#include "game/screens/ConfirmPlayerMenu.h"
 #include "ui/EditListener.h"
 #include "ui/Menu.h"
 
@@ -38,13 +38,11 @@ class EnterNameMenu : public Menu, public EditListener
 };
 
 // "Replace the last player?": confirming names the profile through the name entry.
-class ConfirmReplaceMenu : public ConfirmMenu
+class ConfirmReplaceMenu : public ConfirmPlayerMenu
 {
   public:
-    ConfirmReplaceMenu(const std::wstring& replacedName, EnterNameMenu* entry);
-
-    void Confirm() override;
-
-  private:
-    EnterNameMenu* mEntry;
+    ConfirmReplaceMenu(const std::wstring& replacedName, EnterNameMenu* entry)
+        : ConfirmPlayerMenu(L"replace", replacedName, [entry] { entry->NameProfile(); })
+    {
+    }
 };

@@ -1,7 +1,6 @@
 #include "game/screens/PlayerSelectMenu.h"
 
 #include "game/data/ProfileManager.h"
-#include "game/screens/TextTemplates.h"
 #include "graphics/Image.h"
 #include "ui/Board.h"
 #include "ui/NamedTables.h"
@@ -206,18 +205,4 @@ void PlayerSelectMenu::ShowScriptButton(const std::wstring& name, bool on)
         return;
     if (auto* button = dynamic_cast<Widget*>(found->second.button))
         button->SetVisible(on);
-}
-
-ConfirmDeleteMenu::ConfirmDeleteMenu(const std::wstring& profileName, PlayerSelectMenu* menu)
-    : ConfirmMenu(GetLocalizedText(L"delete_title"),
-                  FormatTemplateText(GetLocalizedText(L"delete_text"), profileName, profileName),
-                  L"delete_confirm", L"delete_cancel", nullptr),
-      mMenu(menu)
-{
-}
-
-void ConfirmDeleteMenu::Confirm()
-{
-    mMenu->DeleteSelected();
-    ConfirmMenu::Confirm();
 }

@@ -5,7 +5,7 @@
 // confirmed with Enter or the row's OK button. Every change of selection or name is written to profiles.xml
 // at once.
 #include "ui/ButtonWidget.h"
-#include "ui/ConfirmMenu.h"
+#include "game/screens/ConfirmPlayerMenu.h"
 #include "ui/InterpreterMenu.h"
 
 #include <array>
@@ -61,13 +61,11 @@ class PlayerSelectMenu : public InterpreterMenu
 };
 
 // "Delete this player?": confirming empties the selected profile of the player selection.
-class ConfirmDeleteMenu : public ConfirmMenu
+class ConfirmDeleteMenu : public ConfirmPlayerMenu
 {
   public:
-    ConfirmDeleteMenu(const std::wstring& profileName, PlayerSelectMenu* menu);
-
-    void Confirm() override;
-
-  private:
-    PlayerSelectMenu* mMenu;
+    ConfirmDeleteMenu(const std::wstring& profileName, PlayerSelectMenu* menu)
+        : ConfirmPlayerMenu(L"delete", profileName, [menu] { menu->DeleteSelected(); })
+    {
+    }
 };

@@ -35,6 +35,14 @@ inline std::string HeadlessEnvironment(const std::filesystem::path& shots, int t
            "'";
 }
 
+// A copy of the demo content in dir/content, for a test to change.
+inline std::filesystem::path CopyDemoContent(const std::filesystem::path& dir)
+{
+    const auto content = dir / "content";
+    std::filesystem::copy(BinaryDir() / "demo", content, std::filesystem::copy_options::recursive);
+    return content;
+}
+
 struct Rgb
 {
     int r, g, b;

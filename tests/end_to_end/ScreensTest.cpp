@@ -75,11 +75,7 @@ GameRunResult PlayGame(const std::string& name, const std::string& script, int t
     std::filesystem::create_directories(run.dir / "desktop");
     std::string arguments = options.arguments;
     if (options.ownContent)
-    {
-        std::filesystem::copy(sunny::test::BinaryDir() / "demo", run.dir / "content",
-                              std::filesystem::copy_options::recursive);
-        arguments += " -changedir='" + (run.dir / "content").string() + "'";
-    }
+        arguments += " -changedir='" + sunny::test::CopyDemoContent(run.dir).string() + "'";
     if (options.prepare)
         options.prepare(run);
     const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, options.every) +

@@ -18,6 +18,7 @@ using sunny::test::RunGame;
 
 namespace
 {
+using sunny::test::CopyDemoContent;
 using sunny::test::PixelAt;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
@@ -31,6 +32,12 @@ std::string Environment(const std::filesystem::path& shots, int ticks)
 bool IsBlack(Rgb c)
 {
     return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+// Runs the game on the content folder for at most 300 ticks; the exit code, the log in dir/run.log.
+int RunOnContent(const std::filesystem::path& dir, const std::filesystem::path& content)
+{
+    return RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
 }
 } // namespace
 
@@ -92,17 +99,35 @@ TEST(StartUp, ShowsTheLogoThenBothSplashScreensThenTheTitleScreen)
 TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-broken");
-    const auto content = dir / "content";
-    std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
-                          std::filesystem::copy_options::recursive);
+    const auto content = CopyDemoContent(dir);
     std::ofstream(content / "properties" / "constants.xml", std::ios::trunc)
         << "<constants>\n<int name=\"x\" value=";
-    const int code =
-        RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
+    const int code = RunOnContent(dir, content);
     EXPECT_NE(code, 0);
     const std::string log = ReadWholeFile(dir / "run.log");
     EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
+}
+
+// Every layer of a font descriptor may copy another's glyphs: a descriptor of endless copies ends
+// the game with an error naming the file and the line, long before it could take all memory.
+TEST(StartUp, AFontDescriptorOfEndlessLayerCopiesEndsTheGameWithItsError)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-font-layers");
+    const auto content = CopyDemoContent(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(content / "fonts"))
+    {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ofstream descriptor(entry.path(), std::ios::app);
+        for (int i = 0; i < 10000; ++i)
+            descriptor << "CreateLayerFrom Copy" << i << " Main;\n";
+    }
+    const int code = RunOnContent(dir, content);
+    EXPECT_NE(code, 0);
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_NE(log.find("FATAL ERROR: Font Descriptor Error in fonts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Too Many Layers on Line "), std::string::npos) << log;
 }
 
 TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
@@ -121,15 +146,12 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
     {
         SCOPED_TRACE(c.file);
         const auto dir = sunny::test::MakeTempDir("e2e-missing");
-        const auto content = dir / "content";
-        std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
-                              std::filesystem::copy_options::recursive);
+        const auto content = CopyDemoContent(dir);
         if (c.remove)
             std::filesystem::remove(content / "properties" / c.file);
         else
             std::ofstream(content / "properties" / c.file, std::ios::trunc);
-        const int code = RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'",
-                                 dir / "run.log");
+        const int code = RunOnContent(dir, content);
         EXPECT_NE(code, 0);
         const std::string log = ReadWholeFile(dir / "run.log");
         EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
@@ -143,7 +165,6 @@ namespace
 constexpr const char* kQuitScript = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
                                     "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
                                     "950 move 512 620\n970 click 512 620\n1070 click 372 484\n";
-
 } // namespace
 
 TEST(StartUp, TheMainMenuShowsItsScriptAndItsQuitEndsTheGame)

@@ -1,4 +1,4 @@
-#include "game/screens/TextTemplates.h"
+#include "game/data/TextTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ TEST(TextTemplates, ConversionsAreCheckedAgainstTheValuesPassed)
     const struct
     {
         const wchar_t* templ;
-        const wchar_t* kinds;
+        const wchar_t* conversions;
         const wchar_t* withName;  // formatted with the text "Ann", or the plain text "plain"
         const wchar_t* withTimes; // formatted with 3 and 7, or "plain"
     } cases[] = {
@@ -18,15 +18,15 @@ TEST(TextTemplates, ConversionsAreCheckedAgainstTheValuesPassed)
         {L"%d:%s", L"ds", L"plain", L"plain"},
         {L"%*d %d", L"?d", L"plain", L"plain"},  // a '*' width reads one more value
         {L"%ld %hd", L"??", L"plain", L"plain"}, // sizes other than the values passed
-        {L"%n %d", L"?d", L"plain", L"plain"},
+        {L"%n %d", L"nd", L"plain", L"plain"},
         {L"no values", L"", L"plain", L"plain"},
         {L"ends with %", L"?", L"plain", L"plain"},
-        {L"%i and %i", L"dd", L"plain", L"3 and 7"},
+        {L"%i and %i", L"ii", L"plain", L"3 and 7"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << static_cast<int>(std::wstring(c.templ).size()));
-        EXPECT_EQ(TemplateConversions(c.templ), c.kinds);
+        EXPECT_EQ(TemplateConversions(c.templ), c.conversions);
         EXPECT_EQ(FormatTemplateText(c.templ, L"Ann", L"plain"), c.withName);
         EXPECT_EQ(FormatTemplateInts(c.templ, 3, 7, L"plain"), c.withTimes);
     }
