@@ -58,7 +58,7 @@ struct GameRunResult
 
 struct PlayOptions
 {
-    int every = 50; // ticks between screenshots
+    int every = 1000000; // ticks between screenshots (by default only the last frame is kept)
     // The game runs from its own copy of the demo content, the run's folder "content".
     bool ownContent = false;
     std::string arguments = {};
@@ -128,7 +128,7 @@ TEST(Screens, NameEntryMainMenuAndPlayerSelectionAreSavedToTheProfiles)
                                        "1550 click 380 670  # back to the main menu\n"
                                        "1700 click 512 620  # quit\n"
                                        "1800 click 372 484  # confirmed\n",
-                 2500, {.every = 25});
+                 2500, {.every = 1175});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_LT(UpdateCount(run.log), 2500) << "the main menu's quit ends the game";
     const std::string profiles = run.Profiles();
@@ -151,7 +151,7 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
     {
         SCOPED_TRACE(names[i]);
         const GameRunResult run =
-            PlayGame(std::string("screens-greeting-") + names[i], ToMainMenu(names[i]), 950);
+            PlayGame(std::string("screens-greeting-") + names[i], ToMainMenu(names[i]), 950, {.every = 950});
         ASSERT_EQ(run.code, 0) << run.log;
         auto menu = Screenshot(run.Shot(950));
         ASSERT_TRUE(menu);
@@ -167,9 +167,9 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
 TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
 {
     const GameRunResult run =
-        PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 10});
+        PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 40});
     ASSERT_EQ(run.code, 0) << run.log;
-    auto early = Screenshot(run.Shot(970)), ringing = Screenshot(run.Shot(1000)),
+    auto early = Screenshot(run.Shot(960)), ringing = Screenshot(run.Shot(1000)),
          after = Screenshot(run.Shot(1040));
     ASSERT_TRUE(early && ringing && after);
     EXPECT_TRUE(PixelAt(*early, 512, 436) == PixelAt(*ringing, 512, 436))
@@ -187,14 +187,14 @@ TEST(Screens, TypedCodes)
         bool endsEarly;  // the game quits before the tick limit
         bool savesNamed; // profiles.xml holds the new player
     } cases[] = {
-        {"gadvorni", "1000 text gadvorni\n", true, false},                     // quits, no save at exit
-        {"tracoviz", "1000 text tracoviz\n1050 text gadvorni\n", true, true},  // saves at once
-        {"fendquly", "1000 text fendquly\n1050 click 512 200\n", false, true}, // texts read again
+        {"gadvorni", "900 text gadvorni\n", true, false},                     // quits, no save at exit
+        {"tracoviz", "900 text tracoviz\n920 text gadvorni\n", true, true},  // saves at once
+        {"fendquly", "900 text fendquly\n920 click 512 200\n", false, true}, // texts read again
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const int limit = 1300;
+        const int limit = 1000;
         const GameRunResult run =
             PlayGame(std::string("screens-code-") + c.name, ToMainMenu("Vessa") + c.typed, limit);
         ASSERT_EQ(run.code, 0) << run.log;
@@ -216,7 +216,7 @@ TEST(Screens, TypedCodes)
 TEST(Screens, ANinthPlayerReplacesTheLastOnlyWhenConfirmed)
 {
     const GameRunResult first =
-        PlayGame("screens-eight-first", ToMainMenu("P0") + "1000 text tracoviz\n1050 text gadvorni\n", 1300);
+        PlayGame("screens-eight-first", ToMainMenu("P0") + "900 text tracoviz\n920 text gadvorni\n", 1000);
     ASSERT_EQ(first.code, 0) << first.log;
     std::string profiles = first.Profiles();
     ASSERT_NE(profiles.find("selected=\"0\""), std::string::npos) << profiles;
