@@ -179,7 +179,6 @@ void QuibAppBase::Initialize()
 
     mRandSeed = platform::GetTickCount();
     SeedRandom(mRandSeed);
-    std::srand(platform::GetTickCount());
 
     OnWindowClassesReady();
 

@@ -44,6 +44,24 @@ class WidgetManager;
 class QuibAppBase : public WidgetHost, public D3DHost
 {
   public:
+    // Where a pass of the main loop stands: it takes the window's input, then waits until an
+    // update is owed, then catches up and moves the smooth motion on, then draws; a drawn frame
+    // sends the next pass back to the input.
+    enum class LoopState
+    {
+        HandleInput,
+        Update,
+        CatchUp,
+        FrameDone,
+    };
+    // The developer's frame stepping (F10): running freely, one frame to show, or held.
+    enum class StepMode
+    {
+        Run,
+        StepOnce,
+        Held,
+    };
+
     QuibAppBase();
     ~QuibAppBase() override;
     QuibAppBase(const QuibAppBase&) = delete;
@@ -269,10 +287,11 @@ class QuibAppBase : public WidgetHost, public D3DHost
     int32_t mFrameTime = 10;
     int32_t mRefreshRate = 100;
     double mUpdateMultiplier = 1.0;
-    int32_t mLoopState = 0;
+    LoopState mLoopState = LoopState::HandleInput;
     int32_t mLoopDepth = 0;
     double mTimeOwed = 0.0;
     uint32_t mLastOwedSample = 0;
+    bool mHaveOwedSample = false; // the clock may legitimately read 0
     double mUpdateFraction = 0.0;
     int32_t mUpdatePasses = 0;
     int32_t mTicksSinceSmooth = 0;
@@ -281,7 +300,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mVSyncBroken = false;
     int32_t mVSyncCheckUpdates = 0, mVSyncCheckStrikes = 0;
     uint32_t mVSyncCheckTime = 0;
-    int32_t mStepMode = 0;
+    StepMode mStepMode = StepMode::Run;
     uint32_t mLastPresentTime = 0;
     uint32_t mNextDrawAllowed = 0;
     bool mDrawing = false;
@@ -289,6 +308,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mRunning = false;
     bool mIdle = false;
     bool mDeviceLost = false;
+    uint32_t mLastDeviceRetry = 0; // a lost device in a window is set up again once a second at most
     uint32_t mRunStartTime = 0;
     uint32_t mLastInputTime = 0, mLastTimerTime = 0, mTimerRunStart = 0;
     std::atomic<bool> mLoadingThreadStarted{false};
@@ -360,6 +380,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     virtual bool WindowFitsScreen();
     std::string RegKeyFor(const std::string& name, std::string& valueName) const;
     void ReadVersionFile();
+    // Adds the time since the last sample to the time owed (at most 200 ms).
+    void AccumulateTimeOwed(uint32_t now);
 
     std::vector<std::string> mArgs;
     platform::SettingsStore mSettings;

@@ -14,25 +14,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-// Whether time owed has a previous sample (the clock may legitimately read 0).
-bool gHaveOwedSample = false;
-} // namespace
-
 void QuibAppBase::ResetTimeOwed()
 {
     mTimeOwed = 0.0;
     mLastOwedSample = platform::GetTickCount();
-    gHaveOwedSample = true;
+    mHaveOwedSample = true;
 }
 
-static void AccumulateTimeOwed(QuibAppBase& app, uint32_t now)
+void QuibAppBase::AccumulateTimeOwed(uint32_t now)
 {
-    if (gHaveOwedSample)
-        app.mTimeOwed = std::min(app.mTimeOwed + double(now - app.mLastOwedSample), 200.0);
-    app.mLastOwedSample = now;
-    gHaveOwedSample = true;
+    if (mHaveOwedSample)
+        mTimeOwed = std::min(mTimeOwed + double(now - mLastOwedSample), 200.0);
+    mLastOwedSample = now;
+    mHaveOwedSample = true;
 }
 
 void QuibAppBase::Run()
@@ -61,7 +55,7 @@ void QuibAppBase::Run()
     const uint32_t start = platform::GetTickCount();
     mRunning = true;
     mRunStartTime = mLastInputTime = mLastTimerTime = start;
-    gHaveOwedSample = false;
+    mHaveOwedSample = false;
 
     MainLoop();
 
@@ -120,11 +114,11 @@ bool QuibAppBase::LoopStep(bool* updated)
         *updated = false;
     if (mLeaveLoop)
         return false;
-    if (mLoopState == 3)
-        mLoopState = 0;
+    if (mLoopState == LoopState::FrameDone)
+        mLoopState = LoopState::HandleInput;
     RunMainThreadTasks();
     ++mLoopDepth;
-    if (mLoopState == 0)
+    if (mLoopState == LoopState::HandleInput)
     {
         std::vector<platform::InputRecord> records;
         if (mMainWindow)
@@ -141,28 +135,28 @@ bool QuibAppBase::LoopStep(bool* updated)
                 break;
             MainWindowProc(record);
         }
-        mLoopState = ProcessQueuedInput() ? 0 : 1;
+        mLoopState = ProcessQueuedInput() ? LoopState::HandleInput : LoopState::Update;
         --mLoopDepth;
         return true;
     }
-    if (mStepMode == 0)
+    if (mStepMode == StepMode::Run)
     {
         // A deterministic run: each pass of the loop's frame step is one update step of time.
-        if (mLoopState == 1)
+        if (mLoopState == LoopState::Update)
             mRunDriver.AdvanceClock(uint32_t(mFrameTime));
         const int32_t before = mUpdateCount;
         RunFrame(true);
         if (updated != nullptr)
             *updated = mUpdateCount != before;
     }
-    else if (mStepMode == 2)
+    else if (mStepMode == StepMode::Held)
     {
         mRunDriver.HoldStep(uint32_t(mFrameTime));
-        mLoopState = 3;
+        mLoopState = LoopState::FrameDone;
     }
     else
     {
-        mStepMode = 2;
+        mStepMode = StepMode::Held;
         const int32_t before = mUpdateCount;
         UpdateTick();
         UpdateSmooth(1.0f);
@@ -208,10 +202,10 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     const uint32_t now = platform::GetTickCount();
     uint32_t slept = 0;
     if (!retracePacing)
-        AccumulateTimeOwed(*this, now);
+        AccumulateTimeOwed(now);
 
-    bool drawPass = mLoopState == 0 || mLoopState == 3;
-    if (mLoopState == 1)
+    bool drawPass = mLoopState == LoopState::HandleInput || mLoopState == LoopState::FrameDone;
+    if (mLoopState == LoopState::Update)
     {
         ++mUpdatePasses;
         if (mUpdatePasses >= int32_t(std::ceil(10.0 * mUpdateMultiplier)) && mLoadingDoneHandled)
@@ -247,14 +241,14 @@ bool QuibAppBase::RunFrame(bool allowSleep)
                     }
                 }
                 if (UpdateTick())
-                    mLoopState = 2;
+                    mLoopState = LoopState::CatchUp;
                 mUpdatedSinceDraw = true;
             }
         }
     }
-    else if (mLoopState == 2)
+    else if (mLoopState == LoopState::CatchUp)
     {
-        mLoopState = 3;
+        mLoopState = LoopState::FrameDone;
         drawPass = true;
         mUpdateFraction += updatesPerFrame - 1.0;
         ProcessDeferredDeletes();
@@ -277,7 +271,7 @@ bool QuibAppBase::RunFrame(bool allowSleep)
 
     if (drawPass)
     {
-        mLoopState = 3;
+        mLoopState = LoopState::FrameDone;
         mUpdatePasses = 0;
         if (mUpdatedSinceDraw)
         {
@@ -398,7 +392,7 @@ bool QuibAppBase::DrawFrame()
     mLastPresentTime = platform::GetTickCount();
     PresentFrame();
     const uint32_t after = platform::GetTickCount();
-    AccumulateTimeOwed(*this, after);
+    AccumulateTimeOwed(after);
     mPresentTime = int32_t(after - mLastPresentTime);
 
     if (mLoadingThreadStarted && !mLoadingThreadDone)
@@ -425,11 +419,10 @@ void QuibAppBase::PresentFrame()
         else
         {
             mDeviceLost = true;
-            static uint32_t lastRetry = 0;
             const uint32_t now = platform::GetTickCount();
-            if (!mMinimized && (mActive || (mIsWindowed && now - lastRetry > 1000)))
+            if (!mMinimized && (mActive || (mIsWindowed && now - mLastDeviceRetry > 1000)))
             {
-                lastRetry = now;
+                mLastDeviceRetry = now;
                 mWidgetManager->screenImage = nullptr;
                 if (mWindowed && !WindowFitsScreen())
                 {

@@ -407,11 +407,11 @@ bool QuibAppBase::DebugKeyDown(int key)
             mUpdateMultiplier = mUpdateMultiplier == 1.0 ? 0.25 : 1.0;
         else if (shift)
         {
-            mStepMode = 0;
+            mStepMode = StepMode::Run;
             ResetTimeOwed();
         }
         else
-            mStepMode = 1;
+            mStepMode = StepMode::StepOnce;
         return true;
     case VK_F1 + 10: // F11
         if (shift)

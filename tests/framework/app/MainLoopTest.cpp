@@ -3,7 +3,7 @@
 TEST_F(AppTest, AStallIsCaughtUpWithAtMostTwentyUpdates)
 {
     AddBusyWidget();
-    app->mLoopState = 1;
+    app->mLoopState = QuibAppBase::LoopState::Update;
     clock.Advance(500);
     clock.SetSleepAdvances(false); // time stands still from here on
     RunUntil([] { return false; }, 400);
@@ -29,7 +29,7 @@ TEST_F(AppTest, SixtyHertzWithRetracePacingRunsFiveThirdsUpdatesPerFrame)
         EXPECT_TRUE(t == 1.0f || t == 2.0f) << t;
         sum += t;
     }
-    EXPECT_EQ(int(sum), app->mUpdateCount - (app->mLoopState == 2 ? 1 : 0));
+    EXPECT_EQ(int(sum), app->mUpdateCount - (app->mLoopState == QuibAppBase::LoopState::CatchUp ? 1 : 0));
 }
 
 TEST_F(AppTest, AQuarterMultiplierRunsAQuarterOfRealTime)
@@ -115,7 +115,7 @@ TEST_F(AppTest, ShutdownFromAnotherThreadActsAtTheNextFrame)
     std::thread([&] { app->Shutdown(); }).join();
     EXPECT_FALSE(app->mShutdown);
     EXPECT_TRUE(app->mShutdownRequested);
-    app->mLoopState = 1;
+    app->mLoopState = QuibAppBase::LoopState::Update;
     app->RunFrame(true);
     EXPECT_TRUE(app->mShutdown);
     EXPECT_FALSE(app->LoopStep(nullptr));
@@ -139,7 +139,7 @@ TEST_F(AppTest, AFrameHeldBackWhileLoadingIsShownOnceDrawingIsAllowed)
     Widget still;
     still.deleteWhenRemoved = 0;
     app->mWidgetManager->AddWidget(&still);
-    app->mLoopState = 1;
+    app->mLoopState = QuibAppBase::LoopState::Update;
     app->mLoadingThreadStarted = true;
     app->mLoadingThreadDone = false;
     app->mNextDrawAllowed = clock.GetTickCount() + 100;
