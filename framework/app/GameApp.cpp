@@ -53,8 +53,8 @@ GameApp::~GameApp()
 {
     // The loading thread reads the tables released below: it ends first.
     Shutdown();
-    if (mLoadingThread.joinable())
-        mLoadingThread.join();
+    if (mLoading.thread.joinable())
+        mLoading.thread.join();
     // The dialogs draw the assets and fonts: they go before them.
     for (Widget* dialog : std::list<Widget*>(mDialogList))
         KillDialog(dialog->id, true, true);
@@ -106,7 +106,7 @@ void GameApp::Initialize()
     if (mShutdown)
         return;
 
-    mSoundPlayer = std::make_unique<SoundPlayer>([this] { return mSoundManager; });
+    mSoundPlayer = std::make_unique<SoundPlayer>([this] { return mSoundManager.get(); });
     if (!mVoiceChannel)
         mVoiceChannel = std::make_unique<BassMusicInterface>(platform::AudioOutput::Acquire());
     ApplyVoiceVolume();
@@ -117,7 +117,7 @@ void GameApp::Initialize()
     ApplyCursorImages();
     Fonts fontCount(mFontFactory, true);
     AnimationStats animationCount(true);
-    mLoadingStepsTotal =
+    mLoading.stepsTotal =
         GetExtraLoadingSteps() + counting.GetCount() + fontCount.GetCount() + animationCount.GetCount() + 1;
 
     mLoadingFinished = false;
@@ -217,7 +217,7 @@ void GameApp::ClearLoader()
 
 void GameApp::AdvanceLoadingProgress()
 {
-    ++mLoadingStepsDone;
+    ++mLoading.stepsDone;
     if (mLoaderScreen)
         NotifyLoaderScreen(mLoaderScreen, false);
 }

@@ -45,7 +45,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
     mStartDir = slash == std::string::npos ? std::string(".") : mProgramPath.substr(0, slash);
     mTimeLoaded = platform::GetTickCount();
     mLastPresentTime = mNextDrawAllowed = mTimeLoaded;
-    mWidgetManager = new WidgetManager(this);
+    mWidgetManager = std::make_unique<WidgetManager>(this);
     SetWidgetHost(this);
     const size_t dot = mProgramPath.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
@@ -58,8 +58,8 @@ QuibAppBase::~QuibAppBase()
     SetCrashInfoText(std::string()); // a crash from here on has no application to describe
     Shutdown();
     // The loading thread may still use the archive, the device and the widget tree: it ends first.
-    if (mLoadingThread.joinable())
-        mLoadingThread.join();
+    if (mLoading.thread.joinable())
+        mLoading.thread.join();
     for (Widget* dialog : mDialogList)
         if (dialog->parent != nullptr)
             dialog->parent->RemoveWidget(dialog);
@@ -68,21 +68,16 @@ QuibAppBase::~QuibAppBase()
     // Widgets waiting for deletion go while the manager, device and sound still exist.
     mLoopDepth = 0;
     ProcessDeferredDeletes();
-    delete mWidgetManager;
-    mWidgetManager = nullptr;
+    mWidgetManager.reset();
     ProcessDeferredDeletes();
     // The application's own images and fonts belong to the device: they go before it.
     mCursorWidget.reset();
     mOverlayImage.reset();
     mOverlayFont.reset();
-    delete mD3D;
-    mD3D = nullptr;
-    delete mMusicInterface;
-    mMusicInterface = nullptr;
-    delete mSoundManager;
-    mSoundManager = nullptr;
-    delete mPakInterface;
-    mPakInterface = nullptr;
+    mD3D.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mPakInterface.reset();
     mMainWindow.reset();
     platform::StopVideo();
     if (GetWidgetHost() == this)
@@ -161,7 +156,7 @@ void QuibAppBase::Initialize()
             DebugOutput("Cannot change to the start folder " + mStartDir + "\n");
     }
 
-    mPakInterface = new PakInterface();
+    mPakInterface = std::make_unique<PakInterface>();
     // Without "main.pak" the data comes from loose files; a "main.pak" that is there but damaged
     // is refused whole, and the player learns which file is wrong and why.
     if (!mPakInterface->AddPakFile("main.pak") && std::filesystem::exists("main.pak"))
@@ -200,11 +195,11 @@ void QuibAppBase::Initialize()
         return;
 
     if (mSoundManager == nullptr)
-        mSoundManager = new DSoundManager(platform::AudioOutput::Acquire());
-    SetSfxVolume(mSfxVolume);
+        mSoundManager = std::make_unique<DSoundManager>(platform::AudioOutput::Acquire());
+    SetSfxVolume(mSound.sfxVolume);
     if (mMusicInterface == nullptr)
-        mMusicInterface = new BassMusicInterface(platform::AudioOutput::Acquire());
-    SetMusicVolume(mMusicVolume);
+        mMusicInterface = std::make_unique<BassMusicInterface>(platform::AudioOutput::Acquire());
+    SetMusicVolume(mSound.musicVolume);
 
     if (mScreenSaver && mPreviewWindow == 0)
         SetCursor(CURSOR_NONE);

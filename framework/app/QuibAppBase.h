@@ -239,16 +239,21 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mFullscreenFailed = false;
     bool mMaximizeBox = true;
     std::unique_ptr<platform::Window> mMainWindow;
-    D3DInterface* mD3D = nullptr;
-    WidgetManager* mWidgetManager = nullptr;
-    SoundManager* mSoundManager = nullptr;
-    MusicInterface* mMusicInterface = nullptr;
-    PakInterface* mPakInterface = nullptr;
+    std::unique_ptr<D3DInterface> mD3D;
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+    std::unique_ptr<PakInterface> mPakInterface;
 
-    // Sound.
-    double mMusicVolume = 0.85, mSfxVolume = 0.85;
-    int32_t mMuteCount = 0, mAutoMuteCount = 0;
-    bool mMuteOnLostFocus = true;
+    // Sound: the volumes the player chose and the mutes in force (automatic ones come from losing
+    // the focus).
+    struct SoundSettings
+    {
+        double musicVolume = 0.85, sfxVolume = 0.85;
+        int32_t muteCount = 0, autoMuteCount = 0;
+        bool muteOnLostFocus = true;
+    };
+    SoundSettings mSound;
 
     // Settings and start-up.
     int32_t mMouseSpeed = 0;
@@ -311,13 +316,18 @@ class QuibAppBase : public WidgetHost, public D3DHost
     uint32_t mLastDeviceRetry = 0; // a lost device in a window is set up again once a second at most
     uint32_t mRunStartTime = 0;
     uint32_t mLastInputTime = 0, mLastTimerTime = 0, mTimerRunStart = 0;
-    std::atomic<bool> mLoadingThreadStarted{false};
-    std::atomic<bool> mLoadingThreadDone{false};
-    bool mLoadingDoneHandled = false;
-    bool mMainThreadRaised = false;
-    bool mUseLoadingThread = true;
-    std::atomic<int32_t> mLoadingStepsTotal{0}, mLoadingStepsDone{0};
-    std::thread mLoadingThread;
+    // Loading: the thread that loads the resources while the main loop shows the progress.
+    struct Loading
+    {
+        std::atomic<bool> threadStarted{false};
+        std::atomic<bool> threadDone{false};
+        bool doneHandled = false;      // the main loop has seen the end (OnLoadingDone ran)
+        bool mainThreadRaised = false; // the main loop gives way to the loading thread meanwhile
+        bool useThread = true;
+        std::atomic<int32_t> stepsTotal{0}, stepsDone{0};
+        std::thread thread;
+    };
+    Loading mLoading;
     std::list<std::pair<int32_t, Widget*>> mDeferredDeletes;
     // Statistics.
     int32_t mSleepCount = 0, mUpdateCount = 0, mDrawCount = 0, mDrawTime = 0, mPresentTime = 0;

@@ -133,7 +133,7 @@ void QuibAppBase::CreateMainWindow()
         mIsWindowed = false;
     }
     if (mD3D == nullptr)
-        mD3D = new D3DInterface(this);
+        mD3D = std::make_unique<D3DInterface>(this);
 
     if (!SetUpDevice())
     {
@@ -163,7 +163,7 @@ void QuibAppBase::CreateMainWindow()
     mWindowMinimizedFlag = false;
     if (mMinimized)
     {
-        if (mMuteOnLostFocus && mAutoMuteCount > 0)
+        if (mSound.muteOnLostFocus && mSound.autoMuteCount > 0)
             Unmute(true);
         mMinimized = false;
     }

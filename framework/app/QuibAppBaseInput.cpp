@@ -103,14 +103,14 @@ void QuibAppBase::ReevaluateFocus()
     if (focus)
     {
         // Only a mute that losing the focus made is undone; the user's own mute stays.
-        if (mMuteOnLostFocus && mAutoMuteCount > 0)
+        if (mSound.muteOnLostFocus && mSound.autoMuteCount > 0)
             Unmute(true);
         mWidgetManager->GotFocus();
         GotFocusHook();
     }
     else
     {
-        if (mMuteOnLostFocus)
+        if (mSound.muteOnLostFocus)
             Mute(true);
         mWidgetManager->LostFocus();
         LostFocusHook();
@@ -158,12 +158,12 @@ bool QuibAppBase::ProcessQueuedInput()
                 mMinimized = minimized;
                 if (minimized)
                 {
-                    if (mMuteOnLostFocus)
+                    if (mSound.muteOnLostFocus)
                         Mute(true);
                 }
                 else
                 {
-                    if (mMuteOnLostFocus && mAutoMuteCount > 0)
+                    if (mSound.muteOnLostFocus && mSound.autoMuteCount > 0)
                         Unmute(true);
                     mWidgetManager->MarkAllDirty();
                 }

@@ -33,18 +33,18 @@ void QuibAppBase::Run()
 {
     if (mShutdown)
         return;
-    if (mUseLoadingThread && !mLoadingThreadStarted)
+    if (mLoading.useThread && !mLoading.threadStarted)
     {
-        mMainThreadRaised = true;
-        mLoadingThreadStarted = true;
-        mLoadingThread = std::thread(
+        mLoading.mainThreadRaised = true;
+        mLoading.threadStarted = true;
+        mLoading.thread = std::thread(
             [this]
             {
                 platform::EnableCrashStackForThread();
                 LoadingThreadProc();
                 DebugOutput(FormatString("Resource Loading Time: %d\r\n",
                                          int(platform::GetTickCount() - mTimeLoaded)));
-                mLoadingThreadDone = true;
+                mLoading.threadDone = true;
             });
     }
     if (mMainWindow)
@@ -61,8 +61,8 @@ void QuibAppBase::Run()
 
     ProcessDeferredDeletes();
     mRunning = false;
-    if (mLoadingThread.joinable())
-        mLoadingThread.join();
+    if (mLoading.thread.joinable())
+        mLoading.thread.join();
     // What the loading thread handed over last (an error it met) still happens.
     RunMainThreadTasks();
 
@@ -208,7 +208,7 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     if (mLoopState == LoopState::Update)
     {
         ++mUpdatePasses;
-        if (mUpdatePasses >= int32_t(std::ceil(10.0 * mUpdateMultiplier)) && mLoadingDoneHandled)
+        if (mUpdatePasses >= int32_t(std::ceil(10.0 * mUpdateMultiplier)) && mLoading.doneHandled)
             drawPass = true;
         else
         {
@@ -298,7 +298,7 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     }
 
     // While loading, the main thread gives the loading thread about twice the time it worked.
-    if (mMainThreadRaised)
+    if (mLoading.mainThreadRaised)
     {
         const int32_t worked = int32_t(platform::GetTickCount() - slept - now);
         const int32_t wait = std::min(worked * 2 - int32_t(slept), 250);
@@ -317,15 +317,15 @@ bool QuibAppBase::UpdateTick()
 {
     if (mIdle)
         return false;
-    if (mLoadingThreadStarted && !mLoadingDoneHandled)
+    if (mLoading.threadStarted && !mLoading.doneHandled)
     {
         // A deterministic run waits for the loading work at the first update.
-        if (mRunDriver.GetManualClock() != nullptr && mLoadingThread.joinable())
-            mLoadingThread.join();
-        if (mLoadingThreadDone)
+        if (mRunDriver.GetManualClock() != nullptr && mLoading.thread.joinable())
+            mLoading.thread.join();
+        if (mLoading.threadDone)
         {
-            mLoadingDoneHandled = true;
-            mMainThreadRaised = false;
+            mLoading.doneHandled = true;
+            mLoading.mainThreadRaised = false;
             OnLoadingDone();
         }
     }
@@ -395,7 +395,7 @@ bool QuibAppBase::DrawFrame()
     AccumulateTimeOwed(after);
     mPresentTime = int32_t(after - mLastPresentTime);
 
-    if (mLoadingThreadStarted && !mLoadingThreadDone)
+    if (mLoading.threadStarted && !mLoading.threadDone)
     {
         mNextDrawAllowed += std::max<uint32_t>(drawTime + uint32_t(mPresentTime), 15) + 35;
         if (int32_t(mNextDrawAllowed - after) < 0)
@@ -513,9 +513,9 @@ void QuibAppBase::ProcessDeferredDeletes()
 
 double QuibAppBase::GetLoadingThreadProgress()
 {
-    if (mLoadingDoneHandled)
+    if (mLoading.doneHandled)
         return 1.0;
-    if (!mLoadingThreadStarted || mLoadingStepsTotal == 0)
+    if (!mLoading.threadStarted || mLoading.stepsTotal == 0)
         return 0.0;
-    return std::min(1.0, double(mLoadingStepsDone) / double(mLoadingStepsTotal));
+    return std::min(1.0, double(mLoading.stepsDone) / double(mLoading.stepsTotal));
 }

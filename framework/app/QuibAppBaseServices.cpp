@@ -28,26 +28,26 @@
 
 double QuibAppBase::GetMusicVolume()
 {
-    return mMusicVolume;
+    return mSound.musicVolume;
 }
 
 double QuibAppBase::GetSfxVolume()
 {
-    return mSfxVolume;
+    return mSound.sfxVolume;
 }
 
 void QuibAppBase::SetMusicVolume(double volume)
 {
-    mMusicVolume = volume;
+    mSound.musicVolume = volume;
     if (mMusicInterface != nullptr)
-        mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+        mMusicInterface->SetVolume(mSound.muteCount > 0 ? 0.0 : volume);
 }
 
 void QuibAppBase::SetSfxVolume(double volume)
 {
-    mSfxVolume = volume;
+    mSound.sfxVolume = volume;
     if (mSoundManager != nullptr)
-        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+        mSoundManager->SetVolume(mSound.muteCount > 0 ? 0.0 : volume);
 }
 
 double QuibAppBase::GetMasterVolume()
@@ -57,37 +57,37 @@ double QuibAppBase::GetMasterVolume()
 
 void QuibAppBase::SetMasterVolume(double volume)
 {
-    mSfxVolume = volume;
+    mSound.sfxVolume = volume;
     if (mSoundManager != nullptr)
         mSoundManager->SetMasterVolume(volume);
 }
 
 bool QuibAppBase::IsMuted()
 {
-    return mMuteCount > 0;
+    return mSound.muteCount > 0;
 }
 
 void QuibAppBase::Mute(bool automatic)
 {
-    ++mMuteCount;
+    ++mSound.muteCount;
     if (automatic)
-        ++mAutoMuteCount;
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
+        ++mSound.autoMuteCount;
+    SetMusicVolume(mSound.musicVolume);
+    SetSfxVolume(mSound.sfxVolume);
     if (mMusicInterface != nullptr)
         mMusicInterface->PauseAllMusic();
 }
 
 void QuibAppBase::Unmute(bool automatic)
 {
-    if (mMuteCount > 0)
+    if (mSound.muteCount > 0)
     {
-        --mMuteCount;
-        if (automatic && mAutoMuteCount > 0)
-            --mAutoMuteCount;
+        --mSound.muteCount;
+        if (automatic && mSound.autoMuteCount > 0)
+            --mSound.autoMuteCount;
     }
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
+    SetMusicVolume(mSound.musicVolume);
+    SetSfxVolume(mSound.sfxVolume);
     if (mMusicInterface != nullptr)
         mMusicInterface->ResumeAllMusic();
 }

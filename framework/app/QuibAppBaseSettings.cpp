@@ -137,11 +137,11 @@ void QuibAppBase::LoadSettings()
     if (!haveVersionFile && RegistryReadInteger("DataVersion", value))
         mDataVersion = value;
     if (RegistryReadInteger("MusicVolume", value))
-        mMusicVolume = value / 100.0;
+        mSound.musicVolume = value / 100.0;
     if (RegistryReadInteger("SfxVolume", value))
-        mSfxVolume = value / 100.0;
+        mSound.sfxVolume = value / 100.0;
     if (RegistryReadInteger("Muted", value))
-        mMuteCount = value;
+        mSound.muteCount = value;
     if (RegistryReadInteger("MouseSpeed", value))
         mMouseSpeed = value;
     if (RegistryReadInteger("ScreenMode", value))
@@ -170,9 +170,9 @@ void QuibAppBase::SaveSettings()
     if (mRegKey.empty())
         return;
     mSettings.BeginBatch();
-    SetRegInteger("MusicVolume", int32_t(VolumeToStored(mMusicVolume)));
-    SetRegInteger("SfxVolume", int32_t(VolumeToStored(mSfxVolume)));
-    SetRegInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    SetRegInteger("MusicVolume", int32_t(VolumeToStored(mSound.musicVolume)));
+    SetRegInteger("SfxVolume", int32_t(VolumeToStored(mSound.sfxVolume)));
+    SetRegInteger("Muted", mSound.muteCount - mSound.autoMuteCount > 0 ? 1 : 0);
     SetRegInteger("MouseSpeed", mMouseSpeed);
     SetRegInteger("ScreenMode", mWindowed ? 0 : 1);
     SetRegBool("StretchFullscreen", mStretchFullscreen);

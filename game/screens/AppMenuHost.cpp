@@ -47,7 +47,7 @@ void AppMenuHost::ClearLoader()
 
 WidgetManager* AppMenuHost::GetWidgetManager()
 {
-    return mApp.mWidgetManager;
+    return mApp.mWidgetManager.get();
 }
 
 Board* AppMenuHost::GetBoard()

@@ -48,8 +48,8 @@ MyGameApp::~MyGameApp()
     // Every widget leaves the tree while the hooks are still in place (the board logs the play
     // time on its way out); then the profiles are saved.
     Shutdown();
-    if (mLoadingThread.joinable())
-        mLoadingThread.join();
+    if (mLoading.thread.joinable())
+        mLoading.thread.join();
     for (Widget* dialog : std::list<Widget*>(mDialogList))
         KillDialog(dialog->id, true, true);
     if (mWidgetManager != nullptr)

@@ -303,12 +303,12 @@ TEST_F(GameAppTest, TheLoadingThreadLeavesTheCursorsToTheMainThreadAndCompletesI
         Assets assets(game.get(), true);
         Fonts fonts(game->mFontFactory, true);
         AnimationStats animations(true);
-        game->mLoadingStepsTotal = assets.GetCount() + fonts.GetCount() + animations.GetCount() + 1;
+        game->mLoading.stepsTotal = assets.GetCount() + fonts.GetCount() + animations.GetCount() + 1;
     }
-    game->mLoadingThreadStarted = true;
+    game->mLoading.threadStarted = true;
     std::thread loading([this] { game->LoadingThreadProc(); });
     loading.join();
-    EXPECT_EQ(game->mLoadingStepsDone.load(), game->mLoadingStepsTotal.load());
+    EXPECT_EQ(game->mLoading.stepsDone.load(), game->mLoading.stepsTotal.load());
     for (Image* cursor : game->mCursorImages)
         EXPECT_EQ(cursor, nullptr);
     game->RunMainThreadTasks();

@@ -99,7 +99,7 @@ TEST_F(AppTest, CloseShutsDownAndNothingIsQueuedBehindIt)
 TEST_F(AppTest, FocusChangesUndoOnlyTheirOwnMute)
 {
     // A mute saved by the user survives the first focus gain after start-up.
-    app->mMuteCount = 1;
+    app->mSound.muteCount = 1;
     app->mHasFocus = false;
     app->mActive = false;
     app->MainWindowProc({WINDOW_MAIN, WM_ACTIVATEAPP, 1, 0});
@@ -108,14 +108,14 @@ TEST_F(AppTest, FocusChangesUndoOnlyTheirOwnMute)
     // Losing and regaining the focus mutes and unmutes automatically, the user's mute stays.
     app->MainWindowProc({WINDOW_MAIN, WM_ACTIVATEAPP, 0, 0});
     app->ProcessQueuedInput();
-    EXPECT_EQ(app->mMuteCount, 2);
-    EXPECT_EQ(app->mAutoMuteCount, 1);
+    EXPECT_EQ(app->mSound.muteCount, 2);
+    EXPECT_EQ(app->mSound.autoMuteCount, 1);
     app->MainWindowProc({WINDOW_MAIN, WM_ACTIVATEAPP, 1, 0});
     app->ProcessQueuedInput();
-    EXPECT_EQ(app->mMuteCount, 1);
-    EXPECT_EQ(app->mAutoMuteCount, 0);
+    EXPECT_EQ(app->mSound.muteCount, 1);
+    EXPECT_EQ(app->mSound.autoMuteCount, 0);
     // Minimising mutes; restoring unmutes.
-    app->mMuteCount = 0;
+    app->mSound.muteCount = 0;
     app->MainWindowProc({WINDOW_MAIN, WM_SIZE, SIZE_MINIMIZED, 0});
     app->ProcessQueuedInput();
     EXPECT_TRUE(app->IsMuted());

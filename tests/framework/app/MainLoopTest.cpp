@@ -124,11 +124,11 @@ TEST_F(AppTest, ShutdownFromAnotherThreadActsAtTheNextFrame)
 TEST_F(AppTest, LoadingProgress)
 {
     EXPECT_EQ(app->GetLoadingThreadProgress(), 0.0);
-    app->mLoadingThreadStarted = true;
-    app->mLoadingStepsTotal = 4;
-    app->mLoadingStepsDone = 1;
+    app->mLoading.threadStarted = true;
+    app->mLoading.stepsTotal = 4;
+    app->mLoading.stepsDone = 1;
     EXPECT_DOUBLE_EQ(app->GetLoadingThreadProgress(), 0.25);
-    app->mLoadingStepsDone = 9;
+    app->mLoading.stepsDone = 9;
     EXPECT_DOUBLE_EQ(app->GetLoadingThreadProgress(), 1.0);
 }
 
@@ -140,8 +140,8 @@ TEST_F(AppTest, AFrameHeldBackWhileLoadingIsShownOnceDrawingIsAllowed)
     still.deleteWhenRemoved = 0;
     app->mWidgetManager->AddWidget(&still);
     app->mLoopState = QuibAppBase::LoopState::Update;
-    app->mLoadingThreadStarted = true;
-    app->mLoadingThreadDone = false;
+    app->mLoading.threadStarted = true;
+    app->mLoading.threadDone = false;
     app->mNextDrawAllowed = clock.GetTickCount() + 100;
     still.MarkDirty();
     RunUntil([&] { return clock.GetTickCount() >= 500; });

@@ -90,8 +90,8 @@ TEST(Settings, VolumesRoundTripWithoutCreeping)
     {
         {
             auto app = MakeSettingsApp();
-            app->mMusicVolume = n / 100.0;
-            app->mSfxVolume = n / 100.0;
+            app->mSound.musicVolume = n / 100.0;
+            app->mSound.sfxVolume = n / 100.0;
             app->SaveSettings();
         }
         // Read and written back twice: the stored percent stays.
@@ -102,12 +102,12 @@ TEST(Settings, VolumesRoundTripWithoutCreeping)
             int32_t stored = -1;
             ASSERT_TRUE(app->RegistryReadInteger("MusicVolume", stored));
             ASSERT_EQ(stored, n);
-            ASSERT_DOUBLE_EQ(app->mMusicVolume, n / 100.0);
+            ASSERT_DOUBLE_EQ(app->mSound.musicVolume, n / 100.0);
             app->SaveSettings();
         }
     }
     auto app = MakeSettingsApp();
-    app->mMusicVolume = 0.855;
+    app->mSound.musicVolume = 0.855;
     app->SaveSettings();
     int32_t stored = 0;
     ASSERT_TRUE(app->RegistryReadInteger("MusicVolume", stored));
@@ -123,8 +123,8 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
         int32_t inProgress = 0;
         ASSERT_TRUE(app->RegistryReadInteger("InProgress", inProgress));
         EXPECT_EQ(inProgress, 1);
-        app->mMuteCount = 2;
-        app->mAutoMuteCount = 1; // the user's mute plus a minimise
+        app->mSound.muteCount = 2;
+        app->mSound.autoMuteCount = 1; // the user's mute plus a minimise
         app->mWindowed = false;
         app->mStretchFullscreen = true;
         app->mPreferredX = 300;
@@ -134,7 +134,7 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
     {
         auto app = MakeSettingsApp();
         app->LoadSettings();
-        EXPECT_EQ(app->mMuteCount, 1);
+        EXPECT_EQ(app->mSound.muteCount, 1);
         EXPECT_FALSE(app->mWindowed);
         EXPECT_TRUE(app->mStretchFullscreen);
         EXPECT_EQ(app->mPreferredX, 300);
@@ -143,8 +143,8 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
         ASSERT_TRUE(app->GetSettingsStore().Get("SOFTWARE\\Tarvel\\Test\\Test3D", "RuntimeError", v));
         EXPECT_EQ(v.text, "lost");
         // A purely automatic mute is not saved; "StretchFullscreen" 2 reads as false.
-        app->mMuteCount = 1;
-        app->mAutoMuteCount = 1;
+        app->mSound.muteCount = 1;
+        app->mSound.autoMuteCount = 1;
         app->SaveSettings();
         app->SetRegInteger("StretchFullscreen", 2);
         // The run does not end cleanly (no save at exit): "InProgress" stays 1.
@@ -153,7 +153,7 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
     }
     auto app = MakeSettingsApp();
     app->LoadSettings();
-    EXPECT_EQ(app->mMuteCount, 0);
+    EXPECT_EQ(app->mSound.muteCount, 0);
     EXPECT_FALSE(app->mStretchFullscreen);
     EXPECT_FALSE(app->mLastShutdownWasGraceful);
 }

@@ -28,8 +28,8 @@ class ScriptServicesTest : public testing::Test
         // The application owns (and deletes) its sound manager and music.
         sounds = new FakeSoundManager();
         music = new FakeMusic();
-        game.mSoundManager = sounds;
-        game.mMusicInterface = music;
+        game.mSoundManager.reset(sounds);
+        game.mMusicInterface.reset(music);
         game.mSoundPlayer = std::make_unique<SoundPlayer>([this] { return sounds; });
     }
 
