@@ -44,7 +44,7 @@ QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
     const size_t slash = mProgramPath.rfind('/');
     mStartDir = slash == std::string::npos ? std::string(".") : mProgramPath.substr(0, slash);
     mTimeLoaded = platform::GetTickCount();
-    mLastPresentTime = mNextDrawAllowed = mTimeLoaded;
+    mTiming.lastPresentTime = mTiming.nextDrawAllowed = mTimeLoaded;
     mWidgetManager = std::make_unique<WidgetManager>(this);
     SetWidgetHost(this);
     const size_t dot = mProgramPath.rfind('.');

@@ -209,7 +209,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     // D3DHost.
     int GetWidth() const override { return mWidth; }
     int GetHeight() const override { return mHeight; }
-    void SetRefreshRateFallback(bool on) override { mVSyncBroken = mVSyncBroken || on; }
+    void SetRefreshRateFallback(bool on) override { mTiming.vsyncBroken = mTiming.vsyncBroken || on; }
     bool IsMinimized() const override { return mMinimized; }
     void SetRuntimeError(const std::string& text) override;
     void SetDrawRects(const Rect& draw, const Rect& dest) override;
@@ -288,26 +288,34 @@ class QuibAppBase : public WidgetHost, public D3DHost
     std::atomic<bool> mShutdownRequested{false};
     std::thread::id mMainThreadId;
 
-    // Main loop timing.
-    int32_t mFrameTime = 10;
-    int32_t mRefreshRate = 100;
-    double mUpdateMultiplier = 1.0;
+    // Main loop timing: fixed update steps of frameTime ms, the time owed to the updates, the
+    // fraction of an update each displayed frame adds, and the check that the display's retrace
+    // really paces the frames.
+    struct Timing
+    {
+        int32_t frameTime = 10;
+        int32_t refreshRate = 100;
+        double updateMultiplier = 1.0;
+        double timeOwed = 0.0;
+        uint32_t lastOwedSample = 0;
+        bool haveOwedSample = false; // the clock may legitimately read 0
+        double updateFraction = 0.0;
+        int32_t updatePasses = 0;
+        int32_t ticksSinceSmooth = 0;
+        bool vsyncBroken = false;
+        int32_t vsyncCheckUpdates = 0, vsyncCheckStrikes = 0;
+        uint32_t vsyncCheckTime = 0;
+        uint32_t lastPresentTime = 0;
+        uint32_t nextDrawAllowed = 0;
+    };
+    Timing mTiming;
+
+    // Main loop state.
     LoopState mLoopState = LoopState::HandleInput;
     int32_t mLoopDepth = 0;
-    double mTimeOwed = 0.0;
-    uint32_t mLastOwedSample = 0;
-    bool mHaveOwedSample = false; // the clock may legitimately read 0
-    double mUpdateFraction = 0.0;
-    int32_t mUpdatePasses = 0;
-    int32_t mTicksSinceSmooth = 0;
     bool mUpdatedSinceDraw = true;
     bool mFrameNotDrawn = false;
-    bool mVSyncBroken = false;
-    int32_t mVSyncCheckUpdates = 0, mVSyncCheckStrikes = 0;
-    uint32_t mVSyncCheckTime = 0;
     StepMode mStepMode = StepMode::Run;
-    uint32_t mLastPresentTime = 0;
-    uint32_t mNextDrawAllowed = 0;
     bool mDrawing = false;
     bool mForceRedraw = false;
     bool mRunning = false;
@@ -316,6 +324,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
     uint32_t mLastDeviceRetry = 0; // a lost device in a window is set up again once a second at most
     uint32_t mRunStartTime = 0;
     uint32_t mLastInputTime = 0, mLastTimerTime = 0, mTimerRunStart = 0;
+
     // Loading: the thread that loads the resources while the main loop shows the progress.
     struct Loading
     {
@@ -328,6 +337,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
         std::thread thread;
     };
     Loading mLoading;
+
     std::list<std::pair<int32_t, Widget*>> mDeferredDeletes;
     // Statistics.
     int32_t mSleepCount = 0, mUpdateCount = 0, mDrawCount = 0, mDrawTime = 0, mPresentTime = 0;

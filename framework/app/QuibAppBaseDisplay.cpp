@@ -87,7 +87,7 @@ bool QuibAppBase::SetUpDevice()
 
     BeforeDeviceInit();
     const int result = mD3D->Init(mMainWindow.get(), mIsWindowed, mStretchFullscreen);
-    mRefreshRate = mD3D->mRefreshRate;
+    mTiming.refreshRate = mD3D->mRefreshRate;
     if (result == RESULT_OK)
     {
         AfterDeviceInit();

@@ -16,17 +16,17 @@
 
 void QuibAppBase::ResetTimeOwed()
 {
-    mTimeOwed = 0.0;
-    mLastOwedSample = platform::GetTickCount();
-    mHaveOwedSample = true;
+    mTiming.timeOwed = 0.0;
+    mTiming.lastOwedSample = platform::GetTickCount();
+    mTiming.haveOwedSample = true;
 }
 
 void QuibAppBase::AccumulateTimeOwed(uint32_t now)
 {
-    if (mHaveOwedSample)
-        mTimeOwed = std::min(mTimeOwed + double(now - mLastOwedSample), 200.0);
-    mLastOwedSample = now;
-    mHaveOwedSample = true;
+    if (mTiming.haveOwedSample)
+        mTiming.timeOwed = std::min(mTiming.timeOwed + double(now - mTiming.lastOwedSample), 200.0);
+    mTiming.lastOwedSample = now;
+    mTiming.haveOwedSample = true;
 }
 
 void QuibAppBase::Run()
@@ -55,7 +55,7 @@ void QuibAppBase::Run()
     const uint32_t start = platform::GetTickCount();
     mRunning = true;
     mRunStartTime = mLastInputTime = mLastTimerTime = start;
-    mHaveOwedSample = false;
+    mTiming.haveOwedSample = false;
 
     MainLoop();
 
@@ -127,7 +127,7 @@ bool QuibAppBase::LoopStep(bool* updated)
         const uint32_t now = platform::GetTickCount();
         if (now - mCrashInfoTime >= 1000)
             PublishCrashInfo();
-        if (now - mLastTimerTime >= uint32_t(mFrameTime))
+        if (now - mLastTimerTime >= uint32_t(mTiming.frameTime))
             records.push_back({platform::WINDOW_MAIN, platform::WM_TIMER, 100, 0});
         for (const platform::InputRecord& record : records)
         {
@@ -143,7 +143,7 @@ bool QuibAppBase::LoopStep(bool* updated)
     {
         // A deterministic run: each pass of the loop's frame step is one update step of time.
         if (mLoopState == LoopState::Update)
-            mRunDriver.AdvanceClock(uint32_t(mFrameTime));
+            mRunDriver.AdvanceClock(uint32_t(mTiming.frameTime));
         const int32_t before = mUpdateCount;
         RunFrame(true);
         if (updated != nullptr)
@@ -151,7 +151,7 @@ bool QuibAppBase::LoopStep(bool* updated)
     }
     else if (mStepMode == StepMode::Held)
     {
-        mRunDriver.HoldStep(uint32_t(mFrameTime));
+        mRunDriver.HoldStep(uint32_t(mTiming.frameTime));
         mLoopState = LoopState::FrameDone;
     }
     else
@@ -160,7 +160,7 @@ bool QuibAppBase::LoopStep(bool* updated)
         const int32_t before = mUpdateCount;
         UpdateTick();
         UpdateSmooth(1.0f);
-        mTicksSinceSmooth = 0;
+        mTiming.ticksSinceSmooth = 0;
         DrawFrame();
         if (updated != nullptr)
             *updated = mUpdateCount != before;
@@ -190,14 +190,14 @@ bool QuibAppBase::RunFrame(bool allowSleep)
         Shutdown();
 
     const bool retracePacing =
-        !mFrameNotDrawn && !mVSyncBroken && (!mIsWindowed || mWaitForVSync) && mUpdateMultiplier == 1.0;
-    if (!(mUpdateMultiplier > 0.0))
+        !mFrameNotDrawn && !mTiming.vsyncBroken && (!mIsWindowed || mWaitForVSync) && mTiming.updateMultiplier == 1.0;
+    if (!(mTiming.updateMultiplier > 0.0))
     {
         ProcessDeferredDeletes();
         return true;
     }
-    const double displayFrame = 1000.0 / (double(mRefreshRate) * mUpdateMultiplier);
-    const double updatesPerFrame = 1000.0 / (double(mFrameTime) * double(mRefreshRate));
+    const double displayFrame = 1000.0 / (double(mTiming.refreshRate) * mTiming.updateMultiplier);
+    const double updatesPerFrame = 1000.0 / (double(mTiming.frameTime) * double(mTiming.refreshRate));
 
     const uint32_t now = platform::GetTickCount();
     uint32_t slept = 0;
@@ -207,8 +207,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     bool drawPass = mLoopState == LoopState::HandleInput || mLoopState == LoopState::FrameDone;
     if (mLoopState == LoopState::Update)
     {
-        ++mUpdatePasses;
-        if (mUpdatePasses >= int32_t(std::ceil(10.0 * mUpdateMultiplier)) && mLoading.doneHandled)
+        ++mTiming.updatePasses;
+        if (mTiming.updatePasses >= int32_t(std::ceil(10.0 * mTiming.updateMultiplier)) && mLoading.doneHandled)
             drawPass = true;
         else
         {
@@ -221,23 +221,23 @@ bool QuibAppBase::RunFrame(bool allowSleep)
                 else
                     threshold = double(int32_t(displayFrame * 0.75));
             }
-            if (!updateNow && threshold > mTimeOwed)
+            if (!updateNow && threshold > mTiming.timeOwed)
                 drawPass = true;
             else
             {
-                if (mUpdateMultiplier == 1.0)
+                if (mTiming.updateMultiplier == 1.0)
                 {
-                    if (++mVSyncCheckUpdates >= (mFrameTime + 999) / mFrameTime)
+                    if (++mTiming.vsyncCheckUpdates >= (mTiming.frameTime + 999) / mTiming.frameTime)
                     {
-                        if (now - mVSyncCheckTime <= 800)
+                        if (now - mTiming.vsyncCheckTime <= 800)
                         {
-                            if (++mVSyncCheckStrikes >= 3)
-                                mVSyncBroken = true;
+                            if (++mTiming.vsyncCheckStrikes >= 3)
+                                mTiming.vsyncBroken = true;
                         }
                         else
-                            mVSyncCheckStrikes = 0;
-                        mVSyncCheckTime = now;
-                        mVSyncCheckUpdates = 0;
+                            mTiming.vsyncCheckStrikes = 0;
+                        mTiming.vsyncCheckTime = now;
+                        mTiming.vsyncCheckUpdates = 0;
                     }
                 }
                 if (UpdateTick())
@@ -250,29 +250,29 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     {
         mLoopState = LoopState::FrameDone;
         drawPass = true;
-        mUpdateFraction += updatesPerFrame - 1.0;
+        mTiming.updateFraction += updatesPerFrame - 1.0;
         ProcessDeferredDeletes();
-        while (mUpdateFraction >= 1.0)
+        while (mTiming.updateFraction >= 1.0)
         {
-            ++mUpdatePasses;
+            ++mTiming.updatePasses;
             if (!UpdateTick())
                 break;
             ProcessDeferredDeletes();
-            mUpdateFraction -= 1.0;
+            mTiming.updateFraction -= 1.0;
         }
         // The widgets' smooth motion advances by the ticks this displayed frame covers.
-        UpdateSmooth(float(mTicksSinceSmooth));
-        mTicksSinceSmooth = 0;
+        UpdateSmooth(float(mTiming.ticksSinceSmooth));
+        mTiming.ticksSinceSmooth = 0;
         ProcessDeferredDeletes();
-        mTimeOwed -= displayFrame;
+        mTiming.timeOwed -= displayFrame;
         if (retracePacing)
-            mTimeOwed = std::max(mTimeOwed - 0.2, 0.0);
+            mTiming.timeOwed = std::max(mTiming.timeOwed - 0.2, 0.0);
     }
 
     if (drawPass)
     {
         mLoopState = LoopState::FrameDone;
-        mUpdatePasses = 0;
+        mTiming.updatePasses = 0;
         if (mUpdatedSinceDraw)
         {
             DrawFrame();
@@ -285,7 +285,7 @@ bool QuibAppBase::RunFrame(bool allowSleep)
         }
         else
         {
-            const int32_t wait = int32_t(displayFrame - mTimeOwed);
+            const int32_t wait = int32_t(displayFrame - mTiming.timeOwed);
             if (wait > 0)
             {
                 if (!allowSleep)
@@ -330,7 +330,7 @@ bool QuibAppBase::UpdateTick()
         }
     }
     UpdateOnce();
-    ++mTicksSinceSmooth;
+    ++mTiming.ticksSinceSmooth;
     mRunDriver.AfterUpdate(uint32_t(mUpdateCount));
     return true;
 }
@@ -369,12 +369,12 @@ bool QuibAppBase::DrawFrame()
     }
     PrepareOverlay();
     const uint32_t start = platform::GetTickCount();
-    if (start - mLastPresentTime >= 1000)
+    if (start - mTiming.lastPresentTime >= 1000)
         mWidgetManager->MarkAllDirty();
     mDrawing = true;
     const bool drew = mWidgetManager->DrawScreen() || mForceRedraw;
     mDrawing = false;
-    if (!drew || int32_t(start - mNextDrawAllowed) < 0)
+    if (!drew || int32_t(start - mTiming.nextDrawAllowed) < 0)
     {
         // A frame drawn but held back by the pacing is presented at the next allowed pass.
         if (drew)
@@ -389,20 +389,20 @@ bool QuibAppBase::DrawFrame()
     mDrawTime += int32_t(drawTime);
     DrawOverlay();
 
-    mLastPresentTime = platform::GetTickCount();
+    mTiming.lastPresentTime = platform::GetTickCount();
     PresentFrame();
     const uint32_t after = platform::GetTickCount();
     AccumulateTimeOwed(after);
-    mPresentTime = int32_t(after - mLastPresentTime);
+    mPresentTime = int32_t(after - mTiming.lastPresentTime);
 
     if (mLoading.threadStarted && !mLoading.threadDone)
     {
-        mNextDrawAllowed += std::max<uint32_t>(drawTime + uint32_t(mPresentTime), 15) + 35;
-        if (int32_t(mNextDrawAllowed - after) < 0)
-            mNextDrawAllowed = after;
+        mTiming.nextDrawAllowed += std::max<uint32_t>(drawTime + uint32_t(mPresentTime), 15) + 35;
+        if (int32_t(mTiming.nextDrawAllowed - after) < 0)
+            mTiming.nextDrawAllowed = after;
     }
     else
-        mNextDrawAllowed = after;
+        mTiming.nextDrawAllowed = after;
     mUpdatedSinceDraw = false;
     mForceRedraw = false;
     return true;

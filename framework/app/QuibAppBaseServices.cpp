@@ -404,7 +404,7 @@ bool QuibAppBase::DebugKeyDown(int key)
         return true;
     case VK_F1 + 9: // F10
         if (ctrl)
-            mUpdateMultiplier = mUpdateMultiplier == 1.0 ? 0.25 : 1.0;
+            mTiming.updateMultiplier = mTiming.updateMultiplier == 1.0 ? 0.25 : 1.0;
         else if (shift)
         {
             mStepMode = StepMode::Run;

@@ -321,9 +321,9 @@ TEST_F(GameAppTest, TheLoadingThreadLeavesTheCursorsToTheMainThreadAndCompletesI
 TEST_F(GameAppTest, AnErrorOnAnotherThreadIsShownByTheMainThread)
 {
     game->mMainThreadId = std::this_thread::get_id();
-    game->mTimeOwed = 50.0;
+    game->mTiming.timeOwed = 50.0;
     std::thread([this] { game->FatalErrorBox(L"Broken file"); }).join();
-    EXPECT_EQ(game->mTimeOwed, 50.0); // not shown yet: the box resets the time owed
+    EXPECT_EQ(game->mTiming.timeOwed, 50.0); // not shown yet: the box resets the time owed
     game->RunMainThreadTasks();
-    EXPECT_EQ(game->mTimeOwed, 0.0);
+    EXPECT_EQ(game->mTiming.timeOwed, 0.0);
 }

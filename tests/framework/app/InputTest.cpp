@@ -139,10 +139,10 @@ TEST_F(AppTest, AltEnterIsNotDeliveredAndCtrlAltDTogglesDebugKeys)
     // F10 with Ctrl: slow motion and back.
     app->MainWindowProc({WINDOW_MAIN, WM_KEYDOWN, VK_F1 + 9, 0});
     app->ProcessQueuedInput();
-    EXPECT_EQ(app->mUpdateMultiplier, 0.25);
+    EXPECT_EQ(app->mTiming.updateMultiplier, 0.25);
     app->MainWindowProc({WINDOW_MAIN, WM_KEYDOWN, VK_F1 + 9, 0});
     app->ProcessQueuedInput();
-    EXPECT_EQ(app->mUpdateMultiplier, 1.0);
+    EXPECT_EQ(app->mTiming.updateMultiplier, 1.0);
 }
 
 TEST_F(AppTest, TheWidgetHostClipboardCarriesWideTextAndAHeadlessRunHasNoSystemCaret)

@@ -8,20 +8,20 @@ TEST_F(AppTest, AStallIsCaughtUpWithAtMostTwentyUpdates)
     clock.SetSleepAdvances(false); // time stands still from here on
     RunUntil([] { return false; }, 400);
     EXPECT_EQ(app->mUpdateCount, 20);
-    EXPECT_LE(app->mTimeOwed, 10.0);
+    EXPECT_LE(app->mTiming.timeOwed, 10.0);
 }
 
 TEST_F(AppTest, SixtyHertzWithRetracePacingRunsFiveThirdsUpdatesPerFrame)
 {
     AddBusyWidget();
-    app->mRefreshRate = 60;
+    app->mTiming.refreshRate = 60;
     app->mIsWindowed = false; // full screen: paced by the display's retrace
     app->presentMicros = 16667;
     RunUntil([&] { return app->presents >= 100; });
     EXPECT_EQ(app->presents, 100);
     EXPECT_GE(app->mUpdateCount, 165);
     EXPECT_LE(app->mUpdateCount, 168);
-    EXPECT_FALSE(app->mVSyncBroken);
+    EXPECT_FALSE(app->mTiming.vsyncBroken);
     // Each displayed frame hands the widgets the ticks it covered: one or two.
     double sum = 0;
     for (float t : app->smooth)
@@ -35,12 +35,12 @@ TEST_F(AppTest, SixtyHertzWithRetracePacingRunsFiveThirdsUpdatesPerFrame)
 TEST_F(AppTest, AQuarterMultiplierRunsAQuarterOfRealTime)
 {
     AddBusyWidget();
-    app->mUpdateMultiplier = 0.25;
+    app->mTiming.updateMultiplier = 0.25;
     app->mIsWindowed = false; // pacing would apply at 1.0, never at 0.25
     RunUntil([&] { return clock.GetTickCount() >= 4000; });
     EXPECT_GE(app->mUpdateCount, 97);
     EXPECT_LE(app->mUpdateCount, 101);
-    EXPECT_EQ(app->mVSyncCheckUpdates, 0);
+    EXPECT_EQ(app->mTiming.vsyncCheckUpdates, 0);
 }
 
 TEST_F(AppTest, NothingDirtyDrawsNothingAndSleeps)
@@ -142,7 +142,7 @@ TEST_F(AppTest, AFrameHeldBackWhileLoadingIsShownOnceDrawingIsAllowed)
     app->mLoopState = QuibAppBase::LoopState::Update;
     app->mLoading.threadStarted = true;
     app->mLoading.threadDone = false;
-    app->mNextDrawAllowed = clock.GetTickCount() + 100;
+    app->mTiming.nextDrawAllowed = clock.GetTickCount() + 100;
     still.MarkDirty();
     RunUntil([&] { return clock.GetTickCount() >= 500; });
     EXPECT_EQ(app->presents, 1);
