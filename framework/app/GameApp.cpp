@@ -38,9 +38,9 @@ GameApp::GameApp(const std::string& title, const std::string& version, int width
     mTitle = StringToWString(title);
     mCompanyName = "Tarvel";
     mRegKey = SettingsKeyFor(title).substr(mRegRoot.size());
-    mWidth = width;
-    mHeight = height;
-    mWindowed = false;
+    mWindow.width = width;
+    mWindow.height = height;
+    mWindow.windowed = false;
     mCustomCursors = true;
 }
 

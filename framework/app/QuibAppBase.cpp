@@ -137,14 +137,14 @@ void QuibAppBase::Initialize()
             return;
         if (mPreviewWindow != 0)
         {
-            mWindowedImpossible = false;
-            mWindowed = true;
+            mWindow.windowedImpossible = false;
+            mWindow.windowed = true;
             mCustomCursors = false;
         }
         else
         {
-            mWindowedImpossible = true;
-            mWindowed = false;
+            mWindow.windowedImpossible = true;
+            mWindow.windowed = false;
         }
     }
 
@@ -177,16 +177,17 @@ void QuibAppBase::Initialize()
 
     OnWindowClassesReady();
 
-    mWidgetManager->SetMouseRects(Rect{0, 0, mWidth, mHeight}, Rect{0, 0, mWidth, mHeight});
+    const Rect whole{0, 0, mWindow.width, mWindow.height};
+    mWidgetManager->SetMouseRects(whole, whole);
 
     const bool headless = !platform::StartVideo(mRunDriver.Options().headless);
     if (!headless)
     {
         const platform::DisplayInfo display = platform::GetDisplayInfo();
-        if (mWidth >= display.screen.width - 10 || mHeight >= display.screen.height - 10)
+        if (mWindow.width >= display.screen.width - 10 || mWindow.height >= display.screen.height - 10)
         {
-            mWindowed = false;
-            mWindowedImpossible = true;
+            mWindow.windowed = false;
+            mWindow.windowedImpossible = true;
         }
     }
 

@@ -199,16 +199,16 @@ class QuibAppBase : public WidgetHost, public D3DHost
     // WidgetHost.
     void SetCursor(int kind) override;
     int GetCursor() override { return mCursorKind; }
-    int GetWidth() override { return mWidth; }
-    int GetHeight() override { return mHeight; }
+    int GetWidth() override { return mWindow.width; }
+    int GetHeight() override { return mWindow.height; }
     void SetClipboardText(const std::wstring& text) override;
     std::wstring GetClipboardText() override;
     // A real window keeps the caret for input methods; a headless run has none.
     bool HasSystemCaret() override;
     void SetSystemCaretPos(int x, int y) override;
     // D3DHost.
-    int GetWidth() const override { return mWidth; }
-    int GetHeight() const override { return mHeight; }
+    int GetWidth() const override { return mWindow.width; }
+    int GetHeight() const override { return mWindow.height; }
     void SetRefreshRateFallback(bool on) override { mTiming.vsyncBroken = mTiming.vsyncBroken || on; }
     bool IsMinimized() const override { return mMinimized; }
     void SetRuntimeError(const std::string& text) override;
@@ -229,15 +229,20 @@ class QuibAppBase : public WidgetHost, public D3DHost
     std::string mProductVersion;
     int32_t mDataVersion = 0;
 
-    // Window and display.
-    int32_t mPreferredX = -1, mPreferredY = -1;
-    int32_t mWidth = 640, mHeight = 480;
-    bool mStretchFullscreen = false;
-    bool mWindowed = true;
-    bool mIsWindowed = true;
-    bool mWindowedImpossible = false;
-    bool mFullscreenFailed = false;
-    bool mMaximizeBox = true;
+    // Window and display: the game's size, where the window goes, the mode the player chose
+    // (windowed) and the one in force (isWindowed).
+    struct WindowSettings
+    {
+        int32_t preferredX = -1, preferredY = -1;
+        int32_t width = 640, height = 480;
+        bool stretchFullscreen = false;
+        bool windowed = true;
+        bool isWindowed = true;
+        bool windowedImpossible = false;
+        bool fullscreenFailed = false;
+        bool maximizeBox = true;
+    };
+    WindowSettings mWindow;
     std::unique_ptr<platform::Window> mMainWindow;
     std::unique_ptr<D3DInterface> mD3D;
     std::unique_ptr<WidgetManager> mWidgetManager;

@@ -80,8 +80,8 @@ void QuibAppBase::DrawOverlay()
     if (screen == nullptr)
         return;
     Graphics g(screen);
-    g.DrawImage(mOverlayImage.get(), mWidth - mOverlayImage->mWidth - 10,
-                mHeight - mOverlayImage->mHeight - 10);
+    g.DrawImage(mOverlayImage.get(), mWindow.width - mOverlayImage->mWidth - 10,
+                mWindow.height - mOverlayImage->mHeight - 10);
 }
 
 // The image dump.

@@ -67,11 +67,11 @@ bool QuibAppBase::SetUpDevice()
     if (headless)
     {
         // No display: a desktop of the virtual screen's size at 100 Hz, one update per frame.
-        adapter.desktopWidth = mWidth;
-        adapter.desktopHeight = mHeight;
+        adapter.desktopWidth = mWindow.width;
+        adapter.desktopHeight = mWindow.height;
         adapter.refreshRate = 100;
         adapter.displayModeReadable = true;
-        adapter.modes = {{mWidth, mHeight, 100, platform::FMT_X8R8G8B8}};
+        adapter.modes = {{mWindow.width, mWindow.height, 100, platform::FMT_X8R8G8B8}};
     }
     else
     {
@@ -86,7 +86,7 @@ bool QuibAppBase::SetUpDevice()
     platform::SetAdapterDescription(adapter);
 
     BeforeDeviceInit();
-    const int result = mD3D->Init(mMainWindow.get(), mIsWindowed, mStretchFullscreen);
+    const int result = mD3D->Init(mMainWindow.get(), mWindow.isWindowed, mWindow.stretchFullscreen);
     mTiming.refreshRate = mD3D->mRefreshRate;
     if (result == RESULT_OK)
     {
@@ -106,7 +106,7 @@ void QuibAppBase::CreateMainWindow()
 
     if (!mMainWindow)
     {
-        mMainWindow = platform::CreateMainWindow(WStringToUtf8(mTitle), mWidth, mHeight, false);
+        mMainWindow = platform::CreateMainWindow(WStringToUtf8(mTitle), mWindow.width, mWindow.height, false);
         if (!mMainWindow)
         {
             FatalErrorBox(L"Failed to create the main window.");
@@ -114,23 +114,23 @@ void QuibAppBase::CreateMainWindow()
         }
     }
     const bool headless = mMainWindow->IsHeadless();
-    if (mWindowed || headless)
+    if (mWindow.windowed || headless)
     {
         mMainWindow->SetFullscreen(false);
-        mMainWindow->SetClientSize(mWidth, mHeight);
+        mMainWindow->SetClientSize(mWindow.width, mWindow.height);
         int32_t top = 0, left = 0, bottom = 0, right = 0;
         mMainWindow->GetFrameSize(top, left, bottom, right);
         int32_t x = 0, y = 0;
-        ComputeWindowPosition(platform::GetDisplayInfo().workArea, mWidth + left + right,
-                              mHeight + top + bottom, mPreferredX, mPreferredY, x, y);
+        ComputeWindowPosition(platform::GetDisplayInfo().workArea, mWindow.width + left + right,
+                              mWindow.height + top + bottom, mWindow.preferredX, mWindow.preferredY, x, y);
         mMainWindow->SetPosition(x, y);
         // Without a display there is no full screen: the frames are kept as they are drawn.
-        mIsWindowed = true;
+        mWindow.isWindowed = true;
     }
     else
     {
         mMainWindow->SetFullscreen(true);
-        mIsWindowed = false;
+        mWindow.isWindowed = false;
     }
     if (mD3D == nullptr)
         mD3D = std::make_unique<D3DInterface>(this);
@@ -138,20 +138,20 @@ void QuibAppBase::CreateMainWindow()
     if (!SetUpDevice())
     {
         const int result = mLastSetUpResult;
-        if (mWindowed && result == RESULT_INVALID_COLORDEPTH)
+        if (mWindow.windowed && result == RESULT_INVALID_COLORDEPTH)
         {
-            if (mFullscreenFailed)
+            if (mWindow.fullscreenFailed)
             {
                 Popup("Please set your desktop color depth to 16 bit.");
                 ExitProcess(1);
             }
-            mWindowedImpossible = true;
+            mWindow.windowedImpossible = true;
             SwitchScreenMode(false, false);
             return;
         }
-        if (!mWindowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL))
+        if (!mWindow.windowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL))
         {
-            mFullscreenFailed = true;
+            mWindow.fullscreenFailed = true;
             SwitchScreenMode(true, false);
             return;
         }
@@ -172,19 +172,19 @@ void QuibAppBase::CreateMainWindow()
 
     if (mMouseSpeed == 0)
     {
-        const double ratio = mWidth > 0 ? double(mD3D->mDestRect.width) / double(mWidth) : 1.0;
-        mMouseSpeed = mIsWindowed ? mSystemMouseSpeed : ScaledMouseSpeed(mSystemMouseSpeed, ratio);
+        const double ratio = mWindow.width > 0 ? double(mD3D->mDestRect.width) / double(mWindow.width) : 1.0;
+        mMouseSpeed = mWindow.isWindowed ? mSystemMouseSpeed : ScaledMouseSpeed(mSystemMouseSpeed, ratio);
     }
     ApplyMouseSpeed(false);
 }
 
 void QuibAppBase::SwitchScreenMode(bool windowed, bool force)
 {
-    if (mWindowedImpossible)
+    if (mWindow.windowedImpossible)
         windowed = false;
-    if (windowed == mWindowed && !force)
+    if (windowed == mWindow.windowed && !force)
         return;
-    mWindowed = windowed;
+    mWindow.windowed = windowed;
     CreateMainWindow();
     if (mMainWindow)
     {
@@ -193,13 +193,13 @@ void QuibAppBase::SwitchScreenMode(bool windowed, bool force)
             mMainWindow->Raise();
     }
     if (mSoundManager != nullptr)
-        mSoundManager->SetCooperativeLevel(nullptr, mWindowed);
+        mSoundManager->SetCooperativeLevel(nullptr, mWindow.windowed);
     mRunStartTime = platform::GetTickCount();
 }
 
 void QuibAppBase::ReapplyScreenMode()
 {
-    SwitchScreenMode(mWindowed, true);
+    SwitchScreenMode(mWindow.windowed, true);
 }
 
 int QuibAppBase::GetMouseSpeed()

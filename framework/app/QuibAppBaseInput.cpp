@@ -139,15 +139,15 @@ bool QuibAppBase::ProcessQueuedInput()
         if (!mHidden && !mShutdown)
         {
             ReevaluateFocus();
-            if (mActive && !mIsWindowed)
+            if (mActive && !mWindow.isWindowed)
                 mWidgetManager->MarkAllDirty();
             if (mUrlPending && !mActive)
                 UrlOpenSucceeded();
         }
         break;
     case WM_MOVE:
-        if (r.window == WINDOW_MAIN && mIsWindowed && mMainWindow && !mMinimized)
-            mMainWindow->GetPosition(mPreferredX, mPreferredY);
+        if (r.window == WINDOW_MAIN && mWindow.isWindowed && mMainWindow && !mMinimized)
+            mMainWindow->GetPosition(mWindow.preferredX, mWindow.preferredY);
         break;
     case WM_SIZE:
         if (r.window == WINDOW_MAIN && !mShutdown)
@@ -184,9 +184,9 @@ bool QuibAppBase::ProcessQueuedInput()
         const int key = int(r.wParam);
         if (key == VK_RETURN && r.message == WM_SYSKEYDOWN)
         {
-            if (!mWindowedImpossible && !mFullscreenFailed)
+            if (!mWindow.windowedImpossible && !mWindow.fullscreenFailed)
             {
-                SwitchScreenMode(!mWindowed, false);
+                SwitchScreenMode(!mWindow.windowed, false);
                 for (uint8_t& held : mWidgetManager->keyDown)
                     held = 0;
                 mCtrlDown = mAltDown = false;

@@ -189,8 +189,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     if (mShutdownRequested.exchange(false))
         Shutdown();
 
-    const bool retracePacing =
-        !mFrameNotDrawn && !mTiming.vsyncBroken && (!mIsWindowed || mWaitForVSync) && mTiming.updateMultiplier == 1.0;
+    const bool retracePacing = !mFrameNotDrawn && !mTiming.vsyncBroken && (!mWindow.isWindowed || mWaitForVSync) &&
+                               mTiming.updateMultiplier == 1.0;
     if (!(mTiming.updateMultiplier > 0.0))
     {
         ProcessDeferredDeletes();
@@ -420,21 +420,21 @@ void QuibAppBase::PresentFrame()
         {
             mDeviceLost = true;
             const uint32_t now = platform::GetTickCount();
-            if (!mMinimized && (mActive || (mIsWindowed && now - mLastDeviceRetry > 1000)))
+            if (!mMinimized && (mActive || (mWindow.isWindowed && now - mLastDeviceRetry > 1000)))
             {
                 mLastDeviceRetry = now;
                 mWidgetManager->screenImage = nullptr;
-                if (mWindowed && !WindowFitsScreen())
+                if (mWindow.windowed && !WindowFitsScreen())
                 {
                     // The desktop shrank below the window: full screen is what remains.
-                    if (mFullscreenFailed)
+                    if (mWindow.fullscreenFailed)
                     {
                         Popup("Please set your desktop color depth to 16 bit.");
                         Shutdown();
                     }
                     else
                     {
-                        mWindowedImpossible = true;
+                        mWindow.windowedImpossible = true;
                         SwitchScreenMode(false, false);
                     }
                 }
@@ -455,7 +455,7 @@ bool QuibAppBase::WindowFitsScreen()
     if (!mMainWindow || mMainWindow->IsHeadless())
         return true;
     const platform::DisplayInfo display = platform::GetDisplayInfo();
-    return mWidth < display.screen.width && mHeight < display.screen.height;
+    return mWindow.width < display.screen.width && mWindow.height < display.screen.height;
 }
 
 void QuibAppBase::RunOnMainThread(std::function<void()> task)

@@ -244,7 +244,7 @@ std::string QuibAppBase::GetCrashInfoText()
     text += "Version: " + mProductVersion + "\r\n";
     text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
                          int(seconds % 60));
-    text += std::string("Fullscreen: ") + (mWindowed ? "No" : "Yes") + "\r\n";
+    text += std::string("Fullscreen: ") + (mWindow.windowed ? "No" : "Yes") + "\r\n";
     text += FormatString("Primary ThreadId: %X\r\n",
                          unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
     return text;

@@ -145,13 +145,13 @@ void QuibAppBase::LoadSettings()
     if (RegistryReadInteger("MouseSpeed", value))
         mMouseSpeed = value;
     if (RegistryReadInteger("ScreenMode", value))
-        mWindowed = value == 0;
+        mWindow.windowed = value == 0;
     if (RegistryReadInteger("StretchFullscreen", value))
-        mStretchFullscreen = value == 1;
+        mWindow.stretchFullscreen = value == 1;
     if (RegistryReadInteger("PreferredX", value))
-        mPreferredX = StoredToPosition(value);
+        mWindow.preferredX = StoredToPosition(value);
     if (RegistryReadInteger("PreferredY", value))
-        mPreferredY = StoredToPosition(value);
+        mWindow.preferredY = StoredToPosition(value);
     if (RegistryReadInteger("CustomCursors", value))
         SetCustomCursors(value != 0);
     if (RegistryReadInteger("WaitForVSync", value))
@@ -174,10 +174,10 @@ void QuibAppBase::SaveSettings()
     SetRegInteger("SfxVolume", int32_t(VolumeToStored(mSound.sfxVolume)));
     SetRegInteger("Muted", mSound.muteCount - mSound.autoMuteCount > 0 ? 1 : 0);
     SetRegInteger("MouseSpeed", mMouseSpeed);
-    SetRegInteger("ScreenMode", mWindowed ? 0 : 1);
-    SetRegBool("StretchFullscreen", mStretchFullscreen);
-    SetRegInteger("PreferredX", mPreferredX);
-    SetRegInteger("PreferredY", mPreferredY);
+    SetRegInteger("ScreenMode", mWindow.windowed ? 0 : 1);
+    SetRegBool("StretchFullscreen", mWindow.stretchFullscreen);
+    SetRegInteger("PreferredX", mWindow.preferredX);
+    SetRegInteger("PreferredY", mWindow.preferredY);
     SetRegBool("CustomCursors", mCustomCursors);
     SetRegInteger("InProgress", 0);
     SetRegBool("WaitForVSync", mWaitForVSync);

@@ -41,9 +41,9 @@ class AppDeviceTest : public testing::Test
         SetAppDataDir(folder.string() + "/");
         app = std::make_unique<DeviceApp>();
         app->mMainThreadId = std::this_thread::get_id();
-        app->mWidth = 64;
+        app->mWindow.width = 64;
         app->mCustomCursors = true;
-        app->mHeight = 48;
+        app->mWindow.height = 48;
         app->CreateMainWindow();
         ASSERT_NE(app->mD3D, nullptr);
         ASSERT_TRUE(app->mD3D->IsReady());
@@ -172,14 +172,14 @@ TEST_F(AppDeviceTest, ALostDeviceWithAWindowThatNoLongerFitsGoesFullScreenOrEnds
         SCOPED_TRACE(fullscreenFailed);
         app.reset();
         SetUp();
-        app->mWindowed = true;
-        app->mFullscreenFailed = fullscreenFailed;
+        app->mWindow.windowed = true;
+        app->mWindow.fullscreenFailed = fullscreenFailed;
         app->fits = false;
         app->mD3D->InjectDeviceLoss();
         app->PresentFrame();
         EXPECT_TRUE(app->mDeviceLost);
         EXPECT_EQ(app->shutdowns, fullscreenFailed ? 1 : 0);
-        EXPECT_EQ(app->mWindowedImpossible, !fullscreenFailed);
-        EXPECT_EQ(app->mWindowed, fullscreenFailed);
+        EXPECT_EQ(app->mWindow.windowedImpossible, !fullscreenFailed);
+        EXPECT_EQ(app->mWindow.windowed, fullscreenFailed);
     }
 }

@@ -69,9 +69,9 @@ class AppWindowSystemTest : public testing::Test
         ASSERT_TRUE(platform::StartVideo(false));
         app = std::make_unique<QuibAppBase>();
         app->mMainThreadId = std::this_thread::get_id();
-        app->mWidth = 320;
-        app->mHeight = 240;
-        app->mWindowed = true;
+        app->mWindow.width = 320;
+        app->mWindow.height = 240;
+        app->mWindow.windowed = true;
         app->mCustomCursors = true;
         app->CreateMainWindow();
         ASSERT_TRUE(app->mD3D && app->mD3D->IsReady());

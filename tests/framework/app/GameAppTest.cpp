@@ -75,7 +75,7 @@ TEST_F(GameAppTest, IdentityAndProcessPointer)
     EXPECT_EQ(gGameApp, game.get());
     EXPECT_EQ(game->mRegKey, "Tarvel\\Test Game");
     EXPECT_EQ(game->mTitle, L"Test Game");
-    EXPECT_EQ(game->mWidth, 1024);
+    EXPECT_EQ(game->mWindow.width, 1024);
     game.reset();
     EXPECT_EQ(gGameApp, nullptr);
 }

@@ -126,7 +126,7 @@ TEST_F(AppTest, FocusChangesUndoOnlyTheirOwnMute)
 
 TEST_F(AppTest, AltEnterIsNotDeliveredAndCtrlAltDTogglesDebugKeys)
 {
-    app->mWindowedImpossible = true; // no mode switch without a window
+    app->mWindow.windowedImpossible = true; // no mode switch without a window
     app->MainWindowProc({WINDOW_MAIN, WM_SYSKEYDOWN, VK_RETURN, 0});
     app->ProcessQueuedInput();
     EXPECT_FALSE(app->mWidgetManager->IsKeyDown(VK_RETURN));

@@ -15,7 +15,7 @@ TEST_F(AppTest, SixtyHertzWithRetracePacingRunsFiveThirdsUpdatesPerFrame)
 {
     AddBusyWidget();
     app->mTiming.refreshRate = 60;
-    app->mIsWindowed = false; // full screen: paced by the display's retrace
+    app->mWindow.isWindowed = false; // full screen: paced by the display's retrace
     app->presentMicros = 16667;
     RunUntil([&] { return app->presents >= 100; });
     EXPECT_EQ(app->presents, 100);
@@ -36,7 +36,7 @@ TEST_F(AppTest, AQuarterMultiplierRunsAQuarterOfRealTime)
 {
     AddBusyWidget();
     app->mTiming.updateMultiplier = 0.25;
-    app->mIsWindowed = false; // pacing would apply at 1.0, never at 0.25
+    app->mWindow.isWindowed = false; // pacing would apply at 1.0, never at 0.25
     RunUntil([&] { return clock.GetTickCount() >= 4000; });
     EXPECT_GE(app->mUpdateCount, 97);
     EXPECT_LE(app->mUpdateCount, 101);

@@ -125,9 +125,9 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
         EXPECT_EQ(inProgress, 1);
         app->mSound.muteCount = 2;
         app->mSound.autoMuteCount = 1; // the user's mute plus a minimise
-        app->mWindowed = false;
-        app->mStretchFullscreen = true;
-        app->mPreferredX = 300;
+        app->mWindow.windowed = false;
+        app->mWindow.stretchFullscreen = true;
+        app->mWindow.preferredX = 300;
         EXPECT_TRUE(app->RegistryWriteString("Test3D\\RuntimeError", "lost"));
         app->SaveSettings();
     }
@@ -135,9 +135,9 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
         auto app = MakeSettingsApp();
         app->LoadSettings();
         EXPECT_EQ(app->mSound.muteCount, 1);
-        EXPECT_FALSE(app->mWindowed);
-        EXPECT_TRUE(app->mStretchFullscreen);
-        EXPECT_EQ(app->mPreferredX, 300);
+        EXPECT_FALSE(app->mWindow.windowed);
+        EXPECT_TRUE(app->mWindow.stretchFullscreen);
+        EXPECT_EQ(app->mWindow.preferredX, 300);
         EXPECT_TRUE(app->mLastShutdownWasGraceful);
         platform::SettingValue v;
         ASSERT_TRUE(app->GetSettingsStore().Get("SOFTWARE\\Tarvel\\Test\\Test3D", "RuntimeError", v));
@@ -154,7 +154,7 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
     auto app = MakeSettingsApp();
     app->LoadSettings();
     EXPECT_EQ(app->mSound.muteCount, 0);
-    EXPECT_FALSE(app->mStretchFullscreen);
+    EXPECT_FALSE(app->mWindow.stretchFullscreen);
     EXPECT_FALSE(app->mLastShutdownWasGraceful);
 }
 
@@ -169,8 +169,8 @@ TEST(Settings, WindowPositionsFromTheFileStayWithinScreenCoordinates)
         app->SetRegInteger("PreferredX", stored);
         app->SetRegInteger("PreferredY", stored);
         app->LoadSettings();
-        EXPECT_EQ(app->mPreferredX, read);
-        EXPECT_EQ(app->mPreferredY, read);
+        EXPECT_EQ(app->mWindow.preferredX, read);
+        EXPECT_EQ(app->mWindow.preferredY, read);
     }
 }
 
