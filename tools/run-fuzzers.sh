@@ -37,6 +37,7 @@ for target in "${targets[@]}"; do
         fuzz_au) find tests/fixtures -name '*.au' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_gamexml) find tests/fixtures/game_data/twofile/properties content/properties -maxdepth 1 -name '*.xml' -size -64k \
             -exec cp -n {} "$corpus/" \; ;;
+        fuzz_walkgraph) find content/properties -maxdepth 1 -name '*.txt' -size -64k -exec cp -n {} "$corpus/" \; ;;
         fuzz_profiles) find tests/fixtures/game_data -name '*profile*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
     esac
     echo "== $target for ${seconds}s"

@@ -189,13 +189,20 @@ void QuibAppBase::SaveSettings()
 
 void QuibAppBase::ReadCommandLine()
 {
-    // The arguments arrive split by the shell; spaces inside one argument are kept by quoting them.
+    // The arguments arrive split by the shell; a space inside one argument is kept by quoting it,
+    // unless the argument quotes it itself (-changedir="a b" given with its quotes).
     std::string text;
     for (size_t i = 1; i < mArgs.size(); ++i)
     {
         if (!text.empty())
             text += ' ';
-        text += ReplaceAll(mArgs[i], " ", "\" \"");
+        bool quoted = false;
+        for (const char c : mArgs[i])
+        {
+            if (c == '"')
+                quoted = !quoted;
+            text += c == ' ' && !quoted ? std::string("\" \"") : std::string(1, c);
+        }
     }
     if (!text.empty())
         SplitCommandLine(text);

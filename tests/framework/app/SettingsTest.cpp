@@ -48,13 +48,20 @@ TEST(CommandLine, SplitsNamesAndValues)
 TEST(CommandLine, OptionsTakeEffect)
 {
     TestApp app;
-    char program[] = "sunny-harbor";
-    char changeDir[] = "-changedir=/games/my harbor";
-    char* argv[] = {program, changeDir};
-    app.SetCommandLine(2, argv);
-    app.ReadCommandLine();
-    EXPECT_EQ(app.mStartDir, "/games/my harbor");
-    EXPECT_TRUE(app.mCmdLineParsed);
+    // One argument each, as the shell hands them over: with the blank unquoted (the shell took
+    // the quotes) or quoted in the argument itself.
+    for (std::string argument : {"-changedir=/games/my harbor", "-changedir=\"/games/my harbor\"",
+                                 "-changedir:\"/games/my harbor\""})
+    {
+        SCOPED_TRACE(argument);
+        char program[] = "sunny-harbor";
+        char* argv[] = {program, argument.data()};
+        app.mStartDir.clear();
+        app.SetCommandLine(2, argv);
+        app.ReadCommandLine();
+        EXPECT_EQ(app.mStartDir, "/games/my harbor");
+        EXPECT_TRUE(app.mCmdLineParsed);
+    }
 
     app.ApplyCommandOption("-screensaver", "");
     EXPECT_TRUE(app.mScreenSaver);
