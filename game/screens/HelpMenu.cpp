@@ -5,14 +5,30 @@
 #include "game/screens/ScreenFlow.h"
 #include "ui/AnimationWidget.h"
 #include "ui/NamedTables.h"
+#include "ui/WidgetHost.h"
+
+namespace
+{
+constexpr int kPageDepth = 1;
+}
 
 HelpMenu::HelpMenu(const std::wstring&, bool full) : DialogMenu(nullptr), fullScreen(full)
 {
     StartAnimation(L"help_menu_animation");
     SetImage(FindNamedImage(L"minigame_background"));
+    // The help takes the whole window, its picture at the top, as the minigame screens do.
+    if (WidgetHost* host = GetWidgetHost())
+        Resize(0, 0, host->GetWidth(), host->GetHeight());
     while (HasAnimation(PageName(pageCount)))
         ++pageCount;
-    NextPage();
+}
+
+void HelpMenu::AddedToManager(WidgetManager* m)
+{
+    DialogMenu::AddedToManager(m);
+    // The first page comes once the dialog's script has made the buttons the page may switch.
+    if (page < 0)
+        NextPage();
 }
 
 std::wstring HelpMenu::PageName(int n) const
@@ -38,6 +54,7 @@ void HelpMenu::ShowPage(int newPage)
         pageWidget->RemoveSelf();
     page = newPage;
     pageWidget = new AnimationWidget(PageName(page), 0, 0, false);
+    pageWidget->zOrder = kPageDepth; // over the dialog's own backdrop, under its buttons
     AddWidget(pageWidget);
 }
 

@@ -13,7 +13,8 @@ class AnimationWidget;
 class HelpMenu : public DialogMenu
 {
   public:
-    // The from-name is not kept; fullScreen picks the "full_screen" page set.
+    // The from-name is not kept; fullScreen picks the "full_screen" page set. The first page shows
+    // when the dialog joins the widget manager.
     HelpMenu(const std::wstring& fromName, bool fullScreen);
 
     // Shows the page after (or before) the current one; nothing when there is none.
@@ -22,6 +23,7 @@ class HelpMenu : public DialogMenu
     // The name of page `page` of this dialog's set.
     std::wstring PageName(int page) const;
 
+    void AddedToManager(WidgetManager* m) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
     void AnimationMessage(int widgetId, const std::wstring& message) override;
 
