@@ -127,8 +127,16 @@ void QuibAppBase::Initialize()
     PublishCrashInfo();
 
     // Run options of this build (environment), before anything reads the clock or opens a window.
+    std::string optionError;
+    const platform::RunOptions options = platform::RunOptions::FromEnvironment(&optionError);
+    if (!optionError.empty())
+    {
+        // A run that was meant to end by itself must not run for ever.
+        FatalErrorBox(StringToWString(optionError));
+        ExitProcess(1);
+    }
     std::string scriptError;
-    if (!mRunDriver.Configure(platform::RunOptions::FromEnvironment(), &scriptError))
+    if (!mRunDriver.Configure(options, &scriptError))
         DebugOutput(scriptError + "\n");
 
     // Application-data folder.

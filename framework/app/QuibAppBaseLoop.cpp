@@ -157,7 +157,7 @@ bool QuibAppBase::LoopStep(bool* updated)
     }
     else if (mStepMode == 2)
     {
-        platform::Sleep(uint32_t(mFrameTime));
+        mRunDriver.HoldStep(uint32_t(mFrameTime));
         mLoopState = 3;
     }
     else

@@ -158,6 +158,22 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
     EXPECT_FALSE(app->mLastShutdownWasGraceful);
 }
 
+TEST(Settings, WindowPositionsFromTheFileStayWithinScreenCoordinates)
+{
+    SetAppDataDir(sunny::test::MakeTempDir("appdata").string() + "/");
+    const std::pair<int32_t, int32_t> cases[] = {{INT32_MAX, 32767}, {INT32_MIN, -32768}, {-1, -1}, {300, 300}};
+    for (const auto& [stored, read] : cases)
+    {
+        SCOPED_TRACE(stored);
+        auto app = MakeSettingsApp();
+        app->SetRegInteger("PreferredX", stored);
+        app->SetRegInteger("PreferredY", stored);
+        app->LoadSettings();
+        EXPECT_EQ(app->mPreferredX, read);
+        EXPECT_EQ(app->mPreferredY, read);
+    }
+}
+
 TEST(Settings, VersionFileIsReadEvenWithoutARegistryKey)
 {
     const std::string dir = sunny::test::MakeTempDir("appdata").string() + "/";
