@@ -128,6 +128,12 @@ inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
 }
 } // namespace
 
+RasterPathCounts& GetRasterPathCounts()
+{
+    thread_local RasterPathCounts counts;
+    return counts;
+}
+
 uint32_t SampleTexture(const Surface& s, float u, float v)
 {
     const int32_t w = s.Width(), h = s.Height();
@@ -269,6 +275,8 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     const bool over = st.blend.IsPremultipliedOver();
     // One span of shaded pixels, kept between calls (each thread draws with its own device).
     thread_local std::vector<uint32_t> span;
+    if (fastSpan)
+        ++GetRasterPathCounts().steppedSpans;
 
     for (int64_t Y = minY; Y <= maxY; ++Y)
     {
@@ -412,6 +420,7 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
 
     if (st.texture[0] == nullptr)
     {
+        ++GetRasterPathCounts().solidFill;
         for (int64_t Y = Y0; Y < Y1; ++Y)
         {
             uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
@@ -436,6 +445,10 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         DrawQuadGeneric(st, v);
         return;
     }
+    if (st.blend.enable)
+        ++GetRasterPathCounts().unscaledBlit;
+    else
+        ++GetRasterPathCounts().opaqueCopy;
     for (int64_t Y = Y0; Y < Y1; ++Y)
     {
         uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
