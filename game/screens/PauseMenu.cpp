@@ -1,6 +1,7 @@
 #include "game/screens/PauseMenu.h"
 
 #include "game/data/Profile.h"
+#include "game/screens/CreditsMenu.h"
 #include "game/screens/HelpMenu.h"
 #include "game/screens/MapMenu.h"
 #include "game/screens/OptionsMenu.h"
@@ -33,7 +34,10 @@ void PauseMenu::HandleAction(const std::wstring& action, const std::wstring& par
     else if (action == L"quit")
         ShowMenu(new ConfirmMainMenu(nullptr, L"quit_to_mainmenu"));
     else if (action == L"credits")
-        ScreenLog(L"Pause: the credits are not available here");
+    {
+        ShowMenu(new CreditsMenu(false));
+        RemoveSelf();
+    }
     else
         DialogMenu::HandleAction(action, parameter, object);
 }

@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+// The resort number (its place in the game data) of the current player's resort; 0 when there is
+// no player or the game data lacks the resort.
+int CurrentResortNumber();
+
 // Writes the line to the game log (through the widget host; nothing without one).
 void ScreenLog(const std::wstring& line);
 

@@ -103,12 +103,12 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 87); // the start-up entries: 73 images, 13 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 107); // the start-up entries: 93 images, 13 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
         for (const wchar_t* name : {L"createdby", L"splash", L"splash2", L"custom_pointer", L"custom_hand",
-                                    L"custom_dragging", L"custom_text", L"custom_no", L"title_background",
+                                    L"custom_dragging", L"custom_text", L"custom_no", L"TitleBackground",
                                     L"title_button", L"sun", L"waves", L"palm", L"shell"})
             EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
         for (const wchar_t* name :

@@ -4,11 +4,8 @@
 // "screen-frames" in the build folder for a person to look at.
 #include "framework/app/RunDriver.h"
 #include "framework/core/NameIdTable.h"
-#include "game/data/GameStats.h"
-#include "game/data/LocalizedTexts.h"
-#include "game/data/MyLocalization.h"
 #include "game/data/Profile.h"
-#include "game/screens/DemoGameApp.h"
+#include "game/screens/MyGameApp.h"
 #include "game/screens/HelpMenu.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MapMenu.h"
@@ -56,7 +53,7 @@ class HeldLoader : public AssetLoader
 };
 
 // The game with a player who opens one screen after loading.
-class ScreenViewer : public DemoGameApp
+class ScreenViewer : public MyGameApp
 {
   public:
     explicit ScreenViewer(std::string name) : name(std::move(name)), loader(*this) {}
@@ -68,10 +65,9 @@ class ScreenViewer : public DemoGameApp
         ProcessDeferredDeletes();
     }
 
-    std::wstring GetLocalizedText(const std::wstring& key) override { return LookupLocalizedText(key); }
     void UpdateSmooth(float ticks) override
     {
-        DemoGameApp::UpdateSmooth(ticks);
+        MyGameApp::UpdateSmooth(ticks);
         if (!mLoadingFinished || mShutdown)
             return;
         if (screen == nullptr)
@@ -94,8 +90,6 @@ class ScreenViewer : public DemoGameApp
     {
         for (Widget* dialog : std::list<Widget*>(mDialogList))
             KillDialog(dialog->id, true, true);
-        GameStats stats;
-        MyLocalization texts;
         player = std::make_unique<Profile>();
         player->name = L"Ada";
         ResortProgress& summers = GetResortProgress(*player, L"summers");
@@ -167,7 +161,6 @@ TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
         EXPECT_GT(colours.size(), 50u);
     }
     ClearCurrentProfile();
-    ClearLocalizedTexts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ScreensDemoRun, testing::Values("map", "loading", "pause", "help", "options"),
