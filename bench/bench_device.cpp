@@ -265,7 +265,10 @@ struct PixmanScene
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstPixels.data(), kW * 4);
         background = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, scene.backgroundPixels.data(), kW * 4);
     }
-    void Reset() { std::copy(GetScene().backgroundPixels.begin(), GetScene().backgroundPixels.end(), dstPixels.begin()); }
+    void Reset()
+    {
+        std::copy(GetScene().backgroundPixels.begin(), GetScene().backgroundPixels.end(), dstPixels.begin());
+    }
 };
 
 PixmanScene& GetPixman()
@@ -370,10 +373,9 @@ void BM_OpaqueCopy(benchmark::State& state)
                             screen->DrawImageRect(scene.background.get(), 0, 0, FRect{0, 0, kW, kH}, nullptr,
                                                   gDefaultImageColor, &s);
                         }};
-    const Workload theirs{nullptr, [&]
-                          {
-                              pixman_image_composite32(PIXMAN_OP_SRC, p.background, nullptr, p.dst, 0, 0, 0, 0,
-                                                       0, 0, kW, kH);
+    const Workload theirs{nullptr, [&] {
+                              pixman_image_composite32(PIXMAN_OP_SRC, p.background, nullptr, p.dst, 0, 0, 0,
+                                                       0, 0, 0, kW, kH);
                           }};
     Compare(state, ours, theirs, "speed_vs_pixman", true);
 }

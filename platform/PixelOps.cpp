@@ -109,6 +109,12 @@ void OverRowModulatedScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint3
         dst[i] = OverPixel(ModulateARGB(src[i], color), dst[i]);
 }
 
+void MultiplyRowScalar(uint32_t* px, const uint32_t* by, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        px[i] = ModulateARGB(px[i], by[i]);
+}
+
 #if defined(__SSE2__)
 namespace
 {
@@ -202,6 +208,37 @@ void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t co
         dst[i] = OverPixel(ModulateARGB(src[i], color), dst[i]);
 }
 
+void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
+{
+    if (color == 0xFFFFFFFFu)
+        return;
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(color)), _mm_setzero_si128());
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(px + i);
+        _mm_storeu_si128(p, Modulate4(_mm_loadu_si128(p), c16));
+    }
+    for (; i < n; ++i)
+        px[i] = ModulateARGB(px[i], color);
+}
+
+void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(px + i);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(by + i));
+        const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+        const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i)
+        px[i] = ModulateARGB(px[i], by[i]);
+}
+
 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
 {
     if ((color >> 24) == 255)
@@ -222,6 +259,15 @@ void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
         dst[i] = OverPixel(color, dst[i]);
 }
 #else
+void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
+{
+    for (int32_t i = 0; i < n; ++i)
+        px[i] = ModulateARGB(px[i], color);
+}
+void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
+{
+    MultiplyRowScalar(px, by, n);
+}
 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
 {
     OverRowScalar(dst, src, n);

@@ -12,6 +12,7 @@
 #include "platform/PixelOps.h"
 #include "platform/ShaderPrograms.h"
 #include "platform/SoftwareSurface.h"
+#include "platform/TextureSampling.h"
 
 #include <cstdint>
 
@@ -44,9 +45,6 @@ struct RasterState
     // tests hold the span path against.
     bool perPixel = false;
 };
-
-// Bilinear sample with clamped addressing at texture coordinates (u, v).
-uint32_t SampleTexture(const Surface& s, float u, float v);
 
 // The pixel the stages and the program produce from an interpolated colour and coordinates.
 uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1);

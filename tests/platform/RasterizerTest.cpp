@@ -1,9 +1,11 @@
 // Coverage, sampling and interpolation rules of the rasterizer; the fast paths against the
 // generic path.
 #include "platform/Rasterizer.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -129,14 +131,19 @@ TEST(RasterizerTest, PerspectiveCorrectInterpolation)
 TEST(RasterizerTest, FastPathsMatchTheGenericPath)
 {
     std::mt19937 rng(11);
-    Texture texture(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
-        {
-            const uint32_t a = rng() & 255;
-            texture.Level0().Row32(y)[x] =
-                (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
-        }
+    auto randomTexture = [&]
+    {
+        auto t = std::make_unique<Texture>(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 24; ++x)
+            {
+                const uint32_t a = rng() & 255;
+                t->Level0().Row32(y)[x] =
+                    (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+            }
+        return t;
+    };
+    const auto texture = randomTexture(), mask = randomTexture();
     BlendState modes[4];
     modes[1].enable = true; // premultiplied over
     modes[1].src = BLEND_ONE;
@@ -145,37 +152,55 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
     modes[3] = modes[1];
     modes[3].separateAlpha = true;
     modes[3].src = BLEND_SRCALPHA;
-    for (int round = 0; round < 300; ++round)
+    for (int round = 0; round < 400; ++round)
     {
         Target fast, generic;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 fast.surface.Row32(y)[x] = generic.surface.Row32(y)[x] = rng();
         const bool textured = round % 3 != 0;
+        // A mask through the texture's coordinates or through a second pair of its own.
+        const bool masked = textured && round % 4 >= 2, secondPair = round % 4 == 3;
         const BlendState blend = modes[rng() % 4];
         const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
         // Unscaled, integer-aligned placements (the fast case), plus some off by a fraction.
         const int w = 1 + rng() % 22, h = 1 + rng() % 18;
-        const int tx = rng() % (25 - w), ty = rng() % (21 - h);
+        const int tx = rng() % (25 - w), ty = rng() % (21 - h), mx = rng() % (25 - w), my = rng() % (21 - h);
         const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
         const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
                     v1 = float(ty + h) / 20;
-        const RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                                   V(x + w - 0.5, y - 0.5, u1, v0, color),
-                                   V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
+                             V(x + w - 0.5, y - 0.5, u1, v0, color),
+                             V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        for (int i = 0; i < 4; ++i)
+        {
+            q[i].u1 = float(mx + (i >= 2 ? w : 0)) / 24;
+            q[i].v1 = float(my + (i % 2 == 1 ? h : 0)) / 20;
+        }
+        const D3DRect clip = {int32_t(rng() % 4), 0, 32, 30};
         for (Target* t : {&fast, &generic})
         {
             t->state.blend = blend;
-            t->state.texture[0] = textured ? &texture : nullptr;
-            t->state.clip = {int32_t(rng() % 4), 0, 32, 30};
+            t->state.texture[0] = textured ? texture.get() : nullptr;
+            t->state.texture[1] = masked ? mask.get() : nullptr;
+            t->state.secondCoordinates = secondPair;
+            t->state.clip = clip;
         }
-        generic.state.clip = fast.state.clip;
-        DrawQuad(fast.state, q);
         DrawQuadGeneric(generic.state, q);
-        for (int yy = 0; yy < 32; ++yy)
-            for (int xx = 0; xx < 32; ++xx)
-                ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy))
-                    << "round " << round << " at " << xx << "," << yy;
+        ForEachSimdLevel(
+            [&]
+            {
+                Target attempt;
+                attempt.state = fast.state;
+                attempt.state.target = &attempt.surface;
+                for (int yy = 0; yy < 32; ++yy)
+                    std::copy_n(fast.surface.Row32(yy), 32, attempt.surface.Row32(yy));
+                DrawQuad(attempt.state, q);
+                for (int yy = 0; yy < 32; ++yy)
+                    for (int xx = 0; xx < 32; ++xx)
+                        ASSERT_EQ(attempt.At(xx, yy), generic.At(xx, yy))
+                            << "round " << round << " at " << xx << "," << yy;
+            });
     }
 }
 
