@@ -9,12 +9,12 @@ namespace
 {
 SimdLevel Detect()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         return SimdLevel::Avx2;
 #endif
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     return SimdLevel::Sse2;
 #else
     return SimdLevel::Scalar;

@@ -1,13 +1,10 @@
 #include "platform/TextureSampling.h"
 
+#include "platform/RowLoops.h"
 #include "platform/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform
 {
@@ -58,79 +55,6 @@ void LinearRange(int64_t a, int64_t d, int64_t limit, int64_t* lo, int64_t* hi)
     }
 }
 
-#if defined(__SSE2__)
-// Four 16-bit lanes of `a` then four of `b`.
-inline __m128i Lanes(uint32_t a, uint32_t b)
-{
-    const __m128i w = _mm_cvtsi32_si128(int(a | (b << 16)));
-    const __m128i pairs = _mm_unpacklo_epi16(w, w);
-    return _mm_unpacklo_epi32(pairs, pairs);
-}
-
-// The bilinear samples of two pixels, A and B, in 16-bit lanes: the same sums as Bilinear, the
-// horizontal weights in 16 bits, the vertical ones with 32-bit products.
-inline __m128i Bilinear2(const uint32_t* topA, const uint32_t* bottomA, uint32_t wxA, uint32_t wyA,
-                         const uint32_t* topB, const uint32_t* bottomB, uint32_t wxB, uint32_t wyB)
-{
-    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256);
-    // (left A, left B, right A, right B)
-    const __m128i top =
-        _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(topA)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(topB))),
-                          _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i bottom =
-        _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottomA)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottomB))),
-                          _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i wl = Lanes(256 - wxA, 256 - wxB), wr = _mm_sub_epi16(w256, wl);
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wl),
-                                    _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), wr));
-    const __m128i b = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wl),
-                                    _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wr));
-    const __m128i wt = Lanes(256 - wyA, 256 - wyB), wb = _mm_sub_epi16(w256, wt);
-    const __m128i tl = _mm_mullo_epi16(t, wt), th = _mm_mulhi_epu16(t, wt);
-    const __m128i bl = _mm_mullo_epi16(b, wb), bh = _mm_mulhi_epu16(b, wb);
-    const __m128i half = _mm_set1_epi32(32768);
-    const __m128i sumA =
-        _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), half);
-    const __m128i sumB =
-        _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), half);
-    return _mm_packs_epi32(_mm_srli_epi32(sumA, 16), _mm_srli_epi32(sumB, 16));
-}
-
-// Samples [first, last) of an interior run, four at a time; returns where it stopped.
-int32_t InteriorRunSse2(const Surface& s, const TexelLine& line, int32_t first, int32_t last, uint32_t* out)
-{
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
-    const size_t pitch = static_cast<size_t>(s.Pitch());
-    int64_t u = line.u + line.du * first + 32768, v = line.v + line.dv * first + 32768;
-    struct Tap
-    {
-        const uint32_t* top;
-        const uint32_t* bottom;
-        uint32_t wx, wy;
-    };
-    auto tap = [&]
-    {
-        const int64_t fx = u >> 16, fy = v >> 16;
-        u += line.du;
-        v += line.dv;
-        const uint32_t* top =
-            reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(fy >> 8) * pitch) + (fx >> 8);
-        return Tap{top, reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pitch),
-                   uint32_t(fx & 255), uint32_t(fy & 255)};
-    };
-    int32_t i = first;
-    for (; i + 4 <= last; i += 4)
-    {
-        const Tap p0 = tap(), p1 = tap(), p2 = tap(), p3 = tap();
-        const __m128i lo = Bilinear2(p0.top, p0.bottom, p0.wx, p0.wy, p1.top, p1.bottom, p1.wx, p1.wy);
-        const __m128i hi = Bilinear2(p2.top, p2.bottom, p2.wx, p2.wy, p3.top, p3.bottom, p3.wx, p3.wy);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    return i;
-}
-#endif
 } // namespace
 
 uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
@@ -218,9 +142,11 @@ void SampleSpan(const Surface& s, const TexelLine& line, int32_t n, uint32_t* ou
     };
     scalarPart(0, first);
     int32_t done = first;
-#if defined(__SSE2__)
-    if (ActiveSimdLevel() >= SimdLevel::Sse2)
-        done = InteriorRunSse2(s, line, first, last, out);
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::Avx2)
+        done = avx2::InteriorSamplesRun(s, line, first, last, out);
+    else if (ActiveSimdLevel() == SimdLevel::Sse2)
+        done = sse2::InteriorSamplesRun(s, line, first, last, out);
 #endif
     scalarPart(done, n);
 }

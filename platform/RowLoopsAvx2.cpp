@@ -1,0 +1,226 @@
+// The row loops eight pixels at a time (AVX2, used where the processor has it); the few pixels
+// left at the end of a row go through the SSE2 loops.
+#include "platform/PixelOps.h"
+#include "platform/RowLoops.h"
+#include "platform/TextureSampling.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+// Only these functions use AVX2: the rest of the program runs on any x86-64 processor.
+#define SUNNY_AVX2 __attribute__((target("avx2")))
+
+namespace platform::avx2
+{
+namespace
+{
+// round(x / 255) of 16-bit lanes holding products a * b of bytes.
+SUNNY_AVX2 inline __m256i Div255(__m256i x)
+{
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha spread over its four 16-bit lanes.
+SUNNY_AVX2 inline __m256i SpreadAlpha(__m256i px16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                  _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Over of eight source pixels onto eight destination pixels.
+SUNNY_AVX2 inline __m256i Over8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i rLo = Div255(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(ff, SpreadAlpha(sLo))));
+    const __m256i rHi = Div255(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(ff, SpreadAlpha(sHi))));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(rLo, rHi));
+}
+
+// Channel-wise products of eight pixels with the 16-bit lanes c16 (one colour, or per pixel).
+SUNNY_AVX2 inline __m256i Multiply8(__m256i s, __m256i c16Lo, __m256i c16Hi)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), c16Lo));
+    const __m256i hi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), c16Hi));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// 0: all eight sources transparent, 1: all opaque, 2: mixed.
+SUNNY_AVX2 inline int AlphaClass(__m256i s)
+{
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, _mm256_setzero_si256())) == -1)
+        return 0;
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1 ? 1 : 2;
+}
+
+SUNNY_AVX2 inline __m256i ColorLanes(uint32_t color)
+{
+    return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(color)), _mm256_setzero_si256());
+}
+
+// Four 16-bit lanes of each of a, b (low half) and c, d (high half).
+SUNNY_AVX2 inline __m256i Lanes(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    const __m256i w =
+        _mm256_set_m128i(_mm_cvtsi32_si128(int(c | (d << 16))), _mm_cvtsi32_si128(int(a | (b << 16))));
+    const __m256i pairs = _mm256_unpacklo_epi16(w, w);
+    return _mm256_unpacklo_epi32(pairs, pairs);
+}
+
+struct Tap
+{
+    const uint32_t* top;
+    const uint32_t* bottom;
+    uint32_t wx, wy;
+};
+
+SUNNY_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b, const uint32_t* c,
+                                     const uint32_t* d)
+{
+    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // (left a, right a, left b, right b | c, d alike), then (left a, left b, right a, right b | ...)
+    const __m256i v =
+        _mm256_set_m128i(_mm_unpacklo_epi64(pair(c), pair(d)), _mm_unpacklo_epi64(pair(a), pair(b)));
+    return _mm256_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The bilinear samples of four pixels in 16-bit lanes: pixels 0, 1 in the low half, 2, 3 in the
+// high half; the sums of the scalar sample.
+SUNNY_AVX2 inline __m256i Bilinear4(const Tap& p0, const Tap& p1, const Tap& p2, const Tap& p3)
+{
+    const __m256i zero = _mm256_setzero_si256(), w256 = _mm256_set1_epi16(256);
+    const __m256i top = TexelPairs(p0.top, p1.top, p2.top, p3.top);
+    const __m256i bottom = TexelPairs(p0.bottom, p1.bottom, p2.bottom, p3.bottom);
+    const __m256i wl = Lanes(256 - p0.wx, 256 - p1.wx, 256 - p2.wx, 256 - p3.wx),
+                  wr = _mm256_sub_epi16(w256, wl);
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wl),
+                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wr));
+    const __m256i b = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), wl),
+                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), wr));
+    const __m256i wt = Lanes(256 - p0.wy, 256 - p1.wy, 256 - p2.wy, 256 - p3.wy),
+                  wb = _mm256_sub_epi16(w256, wt);
+    const __m256i tl = _mm256_mullo_epi16(t, wt), th = _mm256_mulhi_epu16(t, wt);
+    const __m256i bl = _mm256_mullo_epi16(b, wb), bh = _mm256_mulhi_epu16(b, wb);
+    const __m256i half = _mm256_set1_epi32(32768);
+    const __m256i even = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh)), half);
+    const __m256i odd = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh)), half);
+    return _mm256_packs_epi32(_mm256_srli_epi32(even, 16), _mm256_srli_epi32(odd, 16));
+}
+} // namespace
+
+SUNNY_AVX2 int32_t InteriorSamplesRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
+                                      uint32_t* out)
+{
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
+    const size_t pitch = static_cast<size_t>(s.Pitch());
+    int64_t u = line.u + line.du * first + 32768, v = line.v + line.dv * first + 32768;
+    auto tap = [&]
+    {
+        const int64_t fx = u >> 16, fy = v >> 16;
+        u += line.du;
+        v += line.dv;
+        const uint32_t* top =
+            reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(fy >> 8) * pitch) + (fx >> 8);
+        return Tap{top, reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pitch),
+                   uint32_t(fx & 255), uint32_t(fy & 255)};
+    };
+    int32_t i = first;
+    for (; i + 8 <= last; i += 8)
+    {
+        const Tap p0 = tap(), p1 = tap(), p2 = tap(), p3 = tap(), p4 = tap(), p5 = tap(), p6 = tap(),
+                  p7 = tap();
+        // (0 1 4 5 | 2 3 6 7) into order.
+        const __m256i packed = _mm256_packus_epi16(Bilinear4(p0, p1, p2, p3), Bilinear4(p4, p5, p6, p7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    return sse2::InteriorSamplesRun(s, line, i, last, out);
+}
+
+SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const int cls = AlphaClass(s);
+        if (cls == 0)
+            continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
+    }
+    sse2::OverRow(dst + i, src + i, n - i);
+}
+
+SUNNY_AVX2 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
+{
+    if (color == 0xFFFFFFFFu)
+    {
+        OverRow(dst, src, n);
+        return;
+    }
+    const __m256i c16 = ColorLanes(color);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (AlphaClass(s) == 0)
+            continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, Over8(Multiply8(s, c16, c16), _mm256_loadu_si256(dp)));
+    }
+    sse2::OverRowModulated(dst + i, src + i, n - i, color);
+}
+
+SUNNY_AVX2 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
+{
+    if ((color >> 24) == 255 || color == 0)
+    {
+        sse2::OverRowSolid(dst, n, color);
+        return;
+    }
+    const __m256i s = _mm256_set1_epi32(static_cast<int32_t>(color));
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp)));
+    }
+    sse2::OverRowSolid(dst + i, n - i, color);
+}
+
+SUNNY_AVX2 void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
+{
+    if (color == 0xFFFFFFFFu)
+        return;
+    const __m256i c16 = ColorLanes(color);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(px + i);
+        _mm256_storeu_si256(p, Multiply8(_mm256_loadu_si256(p), c16, c16));
+    }
+    sse2::ModulateRow(px + i, n - i, color);
+}
+
+SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(px + i);
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(by + i));
+        _mm256_storeu_si256(p, Multiply8(_mm256_loadu_si256(p), _mm256_unpacklo_epi8(b, zero),
+                                         _mm256_unpackhi_epi8(b, zero)));
+    }
+    sse2::MultiplyRow(px + i, by + i, n - i);
+}
+} // namespace platform::avx2
+#endif
