@@ -1,7 +1,6 @@
 #include "platform/PixelOps.h"
 
 #include "platform/RowLoops.h"
-#include "platform/SimdLevel.h"
 
 #include <cstring>
 
@@ -114,49 +113,41 @@ void MultiplyRowScalar(uint32_t* px, const uint32_t* by, int32_t n)
         px[i] = ModulateARGB(px[i], by[i]);
 }
 
-// Each row loop runs the vector loop of the active instruction set, or the scalar rules.
-#if defined(__x86_64__)
-#define SUNNY_DISPATCH(call, scalar)                                                                         \
-    switch (ActiveSimdLevel())                                                                               \
-    {                                                                                                        \
-    case SimdLevel::Avx2:                                                                                    \
-        avx2::call;                                                                                          \
-        return;                                                                                              \
-    case SimdLevel::Sse2:                                                                                    \
-        sse2::call;                                                                                          \
-        return;                                                                                              \
-    default:                                                                                                 \
-        scalar;                                                                                              \
-        return;                                                                                              \
-    }
-#else
-#define SUNNY_DISPATCH(call, scalar) scalar;
-#endif
+void OverRowSolidScalar(uint32_t* dst, int32_t n, uint32_t color)
+{
+    for (int32_t i = 0; i < n; ++i)
+        dst[i] = OverPixel(color, dst[i]);
+}
 
+void ModulateRowScalar(uint32_t* px, int32_t n, uint32_t color)
+{
+    for (int32_t i = 0; i < n; ++i)
+        px[i] = ModulateARGB(px[i], color);
+}
+
+// Each row loop runs the loop of the active instruction set.
 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    SUNNY_DISPATCH(OverRow(dst, src, n), OverRowScalar(dst, src, n))
+    ActiveRowLoops().overRow(dst, src, n);
 }
 
 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
 {
-    SUNNY_DISPATCH(OverRowModulated(dst, src, n, color), OverRowModulatedScalar(dst, src, n, color))
+    ActiveRowLoops().overRowModulated(dst, src, n, color);
 }
 
 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
 {
-    SUNNY_DISPATCH(OverRowSolid(dst, n, color),
-                   for (int32_t i = 0; i < n; ++i) dst[i] = OverPixel(color, dst[i]))
+    ActiveRowLoops().overRowSolid(dst, n, color);
 }
 
 void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
 {
-    SUNNY_DISPATCH(ModulateRow(px, n, color),
-                   for (int32_t i = 0; i < n; ++i) px[i] = ModulateARGB(px[i], color))
+    ActiveRowLoops().modulateRow(px, n, color);
 }
 
 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
 {
-    SUNNY_DISPATCH(MultiplyRow(px, by, n), MultiplyRowScalar(px, by, n))
+    ActiveRowLoops().multiplyRow(px, by, n);
 }
 } // namespace platform

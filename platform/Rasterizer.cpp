@@ -1,5 +1,7 @@
 #include "platform/Rasterizer.h"
 
+#include "platform/RowLoops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -155,11 +157,14 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     // Affine, one colour, one texture, no program: the texel coordinates step in fixed point.
     const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
-    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
-                          FormatBytes(tex->GetFormat()) == 4 &&
-                          (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
     // The mask reads the second pair, or the first when the vertices carry one pair.
     const int kMu = st.secondCoordinates ? kU1 : kU0, kMv = st.secondCoordinates ? kV1 : kV0;
+    auto finitePlane = [&](int k)
+    { return std::isfinite(vals[0][k]) && std::isfinite(ddx[k]) && std::isfinite(ddy[k]); };
+    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
+                          FormatBytes(tex->GetFormat()) == 4 &&
+                          (mask == nullptr || FormatBytes(mask->GetFormat()) == 4) && finitePlane(kU0) &&
+                          finitePlane(kV0) && (mask == nullptr || (finitePlane(kMu) && finitePlane(kMv)));
     const double maskW = mask != nullptr ? mask->Width() : 0, maskH = mask != nullptr ? mask->Height() : 0;
     const int64_t stepMu =
         fastSpan && mask ? std::llround(std::clamp(ddx[kMu], -4.0, 4.0) * maskW * 256.0 * 65536.0) : 0;
@@ -279,10 +284,12 @@ bool UnscaledMapping(float tc0, float tc1, int64_t p0, int64_t p1, int32_t size,
          (tc1 - static_cast<double>(tc0)) * (static_cast<double>(firstPixel * kSubPixel - p0) / span)) *
             size * kSubPixel -
         128.0;
-    const double k = std::round(f / kSubPixel);
-    if (std::fabs(f - k * kSubPixel) > 1.0 / 16)
+    if (!(std::fabs(f) < 1e12))
+        return false; // far outside any texture, or not a number
+    const int64_t k = RoundToInt64(f / kSubPixel);
+    if (std::fabs(f - static_cast<double>(k) * kSubPixel) > 1.0 / 16)
         return false;
-    *firstTexel = static_cast<int64_t>(k);
+    *firstTexel = k;
     return true;
 }
 
@@ -328,15 +335,19 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     const int32_t n = static_cast<int32_t>(X1 - X0);
     const uint32_t color = v[0].color;
 
+    // The row loops of the instruction set in use, fetched once for all rows.
+    const RowLoops& loops = ActiveRowLoops();
+    const bool over = st.blend.IsPremultipliedOver();
+    const int32_t pitch = st.target->Pitch() / 4;
+    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     if (st.texture[0] == nullptr)
     {
-        for (int64_t Y = Y0; Y < Y1; ++Y)
+        for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch)
         {
-            uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
             if (!st.blend.enable)
                 FillRow(row, n, color);
-            else if (st.blend.IsPremultipliedOver())
-                OverRowSolid(row, n, color);
+            else if (over)
+                loops.overRowSolid(row, n, color);
             else
                 for (int32_t i = 0; i < n; ++i)
                     row[i] = BlendPixel(st.blend, color, row[i]);
@@ -356,33 +367,34 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     thread_local std::vector<uint32_t> span;
     if (mask != nullptr)
         span.resize(static_cast<size_t>(n));
-    for (int64_t Y = Y0; Y < Y1; ++Y)
+    const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0)) + tx0;
+    const int32_t srcPitch = tex.Pitch() / 4;
+    for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch, src += srcPitch)
     {
-        uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
-        const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0 + (Y - Y0))) + tx0;
+        const uint32_t* pixels = src;
         uint32_t modulate = color;
         if (mask != nullptr)
         {
             // Texture times colour times mask, then blended as a plain texture.
             CopyRow(span.data(), src, n);
-            ModulateRow(span.data(), n, color);
-            MultiplyRow(span.data(), mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0, n);
-            src = span.data();
+            loops.modulateRow(span.data(), n, color);
+            loops.multiplyRow(span.data(), mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0, n);
+            pixels = span.data();
             modulate = 0xFFFFFFFFu;
         }
         if (!st.blend.enable)
         {
             if (modulate == 0xFFFFFFFFu)
-                CopyRow(row, src, n);
+                CopyRow(row, pixels, n);
             else
                 for (int32_t i = 0; i < n; ++i)
-                    row[i] = ModulateARGB(src[i], modulate);
+                    row[i] = ModulateARGB(pixels[i], modulate);
         }
-        else if (st.blend.IsPremultipliedOver())
-            OverRowModulated(row, src, n, modulate);
+        else if (over)
+            loops.overRowModulated(row, pixels, n, modulate);
         else
             for (int32_t i = 0; i < n; ++i)
-                row[i] = BlendPixel(st.blend, ModulateARGB(src[i], modulate), row[i]);
+                row[i] = BlendPixel(st.blend, ModulateARGB(pixels[i], modulate), row[i]);
     }
 }
 

@@ -31,6 +31,14 @@ struct RasterVertex
 constexpr int32_t kSubPixelBits = 8;
 constexpr int64_t kSubPixel = 1 << kSubPixelBits;
 
+// std::llround (halves away from zero) without a library call; exact for |v| < 2^52.
+inline int64_t RoundToInt64(double v)
+{
+    const int64_t whole = static_cast<int64_t>(v); // toward zero
+    const double rest = v - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
 struct RasterState
 {
     Surface* target = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
-// The vector row loops behind PixelOps.h and TextureSampling.h, one namespace per instruction
-// set. Nothing calls them directly: the functions there pick the active set (SimdLevel.h).
-// Each loop draws exactly the pixels of the scalar rules.
+// The row loops of each instruction set behind PixelOps.h and TextureSampling.h: a table per
+// set (scalar rules, SSE2, AVX2) and the table in use, switched by SetSimdLevel. A loop that
+// runs row after row fetches the table once. Every table draws exactly the pixels of the scalar
+// rules.
+#include <atomic>
 #include <cstdint>
 
 namespace platform
@@ -9,16 +11,26 @@ namespace platform
 class Surface;
 struct TexelLine;
 
+struct RowLoops
+{
+    void (*overRow)(uint32_t* dst, const uint32_t* src, int32_t n);
+    void (*overRowModulated)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
+    void (*overRowSolid)(uint32_t* dst, int32_t n, uint32_t color);
+    void (*modulateRow)(uint32_t* px, int32_t n, uint32_t color);
+    void (*multiplyRow)(uint32_t* px, const uint32_t* by, int32_t n);
+    // Bilinear samples [first, last) of a span whose four texels all lie inside the texture,
+    // several at a time; returns the first sample not taken (fewer than a step remain).
+    int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
+                           uint32_t* out);
+};
+
 #define SUNNY_ROW_LOOPS                                                                                      \
     void OverRow(uint32_t* dst, const uint32_t* src, int32_t n);                                             \
     void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);                    \
     void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color);                                             \
     void ModulateRow(uint32_t* px, int32_t n, uint32_t color);                                               \
     void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n);                                           \
-    /* Bilinear samples [first, last) of a span whose four texels all lie inside the texture, */             \
-    /* several at a time; returns the first sample not taken (the rest are fewer than a step). */            \
-    int32_t InteriorSamplesRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,         \
-                               uint32_t* out);
+    int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last, uint32_t* out);
 
 namespace sse2
 {
@@ -31,4 +43,12 @@ SUNNY_ROW_LOOPS
 } // namespace avx2
 
 #undef SUNNY_ROW_LOOPS
+
+// The table in use (set up from SimdLevel.cpp).
+extern std::atomic<const RowLoops*> gActiveRowLoops;
+
+inline const RowLoops& ActiveRowLoops()
+{
+    return *gActiveRowLoops.load(std::memory_order_relaxed);
+}
 } // namespace platform

@@ -114,8 +114,8 @@ SUNNY_AVX2 inline __m256i Bilinear4(const Tap& p0, const Tap& p1, const Tap& p2,
 }
 } // namespace
 
-SUNNY_AVX2 int32_t InteriorSamplesRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
-                                      uint32_t* out)
+SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
+                               uint32_t* out)
 {
     const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
     const size_t pitch = static_cast<size_t>(s.Pitch());
@@ -140,7 +140,7 @@ SUNNY_AVX2 int32_t InteriorSamplesRun(const Surface& s, const TexelLine& line, i
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                             _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
     }
-    return sse2::InteriorSamplesRun(s, line, i, last, out);
+    return sse2::BilinearRun(s, line, i, last, out);
 }
 
 SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
@@ -155,7 +155,8 @@ SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
         __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
         _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
     }
-    sse2::OverRow(dst + i, src + i, n - i);
+    if (i < n)
+        sse2::OverRow(dst + i, src + i, n - i);
 }
 
 SUNNY_AVX2 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
@@ -175,7 +176,8 @@ SUNNY_AVX2 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, 
         __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
         _mm256_storeu_si256(dp, Over8(Multiply8(s, c16, c16), _mm256_loadu_si256(dp)));
     }
-    sse2::OverRowModulated(dst + i, src + i, n - i, color);
+    if (i < n)
+        sse2::OverRowModulated(dst + i, src + i, n - i, color);
 }
 
 SUNNY_AVX2 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
@@ -192,7 +194,8 @@ SUNNY_AVX2 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color)
         __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
         _mm256_storeu_si256(dp, Over8(s, _mm256_loadu_si256(dp)));
     }
-    sse2::OverRowSolid(dst + i, n - i, color);
+    if (i < n)
+        sse2::OverRowSolid(dst + i, n - i, color);
 }
 
 SUNNY_AVX2 void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
@@ -206,7 +209,8 @@ SUNNY_AVX2 void ModulateRow(uint32_t* px, int32_t n, uint32_t color)
         __m256i* p = reinterpret_cast<__m256i*>(px + i);
         _mm256_storeu_si256(p, Multiply8(_mm256_loadu_si256(p), c16, c16));
     }
-    sse2::ModulateRow(px + i, n - i, color);
+    if (i < n)
+        sse2::ModulateRow(px + i, n - i, color);
 }
 
 SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
@@ -220,7 +224,8 @@ SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
         _mm256_storeu_si256(p, Multiply8(_mm256_loadu_si256(p), _mm256_unpacklo_epi8(b, zero),
                                          _mm256_unpackhi_epi8(b, zero)));
     }
-    sse2::MultiplyRow(px + i, by + i, n - i);
+    if (i < n)
+        sse2::MultiplyRow(px + i, by + i, n - i);
 }
 } // namespace platform::avx2
 #endif

@@ -97,8 +97,7 @@ inline __m128i Bilinear2(const uint32_t* topA, const uint32_t* bottomA, uint32_t
 }
 } // namespace
 
-int32_t InteriorSamplesRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
-                           uint32_t* out)
+int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last, uint32_t* out)
 {
     const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
     const size_t pitch = static_cast<size_t>(s.Pitch());

@@ -1,31 +1,46 @@
 #include "platform/SimdLevel.h"
 
+#include "platform/PixelOps.h"
+#include "platform/RowLoops.h"
+
 #include <algorithm>
-#include <atomic>
 
 namespace platform
 {
 namespace
 {
+int32_t NoBilinearRun(const Surface&, const TexelLine&, int32_t first, int32_t, uint32_t*)
+{
+    return first; // the scalar rules take every sample one at a time
+}
+
+constexpr RowLoops kScalarLoops{OverRowScalar,     OverRowModulatedScalar, OverRowSolidScalar,
+                                ModulateRowScalar, MultiplyRowScalar,      NoBilinearRun};
+#if defined(__x86_64__)
+constexpr RowLoops kSse2Loops{sse2::OverRow,     sse2::OverRowModulated, sse2::OverRowSolid,
+                              sse2::ModulateRow, sse2::MultiplyRow,      sse2::BilinearRun};
+constexpr RowLoops kAvx2Loops{avx2::OverRow,     avx2::OverRowModulated, avx2::OverRowSolid,
+                              avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun};
+#endif
+
 SimdLevel Detect()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return SimdLevel::Avx2;
-#endif
-#if defined(__x86_64__)
-    return SimdLevel::Sse2;
+    return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
 #else
     return SimdLevel::Scalar;
 #endif
 }
 
-std::atomic<SimdLevel>& Active()
+std::atomic<SimdLevel> gActiveLevel{SimdLevel::Scalar};
+} // namespace
+
+// The scalar rules until start-up has chosen the best level.
+std::atomic<const RowLoops*> gActiveRowLoops{&kScalarLoops};
+namespace
 {
-    static std::atomic<SimdLevel> level{MachineSimdLevel()};
-    return level;
-}
+const SimdLevel gStartLevel = SetSimdLevel(MachineSimdLevel());
 } // namespace
 
 SimdLevel MachineSimdLevel()
@@ -36,13 +51,21 @@ SimdLevel MachineSimdLevel()
 
 SimdLevel ActiveSimdLevel()
 {
-    return Active().load(std::memory_order_relaxed);
+    return gActiveLevel.load(std::memory_order_relaxed);
 }
 
 SimdLevel SetSimdLevel(SimdLevel level)
 {
     const SimdLevel chosen = std::min(level, MachineSimdLevel());
-    Active().store(chosen, std::memory_order_relaxed);
+    const RowLoops* loops = &kScalarLoops;
+#if defined(__x86_64__)
+    if (chosen == SimdLevel::Avx2)
+        loops = &kAvx2Loops;
+    else if (chosen == SimdLevel::Sse2)
+        loops = &kSse2Loops;
+#endif
+    gActiveLevel.store(chosen, std::memory_order_relaxed);
+    gActiveRowLoops.store(loops, std::memory_order_relaxed);
     return chosen;
 }
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/TextureSampling.h"
 
 #include "platform/RowLoops.h"
-#include "platform/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,9 +90,10 @@ uint32_t SampleTexture(const Surface& s, float u, float v)
     const int32_t w = s.Width(), h = s.Height();
     if (w <= 0 || h <= 0)
         return 0;
-    // Texel coordinates in 1/256 texel: round(u * w * 256) - 128.
-    const double cu = std::clamp(static_cast<double>(u), -1.0, 2.0);
-    const double cv = std::clamp(static_cast<double>(v), -1.0, 2.0);
+    // Texel coordinates in 1/256 texel: round(u * w * 256) - 128; a coordinate that is not a
+    // number samples at 0.
+    const double cu = std::isnan(u) ? 0.0 : std::clamp(static_cast<double>(u), -1.0, 2.0);
+    const double cv = std::isnan(v) ? 0.0 : std::clamp(static_cast<double>(v), -1.0, 2.0);
     const int64_t fx = static_cast<int64_t>(std::floor(cu * w * 256.0 + 0.5)) - 128;
     const int64_t fy = static_cast<int64_t>(std::floor(cv * h * 256.0 + 0.5)) - 128;
     return SampleFixed(s, fx, fy);
@@ -141,13 +141,6 @@ void SampleSpan(const Surface& s, const TexelLine& line, int32_t n, uint32_t* ou
         SampleSpanScalar(s, part, to - from, out + from);
     };
     scalarPart(0, first);
-    int32_t done = first;
-#if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::Avx2)
-        done = avx2::InteriorSamplesRun(s, line, first, last, out);
-    else if (ActiveSimdLevel() == SimdLevel::Sse2)
-        done = sse2::InteriorSamplesRun(s, line, first, last, out);
-#endif
-    scalarPart(done, n);
+    scalarPart(ActiveRowLoops().bilinearRun(s, line, first, last, out), n);
 }
 } // namespace platform

@@ -13,7 +13,8 @@ namespace platform
 // Bilinear sample at texel coordinates in 1/256 texel (texel i's centre at i * 256), clamped.
 uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy);
 
-// Bilinear sample with clamped addressing at texture coordinates (u, v).
+// Bilinear sample with clamped addressing at texture coordinates (u, v); a coordinate that is
+// not a number samples at 0.
 uint32_t SampleTexture(const Surface& s, float u, float v);
 
 // A line through texel space: the start and the step per pixel, in 1/256 texel with 16 more

@@ -261,3 +261,46 @@ TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
                 ASSERT_EQ(spans.At(x, y), reference.At(x, y)) << "round " << round << " at " << x << "," << y;
     }
 }
+
+TEST(RasterizerTest, RoundingMatchesTheLibraryRounding)
+{
+    // Halves go away from zero; the largest double below one half stays at zero.
+    const double values[] = {0.0,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             -1.5,
+                             2.5,
+                             -2.5,
+                             0.49999999999999994,
+                             -0.49999999999999994,
+                             255.75,
+                             -255.25,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             1e9 + 0.5};
+    for (double v : values)
+        EXPECT_EQ(RoundToInt64(v), std::llround(v)) << v;
+}
+
+TEST(RasterizerTest, QuadsWithUnusableTextureCoordinatesMatchTheGenericPath)
+{
+    Texture texture(4, 4, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture.Level0().Row32(y)[x] = 0x80402010u * uint32_t(x + y + 1);
+    const float nan = std::nanf(""), huge = 1e30f;
+    for (float bad : {nan, huge, -huge})
+    {
+        Target fast, generic;
+        const RasterVertex q[4] = {V(1.5, 1.5, bad, 0), V(1.5, 5.5, bad, 1), V(5.5, 1.5, 1, 0),
+                                   V(5.5, 5.5, 1, 1)};
+        for (Target* t : {&fast, &generic})
+            t->state.texture[0] = &texture;
+        DrawQuad(fast.state, q);
+        DrawQuadGeneric(generic.state, q);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(fast.At(x, y), generic.At(x, y)) << bad << " at " << x << "," << y;
+    }
+}
