@@ -122,6 +122,35 @@ uint64_t DiskDependencyTime(const std::string& name)
     return time;
 }
 
+namespace
+{
+// How well a chunk header fits at `at`: 2 for an id this reader knows, 1 for another printable id
+// whose size fits in the file, 0 for no chunk.
+int ChunkFit(const uint8_t* p, size_t size, size_t at)
+{
+    if (at > size || size - at < 8)
+        return 0;
+    for (const char* known : {"fmt ", "dep ", "xor ", "data"})
+        if (std::memcmp(p + at, known, 4) == 0)
+            return 2;
+    for (size_t i = 0; i < 4; ++i)
+        if (p[at + i] < 0x20 || p[at + i] > 0x7E)
+            return 0;
+    return Le32(p + at + 4) <= size - at - 8 ? 1 : 0;
+}
+
+// Where the chunk after one of `chunkSize` bytes ending at `end` starts. A chunk of odd size is
+// followed by a pad byte; a file written without the pad (a one-byte "xor " chunk directly followed
+// by "data", say) is recognised by a better-fitting chunk right at the end.
+size_t NextChunk(const uint8_t* p, size_t size, size_t end, uint64_t chunkSize)
+{
+    if (chunkSize % 2 == 0)
+        return end;
+    const int padded = ChunkFit(p, size, end + 1), unpadded = ChunkFit(p, size, end);
+    return unpadded > padded ? end : end + 1;
+}
+} // namespace
+
 bool DecodeWav(std::span<const uint8_t> file, DecodedSound& out, const DependencyTime& dependencyTime)
 {
     out = DecodedSound{};
@@ -184,7 +213,7 @@ bool DecodeWav(std::span<const uint8_t> file, DecodedSound& out, const Dependenc
         }
         if (chunkSize > available)
             break; // the chunk runs past the end: there is no data chunk
-        pos = start + static_cast<size_t>(chunkSize);
+        pos = NextChunk(p, size, start + static_cast<size_t>(chunkSize), chunkSize);
     }
     return Fail(out, "no data chunk");
 }

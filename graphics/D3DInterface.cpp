@@ -626,6 +626,10 @@ void D3DInterface::UnregisterShaderProgram(ShaderProgram* program)
 {
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     mShaderPrograms.erase(program);
+    // The draw-state cache knows programs by address: a new program built where this one lay
+    // must not pass for it.
+    if (mCache.shaderProgram == program)
+        mCacheValid = false;
 }
 
 Image* D3DInterface::GetScratchImage(int index)

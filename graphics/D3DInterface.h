@@ -78,7 +78,9 @@ class D3DInterface
     void SetupScissor(const FRect* clip);
     // The render target changed: the device reset its scissor rectangle, so the next clip is sent.
     void RenderTargetChanged(Image* target);
-    void DrawLines(const std::vector<FPoint>& points, const Color& color, const DrawSettings* settings);
+    // A line strip through the points, kept within the clip when one is given.
+    void DrawLines(const std::vector<FPoint>& points, const Color& color, const DrawSettings* settings,
+                   const FRect* clip = nullptr);
     void FillRect(const Rect& r, const Color& color, const DrawSettings* settings);
     void FillPoly(const int32_t* points, int32_t count, const Color& color, const DrawSettings* settings,
                   int32_t offsetX, int32_t offsetY);

@@ -132,13 +132,13 @@ void D3DInterface::SetupScissor(const FRect* clip)
 }
 
 void D3DInterface::DrawLines(const std::vector<FPoint>& points, const Color& color,
-                             const DrawSettings* settings)
+                             const DrawSettings* settings, const FRect* clip)
 {
     // A strip needs two points; fewer would ask the device for no (or -1) lines.
     if (points.size() < 2 || !BeginScene())
         return;
     SetupDrawMode(settings, nullptr);
-    SetupScissor(nullptr);
+    SetupScissor(clip);
     const uint32_t packed = PackColor(color);
     if (mLineVertices.size() < points.size())
         mLineVertices.resize(points.size());

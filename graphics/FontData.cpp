@@ -134,18 +134,23 @@ FontLayer* FontData::GetLayer(const std::wstring& name)
 
 Image* FontData::LoadLayerImage(const std::string& path)
 {
+    Image* image = nullptr;
     if (ImageProvider provider = gImageProvider.load())
-        return provider(path, mBatch);
-    std::unique_ptr<ImageData> data = LoadImageFile(path, true);
-    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0)
-        return nullptr;
-    auto image = std::make_unique<Image>();
-    image->SetBits(data->GetBits(), data->GetWidth(), data->GetHeight(), true);
-    image->mName = path;
-    if (mBatch)
+        image = provider(path, mBatch);
+    else if (std::unique_ptr<ImageData> data = LoadImageFile(path, true);
+             data && data->GetWidth() > 0 && data->GetHeight() > 0)
+    {
+        auto owned = std::make_unique<Image>();
+        owned->SetBits(data->GetBits(), data->GetWidth(), data->GetHeight(), true);
+        owned->mName = path;
+        mOwnedImages.push_back(std::move(owned));
+        image = mOwnedImages.back().get();
+    }
+    // A batched font draws a whole glyph page in one call: the page is kept in as few texture
+    // pieces as it fits, wherever it was loaded.
+    if (image != nullptr && mBatch)
         image->mFlags |= kImageFlagExactTexture;
-    mOwnedImages.push_back(std::move(image));
-    return mOwnedImages.back().get();
+    return image;
 }
 
 bool FontData::GetName(const DataElement* e, std::wstring& out)

@@ -41,7 +41,7 @@ Graphics::Graphics(ImageInterface* destination)
     mClipRect = FRect{0, 0, static_cast<float>(mDestImage->mWidth), static_cast<float>(mDestImage->mHeight)};
 }
 
-Graphics::Graphics(const Graphics& other) : GraphicsState(), mDestImage(other.mDestImage)
+Graphics::Graphics(Graphics& other) : GraphicsState(), mDestImage(other.mDestImage)
 {
     CopyGraphics(other);
 }
@@ -53,11 +53,14 @@ Graphics::~Graphics()
         SetOffscreenLayer(false);
 }
 
-void Graphics::CopyGraphics(const Graphics& other)
+void Graphics::CopyGraphics(Graphics& other)
 {
+    // What the other context batched so far goes to its destination now: it lies under whatever
+    // the copy draws, and no quad is drawn by both.
+    other.FlushBatch();
+    FlushBatch();
     CopyState(other);
     mDestImage = other.mDestImage;
-    mBatch = other.mBatch;
 }
 
 void Graphics::SetState(const GraphicsState& state)

@@ -44,13 +44,16 @@ class Graphics : public GraphicsState
     // A context drawing into `destination`, or into the default destination (0 x 0, draws
     // nothing) when none is given. The clip covers the whole destination.
     explicit Graphics(ImageInterface* destination = nullptr);
-    Graphics(const Graphics& other);
+    // A copy for a child's drawing; the other context's batch is drawn first (see CopyGraphics).
+    Graphics(Graphics& other);
     Graphics& operator=(const Graphics&) = delete;
     // Flushes the batch and leaves the offscreen layer.
     virtual ~Graphics();
 
-    // State, destination and batch from another context; the copy is independent.
-    void CopyGraphics(const Graphics& other);
+    // State and destination from another context. The other context's batch is flushed first and
+    // this one's own batch is drawn before it is replaced, so the copy starts with an empty batch:
+    // each batched quad is drawn once, in the order it was drawn.
+    void CopyGraphics(Graphics& other);
     // Flushes when batching goes off, switches the offscreen layer when it differs, then copies.
     void SetState(const GraphicsState& state);
     ImageInterface* GetDestImage() const { return mDestImage; }

@@ -87,8 +87,14 @@ void Image::CopyCelCounts(const ImageInterface& other)
 void Image::SetSize(int32_t width, int32_t height)
 {
     FreeBits();
-    mWidth = width < 0 ? 0 : width;
-    mHeight = height < 0 ? 0 : height;
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    // Textures of the old size cannot hold the new picture: a render target would go on drawing
+    // into its old surface while it is sampled from a new, empty one.
+    if (width != mWidth || height != mHeight)
+        ReleaseTexture();
+    mWidth = width;
+    mHeight = height;
     BitsChanged();
 }
 
@@ -245,6 +251,31 @@ bool Image::ExpandCel(int32_t cel, std::vector<uint32_t>& out) const
     }
     out.resize(count, 0u);
     return true;
+}
+
+const uint32_t* Image::GetPixelBlock(std::vector<uint32_t>& scratch) const
+{
+    if (mBits != nullptr)
+        return mBits;
+    if (mCelStore.empty() || mWidth <= 0 || mHeight <= 0)
+        return nullptr;
+    scratch.assign(static_cast<size_t>(mWidth) * mHeight, 0u);
+    std::vector<uint32_t> cel;
+    for (size_t i = 0; i < mCelStore.size(); ++i)
+    {
+        if (!ExpandCel(static_cast<int32_t>(i), cel))
+            continue;
+        const Rect r = GetCelRect(static_cast<int32_t>(i));
+        for (int32_t y = 0; y < r.height; ++y)
+        {
+            if (r.y + y < 0 || r.y + y >= mHeight)
+                continue;
+            for (int32_t x = 0; x < r.width; ++x)
+                if (r.x + x >= 0 && r.x + x < mWidth)
+                    scratch[static_cast<size_t>(r.y + y) * mWidth + r.x + x] = cel[static_cast<size_t>(y) * r.width + x];
+        }
+    }
+    return scratch.data();
 }
 
 void Image::PurgeBits()
@@ -488,7 +519,7 @@ void Image::DrawLine(float x1, float y1, float x2, float y2, const Color& color,
             });
 }
 
-void Image::DrawPolyline(const std::vector<FPoint>& points, const FRect*, const Color& color,
+void Image::DrawPolyline(const std::vector<FPoint>& points, const FRect* clip, const Color& color,
                          const DrawSettings* settings)
 {
     RunDraw(nullptr, nullptr,
@@ -496,7 +527,7 @@ void Image::DrawPolyline(const std::vector<FPoint>& points, const FRect*, const 
             {
                 if (mDevice->GetDevice() != nullptr)
                     mDevice->GetDevice()->SetRenderState(platform::RS_ANTIALIASEDLINEENABLE, 0);
-                mDevice->DrawLines(points, color, settings);
+                mDevice->DrawLines(points, color, settings, clip);
             });
 }
 

@@ -127,6 +127,9 @@ class Image : public ImageInterface
     void SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply);
     // The pixels of one cel of a pinned (per-cel stored) image; false when there is no such cel.
     bool ExpandCel(int32_t cel, std::vector<uint32_t>& out) const;
+    // The pixels as one width x height block: the pixel copy, or, for an image kept per cel, every
+    // cel expanded into `scratch`. Null when the image has neither.
+    const uint32_t* GetPixelBlock(std::vector<uint32_t>& scratch) const;
     void PurgeBits();
     void ReleaseTexture();
     void ReleaseSurface();

@@ -257,7 +257,10 @@ void ImageFont::GenerateActiveLayers()
                 x += r.width;
                 height = std::max(height, r.height);
             }
-            const uint32_t* bits = layer.mImage->GetBits();
+            // The page's pixels, whether it keeps one pixel copy or its cels one by one.
+            layer.mImage->GetBits();
+            std::vector<uint32_t> scratch;
+            const uint32_t* bits = layer.mImage->GetPixelBlock(scratch);
             if (x > 0 && height > 0 && bits != nullptr)
             {
                 std::vector<uint32_t> page(static_cast<size_t>(x) * height, 0);

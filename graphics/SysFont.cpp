@@ -146,6 +146,8 @@ struct SysFont::Face
     FT_Face face = nullptr;
     std::string file;
     std::map<wchar_t, Glyph> glyphs;
+    // The underline: its top in pixels below the baseline, and its thickness.
+    int32_t underlineTop = 1, underlineThickness = 1;
 };
 
 int32_t SysFont::PixelHeight(int32_t pointSize, int32_t dpi)
@@ -179,6 +181,12 @@ SysFont::SysFont(const std::string& face, int32_t pointSize, bool bold, bool ita
     const FT_Size_Metrics& metrics = ftFace->size->metrics;
     mAscent = Round26(metrics.ascender);
     mHeight = mAscent + Round26(-metrics.descender);
+    // The face gives the underline's centre (negative: below the baseline) and thickness in font
+    // units; a face without them gets a one-pixel line just under the baseline.
+    const int32_t thickness = std::max(1, Round26(FT_MulFix(ftFace->underline_thickness, metrics.y_scale)));
+    const int32_t centre = -Round26(FT_MulFix(ftFace->underline_position, metrics.y_scale));
+    mFaceData->underlineThickness = thickness;
+    mFaceData->underlineTop = std::max(1, centre - thickness / 2);
 }
 
 SysFont::SysFont(const SysFont& other)
@@ -241,9 +249,9 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
         int32_t x, y;
     };
     std::vector<Placed> placed;
+    int32_t pen = left;
     {
         std::lock_guard<std::mutex> guard(FreeTypeLock());
-        int32_t pen = left;
         for (wchar_t c : text)
         {
             const Face::Glyph& glyph = mFaceData->GetGlyph(c);
@@ -252,6 +260,10 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
             pen += glyph.advance;
         }
     }
+    // The underline runs under the whole advance of the string, cut to the clip.
+    const Rect underline{left, baseline + mFaceData->underlineTop, pen - left, mFaceData->underlineThickness};
+    const Rect clipRect{static_cast<int32_t>(clip.x), static_cast<int32_t>(clip.y),
+                        static_cast<int32_t>(clip.width), static_cast<int32_t>(clip.height)};
     auto drawPass = [&](int32_t dx, int32_t dy, const Color& passColor)
     {
         for (const Placed& p : placed)
@@ -259,6 +271,13 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
             const FRect src{0, 0, static_cast<float>(p.image->mWidth), static_cast<float>(p.image->mHeight)};
             dest->DrawImageRect(p.image, static_cast<float>(p.x + dx), static_cast<float>(p.y + dy), src,
                                 &clip, passColor, &settings);
+        }
+        if (mUnderline)
+        {
+            const Rect line =
+                Rect{underline.x + dx, underline.y + dy, underline.width, underline.height}.Intersection(clipRect);
+            if (line.width > 0 && line.height > 0)
+                dest->FillRect(line, passColor, &settings);
         }
     };
     if (mShadow)

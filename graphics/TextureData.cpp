@@ -128,34 +128,6 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height)
 
 namespace
 {
-// The image's pixels as one width x height block: its pixel copy, or, for an image kept per cel,
-// every cel expanded into a scratch block. Null when the image has neither.
-const uint32_t* ImagePixels(const Image* image, std::vector<uint32_t>& scratch)
-{
-    if (image->mBits != nullptr)
-        return image->mBits;
-    if (image->mCelStore.empty() || image->mWidth <= 0 || image->mHeight <= 0)
-        return nullptr;
-    scratch.assign(static_cast<size_t>(image->mWidth) * image->mHeight, 0u);
-    std::vector<uint32_t> cel;
-    for (size_t i = 0; i < image->mCelStore.size(); ++i)
-    {
-        if (!image->ExpandCel(static_cast<int32_t>(i), cel))
-            continue;
-        const Rect r = image->GetCelRect(static_cast<int32_t>(i));
-        for (int32_t y = 0; y < r.height; ++y)
-        {
-            if (r.y + y < 0 || r.y + y >= image->mHeight)
-                continue;
-            for (int32_t x = 0; x < r.width; ++x)
-                if (r.x + x >= 0 && r.x + x < image->mWidth)
-                    scratch[static_cast<size_t>(r.y + y) * image->mWidth + r.x + x] =
-                        cel[static_cast<size_t>(y) * r.width + x];
-        }
-    }
-    return scratch.data();
-}
-
 bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const uint32_t* bits,
                          int32_t imageWidth, int32_t imageHeight, int32_t x, int32_t y, int32_t width,
                          int32_t height)
@@ -198,7 +170,7 @@ bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int
                         int32_t height)
 {
     std::vector<uint32_t> scratch;
-    return CopyPixelsToTexture(texture, image->mDevice, ImagePixels(image, scratch), image->mWidth,
+    return CopyPixelsToTexture(texture, image->mDevice, image->GetPixelBlock(scratch), image->mWidth,
                                image->mHeight, x, y, width, height);
 }
 
@@ -259,7 +231,7 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
         image->GetBits();
     // Pixels kept per cel are expanded once for all pieces.
     std::vector<uint32_t> celScratch;
-    const uint32_t* pixels = fromSurface ? nullptr : ImagePixels(image, celScratch);
+    const uint32_t* pixels = fromSurface ? nullptr : image->GetPixelBlock(celScratch);
     for (int32_t r = 0; r < data->rows; ++r)
         for (int32_t c = 0; c < data->columns; ++c)
         {

@@ -27,25 +27,29 @@ float BlendSoftLight(float cb, float cs)
 
 namespace
 {
-// out.rgb = (1 - as) Cb + as ab B(cb, cs), out.a = ab, with Cb the stored (premultiplied)
-// backdrop and cb, cs the colours without their alpha; for an opaque backdrop this is the
-// compositing formula (1 - as) Cb + as B(Cb, Cs).
+// The compositing formula on premultiplied colours: out.rgb = (1 - ab) Cs + (1 - as) Cb +
+// as ab B(cb, cs), out.a = as + ab (1 - as), with Cs, Cb the stored (premultiplied) source and
+// backdrop and cs, cb the colours without their alpha. Where there is no backdrop the source
+// stays as it is; over an opaque backdrop this is (1 - as) Cb + as B(Cb, Cs).
 template <float (*B)(float, float)> uint32_t Composite(uint32_t source, uint32_t backdrop, const float*)
 {
     const uint32_t sa = source >> 24, ba = backdrop >> 24;
     if (sa == 0)
         return backdrop;
     const float as = static_cast<float>(sa) / 255.0f, ab = static_cast<float>(ba) / 255.0f;
-    uint32_t out = ba << 24;
+    auto toByte = [](float v)
+    {
+        const long r = std::lround(v);
+        return static_cast<uint32_t>(r < 0 ? 0 : (r > 255 ? 255 : r));
+    };
+    uint32_t out = toByte(static_cast<float>(sa) + static_cast<float>(ba) * (1.0f - as)) << 24;
     for (int shift = 0; shift < 24; shift += 8)
     {
         const float sc = static_cast<float>((source >> shift) & 255);
         const float bc = static_cast<float>((backdrop >> shift) & 255);
         const float cs = std::fmin(sc / static_cast<float>(sa), 1.0f);
         const float cb = ba == 0 ? 0.0f : std::fmin(bc / static_cast<float>(ba), 1.0f);
-        const float v = (1.0f - as) * bc + as * ab * 255.0f * B(cb, cs);
-        const long r = std::lround(v);
-        out |= static_cast<uint32_t>(r < 0 ? 0 : (r > 255 ? 255 : r)) << shift;
+        out |= toByte((1.0f - ab) * sc + (1.0f - as) * bc + as * ab * 255.0f * B(cb, cs)) << shift;
     }
     return out;
 }

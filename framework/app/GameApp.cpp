@@ -10,6 +10,7 @@
 #include "framework/core/NameIdTable.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/Font.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLoader.h"
 #include "graphics/ShaderProgram.h"
@@ -71,7 +72,7 @@ GameApp::~GameApp()
     ::WriteLogLine(L"Stopped Game");
     ::WriteLogLine(L"", false);
     CloseLog();
-    mBlendPrograms.clear(); // the programs belong to the shader cache
+    ReleaseBlendPrograms();
     mSoundPlayer.reset();
     mVoiceChannel.reset();
     if (!mExitUrl.empty())
@@ -367,10 +368,24 @@ void GameApp::LoadSettings()
 void GameApp::AfterDeviceInit()
 {
     QuibAppBase::AfterDeviceInit();
+    // The programs of the composited draw modes, made anew for every device and put into the
+    // drawing context's table, through which widgets in those modes draw.
+    ReleaseBlendPrograms();
+    static const std::pair<int32_t, const char*> kBlendPrograms[] = {
+        {DRAWMODE_MULTIPLY, "multiply"}, {DRAWMODE_OVERLAY, "overlay"}, {DRAWMODE_SOFTLIGHT, "softlight"}};
+    for (const auto& [mode, name] : kBlendPrograms)
+    {
+        std::unique_ptr<ShaderProgram>& program = mBlendPrograms[mode];
+        program.reset(GetShaderProgram(name));
+        Graphics::SetCompositeProgram(mode, program.get());
+    }
+}
+
+void GameApp::ReleaseBlendPrograms()
+{
+    for (const auto& entry : mBlendPrograms)
+        Graphics::SetCompositeProgram(entry.first, nullptr);
     mBlendPrograms.clear();
-    mBlendPrograms[2] = GetShaderProgram("multiply");
-    mBlendPrograms[3] = GetShaderProgram("overlay");
-    mBlendPrograms[4] = GetShaderProgram("softlight");
 }
 
 Font* GameApp::GetFont(const std::wstring& name)

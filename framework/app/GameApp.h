@@ -67,6 +67,8 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
     void AdvanceLoadingProgress();
     void ShowSplash();
     void ApplyVoiceVolume();
+    // Takes the blend programs out of the drawing context's table and deletes them.
+    void ReleaseBlendPrograms();
 
     // AssetLoader: files through the application's image loading, sound manager and music.
     std::unique_ptr<Image> LoadAssetImage(const std::string& path,
@@ -87,7 +89,9 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
     std::unique_ptr<SoundPlayer> mSoundPlayer;
     std::unique_ptr<MusicInterface> mVoiceChannel;
     double mVoiceVolume = 0.85;
-    std::map<int32_t, ShaderProgram*> mBlendPrograms;
+    // The programs of draw modes 2 to 4 (multiply, overlay, softlight), owned here and listed in
+    // the drawing context's table; a mode whose program is missing draws nothing.
+    std::map<int32_t, std::unique_ptr<ShaderProgram>> mBlendPrograms;
     bool mShowLogo = true;
     bool mPauseWhenInactive = true;
     int32_t mPauseCount = 0;

@@ -6,23 +6,51 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace
 {
-// Glyph pages come from here: any name gives a 16 x 8 image, except names containing "missing".
+// Glyph pages come from here: any name gives a white 16 x 8 image, except names containing
+// "missing"; names containing "pinned" give one kept per cel (two columns).
 Image* TestPage(const std::string& name, bool)
 {
-    static Image* page = []
+    auto make = [](bool pinned)
     {
         auto* image = new Image();
         std::vector<uint32_t> pixels(16 * 8, 0xFFFFFFFFu);
+        if (pinned)
+        {
+            image->mFlags |= kImageFlagPinned;
+            image->mColumns = 2;
+        }
         image->SetBits(pixels.data(), 16, 8, false);
         return image;
-    }();
-    return name.find("missing") == std::string::npos ? page : nullptr;
+    };
+    static Image* page = make(false);
+    static Image* pinnedPage = make(true);
+    if (name.find("missing") != std::string::npos)
+        return nullptr;
+    return name.find("pinned") != std::string::npos ? pinnedPage : page;
 }
+
+// A destination that records the source rectangle of every image draw, in order.
+class DrawRecorder : public ImageInterface
+{
+  public:
+    DrawRecorder()
+    {
+        mWidth = 100;
+        mHeight = 100;
+    }
+    void DrawImageRect(ImageInterface*, float, float, const FRect& src, const FRect*, const Color&,
+                       const DrawSettings*) override
+    {
+        sources.push_back(static_cast<int>(src.x));
+    }
+    std::vector<int> sources;
+};
 
 class FontDescriptorTest : public ::testing::Test
 {
@@ -231,4 +259,47 @@ TEST_F(FontDescriptorTest, AtMostOnePoolOfGlyphsPerDraw)
     font->DrawStringEx(&g, 0, 0, text, Color(), FRect{}, &rects, &width);
     EXPECT_EQ(rects.size(), static_cast<size_t>(ImageFont::kMaxGlyphRecords));
     EXPECT_EQ(width, 3 * (ImageFont::kMaxGlyphRecords + 1)); // the pen still covers the whole string
+}
+
+TEST_F(FontDescriptorTest, GlyphsDrawByOrderBucketsClampedToTheFive)
+{
+    // Three layers with one glyph each, told apart by their rectangles' x: base order 5 lands in
+    // the last bucket (4) with base order 2; base order 1 draws before them, -9 first of all.
+    auto font = Make("CreateLayer A; LayerSetImage A 'p.png'; LayerSetImageMap A ('X') ((1 0 1 1));"
+                     "LayerSetBaseOrder A 5;"
+                     "CreateLayerFrom B A; LayerSetImageMap B ('X') ((2 0 1 1)); LayerSetBaseOrder B 2;"
+                     "CreateLayerFrom C A; LayerSetImageMap C ('X') ((3 0 1 1)); LayerSetBaseOrder C 1;"
+                     "CreateLayerFrom D A; LayerSetImageMap D ('X') ((4 0 1 1)); LayerSetBaseOrder D -9;");
+    ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
+    DrawRecorder dest;
+    Graphics g(&dest);
+    font->DrawString(&g, 0, 0, L"X", Color(), FRect{});
+    EXPECT_EQ(dest.sources, (std::vector<int>{4, 3, 1, 2}));
+}
+
+TEST_F(FontDescriptorTest, BatchedFontsKeepTheirPagesWhole)
+{
+    const std::string text = "CreateLayer L; LayerSetImage L 'p.png';";
+    EXPECT_EQ(Make(text)->GetActiveLayers().at(0).mScaledImage->mFlags & kImageFlagExactTexture, 0u);
+    auto batched = ImageFont::FromText("fonts/test.txt", text, true);
+    ASSERT_TRUE(batched->IsLoaded());
+    EXPECT_NE(batched->GetActiveLayers().at(0).mScaledImage->mFlags & kImageFlagExactTexture, 0u);
+}
+
+TEST_F(FontDescriptorTest, RescaledLayersReadPagesKeptPerCel)
+{
+    auto font = Make("SetDefaultPointSize 12; CreateLayer L; LayerSetImage L 'pinned.png';"
+                     "LayerSetPointSize L 12; LayerSetImageMap L ('A' 'B') ((0 0 8 8) (8 0 8 8));");
+    ASSERT_TRUE(font->IsLoaded()) << font->GetFontData()->GetErrorReport();
+    font->SetPointSize(24);
+    font->Prepare();
+    ASSERT_EQ(font->GetActiveLayers().size(), 1u);
+    const Image* page = font->GetActiveLayers()[0].mScaledImage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->mWidth, 32);
+    ASSERT_EQ(page->mHeight, 16);
+    std::vector<uint32_t> scratch;
+    const uint32_t* pixels = page->GetPixelBlock(scratch);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(std::all_of(pixels, pixels + 32 * 16, [](uint32_t p) { return p == 0xFFFFFFFFu; }));
 }

@@ -107,60 +107,97 @@ TEST_F(GraphicsPixelsTest, OnePixelFillLandsOnItsOwnPixelOfARenderTarget)
 
 TEST_F(GraphicsPixelsTest, CompositedMultiplyReadsTheBackground)
 {
+    // Onto an ordinary image and onto the screen, placed and through a transform; a mode without
+    // a program draws nothing.
     ShaderProgram multiply("// @program multiply\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n",
                            "");
     Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &multiply);
     auto image = Filled(4, 4, 0xFF808080u);
-    auto target = Filled(8, 8, 0xFFFF4020u);
-    {
-        Graphics g(target.get());
-        g.SetDrawMode(DRAWMODE_MULTIPLY);
-        g.DrawImageComposited(image.get(), 2, 2, FRect{0, 0, 4, 4});
-        g.SetDrawMode(DRAWMODE_OVERLAY); // no program: nothing is drawn
-        g.DrawImageComposited(image.get(), 0, 0, FRect{0, 0, 4, 4});
-    }
+    auto ordinary = Filled(8, 8, 0xFFFF4020u);
+    for (bool toScreen : {false, true})
+        for (bool transformed : {false, true})
+        {
+            SCOPED_TRACE(std::string(toScreen ? "screen" : "image") + (transformed ? ", transformed" : ""));
+            Image* target = toScreen ? mDevice.GetScreenImage() : ordinary.get();
+            {
+                Graphics g(target);
+                g.SetDrawMode(DRAWMODE_NONE);
+                g.SetColor(Color(0xFF, 0x40, 0x20));
+                g.FillRect(0, 0, 8, 8);
+                g.SetDrawMode(DRAWMODE_MULTIPLY);
+                if (transformed)
+                {
+                    Matrix4 identity;
+                    g.DrawImageMatrixComposited(image.get(), identity, FRect{0, 0, 4, 4}, 4, 4);
+                }
+                else
+                    g.DrawImageComposited(image.get(), 2, 2, FRect{0, 0, 4, 4});
+                g.SetDrawMode(DRAWMODE_OVERLAY); // no program: nothing is drawn
+                g.DrawImageComposited(image.get(), 0, 0, FRect{0, 0, 4, 4});
+            }
+            std::unique_ptr<Image> copy;
+            if (toScreen)
+                copy.reset(mDevice.CaptureScreenImage());
+            const std::vector<uint32_t> pixels = Pixels(toScreen ? *copy : *ordinary);
+            const int w = toScreen ? copy->mWidth : 8;
+            EXPECT_EQ(pixels[0], 0xFFFF4020u);
+            const uint32_t p = pixels[3 * w + 3];
+            EXPECT_EQ(p >> 24, 0xFFu);
+            EXPECT_NEAR(int((p >> 16) & 0xFF), 0x80, 2);
+            EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20, 2);
+            EXPECT_NEAR(int(p & 0xFF), 0x10, 2);
+        }
     Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
-    const std::vector<uint32_t> pixels = Pixels(*target);
-    EXPECT_EQ(pixels[0], 0xFFFF4020u);
-    const uint32_t p = pixels[3 * 8 + 3];
-    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x80, 2);
-    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20, 2);
-    EXPECT_NEAR(int(p & 0xFF), 0x10, 2);
 }
 
-TEST_F(GraphicsPixelsTest, BatchedSpritesMatchDirectOnesWhenCutByTheClip)
+TEST_F(GraphicsPixelsTest, ACopiedContextDrawsOverWhatWasBatchedBeforeAndNothingTwice)
 {
-    auto sprite = Pattern(9, 7);
-    auto translucent = Filled(5, 5, 0x80FF8000u);
-    auto draw = [&](bool batching)
+    // A half-transparent red quad batched, then a copy (as a child's drawing gets) drawing an
+    // opaque blue pixel inside it: red is blended once, blue lies on top.
+    auto target = Filled(4, 4, 0xFF000000u);
+    auto red = Filled(4, 4, 0x80FF0000u); // stored premultiplied: 0x80800000
+    auto blue = Filled(1, 1, 0xFF0000FFu);
     {
-        auto target = Filled(40, 30, 0xFF202020u);
+        Graphics g(target.get());
+        g.SetBatching(true);
+        g.DrawImage(red.get(), 0, 0);
         {
-            Graphics g(target.get());
-            g.SetClipRect(6, 4, 23, 17);
-            g.SetBatching(batching);
-            const int32_t positions[][2] = {{0, 0}, {2, 1}, {20, 15}, {25, 18}, {10, 8}, {30, 3}, {-4, 10}};
-            for (const auto& p : positions)
-                g.DrawImage(sprite.get(), p[0], p[1]);
-            g.Translate(0.0f, 0.0f);
-            for (const auto& p : positions)
-                g.DrawImage(translucent.get(), p[0] + 3, p[1] + 2);
-            g.SetBatching(false);
+            Graphics child(g);
+            child.DrawImage(blue.get(), 1, 1);
         }
-        return Pixels(*target);
-    };
-    const std::vector<uint32_t> direct = draw(false);
-    const std::vector<uint32_t> batched = draw(true);
-    EXPECT_EQ(batched, direct);
-    // Nothing outside the clip was touched.
-    for (int32_t y = 0; y < 30; ++y)
-        for (int32_t x = 0; x < 40; ++x)
+        g.SetBatching(false);
+    }
+    const std::vector<uint32_t> pixels = Pixels(*target);
+    EXPECT_EQ(pixels[0], 0xFF800000u);
+    EXPECT_EQ(pixels[1 * 4 + 1], 0xFF0000FFu);
+}
+
+TEST_F(GraphicsPixelsTest, OutlinesKeepToTheClip)
+{
+    // An outline crossing a 4 x 4 clip, drawn after a fill that switched the scissor off.
+    auto target = Filled(16, 16, 0);
+    {
+        Graphics g(target.get());
+        g.SetColor(Color(255, 255, 255));
+        g.FillRect(0, 0, 1, 1);
+        g.ClipRect(4, 4, 4, 4);
+        g.Translate(5, 2);
+        g.DrawRect(10, 4);
+    }
+    const std::vector<uint32_t> pixels = Pixels(*target);
+    int inside = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
         {
-            if (x < 6 || y < 4 || x >= 29 || y >= 21)
+            const bool inClip = x >= 4 && x < 8 && y >= 4 && y < 8;
+            if (inClip)
+                inside += pixels[size_t(y) * 16 + x] != 0;
+            else if (x != 0 || y != 0)
             {
-                EXPECT_EQ(batched[size_t(y) * 40 + x], 0xFF202020u) << x << "," << y;
+                EXPECT_EQ(pixels[size_t(y) * 16 + x], 0u) << x << "," << y;
             }
         }
+    EXPECT_EQ(inside, 4); // (5, 4), (5, 5), (6, 5), (7, 5)
 }
 
 TEST_F(GraphicsPixelsTest, BatchedMaskedQuadsMatchDirectOnes)

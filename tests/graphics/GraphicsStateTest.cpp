@@ -152,22 +152,30 @@ TEST(GraphicsStateTest, CopiesAreIndependentAndSetStateFlushes)
     Graphics g(&dest);
     g.SetBatching(true);
     g.DrawImage(sprite.get(), 1, 1);
+    // The copy draws over what the original batched: that goes to the destination first, once.
     Graphics copy(g);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].what, "batch");
+    EXPECT_TRUE(g.GetBatch().empty());
+    EXPECT_TRUE(copy.GetBatch().empty());
     copy.Translate(5, 5);
     copy.SetColor(Color(1, 2, 3));
     EXPECT_EQ(g.mTransX, 0);
     EXPECT_EQ(g.GetColor(), gDefaultDrawColor);
+    copy.DrawImage(sprite.get(), 1, 1);
     EXPECT_EQ(copy.GetBatch().size(), 1u);
 
     GraphicsState unbatched;
     unbatched.CopyState(g);
     unbatched.mBatching = 0;
+    g.DrawImage(sprite.get(), 2, 2);
     g.SetState(unbatched);
-    ASSERT_EQ(dest.calls.size(), 1u);
-    EXPECT_EQ(dest.calls[0].what, "batch");
+    ASSERT_EQ(dest.calls.size(), 2u);
+    EXPECT_EQ(dest.calls[1].what, "batch");
     EXPECT_TRUE(g.GetBatch().empty());
     copy.SetBatching(false); // the copy's own batch flushes on its own
-    EXPECT_EQ(dest.calls.size(), 2u);
+    ASSERT_EQ(dest.calls.size(), 3u);
+    EXPECT_EQ(dest.calls[2].records.size(), 1u);
 }
 
 TEST(GraphicsStateTest, ColoursForPrimitivesAndImages)

@@ -116,6 +116,25 @@ TEST_F(ShaderProgramTest, ProgramsAreBuiltAgainAfterTheDeviceIsRebuilt)
     EXPECT_TRUE(program->mPixel->GetParameters().empty());
 }
 
+TEST_F(ShaderProgramTest, AProgramBuiltWhereADestroyedOneLayIsApplied)
+{
+    ASSERT_TRUE(StartDevice());
+    auto target = MakeTarget(4, 4, 0);
+    const std::string multiply = "// @program multiply\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
+    const std::string overlay = "// @program overlay\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
+    // Both programs live in the same storage, one after the other: the same address.
+    alignas(ShaderProgram) unsigned char storage[sizeof(ShaderProgram)];
+    DrawSettings settings;
+    for (const std::string* source : {&multiply, &overlay})
+    {
+        auto* program = new (storage) ShaderProgram(*source, *source);
+        settings.shaderProgram = program;
+        target->FillRect(Rect{0, 0, 1, 1}, Color(255, 255, 255), &settings);
+        EXPECT_EQ(GetCurrentShaderProgram(), program) << *source;
+        program->~ShaderProgram();
+    }
+}
+
 TEST_F(ShaderProgramTest, WithoutShaderSupportThereAreNoPrograms)
 {
     platform::AdapterDescription a;

@@ -96,6 +96,25 @@ TEST_F(SysFontDrawTest, DrawsAtTheBaselineWithShadowAndClip)
     EXPECT_EQ(*std::min_element(withShadow.begin(), withShadow.end()), 0xFF000000u);
     EXPECT_EQ(*std::max_element(withShadow.begin(), withShadow.end()), 0xFFFFFFFFu);
 
+    // Underlined, a white line below the capitals runs under the whole advance of the string.
+    SysFont underlined("DejaVu Sans", 12, false, false, true);
+    auto lined = MakeTarget(64, 32, grey);
+    Graphics gu(lined.get());
+    gu.SetFont(&underlined);
+    gu.SetColor(Color(255, 255, 255));
+    gu.DrawString(L"IH", 4, 20);
+    const std::vector<uint32_t> withLine = ReadPixels(lined.get());
+    int lineRows = 0;
+    for (int y = box.height + 1; y < 32; ++y)
+    {
+        bool full = true;
+        for (int x = 4; x < 4 + font.StringWidth(L"IH"); ++x)
+            full = full && withLine[size_t(y) * 64 + x] == 0xFFFFFFFFu;
+        lineRows += full;
+    }
+    EXPECT_GE(lineRows, 1);
+    EXPECT_EQ(Changed(withLine, 64, grey).x, 4);
+
     // Nothing is drawn outside the clip.
     auto clipped = MakeTarget(64, 32, grey);
     Graphics gc(clipped.get());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -33,7 +34,9 @@ TEST(ShaderProgramsTest, DirectiveNamesTheProgram)
 
 TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
 {
-    // out = (1 - as) Cb + as B(Cb, Cs), out.a = ab, over opaque backdrops; Cs unpremultiplied.
+    // On premultiplied colours: out = (1 - ab) Cs + (1 - as) Cb + as ab B(cb, cs),
+    // out.a = as + ab (1 - as); cs, cb the colours without their alpha. Backdrops of every alpha,
+    // a transparent one included (there the source shows as it is).
     struct Program
     {
         const char* name;
@@ -51,25 +54,34 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
              return b + (2 * s - 1) * (d - b);
          }},
     };
+    auto premultiplied = [](std::mt19937& rng, uint32_t a)
+    {
+        uint32_t p = a << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            p |= (rng() % (a + 1)) << shift;
+        return p;
+    };
     std::mt19937 rng(3);
     for (const Program& p : programs)
     {
         const BuiltinProgram* program = FindBuiltinProgram(p.name);
         ASSERT_NE(program, nullptr);
+        // An opaque grey square over nothing stays the grey square.
+        EXPECT_EQ(program->pixel(0xFF808080u, 0, nullptr), 0xFF808080u) << p.name;
         for (int i = 0; i < 20000; ++i)
         {
             const uint32_t as = rng() % 256;
-            uint32_t source = as << 24;
-            for (int shift = 0; shift < 24; shift += 8)
-                source |= (rng() % (as + 1)) << shift;
-            const uint32_t backdrop = 0xFF000000u | (rng() & 0xFFFFFF);
+            const uint32_t ab = i % 4 == 0 ? 255 : (i % 4 == 1 ? 0 : rng() % 256);
+            const uint32_t source = premultiplied(rng, as), backdrop = premultiplied(rng, ab);
             const uint32_t out = program->pixel(source, backdrop, nullptr);
-            ASSERT_EQ(out >> 24, 255u);
+            const double sA = as / 255.0, bA = ab / 255.0;
+            ASSERT_NEAR(double(out >> 24), 255 * (sA + bA * (1 - sA)), 0.5)
+                << p.name << std::hex << " s " << source << " b " << backdrop;
             for (int shift = 0; shift < 24; shift += 8)
             {
-                const double a = as / 255.0, cb = ((backdrop >> shift) & 255) / 255.0;
-                const double cs = as == 0 ? 0 : ((source >> shift) & 255) / double(as);
-                const double want = 255 * ((1 - a) * cb + a * p.blend(cb, cs));
+                const double sC = ((source >> shift) & 255) / 255.0, bC = ((backdrop >> shift) & 255) / 255.0;
+                const double cs = as == 0 ? 0 : std::min(1.0, sC / sA), cb = ab == 0 ? 0 : std::min(1.0, bC / bA);
+                const double want = 255 * ((1 - bA) * sC + (1 - sA) * bC + sA * bA * p.blend(cb, cs));
                 ASSERT_NEAR(double((out >> shift) & 255), want, 1.0)
                     << p.name << std::hex << " s " << source << " b " << backdrop;
             }

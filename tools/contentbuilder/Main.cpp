@@ -5,6 +5,7 @@
 #include "graphics/ImageCodecs.h"
 #include "tools/contentbuilder/Canvas.h"
 #include "tools/contentbuilder/ImageWriters.h"
+#include "tools/contentbuilder/MinigameArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -318,5 +319,6 @@ int main(int argc, char** argv)
     Splashes();
     Cursors();
     TitleArt();
+    MinigameArt(&Save);
     return gFailed ? 1 : 0;
 }

@@ -1,7 +1,9 @@
 #include "framework/app/GameApp.h"
 
 #include "framework/core/NameIdTable.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/ShaderPrograms.h"
 #include "tests/support/TestPaths.h"
 #include "ui/Board.h"
 #include "ui/DistributorScreen.h"
@@ -129,6 +131,47 @@ TEST_F(GameAppTest, TypedCodesAndNamedValues)
     EXPECT_EQ(game->GetNamedValue(L"mouse-y"), L"45");
     EXPECT_EQ(game->GetNamedValue(L"debug"), L"0");
     EXPECT_EQ(game->GetNamedValue(L"anything"), L"");
+}
+
+TEST_F(GameAppTest, EveryDeviceSetUpGivesTheCompositedDrawModesTheDemoPrograms)
+{
+    // The demo content's blend sources; the device set-up makes the programs and lists them in
+    // the drawing context's table. A second set-up replaces them (the leak checker sees any
+    // program left behind), and the application takes them away when it goes.
+    std::filesystem::current_path(sunny::test::BinaryDir() / "demo");
+    const uint32_t backdrop = 0xFFFF8040u, source = 0xFF8040C0u;
+    for (int setUp = 0; setUp < 2; ++setUp)
+    {
+        game->CreateMainWindow();
+        for (const auto& [mode, blend] : {std::pair{DRAWMODE_MULTIPLY, &platform::BlendMultiply},
+                                          std::pair{DRAWMODE_OVERLAY, &platform::BlendOverlay},
+                                          std::pair{DRAWMODE_SOFTLIGHT, &platform::BlendSoftLight}})
+        {
+            SCOPED_TRACE(mode);
+            ASSERT_NE(Graphics::GetCompositeProgram(mode), nullptr);
+            Image target, sprite;
+            std::vector<uint32_t> pixels(4 * 4, backdrop);
+            target.SetBits(pixels.data(), 4, 4, false);
+            sprite.SetBits(&source, 1, 1, false);
+            {
+                Graphics g(&target);
+                g.SetDrawMode(mode);
+                g.DrawImageComposited(&sprite, 1, 2, FRect{0, 0, 1, 1});
+            }
+            const uint32_t* drawn = target.GetBits();
+            EXPECT_EQ(drawn[0], backdrop);
+            const uint32_t blended = drawn[2 * 4 + 1];
+            EXPECT_EQ(blended >> 24, 0xFFu);
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const float cb = float((backdrop >> shift) & 255) / 255, cs = float((source >> shift) & 255) / 255;
+                EXPECT_NEAR(double((blended >> shift) & 255), 255.0 * blend(cb, cs), 1.0) << shift;
+            }
+        }
+    }
+    game.reset();
+    EXPECT_EQ(Graphics::GetCompositeProgram(DRAWMODE_MULTIPLY), nullptr);
+    std::filesystem::current_path(sunny::test::BinaryDir());
 }
 
 namespace

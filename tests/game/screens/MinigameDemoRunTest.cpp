@@ -1,0 +1,176 @@
+// Each demo minigame in the real game application, headless on the manual clock through its own
+// main loop: once loading is done the start-up screens give way to a host screen with the
+// minigame, the player clicks the tutorial away and plays, and the game closes. The content's
+// pictures, fonts, scripts, constants and definitions are all the demo's. The last frame is written
+// to "minigame-frames" in the build folder for a person to look at.
+#include "tests/game/screens/MinigameTestSupport.h"
+
+#include "framework/app/RunDriver.h"
+#include "game/screens/CatchMinigame.h"
+#include "game/screens/DemoGameApp.h"
+#include "game/screens/MatchMinigame.h"
+#include "game/screens/MinigameGoalItem.h"
+#include "game/screens/SlotsMinigame.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "ui/NamedTables.h"
+
+#include <cstdlib>
+#include <list>
+#include <set>
+
+namespace
+{
+// The game with a player that plays one minigame after loading.
+class MinigamePlayer : public DemoGameApp
+{
+  public:
+    explicit MinigamePlayer(std::wstring name) : name(std::move(name)) {}
+
+    void UpdateSmooth(float ticks) override
+    {
+        DemoGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (screen == nullptr)
+            SetUp();
+        Play(mUpdateCount - start);
+    }
+
+    std::wstring name;
+    MinigameHost* screen = nullptr;
+    Minigame* game = nullptr;
+    int start = 0;
+    int playingAt = -1;
+    bool caughtByClick = false;
+
+  private:
+    void SetUp()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        MinigameStats minigames;
+        screen = new MinigameHost();
+        mWidgetManager->AddWidget(screen);
+        game = MakeMinigame(name, *screen);
+        if (game != nullptr)
+        {
+            screen->AddWidget(game);
+            screen->StartAnimation(L"minigame_background");
+        }
+        start = mUpdateCount;
+    }
+    void Click(int x, int y)
+    {
+        mWidgetManager->MouseDown(x, y, 1);
+        mWidgetManager->MouseUp(x, y, 1);
+    }
+    void Play(int tick)
+    {
+        if (game == nullptr || tick > 2000)
+        {
+            Shutdown();
+            return;
+        }
+        if (tick == 20)
+            Click(512, 600); // the tutorial waits for a click
+        if (game->state == Minigame::kPlaying && playingAt < 0)
+            playingAt = tick;
+        if (playingAt < 0)
+            return;
+        const int played = tick - playingAt;
+        if (auto* match = dynamic_cast<MatchMinigame*>(game))
+        {
+            // Two cards clicked where they lie, photographed face up.
+            if (played == 10 || played == 11)
+            {
+                MatchItem* card = match->cards[played == 10 ? 0 : 5];
+                Click(static_cast<int>(card->x) + 40, static_cast<int>(card->y) + 40);
+            }
+            if (played == 30)
+                Shutdown();
+        }
+        else if (dynamic_cast<SlotsMinigame*>(game) != nullptr)
+        {
+            if (played == 150)
+                Click(512, 600); // stops the first reel
+            if (played == 200)
+                Shutdown();
+        }
+        else
+        {
+            // An item on the water clicked at its middle, photographed as it is caught.
+            if (played == 290)
+                for (Widget* child : game->children)
+                    if (auto* item = dynamic_cast<CatchItem*>(child); item != nullptr && item->y > 120)
+                    {
+                        Click(static_cast<int>(item->x) + item->width / 2,
+                              static_cast<int>(item->y) + item->height / 2);
+                        caughtByClick = item->caught;
+                        break;
+                    }
+            if (played == 296)
+                Shutdown();
+        }
+    }
+};
+
+class MinigameDemoRun : public testing::TestWithParam<const wchar_t*>
+{
+};
+} // namespace
+
+TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
+{
+    const std::wstring name = GetParam();
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    Profile player;
+    player.name = L"tester";
+    MakeCurrentProfile(player); // no tutorial seen yet: the tutorial shows first
+    {
+        MinigamePlayer app(name);
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        ASSERT_NE(app.game, nullptr);
+        EXPECT_GE(app.playingAt, 0);
+        EXPECT_EQ(app.game->state, Minigame::kPlaying);
+        EXPECT_EQ(app.screen->goals.size(), name == L"match_shells" ? 2u : name == L"catch_shells" ? 2u : 1u);
+        if (auto* match = dynamic_cast<MatchMinigame*>(app.game))
+            EXPECT_EQ(match->faceUp.size(), 2u);
+        else if (auto* slots = dynamic_cast<SlotsMinigame*>(app.game))
+            EXPECT_LT(slots->columns[0]->state, SlotsColumn::kSpinning); // stopped, maybe on a power-up
+        else
+            EXPECT_TRUE(app.caughtByClick);
+        // The content's sounds and reel window are loaded; every goal and item shows its picture.
+        for (const wchar_t* sound : {L"correct1", L"correct2", L"correct3", L"incorrect"})
+            EXPECT_GT(FindNamedSoundId(sound), 0) << std::wstring(sound).size();
+        EXPECT_NE(FindNamedImage(L"minigame_3_top"), nullptr);
+        for (const MinigameGoalItem* goal : app.screen->goals)
+            EXPECT_NE(goal->image, nullptr) << goal->itemName.size();
+        for (Widget* child : app.game->children)
+            if (auto* item = dynamic_cast<AnimationWidget*>(child);
+                item != nullptr && item->FindVariable(L"item"))
+                EXPECT_NE(item->image, nullptr) << item->FindVariable(L"item")->size();
+
+        platform::Device* device = app.mD3D->GetDevice();
+        ASSERT_NE(device, nullptr);
+        const std::vector<uint32_t>& frame = device->PresentedFrame();
+        ASSERT_EQ(frame.size(), 1024u * 768u);
+        const auto out = sunny::test::BinaryDir() / "minigame-frames";
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(RunDriver::WriteFramePng(
+            (out / (std::string(name.begin(), name.end()) + ".png")).string(), frame, 1024, 768));
+        std::set<uint32_t> colours(frame.begin(), frame.end());
+        EXPECT_GT(colours.size(), 200u);
+    }
+    ClearCurrentProfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, MinigameDemoRun,
+                         testing::Values(L"catch_shells", L"match_shells", L"slots_snowflakes"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info)
+                         {
+                             const std::wstring name = info.param;
+                             return std::string(name.begin(), name.end());
+                         });
