@@ -434,9 +434,14 @@ BENCHMARK(BM_RotatedOver)->Arg(64)->Arg(256)->Iterations(kRounds);
 // (whole-screen clip), unrotated and rotated.
 struct Composites
 {
-    ShaderProgram multiply{"// @program multiply\n", ""};
-    ShaderProgram overlay{"// @program overlay\n", ""};
-    ShaderProgram softlight{"// @program softlight\n", ""};
+    // A pixel-stage source naming the device's built-in program.
+    static std::string Source(const char* name)
+    {
+        return std::string("// @program ") + name + "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n";
+    }
+    ShaderProgram multiply{Source("multiply"), ""};
+    ShaderProgram overlay{Source("overlay"), ""};
+    ShaderProgram softlight{Source("softlight"), ""};
     Composites()
     {
         Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &multiply);

@@ -312,12 +312,13 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
 {
     if (st.target == nullptr)
         return;
-    const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y &&
-                         v[0].x < v[2].x && v[0].y < v[1].y && v[0].invW == v[1].invW &&
-                         v[0].invW == v[2].invW && v[0].invW == v[3].invW && v[0].color == v[1].color &&
-                         v[0].color == v[2].color && v[0].color == v[3].color &&
-                         (st.texture[1] == nullptr || st.texture[0] != nullptr) && st.program == nullptr &&
-                         !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
+    const bool aligned =
+        v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].x < v[2].x &&
+        v[0].y < v[1].y && v[0].invW == v[1].invW && v[0].invW == v[2].invW && v[0].invW == v[3].invW &&
+        v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color &&
+        (st.texture[1] == nullptr || st.texture[0] != nullptr) &&
+        (st.program == nullptr || (st.program->pixelRow != nullptr && st.texture[1] != nullptr)) &&
+        !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
     if (!aligned)
     {
         DrawQuadGeneric(st, v);
@@ -375,10 +376,15 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         uint32_t modulate = color;
         if (mask != nullptr)
         {
-            // Texture times colour times mask, then blended as a plain texture.
+            // Texture times colour, then times the mask or through the program with the second
+            // texture as its backdrop; blended as a plain texture.
+            const uint32_t* second = mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0;
             CopyRow(span.data(), src, n);
             loops.modulateRow(span.data(), n, color);
-            loops.multiplyRow(span.data(), mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0, n);
+            if (st.program != nullptr)
+                st.program->pixelRow(span.data(), span.data(), second, n, st.programConstants);
+            else
+                loops.multiplyRow(span.data(), second, n);
             pixels = span.data();
             modulate = 0xFFFFFFFFu;
         }

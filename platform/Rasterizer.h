@@ -59,7 +59,8 @@ uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0
 
 void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 // The quad of a strip (v0, v1, v2), (v2, v1, v3). Axis-aligned quads go through the fast paths
-// (solid fill, opaque copy, unscaled premultiplied blit) when they apply; otherwise two triangles.
+// (solid fill, opaque copy, unscaled blits: plain, premultiplied, times a mask, through a pixel
+// program with a backdrop texture) when they apply; otherwise two triangles.
 void DrawQuad(const RasterState& st, const RasterVertex v[4]);
 // Same as DrawQuad but never takes a fast path: the reference the fast paths are tested against.
 void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4]);

@@ -10,6 +10,7 @@ namespace platform
 {
 class Surface;
 struct TexelLine;
+enum class CompositeBlend : int32_t;
 
 struct RowLoops
 {
@@ -22,6 +23,9 @@ struct RowLoops
     // several at a time; returns the first sample not taken (fewer than a step remain).
     int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
                            uint32_t* out);
+    // A blend program's composite of each source pixel over its backdrop pixel; out may be source.
+    void (*compositeRow)(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                         const uint32_t* backdrop, int32_t n);
 };
 
 #define SUNNY_ROW_LOOPS                                                                                      \
@@ -30,7 +34,10 @@ struct RowLoops
     void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color);                                             \
     void ModulateRow(uint32_t* px, int32_t n, uint32_t color);                                               \
     void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n);                                           \
-    int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last, uint32_t* out);
+    int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,                \
+                        uint32_t* out);                                                                      \
+    void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop, \
+                      int32_t n);
 
 namespace sse2
 {

@@ -2,6 +2,7 @@
 
 #include "platform/PixelOps.h"
 #include "platform/RowLoops.h"
+#include "platform/ShaderPrograms.h"
 
 #include <algorithm>
 
@@ -15,12 +16,15 @@ int32_t NoBilinearRun(const Surface&, const TexelLine&, int32_t first, int32_t, 
 }
 
 constexpr RowLoops kScalarLoops{OverRowScalar,     OverRowModulatedScalar, OverRowSolidScalar,
-                                ModulateRowScalar, MultiplyRowScalar,      NoBilinearRun};
+                                ModulateRowScalar, MultiplyRowScalar,      NoBilinearRun,
+                                CompositeRowScalar};
 #if defined(__x86_64__)
 constexpr RowLoops kSse2Loops{sse2::OverRow,     sse2::OverRowModulated, sse2::OverRowSolid,
-                              sse2::ModulateRow, sse2::MultiplyRow,      sse2::BilinearRun};
+                              sse2::ModulateRow, sse2::MultiplyRow,      sse2::BilinearRun,
+                              sse2::CompositeRow};
 constexpr RowLoops kAvx2Loops{avx2::OverRow,     avx2::OverRowModulated, avx2::OverRowSolid,
-                              avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun};
+                              avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun,
+                              sse2::CompositeRow}; // the composites have no wider loop
 #endif
 
 SimdLevel Detect()

@@ -161,6 +161,10 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         const bool textured = round % 3 != 0;
         // A mask through the texture's coordinates or through a second pair of its own.
         const bool masked = textured && round % 4 >= 2, secondPair = round % 4 == 3;
+        // Some masked quads run a blend program with the mask as its backdrop.
+        const char* programs[] = {"multiply", "overlay", "softlight"};
+        const BuiltinProgram* program =
+            masked && rng() % 2 ? FindBuiltinProgram(programs[rng() % 3]) : nullptr;
         const BlendState blend = modes[rng() % 4];
         const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
         // Unscaled, integer-aligned placements (the fast case), plus some off by a fraction.
@@ -184,6 +188,7 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
             t->state.texture[0] = textured ? texture.get() : nullptr;
             t->state.texture[1] = masked ? mask.get() : nullptr;
             t->state.secondCoordinates = secondPair;
+            t->state.program = program;
             t->state.clip = clip;
         }
         DrawQuadGeneric(generic.state, q);
