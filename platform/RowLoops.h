@@ -3,13 +3,14 @@
 // set (scalar rules, SSE2, AVX2) and the table in use, switched by SetSimdLevel. A loop that
 // runs row after row fetches the table once. Every table draws exactly the pixels of the scalar
 // rules.
+#include "platform/SoftwareSurface.h"
+#include "platform/TextureSampling.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace platform
 {
-class Surface;
-struct TexelLine;
 enum class CompositeBlend : int32_t;
 
 struct RowLoops
@@ -50,6 +51,42 @@ SUNNY_ROW_LOOPS
 } // namespace avx2
 
 #undef SUNNY_ROW_LOOPS
+
+// The samples of a line through texel space one after the other, for the vector bilinear loops to
+// gather: each sample's top-left texel, the texel below it, and the sub-texel weights. Only for
+// samples whose four texels lie inside the texture.
+struct BilinearTap
+{
+    const uint32_t* top;
+    const uint32_t* bottom;
+    uint32_t wx, wy;
+};
+
+class TexelWalk
+{
+  public:
+    TexelWalk(const Surface& s, const TexelLine& line, int32_t first)
+        : base_(reinterpret_cast<const uint8_t*>(s.Row32(0))), pitch_(static_cast<size_t>(s.Pitch())),
+          u_(line.u + line.du * first + 32768), v_(line.v + line.dv * first + 32768), du_(line.du),
+          dv_(line.dv)
+    {
+    }
+    BilinearTap Next()
+    {
+        const int64_t fx = u_ >> 16, fy = v_ >> 16;
+        u_ += du_;
+        v_ += dv_;
+        const uint8_t* top = base_ + static_cast<size_t>(fy >> 8) * pitch_ + static_cast<size_t>(fx >> 8) * 4;
+        return BilinearTap{reinterpret_cast<const uint32_t*>(top),
+                           reinterpret_cast<const uint32_t*>(top + pitch_), uint32_t(fx & 255),
+                           uint32_t(fy & 255)};
+    }
+
+  private:
+    const uint8_t* base_;
+    size_t pitch_;
+    int64_t u_, v_, du_, dv_;
+};
 
 // The table in use (set up from SimdLevel.cpp).
 extern std::atomic<const RowLoops*> gActiveRowLoops;

@@ -71,13 +71,6 @@ SUNNY_AVX2 inline __m256i Lanes(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     return _mm256_unpacklo_epi32(pairs, pairs);
 }
 
-struct Tap
-{
-    const uint32_t* top;
-    const uint32_t* bottom;
-    uint32_t wx, wy;
-};
-
 SUNNY_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b, const uint32_t* c,
                                      const uint32_t* d)
 {
@@ -90,7 +83,8 @@ SUNNY_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b, const
 
 // The bilinear samples of four pixels in 16-bit lanes: pixels 0, 1 in the low half, 2, 3 in the
 // high half; the sums of the scalar sample.
-SUNNY_AVX2 inline __m256i Bilinear4(const Tap& p0, const Tap& p1, const Tap& p2, const Tap& p3)
+SUNNY_AVX2 inline __m256i Bilinear4(const BilinearTap& p0, const BilinearTap& p1, const BilinearTap& p2,
+                                    const BilinearTap& p3)
 {
     const __m256i zero = _mm256_setzero_si256(), w256 = _mm256_set1_epi16(256);
     const __m256i top = TexelPairs(p0.top, p1.top, p2.top, p3.top);
@@ -117,24 +111,12 @@ SUNNY_AVX2 inline __m256i Bilinear4(const Tap& p0, const Tap& p1, const Tap& p2,
 SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
                                uint32_t* out)
 {
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
-    const size_t pitch = static_cast<size_t>(s.Pitch());
-    int64_t u = line.u + line.du * first + 32768, v = line.v + line.dv * first + 32768;
-    auto tap = [&]
-    {
-        const int64_t fx = u >> 16, fy = v >> 16;
-        u += line.du;
-        v += line.dv;
-        const uint32_t* top =
-            reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(fy >> 8) * pitch) + (fx >> 8);
-        return Tap{top, reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pitch),
-                   uint32_t(fx & 255), uint32_t(fy & 255)};
-    };
+    TexelWalk walk(s, line, first);
     int32_t i = first;
     for (; i + 8 <= last; i += 8)
     {
-        const Tap p0 = tap(), p1 = tap(), p2 = tap(), p3 = tap(), p4 = tap(), p5 = tap(), p6 = tap(),
-                  p7 = tap();
+        const BilinearTap p0 = walk.Next(), p1 = walk.Next(), p2 = walk.Next(), p3 = walk.Next(),
+                          p4 = walk.Next(), p5 = walk.Next(), p6 = walk.Next(), p7 = walk.Next();
         // (0 1 4 5 | 2 3 6 7) into order.
         const __m256i packed = _mm256_packus_epi16(Bilinear4(p0, p1, p2, p3), Bilinear4(p4, p5, p6, p7));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),

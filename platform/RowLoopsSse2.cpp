@@ -223,29 +223,11 @@ inline uint32_t SoftLightPixel(uint32_t source, uint32_t backdrop)
 
 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last, uint32_t* out)
 {
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(s.Row32(0));
-    const size_t pitch = static_cast<size_t>(s.Pitch());
-    int64_t u = line.u + line.du * first + 32768, v = line.v + line.dv * first + 32768;
-    struct Tap
-    {
-        const uint32_t* top;
-        const uint32_t* bottom;
-        uint32_t wx, wy;
-    };
-    auto tap = [&]
-    {
-        const int64_t fx = u >> 16, fy = v >> 16;
-        u += line.du;
-        v += line.dv;
-        const uint32_t* top =
-            reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(fy >> 8) * pitch) + (fx >> 8);
-        return Tap{top, reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pitch),
-                   uint32_t(fx & 255), uint32_t(fy & 255)};
-    };
+    TexelWalk walk(s, line, first);
     int32_t i = first;
     for (; i + 4 <= last; i += 4)
     {
-        const Tap p0 = tap(), p1 = tap(), p2 = tap(), p3 = tap();
+        const BilinearTap p0 = walk.Next(), p1 = walk.Next(), p2 = walk.Next(), p3 = walk.Next();
         const __m128i lo = Bilinear2(p0.top, p0.bottom, p0.wx, p0.wy, p1.top, p1.bottom, p1.wx, p1.wy);
         const __m128i hi = Bilinear2(p2.top, p2.bottom, p2.wx, p2.wy, p3.top, p3.bottom, p3.wx, p3.wy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
