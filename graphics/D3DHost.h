@@ -20,6 +20,10 @@ class D3DHost
     virtual bool IsInputSuspended() const { return false; }
     // Stores the text of the last failed device call (the settings value "Test3D\RuntimeError").
     virtual void SetRuntimeError(const std::string&) {}
+    // The application's set of live images: every image the device registers is added, and
+    // removed again when it goes.
+    virtual void AddImage(Image*) {}
+    virtual void RemoveImage(Image*) {}
     // The hotspot of a cursor image listed in the configuration; false when not listed.
     virtual bool GetCursorHotspot(const std::string&, int*, int*) const { return false; }
     // Where the draw buffer is shown inside the display, for mapping mouse positions back.

@@ -365,6 +365,7 @@ void D3DInterface::ReleaseDevice()
     mCurrentTarget = nullptr;
     mDevice.reset();
     mD3D.reset();
+    FreeSystemCursors();
     mSoftwareCursor = true;
 }
 
@@ -506,46 +507,72 @@ void D3DInterface::SetCursorImage(Image* image, bool* software)
     mCursorImage = image;
     if (image == nullptr)
     {
-        mSoftwareCursor = false;
+        // A cursor widget, when one is set, is still drawn.
+        mSoftwareCursor = mCursorWidget != nullptr;
         if (software != nullptr)
             *software = false;
         return;
     }
     mCursorWidget = nullptr;
     int hx = 0, hy = 0;
-    if (!mHost->GetCursorHotspot(image->mName, &hx, &hy))
+    const bool listed = mHost->GetCursorHotspot(image->mName, &hx, &hy);
+    // Listed cursors are the window system's own, with the listed hotspot; the others, and a
+    // listed one where there is no window system cursor (no window), are drawn over the frame.
+    if (listed && ShowSystemCursorImage(image, hx, hy))
     {
-        mSoftwareCursor = true;
-        mHotspotX = image->mWidth / 2;
-        mHotspotY = image->mHeight / 2;
+        mSoftwareCursor = false;
+        mHotspotX = hx;
+        mHotspotY = hy;
         if (software != nullptr)
-            *software = true;
-        Redraw();
+            *software = false;
         return;
     }
-    // Listed cursors are shown by the window system with the listed hotspot.
-    mSoftwareCursor = false;
-    mHotspotX = hx;
-    mHotspotY = hy;
+    mSoftwareCursor = true;
+    mHotspotX = listed ? hx : image->mWidth / 2;
+    mHotspotY = listed ? hy : image->mHeight / 2;
     if (software != nullptr)
-        *software = false;
-    if (mWindow != nullptr)
+        *software = true;
+    Redraw();
+}
+
+bool D3DInterface::ShowSystemCursorImage(Image* image, int hotspotX, int hotspotY)
+{
+    if (mWindow == nullptr)
+        return false;
+    auto made = mSystemCursors.find(image);
+    if (made == mSystemCursors.end())
     {
         const uint32_t* bits = image->GetBits();
-        if (bits != nullptr)
-        {
-            SDL_Surface* s =
-                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(bits), image->mWidth, image->mHeight,
-                                                   32, image->mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-            if (s != nullptr)
-            {
-                SDL_Cursor* cursor = SDL_CreateColorCursor(s, hx, hy);
-                if (cursor != nullptr)
-                    SDL_SetCursor(cursor);
-                SDL_FreeSurface(s);
-            }
-        }
+        if (bits == nullptr)
+            return false;
+        // The window system wants straight colours.
+        std::vector<uint32_t> pixels(bits, bits + size_t(image->mWidth) * size_t(image->mHeight));
+        if (image->IsPremultiplied())
+            for (uint32_t& p : pixels)
+                p = UnpremultiplyPixel(p);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels.data(), image->mWidth, image->mHeight, 32, image->mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr)
+            return false;
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotspotX, hotspotY);
+        SDL_FreeSurface(surface);
+        if (cursor == nullptr)
+            return false;
+        made = mSystemCursors.emplace(image, cursor).first;
     }
+    SDL_SetCursor(made->second);
+    SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
+void D3DInterface::FreeSystemCursors()
+{
+    if (mSystemCursors.empty())
+        return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    for (auto& [image, cursor] : mSystemCursors)
+        SDL_FreeCursor(cursor);
+    mSystemCursors.clear();
 }
 
 void D3DInterface::SetCursorWidget(D3DCursorWidget* widget)
@@ -584,8 +611,11 @@ Image* D3DInterface::CaptureScreenImage()
 
 void D3DInterface::RegisterImage(Image* image)
 {
-    std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
-    mImages.insert(image);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
+        mImages.insert(image);
+    }
+    mHost->AddImage(image);
 }
 
 void D3DInterface::UnregisterImage(Image* image)
@@ -594,14 +624,25 @@ void D3DInterface::UnregisterImage(Image* image)
         std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
         if (mCursorImage == image)
             mCursorImage = nullptr;
+        auto cursor = mSystemCursors.find(image);
+        if (cursor != mSystemCursors.end())
+        {
+            if (SDL_GetCursor() == cursor->second)
+                SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(cursor->second);
+            mSystemCursors.erase(cursor);
+        }
         if (mCurrentTarget == image)
         {
             EndScene();
             mCurrentTarget = nullptr;
         }
     }
-    std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
-    mImages.erase(image);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mRegistryLock);
+        mImages.erase(image);
+    }
+    mHost->RemoveImage(image);
 }
 
 void D3DInterface::RegisterFont(void* font)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Cursor;
 struct SDL_Window;
 class ShaderProgram;
 
@@ -119,6 +120,16 @@ class D3DInterface
     Image* GetScratchImage(int index);
     // Tests: lose the device (the next scene fails, as a real loss does).
     void InjectDeviceLoss();
+    // Tests: how many window system cursors were made and are kept, and the one of an image.
+    size_t GetSystemCursorCount() const { return mSystemCursors.size(); }
+    SDL_Cursor* FindSystemCursor(Image* image) const
+    {
+        const auto it = mSystemCursors.find(image);
+        return it == mSystemCursors.end() ? nullptr : it->second;
+    }
+    int32_t GetHotspotX() const { return mHotspotX; }
+    int32_t GetHotspotY() const { return mHotspotY; }
+    bool IsSoftwareCursor() const { return mSoftwareCursor; }
 
     int32_t mRefreshRate = 60;
     int32_t mFrameTime = 16;
@@ -134,6 +145,10 @@ class D3DInterface
     int InitLocked(SDL_Window* window, bool windowed, bool stretch);
     void Layout(bool stretch, int32_t requestedWidth, int32_t requestedHeight);
     void ReleaseDevice();
+    // Shows the image as the window system's cursor (one made per image, kept until the device
+    // goes); false where that cannot be done.
+    bool ShowSystemCursorImage(Image* image, int hotspotX, int hotspotY);
+    void FreeSystemCursors();
     int Present();
     uint32_t PackColor(const Color& color) const;
     void DrawQuadStrip(const TexVertex* v, const char* callName);
@@ -162,6 +177,7 @@ class D3DInterface
     D3DCursorWidget* mCursorWidget = nullptr;
     bool mSoftwareCursor = true;
     int32_t mHotspotX = 0, mHotspotY = 0;
+    std::map<Image*, SDL_Cursor*> mSystemCursors;
     // What was last sent: draw state and scissor.
     DrawSettings mCache;
     bool mCacheValid = false;

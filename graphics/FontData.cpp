@@ -320,17 +320,23 @@ bool FontData::HandleCommand(const ListDataElement& params)
         if (!GetName(p[1].get(), name))
             return wrongType();
         name = WStringToUpper(name);
-        FontLayer layer(this);
-        if (from)
-        {
-            FontLayer* source = LayerParam(p[2].get());
-            if (source == nullptr)
-                return false;
-            layer = *source;
-        }
+        FontLayer* source = nullptr;
+        if (from && (source = LayerParam(p[2].get())) == nullptr)
+            return false;
         if (mFontLayerMap.count(name) != 0)
             return Error(L"Layer Already Exists");
-        mFontLayerMap.emplace(name, layer);
+        if (mFontLayerMap.size() >= kMaxLayers)
+            return Error(L"Too Many Layers");
+        if (source != nullptr)
+        {
+            size_t records = source->mCharData.size();
+            for (const auto& [c, glyph] : source->mCharData)
+                records += glyph.mKerningOffsets.size();
+            if (records > kMaxCopiedRecords - mCopiedRecords)
+                return Error(L"Too Many Layers");
+            mCopiedRecords += records;
+        }
+        mFontLayerMap.emplace(name, source != nullptr ? *source : FontLayer(this));
         return true;
     }
 

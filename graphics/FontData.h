@@ -65,6 +65,12 @@ class FontData : public DescParser
     // Receives the text of a descriptor error (the application shows it as a fatal error).
     using ErrorHandler = void (*)(const std::string& text);
 
+    // A descriptor defines at most this many layers, and its layer copies hold at most this many
+    // glyph and kerning records together ("Too Many Layers"): every layer may copy another's
+    // glyphs, so without both bounds a small file could take all memory.
+    static constexpr size_t kMaxLayers = 256;
+    static constexpr size_t kMaxCopiedRecords = size_t(1) << 18;
+
     FontData();
     ~FontData() override;
 
@@ -108,6 +114,7 @@ class FontData : public DescParser
 
     bool mAttempted = false;
     bool mErrorReported = false;
+    size_t mCopiedRecords = 0; // glyph and kerning records made by "CreateLayerFrom"
     std::string mErrorText;
     std::vector<std::unique_ptr<Image>> mOwnedImages;
 };

@@ -124,12 +124,22 @@ class Graphics : public GraphicsState
     // Writes characters [first, first + count) (count -1: to the end) and returns their width.
     int32_t WriteString(const std::wstring& text, int32_t x, int32_t y, int32_t width = -1,
                         int32_t justification = -1, bool draw = true, int32_t first = 0, int32_t count = -1);
-    // Characters [first, end) in the rectangle; -1 when there is nothing to write.
+    // Characters [first, end) in the rectangle (measured only when not `draw`); -1 when there is
+    // nothing to write.
     int32_t WriteStringPart(const std::wstring& text, const Rect& r, int32_t justification, int32_t first,
-                            int32_t end);
+                            int32_t end, bool draw = true);
+    // One line that word wrapping made: characters [first, end) with their baseline at y.
+    struct WrappedLine
+    {
+        int32_t first, end, y;
+        bool operator==(const WrappedLine&) const = default;
+    };
     // Word-wrapped lines in the rectangle's width (its height is not used); returns the height.
+    // With `laidOut`, nothing is drawn and the lines are stored there instead, so that a long text
+    // can be laid out once and its visible lines written one by one.
     int32_t WriteWordWrapped(const Rect& r, const std::wstring& text, int32_t lineSpacing = -1,
-                             int32_t justification = -1, int32_t* widest = nullptr);
+                             int32_t justification = -1, int32_t* widest = nullptr,
+                             std::vector<WrappedLine>* laidOut = nullptr);
     // Word-wrapped with the first baseline at y.
     int32_t DrawWordWrapped(const std::wstring& text, int32_t x, int32_t y, int32_t width,
                             int32_t justification = -1);

@@ -39,7 +39,7 @@ int32_t Graphics::WriteString(const std::wstring& text, int32_t x, int32_t y, in
 }
 
 int32_t Graphics::WriteStringPart(const std::wstring& text, const Rect& r, int32_t justification,
-                                  int32_t first, int32_t end)
+                                  int32_t first, int32_t end, bool draw)
 {
     const int32_t length = static_cast<int32_t>(text.size());
     if (first < 0 || first > length)
@@ -49,11 +49,11 @@ int32_t Graphics::WriteStringPart(const std::wstring& text, const Rect& r, int32
         count = length - first;
     if (count < 1)
         return -1;
-    return WriteString(text, r.x, r.y, r.width, justification, true, first, count);
+    return WriteString(text, r.x, r.y, r.width, justification, draw, first, count);
 }
 
 int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int32_t lineSpacing,
-                                   int32_t justification, int32_t* widest)
+                                   int32_t justification, int32_t* widest, std::vector<WrappedLine>* laidOut)
 {
     Font* font = mFont;
     if (font == nullptr)
@@ -75,6 +75,14 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
         lineSpacing = font->GetLineSpacing();
 
     const int32_t length = static_cast<int32_t>(text.size());
+    // Writes one line, or only measures and stores it when the lines are wanted.
+    const auto writeLine = [&](const Rect& lineRect, int32_t first, int32_t end)
+    {
+        const int32_t written = WriteStringPart(text, lineRect, justification, first, end, laidOut == nullptr);
+        if (laidOut != nullptr && written >= 0)
+            laidOut->push_back({first, std::min(end, length), lineRect.y});
+        return written;
+    };
     int32_t lineStart = 0;
     int32_t lineWidth = 0;
     wchar_t previous = 0;
@@ -126,7 +134,7 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
         }
         else if (breakPos > lineStart)
         {
-            written = WriteStringPart(text, lineRect, justification, lineStart, breakPos);
+            written = writeLine(lineRect, lineStart, breakPos);
             resume = breakPos + skip;
             if (breakChar != L'\n')
             {
@@ -140,7 +148,7 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
         {
             // No usable break: cut before this character, keeping at least one on the line.
             resume = std::max(i, lineStart + 1);
-            written = WriteStringPart(text, lineRect, justification, lineStart, resume);
+            written = writeLine(lineRect, lineStart, resume);
         }
         if (written < 0)
         {
@@ -166,8 +174,7 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
     {
         if (lineStart < length)
         {
-            const int32_t written = WriteStringPart(text, Rect{r.x, r.y + lineOffset, r.width, 0},
-                                                    justification, lineStart, length);
+            const int32_t written = writeLine(Rect{r.x, r.y + lineOffset, r.width, 0}, lineStart, length);
             if (written >= 0)
             {
                 maxWidth = std::max(maxWidth, written);

@@ -177,6 +177,15 @@ uint32_t PremultiplyPixel(uint32_t p)
 }
 } // namespace
 
+uint32_t UnpremultiplyPixel(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    if (a == 0 || a == 255)
+        return p;
+    auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (straight((p >> 16) & 255) << 16) | (straight((p >> 8) & 255) << 8) | straight(p & 255);
+}
+
 void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply)
 {
     // Sizes beyond what any surface can hold are refused rather than allocated.

@@ -50,6 +50,9 @@ struct TriVertex
     uint32_t color = 0;
 };
 
+// A premultiplied pixel as straight colour (alpha 0 and 255 stay as they are).
+uint32_t UnpremultiplyPixel(uint32_t p);
+
 class ImageInterface
 {
   public:

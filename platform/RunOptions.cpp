@@ -56,14 +56,18 @@ void AppendCharacters(const std::string& text, uint32_t tick, std::vector<Script
 }
 } // namespace
 
-RunOptions RunOptions::FromEnvironment()
+RunOptions RunOptions::FromEnvironment(std::string* error)
 {
     RunOptions options;
     options.headless = Env("SUNNY_HEADLESS") == "1";
     options.manualClock = Env("SUNNY_MANUAL_CLOCK") == "1";
     int64_t value = 0;
-    if (ParseInteger(Env("SUNNY_EXIT_AFTER_TICKS"), value) && value >= 0)
+    // The update count the limit is compared with is a 32-bit signed number.
+    const std::string limit = Env("SUNNY_EXIT_AFTER_TICKS");
+    if (ParseInteger(limit, value) && value >= 0 && value <= INT32_MAX)
         options.exitAfterTicks = value;
+    else if (!limit.empty() && error != nullptr)
+        *error = "SUNNY_EXIT_AFTER_TICKS must be a whole number from 0 to 2147483647, not \"" + limit + "\".";
     options.screenshotDir = Env("SUNNY_SCREENSHOT_DIR");
     if (ParseInteger(Env("SUNNY_SCREENSHOT_EVERY"), value) && value > 0 && value <= INT32_MAX)
         options.screenshotEvery = int32_t(value);

@@ -18,7 +18,9 @@ struct RunOptions
     int32_t screenshotEvery = 0; // SUNNY_SCREENSHOT_EVERY=N; 0 = only last.png
     std::string inputFile;       // SUNNY_INPUT
 
-    static RunOptions FromEnvironment();
+    // A tick limit that is not a whole number from 0 to 2147483647 is refused: `error` (when
+    // given) names it, and the limit stays off.
+    static RunOptions FromEnvironment(std::string* error = nullptr);
 };
 
 // One line of an input script, ready as window input: the records to deliver at a tick.

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileAside.h"
 #include "platform/Folders.h"
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform
@@ -109,6 +111,7 @@ std::filesystem::path SettingsStore::DefaultPath()
 bool SettingsStore::Load()
 {
     mKeys.clear();
+    mSaveBlocked = false;
     std::error_code error;
     if (!std::filesystem::exists(mPath, error))
         return true;
@@ -118,11 +121,10 @@ bool SettingsStore::Load()
         text << file.rdbuf();
     if (file && !file.bad() && Parse(text.str()))
         return true;
-    // Keep the unreadable file for the user; the store starts empty.
-    std::filesystem::path aside = mPath;
-    aside += ".unreadable";
-    std::filesystem::rename(mPath, aside, error);
+    // Keep the unreadable file for the user; the store starts empty. A file that cannot be moved
+    // aside stays where it is, and nothing is saved over it.
     mKeys.clear();
+    mSaveBlocked = SetFileAside(mPath, "unreadable", false).empty();
     return false;
 }
 
@@ -130,7 +132,9 @@ bool SettingsStore::Parse(const std::string& text)
 {
     std::map<std::string, Key> keys;
     Key* current = nullptr;
-    std::istringstream lines(text);
+    // Editors may start the file with a UTF-8 byte-order mark.
+    const std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     while (std::getline(lines, line))
     {
@@ -308,6 +312,8 @@ bool SettingsStore::EndBatch()
 
 bool SettingsStore::Save()
 {
+    if (mSaveBlocked)
+        return false;
     const std::filesystem::path folder = mPath.parent_path();
     if (!folder.empty() && !CreatePrivateFolder(folder))
         return false;

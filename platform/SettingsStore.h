@@ -3,7 +3,8 @@
 // compared without regard to case) holding named, typed values (32-bit integer, text, bytes),
 // kept in one text file. Every change is written at once unless a batch is open; the file is
 // written to a temporary file, flushed and renamed over the old one, which is kept as ".bak".
-// A file that cannot be read is set aside (renamed with ".unreadable") and never overwritten.
+// A file that cannot be read is set aside (renamed with ".unreadable", numbered when that name is
+// taken) and never overwritten: when it cannot be moved aside, nothing is saved over it.
 //
 // File format, one item a line:
 //   [SOFTWARE\Tarvel\Vessa's Sunny Harbor]
@@ -43,8 +44,9 @@ class SettingsStore
     // "settings.txt" in the program's config folder.
     static std::filesystem::path DefaultPath();
 
-    // Reads the file (a missing file is an empty store). False when the file exists but cannot be
-    // read or parsed: it is then set aside and the store starts empty.
+    // Reads the file (a missing file is an empty store; a leading UTF-8 byte-order mark is
+    // skipped). False when the file exists but cannot be read or parsed: it is then set aside and
+    // the store starts empty; when it could not be set aside, saves fail until the next Load.
     bool Load();
     const std::filesystem::path& GetPath() const { return mPath; }
 
@@ -84,5 +86,6 @@ class SettingsStore
     std::map<std::string, Key> mKeys; // by lower-case key
     int mBatchDepth = 0;
     bool mDirty = false;
+    bool mSaveBlocked = false; // an unread file that could not be set aside is at mPath
 };
 } // namespace platform

@@ -445,6 +445,11 @@ void SetSystemCursor(SystemCursor cursor)
     SDL_ShowCursor(SDL_ENABLE);
 }
 
+bool OpenUrl(const std::string& url)
+{
+    return gVideoRunning && SDL_OpenURL(url.c_str()) == 0;
+}
+
 void SetClipboardText(const std::string& utf8)
 {
     if (gVideoRunning)

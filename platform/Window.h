@@ -93,6 +93,10 @@ enum class SystemCursor
 };
 void SetSystemCursor(SystemCursor cursor);
 
+// Hands a web address to the desktop's browser; false when it could not be handed on (or video
+// is not running).
+bool OpenUrl(const std::string& url);
+
 // The clipboard as UTF-8 text (a process-local one when video is not running).
 void SetClipboardText(const std::string& utf8);
 std::string GetClipboardText();

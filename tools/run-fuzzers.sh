@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset "fuzz", clang) and runs each for a bounded time.
 # Usage: tools/run-fuzzers.sh [seconds per target, default 60] [target ...]
-# Corpora grow in build/fuzz/corpus/<target> (seeded from tests/fixtures); crashes are written to
-# build/fuzz/artifacts/<target>/ and the script ends with status 1. Each crash becomes a small
+# Corpora grow in build/fuzz/corpus/<target>, seeded with every file of the target's format in the
+# demo content (built for the purpose), the test fixtures and tests/fuzz/seeds; crashes are written
+# to build/fuzz/artifacts/<target>/ and the script ends with status 1. Each crash becomes a small
 # fixture in the tests once fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,18 @@ if [ ${#targets[@]} -eq 0 ]; then
         targets+=("$(basename "$src" .cpp)")
     done
 fi
-cmake --build --preset fuzz -j8 --target "${targets[@]}"
+cmake --build --preset fuzz -j8 --target "${targets[@]}" demo_content
+
+# Copies the files that match the find expression (at most 1 MB each) into the corpus, named by
+# their contents so that files of the same name in different folders all arrive.
+seed() {
+    local corpus="$1"
+    shift
+    find build/fuzz/demo build/fuzz/main.pak tests/fixtures tests/fuzz/seeds content -type f \( "$@" \) -size -1024k -print0 |
+        while IFS= read -r -d '' file; do
+            cp -n "$file" "$corpus/$(sha1sum "$file" | cut -c1-40)"
+        done
+}
 
 status=0
 for target in "${targets[@]}"; do
@@ -25,19 +37,23 @@ for target in "${targets[@]}"; do
     artifacts="build/fuzz/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
     case "$target" in
-        fuzz_xml|fuzz_text_reader) find tests/fixtures -name '*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_pak_archive) find tests/fixtures -name '*.pak' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_descriptor) find tests/fixtures -name '*.txt' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_gif) find tests/fixtures -name '*.gif' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_tga) find tests/fixtures -name '*.tga' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_png) find tests/fixtures -name '*.png' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_jpeg) find tests/fixtures \( -name '*.jpg' -o -name '*.jpeg' \) -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_animations) find tests/fixtures -name 'animations.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_ogg) find tests/fixtures -name '*.ogg' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_au) find tests/fixtures -name '*.au' -size -64k -exec cp -n {} "$corpus/" \; ;;
-        fuzz_gamexml) find tests/fixtures/game_data/twofile/properties content/properties -maxdepth 1 -name '*.xml' -size -64k \
-            -exec cp -n {} "$corpus/" \; ;;
-        fuzz_profiles) find tests/fixtures/game_data -name '*profile*.xml' -size -64k -exec cp -n {} "$corpus/" \; ;;
+        fuzz_xml|fuzz_text_reader) seed "$corpus" -name '*.xml' ;;
+        fuzz_text_helpers) seed "$corpus" -name '*.xml' -o -name '*.txt' -o -name '*.input' ;;
+        fuzz_pak_archive) seed "$corpus" -name '*.pak' ;;
+        fuzz_descriptor) seed "$corpus" -path '*fonts*' -name '*.txt' ;;
+        fuzz_gif) seed "$corpus" -name '*.gif' ;;
+        fuzz_tga) seed "$corpus" -name '*.tga' ;;
+        fuzz_png) seed "$corpus" -name '*.png' ;;
+        fuzz_jpeg) seed "$corpus" -name '*.jpg' -o -name '*.jpeg' ;;
+        fuzz_animations) seed "$corpus" -name 'animations.xml' ;;
+        fuzz_ogg) seed "$corpus" -name '*.ogg' ;;
+        fuzz_au) seed "$corpus" -name '*.au' ;;
+        fuzz_wav) seed "$corpus" -name '*.wav' ;;
+        fuzz_gamexml) seed "$corpus" -path '*properties*' -name '*.xml' ;;
+        fuzz_walkgraph) seed "$corpus" -path '*properties*' -name '*.txt' ;;
+        fuzz_profiles) seed "$corpus" -name '*profile*.xml' ;;
+        fuzz_settings) seed "$corpus" -name 'settings*.txt' ;;
+        fuzz_input_script) seed "$corpus" -name '*.input' ;;
     esac
     echo "== $target for ${seconds}s"
     if ! "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

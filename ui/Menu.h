@@ -20,6 +20,7 @@ class MenuHost
     virtual void AddOpenMenu(Menu* menu) { (void)menu; }
     virtual void RemoveOpenMenu(Menu* menu) { (void)menu; }
     virtual void SetCurrentMenu(Menu* menu) { (void)menu; }
+    virtual Menu* GetCurrentMenu() { return nullptr; }
     virtual void HandleTypedCode(const std::wstring& code) { (void)code; }
     // Shows the widget as a dialog (pushing a base-modal entry for a modal menu).
     virtual void AddDialog(Widget* widget) { (void)widget; }

@@ -11,6 +11,7 @@ class OpenMenuList : public MenuHost
     void AddOpenMenu(Menu* menu) override;
     void RemoveOpenMenu(Menu* menu) override;
     void SetCurrentMenu(Menu* menu) override;
+    Menu* GetCurrentMenu() override { return current; }
     void CloseAllMenus() override;
     // Each removal may remove other menus; their deletion is deferred, so every listed menu is
     // still in memory until the list is done.

@@ -75,6 +75,12 @@ void SyncSoundAliases(AssetStore& s)
 void RegisterImage(AssetStore& s, const std::wstring& name, std::unique_ptr<Image> image)
 {
     Image* raw = image.get();
+    // The image carries its asset name (the cursor hotspots and the image dump go by it).
+    if (raw->mWideName.empty())
+    {
+        raw->mWideName = name;
+        raw->mName = WStringToString(name);
+    }
     auto old = s.images.find(name);
     if (old != s.images.end() && old->second)
         s.retired[name] = std::move(old->second); // a repeated name may still be drawn

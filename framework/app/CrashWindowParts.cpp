@@ -58,6 +58,7 @@ CrashTextBox::CrashTextBox(const std::wstring& text, Font* font, bool framed)
 void CrashTextBox::SetText(const std::wstring& text)
 {
     mText = text;
+    mLaidOutWidth = -1;
     mScroll = std::min(mScroll, MaxScroll());
     MarkDirty();
 }
@@ -67,11 +68,21 @@ int CrashTextBox::TextWidth() const
     return width - 2 * kTextInset - (mFramed ? kScrollBarWidth : 0);
 }
 
-int CrashTextBox::ContentHeight()
+void CrashTextBox::LayOut()
 {
+    if (mLaidOutWidth == TextWidth())
+        return;
+    mLaidOutWidth = TextWidth();
+    mLines.clear();
     Graphics measure;
     measure.SetFont(mFont);
-    return Graphics::GetWordWrappedHeight(&measure, TextWidth(), mText);
+    mContentHeight = measure.WriteWordWrapped(Rect{0, 0, mLaidOutWidth, 0}, mText, -1, -1, nullptr, &mLines);
+}
+
+int CrashTextBox::ContentHeight()
+{
+    LayOut();
+    return mContentHeight;
 }
 
 int CrashTextBox::MaxScroll()
@@ -101,7 +112,14 @@ void CrashTextBox::Draw(Graphics* g)
         g->ClipRect(1, 1, width - 2, height - 2);
         g->SetFont(mFont);
         g->SetColor(CrashWindowColors::kText);
-        g->WriteWordWrapped(Rect{kTextInset, kTextInset - mScroll, TextWidth(), 0}, mText);
+        LayOut();
+        // Only the lines whose glyphs reach into the box.
+        const int top = kTextInset - mScroll;
+        const auto visible = std::partition_point(mLines.begin(), mLines.end(),
+                                                  [&](const Graphics::WrappedLine& line)
+                                                  { return top + line.y + mFont->GetDescent() < 0; });
+        for (auto line = visible; line != mLines.end() && top + line->y - mFont->GetAscent() < height; ++line)
+            g->WriteStringPart(mText, Rect{kTextInset, top + line->y, TextWidth(), 0}, -1, line->first, line->end);
         g->SetState(saved);
     }
     if (mFramed)

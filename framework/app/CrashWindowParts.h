@@ -3,12 +3,14 @@
 // of report mode, a read-only text box (word-wrapped, optionally framed and scrolled with the
 // wheel) and a push button with flat faces of its own size.
 #include "graphics/Color.h"
+#include "graphics/Graphics.h"
 #include "ui/ButtonWidget.h"
 #include "ui/Widget.h"
 #include "ui/WidgetHost.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Font;
 class Image;
@@ -41,7 +43,9 @@ class CrashWindowHost : public WidgetHost
 };
 
 // Read-only text, word-wrapped in the box. A framed box has a white background, a border, and a
-// scroll bar showing the scroll position that the mouse wheel moves by three lines a notch.
+// scroll bar showing the scroll position that the mouse wheel moves by three lines a notch. The
+// text is laid out once (again only when it or the width changes) and only the lines in view are
+// drawn, so a long report costs no more per frame than a short one.
 class CrashTextBox : public Widget
 {
   public:
@@ -58,11 +62,15 @@ class CrashTextBox : public Widget
     int TextWidth() const;
     int ContentHeight();
     int MaxScroll();
+    void LayOut();
 
     std::wstring mText;
     Font* mFont;
     bool mFramed;
     int mScroll = 0;
+    std::vector<Graphics::WrappedLine> mLines;
+    int mContentHeight = 0;
+    int mLaidOutWidth = -1; // -1: not laid out
 };
 
 // A push button with flat faces: light grey, blue while the pointer is over it or it is held,

@@ -40,7 +40,8 @@ std::unique_ptr<Font> FontFactory::MakeSystemFont(const std::string& face, int s
     return font;
 }
 
-Fonts::Fonts(FontFactory& factory, bool countOnly) : mFactory(factory), mCountOnly(countOnly)
+Fonts::Fonts(FontFactory& factory, bool countOnly, std::function<void()> itemLoaded)
+    : mFactory(factory), mCountOnly(countOnly), mItemLoaded(std::move(itemLoaded))
 {
     Read("properties/fonts.xml", true);
 }
@@ -67,11 +68,15 @@ int Fonts::HandleElement(const std::wstring& name)
         ++mCount;
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> guard(Store().lock);
-    if (name == L"font")
-        HandleFont();
-    else
-        HandleAlias();
+    {
+        std::lock_guard<std::recursive_mutex> guard(Store().lock);
+        if (name == L"font")
+            HandleFont();
+        else
+            HandleAlias();
+    }
+    if (mItemLoaded)
+        mItemLoaded();
     return 0;
 }
 

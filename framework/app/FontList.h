@@ -5,6 +5,7 @@
 // under the empty name. The table owns every font it holds.
 #include "framework/core/Parser.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,8 +28,9 @@ class Fonts : public Parser
 {
   public:
     // Reads "properties/fonts.xml", which must exist and list something (else its error is
-    // reported). In count-only mode the entries are only counted.
-    Fonts(FontFactory& factory, bool countOnly);
+    // reported). In count-only mode the entries are only counted; otherwise itemLoaded (when
+    // given) runs after each entry, as each was counted, for the loading progress.
+    Fonts(FontFactory& factory, bool countOnly, std::function<void()> itemLoaded = {});
     // Reads another font list, which may be missing.
     Fonts(FontFactory& factory, bool countOnly, const std::string& path);
     ~Fonts() override;
@@ -51,4 +53,5 @@ class Fonts : public Parser
     FontFactory& mFactory;
     bool mCountOnly;
     int mCount = 0;
+    std::function<void()> mItemLoaded;
 };

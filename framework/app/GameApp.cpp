@@ -18,6 +18,7 @@
 #include "ui/Board.h"
 #include "ui/DistributorScreen.h"
 #include "ui/LogoScreen.h"
+#include "ui/Menu.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetManager.h"
 
@@ -89,7 +90,9 @@ void GameApp::OnWindowClassesReady()
 void GameApp::StoreDataVersion(int version)
 {
     mDataVersion = version;
-    SaveSettings(); // at once: a crash before shut-down must not repeat the cache deletion
+    // At once, and only the version: a crash before shut-down must not repeat the cache deletion,
+    // and the other settings (the run in progress among them) stay as start-up wrote them.
+    WriteVersionFile();
 }
 
 std::string GameApp::GetCacheFolder()
@@ -111,12 +114,7 @@ void GameApp::Initialize()
         mMusicInterface->SetVolume(1.0);
 
     Assets counting(this, true);
-    {
-        std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
-        for (int kind = 0; kind < 5; ++kind)
-            if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
-                SetCursorImage(kind, image);
-    }
+    ApplyCursorImages();
     Fonts fontCount(mFontFactory, true);
     AnimationStats animationCount(true);
     mLoadingStepsTotal =
@@ -141,16 +139,16 @@ void GameApp::Initialize()
 void GameApp::LoadingThreadProc()
 {
     Assets assets(this, false);
-    // The cursors come from the persistent group, loaded just now.
-    {
-        std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
-        for (int kind = 0; kind < 5; ++kind)
-            if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
-                SetCursorImage(kind, image);
-    }
-    SetMusicVolume(GetMusicVolume());
-    SetSfxVolume(GetSfxVolume());
-    Fonts fonts(mFontFactory, false);
+    // The cursors come from the persistent group, loaded just now; the cursors, the window and the
+    // volumes (which muting changes) are the main thread's, so it applies them.
+    RunOnMainThread(
+        [this]
+        {
+            ApplyCursorImages();
+            SetMusicVolume(GetMusicVolume());
+            SetSfxVolume(GetSfxVolume());
+        });
+    Fonts fonts(mFontFactory, false, [this] { AdvanceLoadingProgress(); });
     Constants constants;
     AdvanceLoadingProgress();
     AnimationStats animations(false, [this] { AdvanceLoadingProgress(); });
@@ -159,6 +157,14 @@ void GameApp::LoadingThreadProc()
     OpenLog(mLogging, mProductName);
     ::WriteLogLine(FormatWideString(L"Started %s, version %s", StringToWString(mProductName).c_str(),
                                     StringToWString(mProductVersion).c_str()));
+}
+
+void GameApp::ApplyCursorImages()
+{
+    std::lock_guard<std::recursive_mutex> guard(Assets::ImageLock());
+    for (int kind = 0; kind < 5; ++kind)
+        if (Image* image = FindNamedImage(StringToWString(kCursorImages[kind])))
+            SetCursorImage(kind, image);
 }
 
 void GameApp::OnLoadingDone()
@@ -331,8 +337,7 @@ void GameApp::LostFocusHook()
         return;
     ++mPauseCount;
     SetCursor(0);
-    if (mBoard)
-        mBoard->SetPaused(mPauseCount > 0);
+    ApplyPause();
 }
 
 void GameApp::GotFocusHook()
@@ -342,8 +347,17 @@ void GameApp::GotFocusHook()
         return;
     if (mPauseCount > 0)
         --mPauseCount;
+    ApplyPause();
+}
+
+void GameApp::ApplyPause()
+{
     if (mBoard)
         mBoard->SetPaused(mPauseCount > 0);
+    // The current menu takes the mouse again only with the focus back.
+    if (MenuHost* menus = GetMenuHost())
+        if (Menu* current = menus->GetCurrentMenu())
+            current->SetCurrent(mPauseCount == 0);
 }
 
 void GameApp::SaveSettings()
@@ -403,6 +417,14 @@ std::unique_ptr<Image> GameApp::LoadAssetImage(const std::string& path, const Im
     image->mColumns = attributes.cols > 0 ? attributes.cols : 1;
     image->mRows = attributes.rows > 0 ? attributes.rows : 1;
     image->mFlags |= attributes.Flags();
+    if (attributes.HasCelRect())
+    {
+        image->mOffsetSet = 1;
+        image->mOffsetX = float(attributes.offsetX);
+        image->mOffsetY = float(attributes.offsetY);
+        image->mFrameWidth = attributes.celWidth;
+        image->mFrameHeight = attributes.celHeight;
+    }
     return image;
 }
 

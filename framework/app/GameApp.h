@@ -67,6 +67,10 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
     void AdvanceLoadingProgress();
     void ShowSplash();
     void ApplyVoiceVolume();
+    // The five custom cursor images of the asset list, for cursor kinds 0 to 4 (main thread).
+    void ApplyCursorImages();
+    // The board and the current menu follow the pause count.
+    void ApplyPause();
     // Takes the blend programs out of the drawing context's table and deletes them.
     void ReleaseBlendPrograms();
 

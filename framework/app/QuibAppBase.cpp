@@ -9,6 +9,8 @@
 #include "framework/core/Random.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
+#include "graphics/Font.h"
+#include "graphics/Image.h"
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 QuibAppBase* gQuibApp = nullptr;
@@ -83,6 +86,10 @@ QuibAppBase::~QuibAppBase()
     delete mWidgetManager;
     mWidgetManager = nullptr;
     ProcessDeferredDeletes();
+    // The application's own images and fonts belong to the device: they go before it.
+    mCursorWidget.reset();
+    mOverlayImage.reset();
+    mOverlayFont.reset();
     delete mD3D;
     mD3D = nullptr;
     delete mMusicInterface;
@@ -120,8 +127,16 @@ void QuibAppBase::Initialize()
     PublishCrashInfo();
 
     // Run options of this build (environment), before anything reads the clock or opens a window.
+    std::string optionError;
+    const platform::RunOptions options = platform::RunOptions::FromEnvironment(&optionError);
+    if (!optionError.empty())
+    {
+        // A run that was meant to end by itself must not run for ever.
+        FatalErrorBox(StringToWString(optionError));
+        ExitProcess(1);
+    }
     std::string scriptError;
-    if (!mRunDriver.Configure(platform::RunOptions::FromEnvironment(), &scriptError))
+    if (!mRunDriver.Configure(options, &scriptError))
         DebugOutput(scriptError + "\n");
 
     // Application-data folder.
@@ -160,7 +175,13 @@ void QuibAppBase::Initialize()
     }
 
     mPakInterface = new PakInterface();
-    mPakInterface->AddPakFile("main.pak");
+    // Without "main.pak" the data comes from loose files; a "main.pak" that is there but damaged
+    // is refused whole, and the player learns which file is wrong and why.
+    if (!mPakInterface->AddPakFile("main.pak") && std::filesystem::exists("main.pak"))
+    {
+        FatalErrorBox(StringToWString(mPakInterface->GetLastError()));
+        ExitProcess(1);
+    }
 
     if (!mScreenSaver && mOnlyAllowOneCopy)
     {

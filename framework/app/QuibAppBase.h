@@ -12,6 +12,7 @@
 // messages, screenshots, debug keys and output).
 #include "framework/app/InputQueue.h"
 #include "framework/app/RunDriver.h"
+#include "framework/app/ScreenSaverFilter.h"
 #include "graphics/D3DHost.h"
 #include "platform/InputRecord.h"
 #include "platform/InstanceLock.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -31,6 +33,7 @@
 #include <vector>
 
 class D3DInterface;
+class Font;
 class Image;
 class MusicInterface;
 class PakInterface;
@@ -134,6 +137,13 @@ class QuibAppBase : public WidgetHost, public D3DHost
     void ReevaluateFocus();
     void ResetTimeOwed();
 
+    // Work for the main thread: run at once there, else queued and run at the main loop's next
+    // pass (and after the loading thread ended). Other threads hand over what touches the window,
+    // the cursors, the loop's timing or the sound volumes this way.
+    void RunOnMainThread(std::function<void()> task);
+    void RunMainThreadTasks();
+    bool IsMainThread() const;
+
     // Services.
     int MsgBox(const std::string& text, const std::string& caption);
     void Popup(const std::string& text);
@@ -143,10 +153,15 @@ class QuibAppBase : public WidgetHost, public D3DHost
     std::string PasteTextFromClipboard();
     void SaveScreenshot();
     std::string VideoStatsText();
-    void AddImage(Image* image);
-    void RemoveImage(Image* image);
+    void AddImage(Image* image) override;
+    void RemoveImage(Image* image) override;
+    // A new image of the same size holding a copy of the pixels.
+    Image* CopyImage(Image* image);
+    void DumpImageList();
     std::string GetDesktopFolder();
     void SetCursorImage(int kind, Image* image);
+    // A widget drawn by the device in place of the cursor (none: back to the cursor images).
+    void SetCursorWidget(Widget* widget);
     void SetCustomCursors(bool on);
     // The next free number N of "imageN.png" in a screenshot folder (1 when there is none).
     static int NextScreenshotNumber(const std::string& folder);
@@ -180,6 +195,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool IsMinimized() const override { return mMinimized; }
     void SetRuntimeError(const std::string& text) override;
     void SetDrawRects(const Rect& draw, const Rect& dest) override;
+    // The hotspots "config.xml" lists for cursor images by name.
+    bool GetCursorHotspot(const std::string& imageName, int* x, int* y) const override;
     void DebugOutput(const std::string& text) override;
 
     // Identity.
@@ -288,6 +305,7 @@ class QuibAppBase : public WidgetHost, public D3DHost
 
     // Input.
     InputQueue mInputQueue;
+    ScreenSaverFilter mScreenSaverFilter;
     bool mWindowMinimizedFlag = false; // WM_SIZE said minimised; cleared by CreateMainWindow
 
     // Cursors.
@@ -304,6 +322,11 @@ class QuibAppBase : public WidgetHost, public D3DHost
     // Debug.
     bool mOverlayShown = false;
     int32_t mOverlayKind = 0;
+    // The overlay's frame counter, the rate shown, when the count began, and a restart request.
+    int32_t mOverlayFrames = 0;
+    int32_t mOverlayRate = 0;
+    uint32_t mOverlayStart = 0;
+    bool mOverlayReset = true;
 
     // Dialogs.
     std::map<int, Widget*> mDialogMap;
@@ -317,6 +340,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     RunDriver mRunDriver;
 
   protected:
+    // Writes the data version to "version.txt" in the application-data folder.
+    void WriteVersionFile();
     // Ends the process at once after start-up failed or a second instance was found.
     [[noreturn]] virtual void ExitProcess(int code);
 
@@ -325,9 +350,15 @@ class QuibAppBase : public WidgetHost, public D3DHost
     // The input script's events due now, appended to records; its points are in the draw buffer
     // (game coordinates) and are moved to where they lie in the window.
     void TakeScriptInput(std::vector<platform::InputRecord>& records);
+    // The overlay image is prepared before the tree draws and drawn over it afterwards.
+    void PrepareOverlay();
     void DrawOverlay();
+    void ShowFatalError(const std::wstring& text);
+    // The window procedure's work on one record, after the screensaver filter.
+    void HandleWindowRecord(const platform::InputRecord& record);
+    // Whether the windowed game still fits the screen (width and height below the screen's).
+    virtual bool WindowFitsScreen();
     std::string RegKeyFor(const std::string& name, std::string& valueName) const;
-    void WriteVersionFile();
     void ReadVersionFile();
 
     std::vector<std::string> mArgs;
@@ -336,6 +367,11 @@ class QuibAppBase : public WidgetHost, public D3DHost
     std::string mDesktopFolder;
     int mLastSetUpResult = 0;
     bool mErrorLogStarted = false;
+    std::mutex mMainThreadTasksLock;
+    std::vector<std::function<void()>> mMainThreadTasks;
+    std::unique_ptr<Image> mOverlayImage;
+    std::unique_ptr<Font> mOverlayFont;
+    std::unique_ptr<D3DCursorWidget> mCursorWidget;
 };
 
 // The one application object, or none.

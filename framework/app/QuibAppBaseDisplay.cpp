@@ -3,17 +3,50 @@
 #include "framework/app/QuibAppBase.h"
 
 #include "audio/SoundManager.h"
+#include "framework/app/ConfigStats.h"
 #include "framework/app/WindowPlacement.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
 #include "platform/Clock.h"
+#include "graphics/Graphics.h"
 #include "platform/SoftwareDevice.h"
+#include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
 namespace
 {
 std::string mRuntimeErrorText;
+
+// A widget of the tree drawn by the device in place of the cursor, at the pointer plus the
+// widget's own position.
+class WidgetCursor : public D3DCursorWidget
+{
+  public:
+    explicit WidgetCursor(Widget* widget) : mWidget(widget) {}
+    void SetVisible(bool visible) override { mWidget->SetVisible(visible); }
+    float GetCursorX() const override { return mWidget->x; }
+    float GetCursorY() const override { return mWidget->y; }
+    void DrawCursor(Image* target, float x, float y) override
+    {
+        Graphics g(target);
+        g.Translate(x, y);
+        mWidget->Draw(&g);
+    }
+
+  private:
+    Widget* mWidget;
+};
 } // namespace
+
+bool QuibAppBase::GetCursorHotspot(const std::string& imageName, int* x, int* y) const
+{
+    const std::optional<std::pair<int, int>> hotspot = CursorHotSpots().Find(StringToWString(imageName));
+    if (!hotspot)
+        return false;
+    *x = hotspot->first;
+    *y = hotspot->second;
+    return true;
+}
 
 void QuibAppBase::SetRuntimeError(const std::string& text)
 {
@@ -212,7 +245,10 @@ void QuibAppBase::ApplyCursor()
     {
         bool software = true;
         mD3D->SetCursorImage(image, &software);
-        platform::SetSystemCursor(software ? platform::SystemCursor::None : platform::SystemCursor::Arrow);
+        // A drawn cursor hides the system one; a listed cursor is the window system's own, set by
+        // the device.
+        if (software)
+            platform::SetSystemCursor(platform::SystemCursor::None);
         mCursorDrawnByDevice = true;
         mForceRedraw = true;
         return;
@@ -243,4 +279,19 @@ void QuibAppBase::SetCursorImage(int kind, Image* image)
         return;
     mCursorImages[kind] = image;
     ApplyCursor();
+}
+
+void QuibAppBase::SetCursorWidget(Widget* widget)
+{
+    if (mD3D == nullptr)
+        return;
+    std::unique_ptr<D3DCursorWidget> cursor = widget != nullptr ? std::make_unique<WidgetCursor>(widget) : nullptr;
+    mD3D->SetCursorWidget(cursor.get());
+    mCursorWidget = std::move(cursor);
+    mForceRedraw = true;
+    // The drawn widget replaces the system cursor; without it the pointer comes back.
+    if (widget != nullptr)
+        SetCursor(CURSOR_NONE);
+    else if (mCursorKind == CURSOR_NONE)
+        SetCursor(CURSOR_POINTER);
 }

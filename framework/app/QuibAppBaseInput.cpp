@@ -14,6 +14,25 @@ using namespace platform;
 
 void QuibAppBase::MainWindowProc(const InputRecord& record)
 {
+    if (mScreenSaver)
+    {
+        switch (mScreenSaverFilter.Filter(record, mPreviewWindow != 0))
+        {
+        case ScreenSaverFilter::Verdict::Eat:
+            return;
+        case ScreenSaverFilter::Verdict::Close:
+            HandleWindowRecord(record);
+            HandleWindowRecord({WINDOW_MAIN, WM_CLOSE, 0, 0});
+            return;
+        case ScreenSaverFilter::Verdict::Pass:
+            break;
+        }
+    }
+    HandleWindowRecord(record);
+}
+
+void QuibAppBase::HandleWindowRecord(const InputRecord& record)
+{
     switch (record.message)
     {
     case WM_ACTIVATEAPP:

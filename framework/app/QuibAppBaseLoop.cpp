@@ -69,6 +69,8 @@ void QuibAppBase::Run()
     mRunning = false;
     if (mLoadingThread.joinable())
         mLoadingThread.join();
+    // What the loading thread handed over last (an error it met) still happens.
+    RunMainThreadTasks();
 
     const uint32_t elapsed = platform::GetTickCount() - start;
     std::string stats;
@@ -120,6 +122,7 @@ bool QuibAppBase::LoopStep(bool* updated)
         return false;
     if (mLoopState == 3)
         mLoopState = 0;
+    RunMainThreadTasks();
     ++mLoopDepth;
     if (mLoopState == 0)
     {
@@ -154,7 +157,7 @@ bool QuibAppBase::LoopStep(bool* updated)
     }
     else if (mStepMode == 2)
     {
-        platform::Sleep(uint32_t(mFrameTime));
+        mRunDriver.HoldStep(uint32_t(mFrameTime));
         mLoopState = 3;
     }
     else
@@ -370,6 +373,7 @@ bool QuibAppBase::DrawFrame()
         mUpdatedSinceDraw = false;
         return false;
     }
+    PrepareOverlay();
     const uint32_t start = platform::GetTickCount();
     if (start - mLastPresentTime >= 1000)
         mWidgetManager->MarkAllDirty();
@@ -378,6 +382,9 @@ bool QuibAppBase::DrawFrame()
     mDrawing = false;
     if (!drew || int32_t(start - mNextDrawAllowed) < 0)
     {
+        // A frame drawn but held back by the pacing is presented at the next allowed pass.
+        if (drew)
+            mForceRedraw = true;
         mFrameNotDrawn = true;
         mUpdatedSinceDraw = false;
         return false;
@@ -407,12 +414,6 @@ bool QuibAppBase::DrawFrame()
     return true;
 }
 
-void QuibAppBase::DrawOverlay()
-{
-    // The frames-per-second and mouse-position overlay needs the system font; until fonts are
-    // available it is not drawn.
-}
-
 void QuibAppBase::PresentFrame()
 {
     if (mDrawing || mShutdown || mIdle)
@@ -430,13 +431,65 @@ void QuibAppBase::PresentFrame()
             {
                 lastRetry = now;
                 mWidgetManager->screenImage = nullptr;
-                mD3D->Cleanup();
-                if (SetUpDevice())
-                    mRunStartTime = now;
+                if (mWindowed && !WindowFitsScreen())
+                {
+                    // The desktop shrank below the window: full screen is what remains.
+                    if (mFullscreenFailed)
+                    {
+                        Popup("Please set your desktop color depth to 16 bit.");
+                        Shutdown();
+                    }
+                    else
+                    {
+                        mWindowedImpossible = true;
+                        SwitchScreenMode(false, false);
+                    }
+                }
+                else
+                {
+                    mD3D->Cleanup();
+                    if (SetUpDevice())
+                        mRunStartTime = now;
+                }
             }
         }
     }
     ++mPresentCount;
+}
+
+bool QuibAppBase::WindowFitsScreen()
+{
+    if (!mMainWindow || mMainWindow->IsHeadless())
+        return true;
+    const platform::DisplayInfo display = platform::GetDisplayInfo();
+    return mWidth < display.screen.width && mHeight < display.screen.height;
+}
+
+void QuibAppBase::RunOnMainThread(std::function<void()> task)
+{
+    if (IsMainThread())
+    {
+        task();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mMainThreadTasksLock);
+    mMainThreadTasks.push_back(std::move(task));
+}
+
+void QuibAppBase::RunMainThreadTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(mMainThreadTasksLock);
+        tasks.swap(mMainThreadTasks);
+    }
+    for (std::function<void()>& task : tasks)
+        task();
+}
+
+bool QuibAppBase::IsMainThread() const
+{
+    return mMainThreadId == std::thread::id() || std::this_thread::get_id() == mMainThreadId;
 }
 
 void QuibAppBase::SafeDeleteWidget(Widget* widget)

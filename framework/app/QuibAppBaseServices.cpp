@@ -5,6 +5,7 @@
 #include "audio/MusicInterface.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundManager.h"
+#include "framework/app/ImageMemory.h"
 #include "framework/app/RunDriver.h"
 #include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
@@ -22,10 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 // Volumes and muting.
 
@@ -146,15 +144,7 @@ int QuibAppBase::MsgBox(const std::string& text, const std::string& caption)
 
 void QuibAppBase::Popup(const std::string& text)
 {
-    if (mScreenSaver)
-    {
-        AppendErrorLog(text);
-        return;
-    }
-    if (mShutdown)
-        return;
-    platform::ShowMessageBox("FATAL ERROR", Utf8FromLatin1(text), platform::MessageIcon::Error);
-    ResetTimeOwed();
+    FatalErrorBox(StringToWString(text));
 }
 
 void QuibAppBase::FatalErrorBox(const std::wstring& text)
@@ -166,6 +156,18 @@ void QuibAppBase::FatalErrorBox(const std::wstring& text)
     }
     if (mShutdown)
         return;
+    // The box is the main thread's: another thread's error is shown there, even when that thread
+    // asks for the shut-down right after it.
+    if (!IsMainThread())
+    {
+        RunOnMainThread([this, text] { ShowFatalError(text); });
+        return;
+    }
+    ShowFatalError(text);
+}
+
+void QuibAppBase::ShowFatalError(const std::wstring& text)
+{
     platform::ShowMessageBox("FATAL ERROR", WStringToUtf8(text), platform::MessageIcon::Error);
     ResetTimeOwed();
 }
@@ -199,23 +201,11 @@ bool QuibAppBase::OpenUrl(const std::string& url, bool shutDownWhenOpened)
     mUrlPending = true;
     mPendingUrl = url;
     mUrlTime = platform::GetTickCount();
-    if (mRunDriver.Options().headless || !platform::IsVideoRunning())
+    if (mRunDriver.Options().headless || !platform::OpenUrl(url))
     {
         UrlOpenFailed();
         return false;
     }
-    pid_t pid = 0;
-    char program[] = "xdg-open";
-    std::string address = url;
-    char* argv[] = {program, address.data(), nullptr};
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
-    {
-        UrlOpenFailed();
-        return false;
-    }
-    // The opener returns quickly after handing the address on; do not leave a zombie behind.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
     return true;
 }
 
@@ -332,21 +322,44 @@ void QuibAppBase::SaveScreenshot()
     ResetTimeOwed();
 }
 
+namespace
+{
+const char* FormatName(platform::Format format)
+{
+    return format == platform::FMT_A4R4G4B4 ? "A4R4G4B4" : "A8R8G8B8";
+}
+} // namespace
+
 std::string QuibAppBase::VideoStatsText()
 {
+    ImageMemory textures, surfaces, pixels;
     size_t count = 0;
-    uint64_t bytes = 0;
+    platform::Format format = platform::FMT_A8R8G8B8;
     {
         std::lock_guard<std::recursive_mutex> lock(mAppLock);
         count = mImages.size();
         for (Image* image : mImages)
-            bytes += uint64_t(image->mWidth) * uint64_t(image->mHeight) * 4;
+        {
+            const ImageMemory memory = MemoryOf(*image);
+            textures.Add(memory.textureBytes);
+            surfaces.Add(memory.surfaceBytes);
+            pixels.Add(memory.pixelBytes);
+            if (memory.surfaceBytes > 0)
+                format = image->mSurfaceDesc.format;
+        }
     }
+    // The software device keeps its textures in main memory: what it may still use is the
+    // memory the machine has free.
+    const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    const uint64_t available = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
     std::string text;
     text += FormatString("Num Images: %d\r\n", int(count));
     text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);
-    text += FormatString("RAM: %d - %s KB\r\n", int(count),
-                         WStringToString(FormatThousands(int(bytes / 1024))).c_str());
+    text += FormatString("Available Texture Memory: %s KB\r\n", GroupedCount(available / 1024).c_str());
+    text += FormatString("Texture A8R8G8B8: %d - %s KB\r\n", textures.count, GroupedCount(textures.bytes / 1024).c_str());
+    text += FormatString("Surface %s: %d - %s KB\r\n", FormatName(format), surfaces.count,
+                         GroupedCount(surfaces.bytes / 1024).c_str());
+    text += FormatString("RAM: %d - %s KB\r\n", pixels.count, GroupedCount(pixels.bytes / 1024).c_str());
     MsgBox(text, "Video Stats");
     mRunStartTime = platform::GetTickCount();
     return text;
@@ -362,6 +375,19 @@ bool QuibAppBase::DebugKeyDown(int key)
     case VK_F1:
         mWaitForVSync = !mWaitForVSync;
         return false;
+    case VK_F1 + 1: // F2
+        if (!IsProfiling())
+        {
+            ResetTimeOwed();
+            StartProfiler();
+        }
+        else
+        {
+            StopProfiler();
+            MsgBox(GetProfileReport(), "Perf Results");
+            ResetTimeOwed();
+        }
+        return false;
     case VK_F1 + 2: // F3
         if (shift)
         {
@@ -371,6 +397,8 @@ bool QuibAppBase::DebugKeyDown(int key)
         else
             mOverlayShown = !mOverlayShown;
         mWidgetManager->MarkAllDirty();
+        if (mOverlayShown)
+            mOverlayReset = true;
         return false;
     case VK_F1 + 4: // F5
         ResetTimeOwed();
@@ -390,7 +418,10 @@ bool QuibAppBase::DebugKeyDown(int key)
             mStepMode = 1;
         return true;
     case VK_F1 + 10: // F11
-        SaveScreenshot();
+        if (shift)
+            DumpImageList();
+        else
+            SaveScreenshot();
         return true;
     default:
         return false;

@@ -20,6 +20,13 @@ uint32_t VolumeToStored(double volume)
     const double v = std::floor(volume * 100.0 + 1e-6);
     return uint32_t(std::clamp(v, 0.0, 100.0));
 }
+
+// A window position from the file is kept within the coordinates window systems use (16 bits), so
+// a damaged or edited value cannot overflow the placement arithmetic; -1 (never moved) stays.
+int32_t StoredToPosition(int32_t stored)
+{
+    return std::clamp(stored, -32768, 32767);
+}
 } // namespace
 
 std::string QuibAppBase::RegKeyFor(const std::string& name, std::string& valueName) const
@@ -151,9 +158,9 @@ void QuibAppBase::LoadSettings()
     if (RegistryReadInteger("StretchFullscreen", value))
         mStretchFullscreen = value == 1;
     if (RegistryReadInteger("PreferredX", value))
-        mPreferredX = value;
+        mPreferredX = StoredToPosition(value);
     if (RegistryReadInteger("PreferredY", value))
-        mPreferredY = value;
+        mPreferredY = StoredToPosition(value);
     if (RegistryReadInteger("CustomCursors", value))
         SetCustomCursors(value != 0);
     if (RegistryReadInteger("WaitForVSync", value))
@@ -189,13 +196,20 @@ void QuibAppBase::SaveSettings()
 
 void QuibAppBase::ReadCommandLine()
 {
-    // The arguments arrive split by the shell; spaces inside one argument are kept by quoting them.
+    // The arguments arrive split by the shell; a space inside one argument is kept by quoting it,
+    // unless the argument quotes it itself (-changedir="a b" given with its quotes).
     std::string text;
     for (size_t i = 1; i < mArgs.size(); ++i)
     {
         if (!text.empty())
             text += ' ';
-        text += ReplaceAll(mArgs[i], " ", "\" \"");
+        bool quoted = false;
+        for (const char c : mArgs[i])
+        {
+            if (c == '"')
+                quoted = !quoted;
+            text += c == ' ' && !quoted ? std::string("\" \"") : std::string(1, c);
+        }
     }
     if (!text.empty())
         SplitCommandLine(text);

@@ -4,7 +4,9 @@
 #include "graphics/ImageData.h"
 #include "platform/Folders.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 bool RunDriver::Configure(const platform::RunOptions& options, std::string* error)
 {
@@ -25,8 +27,21 @@ void RunDriver::AdvanceClock(uint32_t milliseconds)
         mClock->Advance(milliseconds);
 }
 
-void RunDriver::TakeInput(uint32_t tick, std::vector<platform::InputRecord>& out)
+void RunDriver::HoldStep(uint32_t milliseconds)
 {
+    ++mHeldTicks;
+    if (mClock == nullptr)
+    {
+        platform::Sleep(milliseconds);
+        return;
+    }
+    mClock->Advance(milliseconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void RunDriver::TakeInput(uint32_t updateTick, std::vector<platform::InputRecord>& out)
+{
+    const uint32_t tick = updateTick + mHeldTicks;
     mScript.TakeDue(tick, out);
     if (!mCloseSent && mOptions.exitAfterTicks >= 0 && int64_t(tick) >= mOptions.exitAfterTicks)
     {

@@ -25,8 +25,14 @@ class RunDriver
     // One pass of the main loop: the manual clock moves by one update step.
     void AdvanceClock(uint32_t milliseconds);
 
-    // Input due by the update tick: the script's events, and a close once the tick limit is reached.
-    void TakeInput(uint32_t tick, std::vector<platform::InputRecord>& out);
+    // A pass of the main loop held by debug step mode: no update runs, but it counts as one tick of
+    // the run (so the script's events and the tick limit still come), the manual clock moves by one
+    // step, and the pass waits that long in real time instead of spinning.
+    void HoldStep(uint32_t milliseconds);
+
+    // Input due by the run's tick (the update tick plus the ticks held in step mode): the script's
+    // events, and a close once the tick limit is reached.
+    void TakeInput(uint32_t updateTick, std::vector<platform::InputRecord>& out);
     // After an update: a frame is due for writing when the tick is a multiple of the interval.
     void AfterUpdate(uint32_t tick);
     // After a draw pass: writes the presented frame when one is due.
@@ -43,5 +49,6 @@ class RunDriver
     platform::InputScript mScript;
     platform::ManualClock* mClock = nullptr;
     bool mCloseSent = false;
+    uint32_t mHeldTicks = 0;
     int64_t mPendingTick = -1;
 };

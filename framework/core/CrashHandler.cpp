@@ -1,6 +1,7 @@
 #include "framework/core/CrashHandler.h"
 
 #include "platform/CrashSignals.h"
+#include "platform/Folders.h"
 
 #include <atomic>
 #include <csignal>
@@ -23,12 +24,16 @@ char gSystemText[512];
 char gAppTexts[2][4096];
 std::atomic<int> gAppTextIndex{-1}; // -1: none
 // "crash.txt" in the working directory of the moment of the crash; the report program inherits it.
+// Where that cannot be written, the report goes to "crash.txt" in the data folder.
 const char gReportPath[] = "crash.txt";
+char gFallbackPath[kPathSize];
 char gProgram[kPathSize];
 char gEnvironmentEntry[kPathSize + 32];
+char gFallbackEnvironmentEntry[kPathSize + 32];
 // The report program's environment: the report, and no input script (a crashed game's script
 // drives the game, not the report windows).
 const char* const gProgramEnvironment[] = {gEnvironmentEntry, "SUNNY_INPUT=", nullptr};
+const char* const gFallbackProgramEnvironment[] = {gFallbackEnvironmentEntry, "SUNNY_INPUT=", nullptr};
 
 const char* FileName(const char* path)
 {
@@ -88,10 +93,18 @@ void OnCrash(const platform::CrashEvent& event)
     CrashText report(gReport, sizeof gReport);
     WriteCrashReport(report, context, gSystemText, appText >= 0 ? gAppTexts[appText] : "");
     report.Append("\r\n");
-    platform::WriteFileFromSignal(gReportPath, report.Text(), report.Length());
+    const char* const* environment = gProgramEnvironment;
+    if (!platform::WriteFileFromSignal(gReportPath, report.Text(), report.Length()))
+    {
+        // A working folder that cannot be written: the data folder keeps the report, and the report
+        // program is told where it went.
+        if (gFallbackPath[0] == 0 || !platform::WriteFileFromSignal(gFallbackPath, report.Text(), report.Length()))
+            return;
+        environment = gFallbackProgramEnvironment;
+    }
 
     if (gProgram[0] != 0)
-        platform::SpawnDetached(gProgram, gProgramEnvironment);
+        platform::SpawnDetached(gProgram, environment);
 }
 
 void CopyText(char* out, size_t size, const char* text)
@@ -166,6 +179,16 @@ void SetCrashReportProgram(const std::string& path)
     CopyText(gProgram, sizeof gProgram, path.c_str());
     CrashText entry(gEnvironmentEntry, sizeof gEnvironmentEntry);
     entry.Append(kCrashReportVariable).Append("=").Append(gReportPath);
+    // A fallback path too long for the buffers is left out rather than cut.
+    const std::string fallback = (platform::GetDataFolder() / gReportPath).string();
+    gFallbackPath[0] = 0;
+    gFallbackEnvironmentEntry[0] = 0;
+    if (fallback.size() < sizeof gFallbackPath)
+    {
+        CopyText(gFallbackPath, sizeof gFallbackPath, fallback.c_str());
+        CrashText fallbackEntry(gFallbackEnvironmentEntry, sizeof gFallbackEnvironmentEntry);
+        fallbackEntry.Append(kCrashReportVariable).Append("=").Append(gFallbackPath);
+    }
 }
 
 void SetCrashInfoText(const std::string& text)

@@ -1,6 +1,6 @@
 #pragma once
 // The crash handler: on a fatal signal it writes the crash report to "crash.txt" in the working
-// directory from preallocated buffers, then starts the report program (the game itself, with
+// directory (or, when that cannot be written, in the data folder) from preallocated buffers, then starts the report program (the game itself, with
 // SUNNY_CRASH_REPORT naming the report) which shows the report windows and offers the upload.
 // Nothing that allocates or opens a window runs on the faulting thread.
 #include "framework/core/CrashReport.h"
@@ -10,7 +10,9 @@
 void InstallCrashFilter();
 void RemoveCrashFilter();
 
-// The program started after a crash to show the report; empty (the default) starts nothing.
+// The program started after a crash to show the report; empty (the default) starts nothing. Also
+// takes the data folder of this moment as the place for the report when the working directory
+// cannot be written.
 void SetCrashReportProgram(const std::string& path);
 // The application's crash-information text, added to every report until it is replaced; empty
 // when there is no application object. Copied into preallocated memory here, because the signal

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,12 +76,34 @@ bool IsReadMode(const char* mode)
     return m == "r" || m == "rb" || m == "rt";
 }
 
+// A little-endian number of decoded bytes.
 std::uint32_t ReadU32(const unsigned char* p)
 {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<std::uint32_t>(p[i] ^ kPakKey);
+        v = (v << 8) | static_cast<std::uint32_t>(p[i]);
     return v;
+}
+
+constexpr std::size_t kWindowSize = 4096;
+
+// The decoded byte of an archive member at `pos` (inside the member), through the file's window;
+// -1 when the archive no longer holds it.
+int MemberByte(PakFile* file, std::int64_t pos)
+{
+    if (pos < file->mWindowStart || pos >= file->mWindowStart + static_cast<std::int64_t>(file->mWindow.size()))
+    {
+        const PakRecord& record = *file->mRecord;
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kWindowSize, record.mSize - static_cast<std::uint64_t>(pos)));
+        file->mWindow.resize(wanted);
+        file->mWindow.resize(record.mCollection->Read(record.mStartOffset + static_cast<std::uint64_t>(pos),
+                                                      file->mWindow.data(), wanted));
+        file->mWindowStart = pos;
+        if (file->mWindow.empty())
+            return -1;
+    }
+    return file->mWindow[static_cast<std::size_t>(pos - file->mWindowStart)];
 }
 
 std::uint64_t UnixToFileTime(const struct timespec& t)
@@ -176,19 +198,36 @@ PakInterface::PakInterface()
     PublishPakInterface(this);
 }
 
+PakCollection::~PakCollection()
+{
+    if (mFileHandle >= 0)
+        close(mFileHandle);
+}
+
+std::size_t PakCollection::Read(std::uint64_t offset, unsigned char* out, std::size_t count) const
+{
+    std::size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = pread(mFileHandle, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < done; ++i)
+        out[i] ^= kPakKey;
+    return done;
+}
+
 PakInterface::~PakInterface()
 {
     WithdrawPakInterface(this);
     if (gPakInterface == this)
         gPakInterface = nullptr;
     mRecords.clear();
-    for (auto& collection : mCollections)
-    {
-        if (collection->mData != nullptr)
-            munmap(const_cast<unsigned char*>(collection->mData), collection->mSize);
-        if (collection->mFileHandle >= 0)
-            close(collection->mFileHandle);
-    }
+    mCollections.clear();
 }
 
 bool PakInterface::AddPakFile(const std::string& fileName)
@@ -201,68 +240,55 @@ bool PakInterface::AddPakFile(const std::string& fileName)
     };
 
     const std::string diskPath = ResolveDiskPath(fileName);
-    const int fd = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    auto collection = std::make_unique<PakCollection>();
+    collection->mFileHandle = open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (collection->mFileHandle < 0)
         return fail("cannot be opened");
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        close(fd);
+    if (fstat(collection->mFileHandle, &st) != 0 || !S_ISREG(st.st_mode))
         return fail("is not a file");
-    }
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    if (size < 8)
-    {
-        close(fd);
-        return fail("is too short to be an archive");
-    }
-    void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (view == MAP_FAILED)
-        return fail("cannot be mapped");
-    auto collection = std::make_unique<PakCollection>();
-    collection->mData = static_cast<const unsigned char*>(view);
     collection->mSize = size;
-    const unsigned char* data = collection->mData;
-
-    auto reject = [&](const std::string& why)
-    {
-        munmap(view, size);
-        return fail(why);
-    };
-    if (ReadU32(data) != kPakMagic)
-        return reject("is not a resource archive (wrong magic)");
-    if (ReadU32(data + 4) > kPakVersion)
-        return reject("has an unsupported version");
+    if (size < 8)
+        return fail("is too short to be an archive");
+    unsigned char header[8];
+    if (collection->Read(0, header, sizeof header) != sizeof header)
+        return fail("cannot be read");
+    if (ReadU32(header) != kPakMagic)
+        return fail("is not a resource archive (wrong magic)");
+    if (ReadU32(header + 4) > kPakVersion)
+        return fail("has an unsupported version");
 
     // The directory: every entry is checked against the file's size before it is used, and the
     // members must lie inside the file, so a truncated or hostile archive is rejected whole.
     std::vector<PakRecord> entries;
     std::size_t pos = 8;
+    unsigned char entry[2 + 255 + 12];
     while (pos < size)
     {
-        const unsigned char flags = data[pos++] ^ kPakKey;
+        if (collection->Read(pos, entry, 1) != 1)
+            return fail("directory is truncated");
+        const unsigned char flags = entry[0];
+        ++pos;
         if ((flags & 0x80) != 0)
             break;
-        if (pos >= size)
-            return reject("directory is truncated");
-        const std::size_t nameLength = data[pos++] ^ kPakKey;
-        if (size - pos < nameLength + 12)
-            return reject("directory is truncated");
+        if (pos >= size || collection->Read(pos, entry, 1) != 1)
+            return fail("directory is truncated");
+        const std::size_t nameLength = entry[0];
+        ++pos;
+        if (size - pos < nameLength + 12 || collection->Read(pos, entry, nameLength + 12) != nameLength + 12)
+            return fail("directory is truncated");
         if (nameLength == 0)
-            return reject("directory holds an entry without a name");
+            return fail("directory holds an entry without a name");
         PakRecord record;
         record.mCollection = collection.get();
-        record.mFileName.resize(nameLength);
-        for (std::size_t i = 0; i < nameLength; ++i)
-            record.mFileName[i] = static_cast<char>(data[pos + i] ^ kPakKey);
-        pos += nameLength;
-        record.mSize = ReadU32(data + pos);
-        pos += 4;
-        record.mFileTime = ReadU32(data + pos) | (static_cast<std::uint64_t>(ReadU32(data + pos + 4)) << 32);
-        pos += 8;
+        record.mFileName.assign(reinterpret_cast<const char*>(entry), nameLength);
+        record.mSize = ReadU32(entry + nameLength);
+        record.mFileTime =
+            ReadU32(entry + nameLength + 4) | (static_cast<std::uint64_t>(ReadU32(entry + nameLength + 8)) << 32);
+        pos += nameLength + 12;
         entries.push_back(std::move(record));
     }
     const std::uint64_t dataStart = pos;
@@ -270,7 +296,7 @@ bool PakInterface::AddPakFile(const std::string& fileName)
     for (PakRecord& record : entries)
     {
         if (record.mSize > size - offset)
-            return reject("member '" + record.mFileName + "' reaches past the end of the file (truncated?)");
+            return fail("member '" + record.mFileName + "' reaches past the end of the file (truncated?)");
         record.mStartOffset = offset;
         offset += record.mSize;
     }
@@ -369,12 +395,21 @@ std::size_t PakInterface::FRead(void* buffer, std::size_t elementSize, std::size
     const std::uint64_t left = record.mSize - static_cast<std::uint64_t>(file->mPos);
     const std::uint64_t wanted = count > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * count;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, left));
-    const unsigned char* src = record.mCollection->mData + record.mStartOffset + file->mPos;
     auto* dst = static_cast<unsigned char*>(buffer);
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = src[i] ^ kPakKey;
-    file->mPos += static_cast<std::int64_t>(n);
-    return n / elementSize;
+    std::size_t done = 0;
+    // What the window holds is copied from it; the rest comes straight from the archive. A short
+    // read (the archive shrank since it was added) ends the copy.
+    const std::int64_t windowEnd = file->mWindowStart + static_cast<std::int64_t>(file->mWindow.size());
+    if (file->mPos >= file->mWindowStart && file->mPos < windowEnd)
+    {
+        done = std::min<std::size_t>(n, static_cast<std::size_t>(windowEnd - file->mPos));
+        std::memcpy(dst, file->mWindow.data() + (file->mPos - file->mWindowStart), done);
+    }
+    if (done < n)
+        done += record.mCollection->Read(record.mStartOffset + static_cast<std::uint64_t>(file->mPos) + done,
+                                         dst + done, n - done);
+    file->mPos += static_cast<std::int64_t>(done);
+    return done / elementSize;
 }
 
 int PakInterface::FGetC(PakFile* file)
@@ -383,16 +418,17 @@ int PakInterface::FGetC(PakFile* file)
         return EOF;
     if (file->mRecord == nullptr)
         return std::fgetc(file->mStream);
-    const PakRecord& record = *file->mRecord;
-    const unsigned char* data = record.mCollection->mData + record.mStartOffset;
-    const std::int64_t size = static_cast<std::int64_t>(record.mSize);
+    const std::int64_t size = static_cast<std::int64_t>(file->mRecord->mSize);
     const std::int64_t start = file->mPos;
     // Archive members are read as text: carriage returns are skipped.
     for (;;)
     {
         if (file->mPos >= size)
             return EOF;
-        const int c = data[file->mPos++] ^ kPakKey;
+        const int c = MemberByte(file, file->mPos);
+        if (c < 0)
+            return EOF;
+        ++file->mPos;
         if (c == '\r')
             continue;
         file->mLastGetcStart = start;
@@ -427,15 +463,17 @@ char* PakInterface::FGetS(char* buffer, int size, PakFile* file)
         return nullptr;
     if (file->mRecord == nullptr)
         return std::fgets(buffer, size, file->mStream);
-    const PakRecord& record = *file->mRecord;
-    const unsigned char* data = record.mCollection->mData + record.mStartOffset;
-    const std::int64_t end = static_cast<std::int64_t>(record.mSize);
+    const std::int64_t end = static_cast<std::int64_t>(file->mRecord->mSize);
     if (file->mPos >= end)
         return nullptr;
     int stored = 0;
     while (stored < size - 1 && file->mPos < end)
     {
-        const char c = static_cast<char>(data[file->mPos++] ^ kPakKey);
+        const int byte = MemberByte(file, file->mPos);
+        if (byte < 0)
+            break;
+        ++file->mPos;
+        const char c = static_cast<char>(byte);
         if (c == '\r')
             continue;
         buffer[stored++] = c;

@@ -11,16 +11,25 @@
 #include <string>
 #include <vector>
 
-// One archive file, mapped into memory for the lifetime of its PakInterface.
+// One archive file, open for the lifetime of its PakInterface. Members are read with positioned
+// reads, never through a mapping: an archive cut short while the game runs makes a read come up
+// short (a clean error for the reader) instead of raising a bus error.
 struct PakCollection
 {
+    PakCollection() = default;
+    PakCollection(const PakCollection&) = delete;
+    PakCollection& operator=(const PakCollection&) = delete;
+    ~PakCollection();
+
+    // Reads up to `count` bytes at `offset`, decoded; fewer when the file ends early or fails.
+    std::size_t Read(std::uint64_t offset, unsigned char* out, std::size_t count) const;
+
     int mFileHandle = -1;
-    const unsigned char* mData = nullptr; // the mapped view of the whole archive file
-    std::size_t mSize = 0;
+    std::size_t mSize = 0; // the size when the archive was added
 };
 
-// One member of an archive. Offsets count from the start of the mapped view; the directory reader
-// guarantees mStartOffset + mSize <= the archive's size.
+// One member of an archive. Offsets count from the start of the archive file; the directory reader
+// guarantees mStartOffset + mSize <= the archive's size when it was added.
 struct PakRecord
 {
     PakCollection* mCollection = nullptr;
@@ -39,6 +48,10 @@ struct PakFile
     std::int64_t mLastGetcStart = -1;
     std::int64_t mLastGetcEnd = -1;
     std::FILE* mStream = nullptr;
+    // The decoded bytes of the member from mWindowStart on, so that character reads need not go to
+    // the file one by one.
+    std::vector<unsigned char> mWindow;
+    std::int64_t mWindowStart = 0;
 };
 
 // What a search reports about one match.

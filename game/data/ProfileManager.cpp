@@ -2,6 +2,7 @@
 
 #include "game/data/DataServices.h"
 #include "game/data/ProfilesFile.h"
+#include "platform/FileAside.h"
 #include "platform/Folders.h"
 
 #include <system_error>
@@ -52,7 +53,31 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
     int selected = -1;
     int anomalies = 0;
     ReadResult result = ReadProfilesFile(path, gProfiles, selected, anomalies);
-    if (result == ReadResult::Read && anomalies > 0)
+    std::error_code code;
+    if (result == ReadResult::Missing && std::filesystem::exists(backup, code))
+    {
+        // The file went missing but its backup is there: a damaged file was set aside and the game
+        // ended before it saved again. The backup is the last good save; the next two saves would
+        // replace it, so it is read now.
+        result = ReadProfilesFile(backup, gProfiles, selected, anomalies);
+        if (result == ReadResult::Read)
+        {
+            DataLog(L"profiles.xml is missing; its backup was loaded.");
+            if (anomalies > 0)
+                SetAside(backup, "damaged", true);
+        }
+        else
+        {
+            // Nothing usable: the backup is copied aside (the next saves replace it) and play
+            // starts with free slots.
+            SetAside(backup, result == ReadResult::OtherVersion ? "other-version" : "damaged", true);
+            DataReportError(L"The profiles file is missing and its backup could not be read; it was kept as " +
+                            PathText(gSetAside) + L".");
+            ResetSlots();
+            selected = -1;
+        }
+    }
+    else if (result == ReadResult::Read && anomalies > 0)
     {
         // Read, but with parts that had to be left out or mended: the original stays beside it.
         DataLog(L"profiles.xml had " + std::to_wstring(anomalies) +
@@ -137,7 +162,7 @@ ProfileManager::ReadResult ProfileManager::ReadProfilesFile(const std::filesyste
 
 bool ProfileManager::SetAside(const std::filesystem::path& path, const std::string& reason, bool copy)
 {
-    const std::filesystem::path aside = SetFileAside(path, reason, copy);
+    const std::filesystem::path aside = platform::SetFileAside(path, reason, copy);
     if (aside.empty())
         return false;
     gSetAside = aside;
@@ -240,7 +265,7 @@ int ProfileManager::NameFreeProfile(const std::wstring& name)
         Profile leaving = slot;
         for (auto& [resortName, record] : leaving.resorts)
             UndoPendingPurchases(leaving, record);
-        const std::filesystem::path aside = FreeAsidePath(ProfilesPath(), "replaced");
+        const std::filesystem::path aside = platform::FreeAsidePath(ProfilesPath(), "replaced");
         std::wstring error = L"no free file name";
         if (!aside.empty() &&
             WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))

@@ -23,11 +23,3 @@ std::string EncodeUtf16LE(const std::wstring& text);
 // file as `path` + ".bak" and renames the new one over `path`. On failure the old file is left
 // as it was, the temporary file is removed, `error` says what failed, and false is returned.
 bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string& bytes, std::wstring& error);
-
-// Moves (or, with `copy`, copies) a file aside as `path` + "." + reason, adding a number when
-// that name is taken, so that nothing is ever written over it. Returns the new path, or an
-// empty path when it failed.
-std::filesystem::path SetFileAside(const std::filesystem::path& path, const std::string& reason, bool copy);
-// The name SetFileAside would choose: `path` + "." + reason, with a number when taken; empty
-// when no free name is found.
-std::filesystem::path FreeAsidePath(const std::filesystem::path& path, const std::string& reason);

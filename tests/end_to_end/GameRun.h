@@ -20,4 +20,11 @@ inline int RunGame(const std::string& environment, const std::string& arguments,
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The update count in a run's statistics; -1 when missing.
+inline int UpdateCount(const std::string& log)
+{
+    const std::size_t count = log.find("Update Count  = ");
+    return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
+}
 } // namespace sunny::test

@@ -237,3 +237,80 @@ TEST(HeadlessRun, ReportModeDrivenByAScriptUploadsTheUserText)
         << server.Request();
     EXPECT_EQ(server.Request().rfind("POST /velour_error.php HTTP/1.1\r\n", 0), 0u);
 }
+
+// A settings file written by an editor (with a byte-order mark) and a window position far off any
+// screen: the settings are read, the window placed without overflow, and the position kept
+// within screen coordinates at exit.
+TEST(HeadlessRun, AnEditedSettingsFileIsReadAndItsWindowPositionClamped)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-settings-edited");
+    const auto settings = dir / "config" / kProductFolder / "settings.txt";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings, std::ios::binary)
+        << "\xEF\xBB\xBF[SOFTWARE\\Tarvel\\Vessa's Sunny Harbor]\r\nMusicVolume=dword:0000001d\r\n"
+           "ScreenMode=dword:00000000\r\nPreferredX=dword:7fffffff\r\nPreferredY=dword:80000000\r\n";
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
+    const std::string saved = ReadWholeFile(settings);
+    for (const char* line : {"MusicVolume=dword:0000001d", "PreferredX=dword:00007fff", "PreferredY=dword:ffff8000"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    EXPECT_FALSE(std::filesystem::exists(settings.string() + ".unreadable"));
+}
+
+// A tick limit the run could never reach ends the program at once with a message.
+TEST(HeadlessRun, AnUnusableTickLimitIsRefused)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-tick-limit");
+    for (const char* limit : {"-5", "12345678901234567890"})
+    {
+        SCOPED_TRACE(limit);
+        const std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
+                                (dir / "config").string() + "' SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 " +
+                                "SUNNY_EXIT_AFTER_TICKS=" + limit + " timeout -s KILL 120";
+        EXPECT_EQ(RunGame(env, "", dir / "run.log"), 1);
+        EXPECT_NE(ReadWholeFile(dir / "run.log").find("SUNNY_EXIT_AFTER_TICKS must be a whole number"),
+                  std::string::npos)
+            << ReadWholeFile(dir / "run.log");
+    }
+}
+
+// Debug step mode (Ctrl+Alt+D, then F10) holds the updates, but the script's ticks go on: a
+// second F10 steps once more, Shift+F10 resumes, and the tick limit still ends the run.
+TEST(HeadlessRun, AScriptedRunInDebugStepModeResumesAndEnds)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-step-mode");
+    const auto script = dir / "input.txt";
+    std::ofstream(script) << "5 keydown CONTROL\n5 keydown MENU\n6 key D\n7 keyup MENU\n7 keyup CONTROL\n"
+                             "10 key F10\n"
+                             "30 key F10\n"
+                             "40 keydown SHIFT\n41 key F10\n42 keyup SHIFT\n";
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 100) + " SUNNY_INPUT='" + script.string() + "' timeout -s KILL 120", "",
+                      dir / "run.log"),
+              0)
+        << ReadWholeFile(dir / "run.log");
+    // Held from tick 10 to tick 41 with one step between: about 30 of the 100 ticks ran no update.
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_GT(sunny::test::UpdateCount(log), 60) << log;
+    EXPECT_LT(sunny::test::UpdateCount(log), 80) << log;
+}
+
+// A crash in a working folder that cannot be written (here: one that was removed) keeps the report
+// in the data folder, and the report program started after it finds it there.
+TEST(HeadlessRun, ACrashWhereTheWorkingFolderCannotBeWrittenKeepsTheReportInTheDataFolder)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-crash-fallback");
+    const auto gone = dir / "gone";
+    std::filesystem::create_directories(gone);
+    const auto log = dir / "crash.log";
+    const std::string env = "cd '" + gone.string() + "' && rmdir '" + gone.string() + "' && XDG_DATA_HOME='" +
+                            (dir / "data").string() + "' XDG_CONFIG_HOME='" + (dir / "config").string() +
+                            "' SUNNY_HEADLESS=1";
+    EXPECT_EQ(RunGame(env, "-crash", log), 128 + SIGSEGV) << ReadWholeFile(log);
+    const std::string report = ReadWholeFile(dir / "data" / kProductFolder / "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    for (int i = 0; i < 1200 && ReadWholeFile(log).find("Fatal Error!") == std::string::npos; ++i)
+        std::system("sleep 0.05");
+    const std::string shown = ReadWholeFile(log);
+    const size_t window = shown.find("Fatal Error!: An unexpected error has occured!");
+    ASSERT_NE(window, std::string::npos) << shown;
+    EXPECT_NE(shown.find("Exception: Access Violation", window), std::string::npos) << shown;
+}

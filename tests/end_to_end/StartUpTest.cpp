@@ -49,6 +49,20 @@ bool IsBlack(Rgb c)
 {
     return c.r == 0 && c.g == 0 && c.b == 0;
 }
+
+// A copy of the demo content in dir/content, for a test to damage.
+std::filesystem::path CopyDemoContent(const std::filesystem::path& dir)
+{
+    const auto content = dir / "content";
+    std::filesystem::copy(sunny::test::BinaryDir() / "demo", content, std::filesystem::copy_options::recursive);
+    return content;
+}
+
+// Runs the game on the content folder for at most 300 ticks; the exit code, the log in dir/run.log.
+int RunOnContent(const std::filesystem::path& dir, const std::filesystem::path& content)
+{
+    return RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
+}
 } // namespace
 
 // Clicks speed the start-up along: the logo closes on any click, a splash screen only on a click
@@ -109,17 +123,35 @@ TEST(StartUp, ShowsTheLogoThenBothSplashScreensThenTheTitleScreen)
 TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-broken");
-    const auto content = dir / "content";
-    std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
-                          std::filesystem::copy_options::recursive);
+    const auto content = CopyDemoContent(dir);
     std::ofstream(content / "properties" / "constants.xml", std::ios::trunc)
         << "<constants>\n<int name=\"x\" value=";
-    const int code =
-        RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'", dir / "run.log");
+    const int code = RunOnContent(dir, content);
     EXPECT_NE(code, 0);
     const std::string log = ReadWholeFile(dir / "run.log");
     EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
+}
+
+// Every layer of a font descriptor may copy another's glyphs: a descriptor of endless copies ends
+// the game with an error naming the file and the line, long before it could take all memory.
+TEST(StartUp, AFontDescriptorOfEndlessLayerCopiesEndsTheGameWithItsError)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-font-layers");
+    const auto content = CopyDemoContent(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(content / "fonts"))
+    {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ofstream descriptor(entry.path(), std::ios::app);
+        for (int i = 0; i < 10000; ++i)
+            descriptor << "CreateLayerFrom Copy" << i << " Main;\n";
+    }
+    const int code = RunOnContent(dir, content);
+    EXPECT_NE(code, 0);
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_NE(log.find("FATAL ERROR: Font Descriptor Error in fonts"), std::string::npos) << log;
+    EXPECT_NE(log.find("Too Many Layers on Line "), std::string::npos) << log;
 }
 
 TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
@@ -138,15 +170,12 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
     {
         SCOPED_TRACE(c.file);
         const auto dir = sunny::test::MakeTempDir("e2e-missing");
-        const auto content = dir / "content";
-        std::filesystem::copy(sunny::test::BinaryDir() / "demo", content,
-                              std::filesystem::copy_options::recursive);
+        const auto content = CopyDemoContent(dir);
         if (c.remove)
             std::filesystem::remove(content / "properties" / c.file);
         else
             std::ofstream(content / "properties" / c.file, std::ios::trunc);
-        const int code = RunGame(Environment(dir / "shots", 300), "-changedir='" + content.string() + "'",
-                                 dir / "run.log");
+        const int code = RunOnContent(dir, content);
         EXPECT_NE(code, 0);
         const std::string log = ReadWholeFile(dir / "run.log");
         EXPECT_NE(log.find(std::string("FATAL ERROR: ") + c.message), std::string::npos) << log;
@@ -158,13 +187,6 @@ namespace
 // Through the logo and both splash screens, then onto the Quit button (game coordinates).
 constexpr const char* kQuitScript = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
                                     "750 move 512 556\n770 click 512 556\n";
-
-// The update count in a run's statistics; -1 when missing.
-int UpdateCount(const std::string& log)
-{
-    const std::size_t count = log.find("Update Count  = ");
-    return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
-}
 } // namespace
 
 TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
@@ -177,8 +199,8 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
     ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     // The click closed the game well before the tick limit, through the normal close.
     const std::string log = ReadWholeFile(dir / "run.log");
-    ASSERT_GT(UpdateCount(log), 0) << log;
-    EXPECT_LT(UpdateCount(log), limit);
+    ASSERT_GT(sunny::test::UpdateCount(log), 0) << log;
+    EXPECT_LT(sunny::test::UpdateCount(log), limit);
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
     ASSERT_TRUE(last) << error;
@@ -207,8 +229,8 @@ TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeTitleAndQuitStillEndsTheGam
     ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     const std::string log = ReadWholeFile(dir / "run.log");
     EXPECT_NE(log.find("Display is           1280 x 1024"), std::string::npos) << log;
-    ASSERT_GT(UpdateCount(log), 0) << log;
-    EXPECT_LT(UpdateCount(log), limit);
+    ASSERT_GT(sunny::test::UpdateCount(log), 0) << log;
+    EXPECT_LT(sunny::test::UpdateCount(log), limit);
 
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);

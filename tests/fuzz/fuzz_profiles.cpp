@@ -14,9 +14,20 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// The run's folder in the system's temporary folder, removed when the run ends.
+struct RunFolder
+{
+    fs::path path;
+    ~RunFolder()
+    {
+        std::error_code code;
+        fs::remove_all(path, code);
+    }
+};
+
 fs::path Folder()
 {
-    static const fs::path folder = []
+    static const RunFolder folder = []
     {
         const fs::path path = fs::temp_directory_path() / ("fuzz-profiles-" + std::to_string(getpid()));
         fs::create_directories(path);
@@ -32,9 +43,9 @@ fs::path Folder()
         ResortTable[L"winter"].name = L"winter";
         ResortTable[L"winter"].levels.resize(2);
         ResortOrder.push_back(L"winter");
-        return path;
+        return RunFolder{path};
     }();
-    return folder;
+    return folder.path;
 }
 } // namespace
 

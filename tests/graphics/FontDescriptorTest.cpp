@@ -158,6 +158,44 @@ TEST_F(FontDescriptorTest, ErrorTextNamesTheLineAndCutsLongTexts)
     EXPECT_EQ(report.size() - line - std::string(" on Line 1:\r\n\r\n").size(), 255u); // the line, cut
 }
 
+// Every layer may copy another's glyphs, so both the layer count and the records the copies make
+// are bounded: a descriptor of many copies fails on the first one too many, naming the file and
+// the line.
+TEST_F(FontDescriptorTest, LayerCopiesAreBounded)
+{
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string pairs, values;
+    for (const char a : letters)
+        for (const char b : letters)
+            pairs += std::string(" '") + a + b + "'", values += " 1";
+    const struct
+    {
+        const char* label;
+        std::string source; // the layer L0, on lines 1 and 2
+        size_t copies;      // how many copies load
+    } cases[] = {
+        {"few glyphs: the layer count", "CreateLayer L0;\nLayerSetCharWidths L0 ('a' 'b') (1 2);\n",
+         FontData::kMaxLayers - 1},
+        {"many kerning pairs: the records copied",
+         "CreateLayer L0;\nLayerSetKerningPairs L0 (" + pairs + ") (" + values + ");\n",
+         FontData::kMaxCopiedRecords / (letters.size() + letters.size() * letters.size())},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::string text = c.source;
+        for (size_t i = 1; i <= c.copies; ++i)
+            text += "CreateLayerFrom L" + std::to_string(i) + " L0;\n";
+        ASSERT_TRUE(Make(text)->IsLoaded());
+        text += "CreateLayerFrom Extra L0;\nCreateLayerFrom More L0;\n";
+        auto font = Make(text);
+        EXPECT_FALSE(font->IsLoaded());
+        EXPECT_EQ(font->GetFontData()->GetErrorReport(),
+                  "Font Descriptor Error in fonts/test.txt\r\nToo Many Layers on Line " +
+                      std::to_string(c.copies + 3) + ":\r\n\r\nCreateLayerFrom Extra L0;");
+    }
+}
+
 TEST_F(FontDescriptorTest, DefinesAndRectLists)
 {
     auto font = Make("CreateHorzSpanRectList R (10 20 0 16) (5 7);\nDefine Name 'value';\ndefine Size 9;\n"

@@ -87,6 +87,16 @@ TEST(TextLayoutTest, WordWrapTable)
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(widest, c.widest);
         EXPECT_EQ(Graphics::GetWordWrappedHeight(&g, c.width, c.text), c.height);
+
+        // Laid out without drawing: the same lines at the same baselines.
+        font.drawn.clear();
+        std::vector<Graphics::WrappedLine> laidOut;
+        EXPECT_EQ(g.WriteWordWrapped(Rect{0, 0, c.width, 0}, c.text, -1, -1, nullptr, &laidOut), c.height);
+        EXPECT_TRUE(font.drawn.empty());
+        std::vector<Drawn> lines;
+        for (const Graphics::WrappedLine& line : laidOut)
+            lines.push_back({0, line.y, c.text.substr(size_t(line.first), size_t(line.end - line.first))});
+        EXPECT_EQ(lines, c.lines);
     }
 }
 

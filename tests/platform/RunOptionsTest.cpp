@@ -125,6 +125,25 @@ TEST(RunOptions, ReadFromTheEnvironment)
     EXPECT_EQ(options.screenshotDir, "/tmp/shots");
     EXPECT_EQ(options.screenshotEvery, 0);
     EXPECT_EQ(options.inputFile, "script.txt");
-    setenv("SUNNY_EXIT_AFTER_TICKS", "-3", 1);
-    EXPECT_EQ(RunOptions::FromEnvironment().exitAfterTicks, -1);
+    std::string error;
+    RunOptions::FromEnvironment(&error);
+    EXPECT_EQ(error, "");
+}
+
+// A tick limit the run could never reach is refused with a message, never silently dropped.
+TEST(RunOptions, AnUnusableTickLimitIsRefused)
+{
+    for (const char* text : {"-5", "12345678901234567890", "2147483648", "10 ", "ten"})
+    {
+        SCOPED_TRACE(text);
+        setenv("SUNNY_EXIT_AFTER_TICKS", text, 1);
+        std::string error;
+        EXPECT_EQ(RunOptions::FromEnvironment(&error).exitAfterTicks, -1);
+        EXPECT_NE(error.find(std::string("\"") + text + "\""), std::string::npos) << error;
+    }
+    setenv("SUNNY_EXIT_AFTER_TICKS", "2147483647", 1);
+    std::string error;
+    EXPECT_EQ(RunOptions::FromEnvironment(&error).exitAfterTicks, 2147483647);
+    EXPECT_EQ(error, "");
+    unsetenv("SUNNY_EXIT_AFTER_TICKS");
 }

@@ -91,3 +91,48 @@ TEST(SettingsStore, AnUnreadableFileIsSetAsideNotOverwritten)
         EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable"), text);
     }
 }
+
+TEST(SettingsStore, AByteOrderMarkAtTheStartIsAccepted)
+{
+    const auto file = sunny::test::MakeTempDir("bom") / "settings.txt";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF[K]\r\nA=dword:0000002a\r\n";
+    SettingsStore store(file);
+    ASSERT_TRUE(store.Load());
+    SettingValue v;
+    ASSERT_TRUE(store.Get("K", "A", v));
+    EXPECT_EQ(v.integer, 42u);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".unreadable"));
+}
+
+TEST(SettingsStore, EachUnreadableFileIsKeptUnderItsOwnName)
+{
+    const auto dir = sunny::test::MakeTempDir("twice");
+    const auto file = dir / "settings.txt";
+    for (const char* text : {"first\n", "second\n"})
+    {
+        std::ofstream(file, std::ios::binary) << text;
+        SettingsStore store(file);
+        EXPECT_FALSE(store.Load());
+        EXPECT_TRUE(store.SetInteger("K", "A", 1));
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable"), "first\n");
+    EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable.2"), "second\n");
+}
+
+// When every name the unreadable file could be kept under is taken, it stays where it is, and
+// the start-up save must not replace it.
+TEST(SettingsStore, AnUnreadableFileThatCannotBeSetAsideIsNeverSavedOver)
+{
+    const auto dir = sunny::test::MakeTempDir("stuck");
+    const auto file = dir / "settings.txt";
+    std::ofstream(file, std::ios::binary) << "not settings\n";
+    std::ofstream(dir / "settings.txt.unreadable") << "taken";
+    for (int i = 2; i < 1000; ++i)
+        std::ofstream(dir / ("settings.txt.unreadable." + std::to_string(i))) << "taken";
+    SettingsStore store(file);
+    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.SetInteger("K", "A", 1));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadWholeFile(file), "not settings\n");
+    EXPECT_EQ(ReadWholeFile(dir / "settings.txt.unreadable"), "taken");
+}

@@ -1,5 +1,7 @@
 #include "framework/app/GameApp.h"
 
+#include "framework/core/AnimationStats.h"
+#include "framework/core/FileHelpers.h"
 #include "framework/core/NameIdTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -8,7 +10,9 @@
 #include "ui/Board.h"
 #include "ui/DistributorScreen.h"
 #include "ui/LogoScreen.h"
+#include "ui/Menu.h"
 #include "ui/NamedTables.h"
+#include "ui/OpenMenuList.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
 
@@ -16,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -228,4 +233,97 @@ TEST(GameAppStartup, AMissingSplashIsSkippedAndAClickAtTheTickLimitShowsTheNextS
         EXPECT_NE(dynamic_cast<ScreenWidget*>(game.Dialog()), nullptr);
     }
     NamedImages().Clear();
+}
+
+TEST_F(GameAppTest, FocusChangesTurnTheCurrentMenuOffAndOnAgain)
+{
+    OpenMenuList menus;
+    SetMenuHost(&menus);
+    {
+        Menu menu(nullptr, false, false);
+        menus.SetCurrentMenu(&menu);
+        ASSERT_TRUE(menu.current);
+        game->LostFocusHook();
+        EXPECT_FALSE(menu.current);
+        game->GotFocusHook();
+        EXPECT_TRUE(menu.current);
+        menus.SetCurrentMenu(nullptr);
+    }
+    SetMenuHost(nullptr);
+}
+
+TEST_F(GameAppTest, AnImageWithACelRectangleInTheAssetListGetsIt)
+{
+    const std::string file = std::string(SUNNY_TEST_FIXTURES) + "/graphics/images/tiny";
+    ImageAttributes palm; // as the demo's "palm": offset 0,0 and a 64 x 96 cel
+    palm.celWidth = 64;
+    palm.celHeight = 96;
+    ImageAttributes shifted;
+    shifted.offsetX = 3;
+    shifted.offsetY = -2;
+    const struct
+    {
+        ImageAttributes attributes;
+        bool set;
+    } cases[] = {{palm, true}, {shifted, true}, {ImageAttributes(), false}};
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Image> image = game->LoadAssetImage(file, c.attributes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->mOffsetSet != 0, c.set);
+        EXPECT_EQ(image->mOffsetX, float(c.attributes.offsetX));
+        EXPECT_EQ(image->mOffsetY, float(c.attributes.offsetY));
+        EXPECT_EQ(image->mFrameWidth, c.attributes.celWidth);
+        EXPECT_EQ(image->mFrameHeight, c.attributes.celHeight);
+    }
+}
+
+// A new data version is stored alone: the run that start-up marked as in progress stays marked,
+// so a crash of this first run after an install is still seen as one.
+TEST_F(GameAppTest, ANewDataVersionIsStoredWithoutTouchingTheOtherSettings)
+{
+    SetAppDataDir(std::filesystem::current_path().string() + "/");
+    game->LoadSettings();
+    int32_t inProgress = 0;
+    ASSERT_TRUE(game->RegistryReadInteger("InProgress", inProgress));
+    ASSERT_EQ(inProgress, 1);
+    game->StoreDataVersion(7);
+    EXPECT_EQ(sunny::test::ReadWholeFile("version.txt"), "7");
+    ASSERT_TRUE(game->RegistryReadInteger("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 1);
+}
+
+// The loading thread reads the demo content; what belongs to the main thread (the cursors, the
+// volumes) waits for the main loop's next pass, and every counted loading step is done.
+TEST_F(GameAppTest, TheLoadingThreadLeavesTheCursorsToTheMainThreadAndCompletesItsProgress)
+{
+    std::filesystem::current_path(sunny::test::BinaryDir() / "demo");
+    game->mMainThreadId = std::this_thread::get_id();
+    {
+        Assets assets(game.get(), true);
+        Fonts fonts(game->mFontFactory, true);
+        AnimationStats animations(true);
+        game->mLoadingStepsTotal = assets.GetCount() + fonts.GetCount() + animations.GetCount() + 1;
+    }
+    game->mLoadingThreadStarted = true;
+    std::thread loading([this] { game->LoadingThreadProc(); });
+    loading.join();
+    EXPECT_EQ(game->mLoadingStepsDone.load(), game->mLoadingStepsTotal.load());
+    for (Image* cursor : game->mCursorImages)
+        EXPECT_EQ(cursor, nullptr);
+    game->RunMainThreadTasks();
+    EXPECT_EQ(game->mCursorImages[0], FindNamedImage(L"custom_pointer"));
+    EXPECT_NE(game->mCursorImages[4], nullptr);
+    game.reset();
+}
+
+// An error met on another thread shows on the main thread, which also owns the loop's timing.
+TEST_F(GameAppTest, AnErrorOnAnotherThreadIsShownByTheMainThread)
+{
+    game->mMainThreadId = std::this_thread::get_id();
+    game->mTimeOwed = 50.0;
+    std::thread([this] { game->FatalErrorBox(L"Broken file"); }).join();
+    EXPECT_EQ(game->mTimeOwed, 50.0); // not shown yet: the box resets the time owed
+    game->RunMainThreadTasks();
+    EXPECT_EQ(game->mTimeOwed, 0.0);
 }

@@ -131,3 +131,20 @@ TEST_F(AppTest, LoadingProgress)
     app->mLoadingStepsDone = 9;
     EXPECT_DOUBLE_EQ(app->GetLoadingThreadProgress(), 1.0);
 }
+
+TEST_F(AppTest, AFrameHeldBackWhileLoadingIsShownOnceDrawingIsAllowed)
+{
+    // One change, drawn while the loading thread's pacing still holds the next present back:
+    // the frame must reach the screen when the pacing allows, not wait for the next change.
+    Widget still;
+    still.deleteWhenRemoved = 0;
+    app->mWidgetManager->AddWidget(&still);
+    app->mLoopState = 1;
+    app->mLoadingThreadStarted = true;
+    app->mLoadingThreadDone = false;
+    app->mNextDrawAllowed = clock.GetTickCount() + 100;
+    still.MarkDirty();
+    RunUntil([&] { return clock.GetTickCount() >= 500; });
+    EXPECT_EQ(app->presents, 1);
+    app->mWidgetManager->RemoveWidget(&still);
+}

@@ -48,13 +48,20 @@ TEST(CommandLine, SplitsNamesAndValues)
 TEST(CommandLine, OptionsTakeEffect)
 {
     TestApp app;
-    char program[] = "sunny-harbor";
-    char changeDir[] = "-changedir=/games/my harbor";
-    char* argv[] = {program, changeDir};
-    app.SetCommandLine(2, argv);
-    app.ReadCommandLine();
-    EXPECT_EQ(app.mStartDir, "/games/my harbor");
-    EXPECT_TRUE(app.mCmdLineParsed);
+    // One argument each, as the shell hands them over: with the blank unquoted (the shell took
+    // the quotes) or quoted in the argument itself.
+    for (std::string argument : {"-changedir=/games/my harbor", "-changedir=\"/games/my harbor\"",
+                                 "-changedir:\"/games/my harbor\""})
+    {
+        SCOPED_TRACE(argument);
+        char program[] = "sunny-harbor";
+        char* argv[] = {program, argument.data()};
+        app.mStartDir.clear();
+        app.SetCommandLine(2, argv);
+        app.ReadCommandLine();
+        EXPECT_EQ(app.mStartDir, "/games/my harbor");
+        EXPECT_TRUE(app.mCmdLineParsed);
+    }
 
     app.ApplyCommandOption("-screensaver", "");
     EXPECT_TRUE(app.mScreenSaver);
@@ -149,6 +156,22 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
     EXPECT_EQ(app->mMuteCount, 0);
     EXPECT_FALSE(app->mStretchFullscreen);
     EXPECT_FALSE(app->mLastShutdownWasGraceful);
+}
+
+TEST(Settings, WindowPositionsFromTheFileStayWithinScreenCoordinates)
+{
+    SetAppDataDir(sunny::test::MakeTempDir("appdata").string() + "/");
+    const std::pair<int32_t, int32_t> cases[] = {{INT32_MAX, 32767}, {INT32_MIN, -32768}, {-1, -1}, {300, 300}};
+    for (const auto& [stored, read] : cases)
+    {
+        SCOPED_TRACE(stored);
+        auto app = MakeSettingsApp();
+        app->SetRegInteger("PreferredX", stored);
+        app->SetRegInteger("PreferredY", stored);
+        app->LoadSettings();
+        EXPECT_EQ(app->mPreferredX, read);
+        EXPECT_EQ(app->mPreferredY, read);
+    }
 }
 
 TEST(Settings, VersionFileIsReadEvenWithoutARegistryKey)

@@ -122,6 +122,40 @@ TEST(PakInterface, MemberReadsSeeksAndLines)
     PakClose(f);
 }
 
+// The archive is cut short while the game has it open (an update or a full disk elsewhere):
+// reading a member that is gone comes up short, as at the end of a file, and nothing crashes.
+TEST(PakInterface, AnArchiveCutShortWhileOpenReadsShortInsteadOfCrashing)
+{
+    EnterTempDir("pak-shrunk");
+    const std::string big(20000, 'b');
+    WriteBytes("main.pak", ArchiveBytes({{"a.txt", "alpha\nbeta\n"}, {"big.bin", big}, {"c.txt", "gamma\n"}}));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile("main.pak"));
+    PakFile* first = PakOpen("a.txt", "rb");
+    PakFile* data = PakOpen("big.bin", "rb");
+    PakFile* last = PakOpen("c.txt", "rb");
+    ASSERT_TRUE(first != nullptr && data != nullptr && last != nullptr);
+    char start[100];
+    ASSERT_EQ(PakRead(start, 1, sizeof start, data), sizeof start);
+
+    // Only the first member and the first 5000 bytes of the second remain.
+    ASSERT_EQ(::truncate("main.pak", static_cast<off_t>(pak.FindRecord("big.bin")->mStartOffset + 5000)), 0);
+    std::vector<char> rest(big.size());
+    EXPECT_EQ(PakRead(rest.data(), 1, rest.size(), data), 4900u);
+    EXPECT_EQ(PakRead(rest.data(), 1, rest.size(), data), 0u);
+    char line[32];
+    EXPECT_EQ(PakGetc(last), -1);
+    EXPECT_EQ(PakGets(line, sizeof line, last), nullptr);
+    ASSERT_NE(PakGets(line, sizeof line, first), nullptr);
+    EXPECT_STREQ(line, "alpha\n");
+
+    ASSERT_EQ(::truncate("main.pak", 0), 0);
+    PakSeek(data, 0, SEEK_SET);
+    EXPECT_EQ(PakRead(rest.data(), 1, rest.size(), data), 0u);
+    for (PakFile* file : {first, data, last})
+        PakClose(file);
+}
+
 TEST(PakInterface, DamagedArchivesAreRejectedWholeAndFilesComeFromDisk)
 {
     const auto dir = EnterTempDir("pak-damaged");

@@ -384,6 +384,48 @@ TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
     EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), damaged);
     EXPECT_FALSE(LastDataError().empty());
 }
+// The recovered save lives only in the backup until the game saves again. A game that ends
+// without saving, then starts and saves twice, must still have it.
+TEST_F(ProfileManagerTest, TheRecoveredSaveSurvivesAnEndWithoutSavingAndTwoLaterSaves)
+{
+    {
+        ProfileManager manager(folder);
+        ProfileManager::NameFreeProfile(L"Ann");
+        ProfileManager::GetProfiles()[0].cash = 321;
+        ASSERT_TRUE(ProfileManager::Save());
+        ASSERT_TRUE(ProfileManager::Save());
+    }
+    WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state cash=\"1"));
+    ProfileManager::ClearProfiles();
+    {
+        ProfileManager recovered(folder); // damaged file set aside, the backup read; no save
+        ASSERT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+    }
+    ProfileManager::ClearProfiles();
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"Ann");
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 0);
+    ASSERT_TRUE(ProfileManager::Save());
+    ASSERT_TRUE(ProfileManager::Save());
+    ProfileManager::ClearProfiles();
+    ProfileManager reread(folder);
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+}
+
+// A missing file whose backup cannot be read either starts with free slots; the backup is copied
+// aside before the next saves replace it.
+TEST_F(ProfileManagerTest, AMissingFileWithAnUnreadableBackupKeepsTheBackupAside)
+{
+    const std::string damaged = FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=");
+    WriteBytes(fs::path(path) += ".bak", damaged);
+    ClearLastDataError();
+    ProfileManager manager(folder);
+    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"");
+    EXPECT_FALSE(LastDataError().empty());
+    EXPECT_EQ(ReadBytes(fs::path(path) += ".bak.damaged"), damaged);
+}
+
 TEST_F(ProfileManagerTest, AnUnreadFileThatCannotBeMovedAsideIsNeverSavedOver)
 {
     const std::string damaged =

@@ -109,18 +109,4 @@ TEST_F(ProfilesFileTest, AFailedWriteLeavesTheOldFileAndSaysWhy)
     EXPECT_FALSE(WriteFileKeepingBackup(folder / "missing" / "profiles.xml", "new", error));
     EXPECT_FALSE(error.empty());
 }
-
-TEST_F(ProfilesFileTest, SetAsideNeverOverwritesAnEarlierOne)
-{
-    const auto folder = sunny::test::MakeTempDir("aside");
-    const auto path = folder / "profiles.xml";
-    WriteBytes(path, "one");
-    EXPECT_EQ(SetFileAside(path, "damaged", true), folder / "profiles.xml.damaged");
-    EXPECT_EQ(ReadBytes(path), "one");
-    WriteBytes(path, "two");
-    EXPECT_EQ(SetFileAside(path, "damaged", false), folder / "profiles.xml.damaged.2");
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), "one");
-    EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged.2"), "two");
-}
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// In screensaver mode, what ends the screensaver: a key, a mouse button, the window losing the
+// activation, a close, or the mouse moved to a fourth new place (small jitter of the pointer does
+// not end it). In a preview (inside the settings dialog) input is swallowed instead. Each window
+// record passes this filter before the window handles it.
+#include "platform/InputRecord.h"
+
+#include <cstdint>
+
+class ScreenSaverFilter
+{
+  public:
+    enum class Verdict
+    {
+        Pass,  // handled as usual
+        Eat,   // dropped
+        Close, // handled as usual, then the window is closed
+    };
+
+    Verdict Filter(const platform::InputRecord& record, bool preview);
+
+  private:
+    Verdict CloseCheck(const platform::InputRecord& record);
+
+    bool mClosing = false;
+    bool mHaveLastPoint = false;
+    int32_t mLastX = 0, mLastY = 0;
+    int32_t mMoves = 0;
+};

@@ -1,0 +1,23 @@
+#include "game/resort/ItemStation.h"
+
+#include "game/resort/Merchant.h"
+#include "game/resort/PickUpItem.h"
+
+int ItemStation::HandleCustomCommand(const ConditionalElement&)
+{
+    item.name = GetAttributeOr(L"item", L"");
+    item.image = item.name;
+    item.heart = GetIntAttributeOr(L"heart", 0);
+    item.money = GetIntAttributeOr(L"money", 0);
+    item.activity = GetAttributeOr(L"activity", L"");
+    item.moneyCopy = item.money;
+    return 0;
+}
+
+std::unique_ptr<Action> ItemStation::MakeClickAction(StationSpot* spot, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    return std::make_unique<PickUpItem>(*merchant, x, y, spot, item);
+}

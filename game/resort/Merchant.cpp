@@ -1,0 +1,175 @@
+#include "game/resort/Merchant.h"
+
+#include "game/data/Profile.h"
+#include "game/resort/CarriedItem.h"
+#include "game/resort/PlayResort.h"
+#include "ui/NamedTables.h"
+#include "ui/WidgetManager.h"
+
+#include <algorithm>
+
+namespace
+{
+Merchant* gMerchant = nullptr;
+
+// The profile's bought levels of the merchant's upgrades.
+int BoughtLevel(int Profile::*field)
+{
+    const Profile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->*field : 0;
+}
+} // namespace
+
+Merchant* GetCurrentMerchant()
+{
+    return gMerchant;
+}
+
+Merchant::Merchant(const PersonDef& def)
+    : Person(def), dropOffsetX(GetIntegerConstant(L"drop_second_item_money_x_offset")),
+      dropOffsetY(GetIntegerConstant(L"drop_second_item_money_y_offset")),
+      dropDelay(GetIntegerConstant(L"drop_second_item_money_delay"))
+{
+    gMerchant = this;
+}
+
+Merchant::~Merchant()
+{
+    if (gMerchant == this)
+        gMerchant = nullptr;
+}
+
+void Merchant::AddedToManager(WidgetManager* m)
+{
+    Person::AddedToManager(m);
+    m->AddClickListener(this);
+}
+
+void Merchant::RemovedFromManager(WidgetManager* m)
+{
+    if (gMerchant == this)
+        gMerchant = nullptr;
+    m->RemoveClickListener(this);
+    Person::RemovedFromManager(m);
+}
+
+void Merchant::MouseDownBefore(int clickCount)
+{
+    if (clickCount < 0 && !rightClickDisabled)
+        ClearActions();
+}
+
+const PersonUpgradeDef* Merchant::Upgrade(const std::wstring& kind, int level) const
+{
+    const auto list = def.upgrades.find(kind);
+    if (list == def.upgrades.end() || list->second.empty() || level < 1)
+        return nullptr;
+    return &list->second[static_cast<std::size_t>(std::min<std::size_t>(level, list->second.size()) - 1)];
+}
+
+int Merchant::GetSpeedLevel()
+{
+    const auto list = def.upgrades.find(L"speed");
+    if (list == def.upgrades.end())
+        return 0;
+    return std::clamp(BoughtLevel(&Profile::merchantSpeedLevel), 0, static_cast<int>(list->second.size()));
+}
+
+float Merchant::GetSpeed()
+{
+    const PersonUpgradeDef* upgrade = Upgrade(L"speed", GetSpeedLevel());
+    return def.speed + (upgrade != nullptr ? upgrade->speedIncrease : 0.0f);
+}
+
+bool Merchant::HasBlueHeartUpgrade(const ItemDef& item)
+{
+    const PersonUpgradeDef* upgrade = Upgrade(L"blueheart", BoughtLevel(&Profile::merchantItemLevel));
+    return upgrade != nullptr && !item.preparedByVendor && upgrade->blueHeartIncrease > 0;
+}
+
+float Merchant::GetServiceBonus()
+{
+    const PersonUpgradeDef* upgrade = Upgrade(L"service", BoughtLevel(&Profile::merchantServiceLevel));
+    return upgrade != nullptr ? upgrade->valueIncrease : 0.0f;
+}
+
+std::wstring Merchant::GetCarryName()
+{
+    if (HandsFull())
+        return L"carry_double";
+    if (!HandsEmpty())
+        return L"carry_single";
+    return std::wstring();
+}
+
+void Merchant::PlaceInHand(CarriedItem* item, int centre)
+{
+    item->Move(static_cast<float>(centre - item->width / 2),
+               static_cast<float>(GetIntegerConstant(L"hand-y") - item->height));
+}
+
+bool Merchant::TakeItem(std::unique_ptr<CarriedItem> item)
+{
+    CarriedItem** hand = firstHand == nullptr ? &firstHand : secondHand == nullptr ? &secondHand : nullptr;
+    if (hand == nullptr)
+        return false;
+    *hand = item.release();
+    PlaceInHand(*hand, GetIntegerConstant(hand == &firstHand ? L"right-hand-center" : L"left-hand-center"));
+    AddWidget(*hand);
+    return true;
+}
+
+bool Merchant::HoldsItem(const std::wstring& name) const
+{
+    return (firstHand != nullptr && firstHand->item.name == name) ||
+           (secondHand != nullptr && secondHand->item.name == name);
+}
+
+ItemDef Merchant::GiveItem(const std::wstring& name)
+{
+    CarriedItem** hand = firstHand != nullptr && firstHand->item.name == name     ? &firstHand
+                         : secondHand != nullptr && secondHand->item.name == name ? &secondHand
+                                                                                  : nullptr;
+    if (hand == nullptr)
+        return ItemDef();
+    ItemDef item = (*hand)->item;
+    (*hand)->RemoveSelf();
+    *hand = nullptr;
+    if (hand == &firstHand && secondHand != nullptr)
+    {
+        firstHand = secondHand;
+        secondHand = nullptr;
+        PlaceInHand(firstHand, GetIntegerConstant(L"right-hand-center"));
+    }
+    if (item.heart != 2)
+        item.heart = HasBlueHeartUpgrade(item) ? 2 : 1;
+    return item;
+}
+
+void Merchant::DropItems()
+{
+    PlayResort* level = GetCurrentPlayResort();
+    const auto drop = [&](CarriedItem*& hand, int offsetX, int offsetY, int pause)
+    {
+        if (hand == nullptr)
+            return;
+        if (level != nullptr)
+            level->ShowCashBubble(-hand->item.moneyCopy, static_cast<int>(x) + offsetX, static_cast<int>(y) + offsetY,
+                                  pause);
+        hand->RemoveSelf();
+        hand = nullptr;
+    };
+    drop(firstHand, 0, 0, 0);
+    drop(secondHand, dropOffsetX, dropOffsetY, dropDelay);
+}
+
+void Merchant::PlayLevelEnd(bool victory)
+{
+    Person::PlayLevelEnd(victory);
+    for (CarriedItem** hand : {&firstHand, &secondHand})
+        if (*hand != nullptr)
+        {
+            (*hand)->RemoveSelf();
+            *hand = nullptr;
+        }
+}

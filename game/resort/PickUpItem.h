@@ -1,0 +1,17 @@
+#pragma once
+// Walks the merchant to a spot and puts the item into a free hand.
+#include "game/resort/Action.h"
+#include "game/resort/ItemDef.h"
+
+class Merchant;
+
+class PickUpItem : public Action
+{
+  public:
+    PickUpItem(Merchant& merchant, int x, int y, StationSpot* spot, const ItemDef& item);
+    bool Execute(float time) override;
+
+  private:
+    Merchant& merchant;
+    ItemDef item;
+};

@@ -1,0 +1,94 @@
+#include "game/resort/StationSpot.h"
+
+#include "framework/core/StringHelpers.h"
+#include "game/resort/Action.h"
+#include "game/resort/Person.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "ui/AnimationWidget.h"
+
+StationSpot::StationSpot(Station& station, const SpotDef& def)
+    : PassiveWidget(static_cast<float>(def.x), static_cast<float>(def.y), nullptr, false), station(station), def(def)
+{
+    if (HasWalkTarget())
+    {
+        mouseVisible = 1;
+        doFinger = 1;
+    }
+    // The level, not the widget manager, chooses the cursor.
+    hoverCursor = doFinger != 0;
+    doFinger = 0;
+}
+
+void StationSpot::Occupy(Customer* customer)
+{
+    occupant = customer;
+    station.OnCustomerPlaced(customer, this);
+}
+
+void StationSpot::Leave()
+{
+    Customer* old = occupant;
+    occupant = nullptr;
+    station.OnCustomerRemoved(old, this);
+}
+
+void StationSpot::ShowQueueNumber(int number, int actions)
+{
+    HideQueueNumber();
+    // The badge stays until the merchant's queue changes; the spot removes it then.
+    queueNumber = new AnimationWidget(def.queueAnimation.empty() ? L"queue_number" : def.queueAnimation, 0, 0, false);
+    queueNumber->SetVariable(L"x", FormatWideString(L"%f", static_cast<double>(def.clickOrderX + x)));
+    queueNumber->SetVariable(L"y", FormatWideString(L"%f", static_cast<double>(def.clickOrderY + y)));
+    queueNumber->SetVariableInt(L"d", def.clickOrderDepth);
+    queueNumber->SetVariableInt(L"queue-number", number);
+    queueNumber->SetVariableInt(L"queue-actions", actions);
+    if (Resort* resort = GetCurrentResort())
+        resort->Attach(queueNumber);
+    AddWidget(queueNumber);
+}
+
+void StationSpot::HideQueueNumber()
+{
+    if (queueNumber == nullptr)
+        return;
+    queueNumber->RemoveSelf();
+    queueNumber = nullptr;
+}
+
+bool StationSpot::IsPointVisible(float px, float py)
+{
+    if (disabled)
+        return false;
+    return px >= static_cast<float>(def.cX) && px < static_cast<float>(def.cX + def.cWidth) &&
+           py >= static_cast<float>(def.cY) && py < static_cast<float>(def.cY + def.cHeight);
+}
+
+void StationSpot::MouseEnter()
+{
+    PassiveWidget::MouseEnter();
+    if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
+        level->SetCursorIfFree(PlayResort::kCursorFinger);
+}
+
+void StationSpot::MouseLeave()
+{
+    PassiveWidget::MouseLeave();
+    if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
+        level->SetCursorIfFree(PlayResort::kCursorPointer);
+}
+
+void StationSpot::MouseDownClickCount(int mx, int my, int clickCount)
+{
+    PassiveWidget::MouseDownClickCount(mx, my, clickCount);
+    if (clickCount <= 0)
+        return;
+    if (mouseVisible && !disabled && HasWalkTarget())
+        if (std::unique_ptr<Action> action = station.MakeClickAction(this, def.walkToX, def.walkToY))
+        {
+            Person& person = action->GetPerson();
+            person.QueueAction(std::move(action), true);
+        }
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->SetCursor(PlayResort::kCursorPressed);
+}

@@ -1,0 +1,31 @@
+#include "game/resort/Trash.h"
+
+#include "game/resort/DiscardItems.h"
+#include "game/resort/Merchant.h"
+
+int Trash::HandleCustomCommand(const ConditionalElement&)
+{
+    discardTime = GetIntAttributeOr(L"discard-time", 0);
+    return 0;
+}
+
+std::unique_ptr<Action> Trash::MakeClickAction(StationSpot* spot, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    return std::make_unique<DiscardItems>(*merchant, x, y, *this, spot);
+}
+
+int Trash::Open()
+{
+    if (overlay != nullptr)
+        overlay->StartAnimation(L"open_trash");
+    return discardTime;
+}
+
+void Trash::Close()
+{
+    if (overlay != nullptr)
+        overlay->StartAnimation(L"close_trash");
+}

@@ -1,0 +1,137 @@
+#include "game/resort/CarriedItem.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Trash.h"
+#include "tests/game/resort/ResortFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+class MerchantTest : public sunny::test::ResortTest
+{
+  protected:
+    static constexpr int kPutDownSound = 43;
+
+    void SetUp() override
+    {
+        ResortTest::SetUp();
+        GetNamedSoundTable().Set(L"item_putdown", kPutDownSound);
+        level = new PlayResort();
+        manager->AddWidget(level);
+        merchant = level->merchant;
+    }
+    static ItemDef Item(const wchar_t* name, int money)
+    {
+        ItemDef item;
+        item.name = name;
+        item.money = item.moneyCopy = money;
+        return item;
+    }
+    void Hold(const wchar_t* name, int money) { merchant->TakeItem(std::make_unique<CarriedItem>(Item(name, money))); }
+    void Click(int x, int y, int clickCount = 1)
+    {
+        manager->MouseDown(x, y, clickCount);
+        manager->MouseUp(x, y, clickCount);
+    }
+    void RunQueue()
+    {
+        for (int frame = 0; frame < 2000 && merchant->ActionCount() > 0; ++frame)
+            Frame();
+    }
+    int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
+
+    PlayResort* level = nullptr;
+    Merchant* merchant = nullptr;
+};
+
+TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
+{
+    // The summers merchant: speed 2.5 with two speed upgrades of +0.5, one service upgrade of
+    // 0.25, one blue-heart upgrade.
+    struct Case
+    {
+        int speedLevel, serviceLevel, itemLevel;
+        float speed;
+        int effectiveSpeedLevel;
+        float serviceBonus;
+        bool blueHeart;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 2.5f, 0, 0.0f, false},
+        {1, 1, 1, 3.0f, 1, 0.25f, true},
+        {2, 0, 0, 3.0f, 2, 0.0f, false},
+        {9, 4, 3, 3.0f, 2, 0.25f, true}, // beyond the records: the last one
+        {-1, -1, -1, 2.5f, 0, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        profile->merchantSpeedLevel = c.speedLevel;
+        profile->merchantServiceLevel = c.serviceLevel;
+        profile->merchantItemLevel = c.itemLevel;
+        EXPECT_EQ(merchant->GetSpeed(), c.speed) << c.speedLevel;
+        EXPECT_EQ(merchant->GetSpeedLevel(), c.effectiveSpeedLevel) << c.speedLevel;
+        EXPECT_EQ(merchant->GetServiceBonus(), c.serviceBonus) << c.serviceLevel;
+        EXPECT_EQ(merchant->HasBlueHeartUpgrade(ItemDef()), c.blueHeart) << c.itemLevel;
+    }
+    ItemDef fromTheVendor;
+    fromTheVendor.preparedByVendor = true;
+    EXPECT_FALSE(merchant->HasBlueHeartUpgrade(fromTheVendor));
+}
+
+TEST_F(MerchantTest, GivingAwayTheRightHandItemMovesTheLeftOneOver)
+{
+    Hold(L"towel", 5);
+    Hold(L"lemonade", 7);
+    EXPECT_FALSE(merchant->TakeItem(std::make_unique<CarriedItem>(Item(L"third", 1))));
+    EXPECT_EQ(merchant->GiveItem(L"missing").name, L"");
+    const ItemDef given = merchant->GiveItem(L"towel");
+    EXPECT_EQ(given.name, L"towel");
+    EXPECT_EQ(given.heart, 1);
+    ASSERT_NE(merchant->FirstHand(), nullptr);
+    EXPECT_EQ(merchant->FirstHand()->item.name, L"lemonade");
+    EXPECT_EQ(merchant->SecondHand(), nullptr);
+    EXPECT_EQ(merchant->GetCarryName(), L"carry_single");
+    profile->merchantItemLevel = 1;
+    EXPECT_EQ(merchant->GiveItem(L"lemonade").heart, 2);
+    EXPECT_TRUE(merchant->HandsEmpty());
+}
+
+TEST_F(MerchantTest, TheTrashThrowsTheItemsAwayAtTheirPrice)
+{
+    Click(480, 610); // empty hands: the walk ends without a sound
+    RunQueue();
+    EXPECT_EQ(merchant->y, 600.0f);
+    EXPECT_EQ(Played(kPutDownSound), 0);
+
+    level->ShowCashBubble(20, 0, 0, 0);
+    Hold(L"towel", 5);
+    Hold(L"lemonade", 7);
+    Click(480, 610);
+    Frame(); // the path (it stands there already)
+    Frame(); // arrived
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(); // the lid stays open for the trash's discard time
+    EXPECT_FALSE(merchant->HandsEmpty());
+    Frame();
+    EXPECT_TRUE(merchant->HandsEmpty());
+    EXPECT_EQ(Played(kPutDownSound), 1);
+    EXPECT_EQ(level->cash, 8);
+}
+
+TEST_F(MerchantTest, ARightClickEmptiesTheQueueUnlessPaused)
+{
+    Click(300, 350);
+    Click(480, 610);
+    ASSERT_EQ(merchant->ActionCount(), 2u);
+    level->SetPaused(L"right-click", true);
+    Click(10, 10, -1);
+    EXPECT_EQ(merchant->ActionCount(), 2u);
+    level->SetPaused(L"right-click", false);
+    Click(10, 10, -1);
+    EXPECT_EQ(merchant->ActionCount(), 0u);
+}
+} // namespace
