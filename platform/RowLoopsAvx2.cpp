@@ -2,6 +2,7 @@
 // left at the end of a row go through the SSE2 loops.
 #include "platform/PixelOps.h"
 #include "platform/RowLoops.h"
+#include "platform/ShaderPrograms.h"
 #include "platform/TextureSampling.h"
 
 #if defined(__x86_64__)
@@ -106,6 +107,78 @@ SUNNY_AVX2 inline __m256i Bilinear4(const BilinearTap& p0, const BilinearTap& p1
         _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh)), half);
     return _mm256_packs_epi32(_mm256_srli_epi32(even, 16), _mm256_srli_epi32(odd, 16));
 }
+
+// Multiply and overlay of four pixels in 16-bit lanes (two per 128-bit half): the SSE2 loop's
+// arithmetic, lane for lane.
+template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerComposite4(__m256i s16, __m256i b16)
+{
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    const __m256i sa = SpreadAlpha(s16), ba = SpreadAlpha(b16);
+    const __m256i cs = _mm256_min_epi16(s16, sa), cb = _mm256_min_epi16(b16, ba);
+    const __m256i weights = _mm256_sub_epi16(ff, ba), weightsB = _mm256_sub_epi16(ff, sa);
+    __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(s16, b16), _mm256_unpacklo_epi16(weights, weightsB));
+    __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(s16, b16), _mm256_unpackhi_epi16(weights, weightsB));
+    if (Overlay)
+    {
+        // 2 cs cb where 2 cb <= ab, else as ab - 2 (as - cs) (ab - cb).
+        const __m256i light = _mm256_cmpgt_epi16(_mm256_add_epi16(cb, cb), ba);
+        const __m256i rest = _mm256_sub_epi16(ba, cb);
+        const __m256i minus2Rest = _mm256_sub_epi16(zero, _mm256_add_epi16(rest, rest));
+        const __m256i asMinusCs = _mm256_sub_epi16(sa, cs);
+        const __m256i darkLo =
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(cs, cs), _mm256_unpacklo_epi16(cb, cb));
+        const __m256i darkHi =
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(cs, cs), _mm256_unpackhi_epi16(cb, cb));
+        const __m256i lightLo =
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(sa, asMinusCs), _mm256_unpacklo_epi16(ba, minus2Rest));
+        const __m256i lightHi =
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(sa, asMinusCs), _mm256_unpackhi_epi16(ba, minus2Rest));
+        const __m256i maskLo = _mm256_unpacklo_epi16(light, light),
+                      maskHi = _mm256_unpackhi_epi16(light, light);
+        lo = _mm256_add_epi32(
+            lo, _mm256_or_si256(_mm256_and_si256(maskLo, lightLo), _mm256_andnot_si256(maskLo, darkLo)));
+        hi = _mm256_add_epi32(
+            hi, _mm256_or_si256(_mm256_and_si256(maskHi, lightHi), _mm256_andnot_si256(maskHi, darkHi)));
+    }
+    else
+    {
+        lo = _mm256_add_epi32(
+            lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(cs, zero), _mm256_unpacklo_epi16(cb, zero)));
+        hi = _mm256_add_epi32(
+            hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(cs, zero), _mm256_unpackhi_epi16(cb, zero)));
+    }
+    const __m256i half = _mm256_set1_epi32(127);
+    const __m256 d255 = _mm256_set1_ps(255.0f);
+    const __m256i qLo =
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(lo, half)), d255));
+    const __m256i qHi =
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(hi, half)), d255));
+    __m256i out = _mm256_packs_epi32(qLo, qHi); // above 255 saturates when packed to bytes
+    const __m256i alpha = _mm256_add_epi16(sa, Div255(_mm256_mullo_epi16(ba, _mm256_sub_epi16(ff, sa))));
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    out = _mm256_or_si256(_mm256_and_si256(alphaLanes, alpha), _mm256_andnot_si256(alphaLanes, out));
+    const __m256i noSource = _mm256_cmpeq_epi16(sa, zero);
+    return _mm256_or_si256(_mm256_and_si256(noSource, b16), _mm256_andnot_si256(noSource, out));
+}
+
+template <bool Overlay>
+SUNNY_AVX2 int32_t IntegerCompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                                       int32_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
+        const __m256i lo =
+            IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
+        const __m256i hi =
+            IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
 } // namespace
 
 SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
@@ -208,6 +281,17 @@ SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
     }
     if (i < n)
         sse2::MultiplyRow(px + i, by + i, n - i);
+}
+SUNNY_AVX2 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                             const uint32_t* backdrop, int32_t n)
+{
+    int32_t i = 0;
+    if (blend == CompositeBlend::Multiply)
+        i = IntegerCompositeRun<false>(out, source, backdrop, n);
+    else if (blend == CompositeBlend::Overlay)
+        i = IntegerCompositeRun<true>(out, source, backdrop, n);
+    if (i < n)
+        sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
 }
 } // namespace platform::avx2
 #endif

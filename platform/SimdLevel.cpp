@@ -24,7 +24,7 @@ constexpr RowLoops kSse2Loops{sse2::OverRow,     sse2::OverRowModulated, sse2::O
                               sse2::CompositeRow};
 constexpr RowLoops kAvx2Loops{avx2::OverRow,     avx2::OverRowModulated, avx2::OverRowSolid,
                               avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun,
-                              sse2::CompositeRow}; // the composites have no wider loop
+                              avx2::CompositeRow};
 #endif
 
 SimdLevel Detect()
