@@ -179,6 +179,70 @@ SUNNY_AVX2 int32_t IntegerCompositeRun(uint32_t* out, const uint32_t* source, co
     }
     return i;
 }
+
+// A float per 128-bit half: a in the low half, b in the high half.
+SUNNY_AVX2 inline __m256 Halves(float a, float b)
+{
+    return _mm256_set_m128(_mm_set1_ps(b), _mm_set1_ps(a));
+}
+
+SUNNY_AVX2 inline __m256 Select(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+// Softlight of two pixels, one per 128-bit half, the channels in float lanes: the SSE2 loop's
+// operations in the same order, so every lane rounds as the scalar code does.
+SUNNY_AVX2 inline void SoftLight2(const uint32_t* source, const uint32_t* backdrop, uint32_t* out)
+{
+    const uint32_t sa0 = source[0] >> 24, sa1 = source[1] >> 24, ba0 = backdrop[0] >> 24,
+                   ba1 = backdrop[1] >> 24;
+    const float as0 = static_cast<float>(sa0) / 255.0f, as1 = static_cast<float>(sa1) / 255.0f;
+    const float ab0 = static_cast<float>(ba0) / 255.0f, ab1 = static_cast<float>(ba1) / 255.0f;
+    const __m256 one = _mm256_set1_ps(1.0f), as = Halves(as0, as1), ab = Halves(ab0, ab1);
+    const __m256 sc =
+        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source))));
+    const __m256 bc =
+        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(backdrop))));
+    const __m256 cs =
+        _mm256_min_ps(_mm256_div_ps(sc, Halves(static_cast<float>(sa0), static_cast<float>(sa1))), one);
+    // No backdrop alpha: cb is 0 (the division's lanes there are dropped).
+    const __m256 hasBackdrop = _mm256_castsi256_ps(
+        _mm256_set_m128i(_mm_set1_epi32(ba1 != 0 ? -1 : 0), _mm_set1_epi32(ba0 != 0 ? -1 : 0)));
+    const __m256 cb = _mm256_and_ps(
+        hasBackdrop,
+        _mm256_min_ps(_mm256_div_ps(bc, Halves(static_cast<float>(ba0), static_cast<float>(ba1))), one));
+    const __m256 twoCs = _mm256_mul_ps(_mm256_set1_ps(2.0f), cs);
+    const __m256 dark = _mm256_sub_ps(
+        cb, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, twoCs), cb), _mm256_sub_ps(one, cb)));
+    const __m256 poly = _mm256_mul_ps(
+        _mm256_add_ps(
+            _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(16.0f), cb), _mm256_set1_ps(12.0f)), cb),
+            _mm256_set1_ps(4.0f)),
+        cb);
+    const __m256 d = Select(_mm256_cmp_ps(cb, _mm256_set1_ps(0.25f), _CMP_LE_OQ), poly, _mm256_sqrt_ps(cb));
+    const __m256 light = _mm256_add_ps(cb, _mm256_mul_ps(_mm256_sub_ps(twoCs, one), _mm256_sub_ps(d, cb)));
+    const __m256 blend = Select(_mm256_cmp_ps(cs, _mm256_set1_ps(0.5f), _CMP_LE_OQ), dark, light);
+    const __m256 v = _mm256_add_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, ab), sc), _mm256_mul_ps(_mm256_sub_ps(one, as), bc)),
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(as, ab), _mm256_set1_ps(255.0f)), blend));
+    const float alpha0 = static_cast<float>(sa0) + static_cast<float>(ba0) * (1.0f - as0);
+    const float alpha1 = static_cast<float>(sa1) + static_cast<float>(ba1) * (1.0f - as1);
+    // Each half (alpha, blue, green, red), rounded as lround and clamped to bytes.
+    const __m256 lanes =
+        _mm256_blend_ps(_mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 0)), Halves(alpha0, alpha1), 0x11);
+    const __m256i whole = _mm256_cvttps_epi32(lanes);
+    const __m256 rest = _mm256_sub_ps(lanes, _mm256_cvtepi32_ps(whole));
+    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
+    const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
+    const __m256i r = _mm256_add_epi32(_mm256_sub_epi32(whole, up), down);
+    const __m256i words = _mm256_packs_epi32(r, r);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const uint32_t p0 = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 0));
+    const uint32_t p1 = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
+    out[0] = sa0 == 0 ? backdrop[0] : (p0 >> 8) | (p0 << 24);
+    out[1] = sa1 == 0 ? backdrop[1] : (p1 >> 8) | (p1 << 24);
+}
 } // namespace
 
 SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
@@ -290,6 +354,15 @@ SUNNY_AVX2 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t
         i = IntegerCompositeRun<false>(out, source, backdrop, n);
     else if (blend == CompositeBlend::Overlay)
         i = IntegerCompositeRun<true>(out, source, backdrop, n);
+    else
+        for (; i + 2 <= n; i += 2)
+        {
+            // Both pixels are read before either is written: out may be source.
+            uint32_t pair[2];
+            SoftLight2(source + i, backdrop + i, pair);
+            out[i] = pair[0];
+            out[i + 1] = pair[1];
+        }
     if (i < n)
         sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
 }
