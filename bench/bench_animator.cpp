@@ -26,8 +26,8 @@ struct BenchWidget : ScriptWidget
     int GetScriptWidgetId() const override { return id; }
     bool IsStillAnimating() const override { return curve != nullptr; }
     void RemoveSelf() override {}
-    void AddRemovalWatcher(AnimatorDispatch*) override {}
-    void RemoveRemovalWatcher(AnimatorDispatch*) override {}
+    void AddRemovalWatcher(RemovalWatcher*) override {}
+    void RemoveRemovalWatcher(RemovalWatcher*) override {}
     void Update(float t)
     {
         if (!curve)

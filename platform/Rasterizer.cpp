@@ -47,6 +47,12 @@ void WritePixel(const RasterState& st, uint32_t* dst, uint32_t src)
 }
 } // namespace
 
+RasterPathCounts& GetRasterPathCounts()
+{
+    thread_local RasterPathCounts counts;
+    return counts;
+}
+
 uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1)
 {
     uint32_t c = color;
@@ -179,6 +185,8 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     // One span of shaded pixels and one of mask samples, kept between calls (each thread draws
     // with its own device).
     thread_local std::vector<uint32_t> span, maskSpan;
+    if (fastSpan)
+        ++GetRasterPathCounts().steppedSpans;
 
     for (int64_t Y = minY; Y <= maxY; ++Y)
     {
@@ -343,6 +351,7 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     if (st.texture[0] == nullptr)
     {
+        ++GetRasterPathCounts().solidFill;
         for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch)
         {
             if (!st.blend.enable)
@@ -365,6 +374,10 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         DrawQuadGeneric(st, v);
         return;
     }
+    if (st.blend.enable)
+        ++GetRasterPathCounts().unscaledBlit;
+    else
+        ++GetRasterPathCounts().opaqueCopy;
     thread_local std::vector<uint32_t> span;
     if (mask != nullptr)
         span.resize(static_cast<size_t>(n));

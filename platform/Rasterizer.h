@@ -65,4 +65,16 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4]);
 // Same as DrawQuad but never takes a fast path: the reference the fast paths are tested against.
 void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4]);
 void DrawLine(const RasterState& st, const RasterVertex& a, const RasterVertex& b);
+
+// How often each fast path was taken on this thread (each thread draws with its own device): a
+// quad filled with one colour, a quad copied opaque, a quad blitted unscaled with blending, a
+// triangle whose texels were stepped along its spans.
+struct RasterPathCounts
+{
+    uint64_t solidFill = 0;
+    uint64_t opaqueCopy = 0;
+    uint64_t unscaledBlit = 0;
+    uint64_t steppedSpans = 0;
+};
+RasterPathCounts& GetRasterPathCounts();
 } // namespace platform

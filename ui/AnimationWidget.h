@@ -87,9 +87,9 @@ class Animation : public DynamicWidget, public Animator
     void AnalyzeButton(const TargetRecord& button);
     void AnalyzeImage();
     void AnalyzeFont();
-    void GetPoint(DynamicWidget& w);
-    void Pick(DynamicWidget& w);
-    void Merge(DynamicWidget& w);
+    void GetPoint(Widget& w);
+    void Pick(Widget& w);
+    void Merge(Widget& w);
 };
 
 class AnimationWidget : public Animation

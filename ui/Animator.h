@@ -54,7 +54,7 @@ struct TargetRecord
 
 // The Animator's listener part: removal notices of watched widgets, clicks while the Animator
 // captures them, and the events of the buttons its script made.
-class AnimatorDispatch : public ClickListener, public ButtonListener
+class AnimatorDispatch : public ClickListener, public ButtonListener, public RemovalWatcher
 {
   public:
     explicit AnimatorDispatch(Animator* animator) : animator(animator) {}
@@ -63,7 +63,7 @@ class AnimatorDispatch : public ClickListener, public ButtonListener
     AnimatorDispatch& operator=(const AnimatorDispatch&) = delete;
 
     // A watched widget was removed.
-    void OnRemoval(int widgetId);
+    void OnRemoval(int widgetId) override;
     // The widget manager's notices around its mouse-down handling.
     void MouseDownBefore(int clickCount) override;
     void MouseDownAfter(int clickCount) override;
@@ -80,7 +80,7 @@ class AnimatorDispatch : public ClickListener, public ButtonListener
     void Watch(ScriptWidget* widget);
     void Unwatch(ScriptWidget* widget);
     // The widget is going away on its own: forget it without calling it.
-    void Forget(ScriptWidget* widget) { watched.erase(widget); }
+    void Forget(ScriptWidget* widget) override { watched.erase(widget); }
 
     bool clickArmed = false;
 

@@ -5,13 +5,16 @@
 
 #include <cstdint>
 
-// The play-time record the game keeps in its progress record; 6000 ticks make one minute.
+// The play-time record the game keeps in its progress record; 6000 ticks make one minute. The
+// board counts hours, minutes and ticks; the first field is the game's own (not used here).
 struct PlayTime
 {
-    int32_t reserved = 0;
+    bool started = false;
     int32_t hours = 0;
     int32_t minutes = 0;
     int32_t ticks = 0; // updates within the current minute
+
+    bool operator==(const PlayTime&) const = default;
 };
 
 class Board : public Widget

@@ -9,18 +9,6 @@
 #include "ui/WidgetHost.h"
 #include "ui/WidgetManager.h"
 
-namespace
-{
-// The alpha a pixel needs above it to count as part of the button; 256 until read.
-int OpacityThreshold()
-{
-    static int threshold = 256;
-    if (threshold == 256)
-        threshold = GetIntegerConstant(L"opacity_threshold");
-    return threshold;
-}
-} // namespace
-
 ButtonWidget::ButtonWidget(ButtonListener* owner)
     : buttonListener(owner), fadeOutStep(GetRealConstant(L"button_fade_out")),
       fadeInStep(GetRealConstant(L"button_fade_in")), overSound(FindNamedSoundId(L"Highlight")),
@@ -242,7 +230,7 @@ bool ButtonWidget::IsPointVisible(float px, float py)
     if (!bits)
         return true;
     uint32_t pixel = bits[static_cast<size_t>(image->mWidth) * iy + ix];
-    return static_cast<int>(pixel >> 24) > OpacityThreshold();
+    return static_cast<int>(pixel >> 24) > GetOpacityThreshold();
 }
 
 int ButtonWidget::LabelWrapWidth() const

@@ -5,7 +5,7 @@
 #include "ui/ScriptAudio.h"
 
 ConfirmMenu::ConfirmMenu(const std::wstring& title, const std::wstring& text, const std::wstring& okKey,
-                         const std::wstring& cancelKey, Widget* fadeWith)
+                         const std::wstring& cancelKey, DynamicWidget* fadeWith)
     : DialogMenu(fadeWith)
 {
     SetVariable(L"title", title);
@@ -28,7 +28,7 @@ void ConfirmMenu::HandleAction(const std::wstring& action, const std::wstring& p
         DialogMenu::HandleAction(action, parameter, object);
 }
 
-ConfirmMainMenu::ConfirmMainMenu(Widget* fadeWith, const std::wstring& key)
+ConfirmMainMenu::ConfirmMainMenu(DynamicWidget* fadeWith, const std::wstring& key)
     : ConfirmMenu(GetLocalizedText(key + L"_title"), GetLocalizedText(key + L"_text"), key + L"_confirm",
                   key + L"_cancel", fadeWith)
 {

@@ -8,7 +8,7 @@ class ConfirmMenu : public DialogMenu
 {
   public:
     ConfirmMenu(const std::wstring& title, const std::wstring& text, const std::wstring& okKey,
-                const std::wstring& cancelKey, Widget* fadeWidget);
+                const std::wstring& cancelKey, DynamicWidget* fadeWidget);
 
     // Just closes the box.
     virtual void Confirm();
@@ -20,7 +20,7 @@ class ConfirmMainMenu : public ConfirmMenu
   public:
     // The texts are the localised key + "_title" and key + "_text"; the buttons are labelled by
     // the keys key + "_confirm" and key + "_cancel".
-    ConfirmMainMenu(Widget* fadeWidget, const std::wstring& key);
+    ConfirmMainMenu(DynamicWidget* fadeWidget, const std::wstring& key);
 
     // Stops the looping sounds, removes every open menu (this one included), and has the board
     // show the main menu.

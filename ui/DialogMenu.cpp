@@ -24,19 +24,41 @@ float FadeSpeed()
 }
 } // namespace
 
-DialogMenu::DialogMenu(Widget* fadeWith) : PopupMenu(FindNamedImage(L"Dialog")), fadeWidget(fadeWith)
+DialogMenu::DialogMenu(DynamicWidget* fadeWith) : PopupMenu(FindNamedImage(L"Dialog")), fadeWidget(fadeWith)
 {
     if (fadeWidget != nullptr)
     {
         popupAnimations = false;
         fadeState = kShown;
+        fadeWidget->AddRemovalWatcher(&fadeWidgetWatch);
     }
+}
+
+DialogMenu::~DialogMenu()
+{
+    if (fadeWidget != nullptr)
+        fadeWidget->RemoveRemovalWatcher(&fadeWidgetWatch);
+}
+
+void DialogMenu::FadeWidgetWatch::OnRemoval(int)
+{
+    // The watcher list calls Forget first, which has let go of the screen.
+}
+
+void DialogMenu::FadeWidgetWatch::Forget(ScriptWidget*)
+{
+    // The screen leaves the tree or is being deleted: it stops being hidden by the dialog (it
+    // draws itself wherever it is shown next) and the dialog no longer refers to it.
+    if (dialog.fadeWidget != nullptr && dialog.fadeSnapshot != nullptr)
+        dialog.fadeWidget->removeFlags &= ~WIDGETFLAGS_DRAW;
+    dialog.fadeWidget = nullptr;
 }
 
 void DialogMenu::AddedToManager(WidgetManager* m)
 {
     PopupMenu::AddedToManager(m);
-    if (fadeState == kNoFade || fadeSnapshot != nullptr || manager == nullptr || removalPending)
+    if (fadeState == kNoFade || fadeWidget == nullptr || fadeSnapshot != nullptr || manager == nullptr ||
+        removalPending)
         return;
     // No input until the fade has ended.
     removeFlags |= WIDGETFLAGS_MOUSE;

@@ -3,9 +3,10 @@
 // opens over (the fade widget), it cross-fades with that screen instead of popping: pictures of
 // both fade into each other at the speed of the constant "dialog_fade_speed"; while the dialog
 // is shown it replaces the screen behind, which stops drawing itself until the dialog leaves.
-// The fade widget must stay in memory while the dialog is in the tree (a close-all removes both
-// in one pass, and their deletion is deferred).
+// The dialog watches the screen behind: when that screen leaves the tree (or is deleted) first,
+// the dialog forgets it and fades out over its picture alone.
 #include "ui/PopupMenu.h"
+#include "ui/ScriptInterfaces.h"
 
 #include <cstdint>
 
@@ -22,7 +23,8 @@ class DialogMenu : public PopupMenu
         kFadingOut = 3,
     };
 
-    explicit DialogMenu(Widget* fadeWidget);
+    explicit DialogMenu(DynamicWidget* fadeWidget);
+    ~DialogMenu() override;
 
     void Update() override;
     void AddedToManager(WidgetManager* m) override;
@@ -33,11 +35,24 @@ class DialogMenu : public PopupMenu
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
 
     int32_t fadeState = kNoFade;
-    Widget* fadeWidget = nullptr;
+    DynamicWidget* fadeWidget = nullptr;
     DynamicWidget* fadeSnapshot = nullptr;
     DynamicWidget* dialogSnapshot = nullptr;
 
   private:
     // The screen behind draws itself again.
     void ShowFadeWidget();
+
+    // Hears of the screen behind leaving the tree or going away.
+    class FadeWidgetWatch : public RemovalWatcher
+    {
+      public:
+        explicit FadeWidgetWatch(DialogMenu& dialog) : dialog(dialog) {}
+        void OnRemoval(int widgetId) override;
+        void Forget(ScriptWidget* widget) override;
+
+      private:
+        DialogMenu& dialog;
+    };
+    FadeWidgetWatch fadeWidgetWatch{*this};
 };

@@ -5,6 +5,7 @@
 #include "graphics/Image.h"
 #include "graphics/ShaderProgram.h"
 #include "ui/Animator.h"
+#include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
 #include "ui/WidgetManager.h"
 
@@ -18,7 +19,6 @@ constexpr float kPi = 3.14159265358979f;
 // the time left beyond is dropped, so that a tiny interval or a huge start time cannot keep the
 // update from ending.
 constexpr int kMaxCycleStepsPerUpdate = 256;
-int opacityThreshold = 0;
 
 int CelsOf(const Image* image)
 {
@@ -77,11 +77,6 @@ DynamicWidget::~DynamicWidget()
     StopOscillations(false);
     StopClamps(false);
     removalWatchers.ForgetAll(this);
-}
-
-void DynamicWidget::SetOpacityThreshold(int threshold)
-{
-    opacityThreshold = threshold;
 }
 
 int DynamicWidget::CelCount() const
@@ -582,7 +577,7 @@ bool DynamicWidget::IsPointVisible(float px, float py)
     if (ix >= image->mWidth || iy >= image->mHeight)
         return false;
     const uint32_t pixel = image->mBits[static_cast<std::size_t>(iy) * image->mWidth + ix];
-    return static_cast<int>(pixel >> 24) > opacityThreshold;
+    return static_cast<int>(pixel >> 24) > GetOpacityThreshold();
 }
 
 // --- drawing ---

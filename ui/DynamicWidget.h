@@ -70,8 +70,8 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     bool IsStillAnimating() const override;
     void RemoveSelf() override { Widget::RemoveSelf(); }
     void StopEffects() override;
-    void AddRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Add(watcher); }
-    void RemoveRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Remove(watcher); }
+    void AddRemovalWatcher(RemovalWatcher* watcher) override { removalWatchers.Add(watcher); }
+    void RemoveRemovalWatcher(RemovalWatcher* watcher) override { removalWatchers.Remove(watcher); }
 
     // --- image and frames ---
     void SetImage(Image* newImage);
@@ -141,8 +141,6 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     FPoint GetBobOffset() const;
     // The absolute clip moved into local coordinates, intersected with the local one.
     FRect GetEffectiveClip() const;
-    // The threshold the pixel hit test compares alpha with.
-    static void SetOpacityThreshold(int threshold);
 
     // --- fields ---
     float z = 0, angle = 0;

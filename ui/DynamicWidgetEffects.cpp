@@ -294,6 +294,8 @@ void DynamicWidget::MoveTo(float tx, float ty, float tz, float dx, float dy, flo
             // Slower for short moves, but never at a standstill: the speed stays at least 1.
             if (speed < 0)
                 speed = std::max(1.0f, 1.8f * std::log(std::max(distance, 1.0f)) - 0.1f);
+            // The offsets are not part of a move to a target; a move by offsets alone goes their
+            // length at the speed (counting nothing would make every relative move a jump).
             const float length = distance > 0 ? distance : std::sqrt(dx * dx + dy * dy + dz * dz);
             auto tween = std::make_unique<AnimPropertyRecord>(this, std::make_unique<Linear>(),
                                                               length / speed, ez != z);

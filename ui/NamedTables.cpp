@@ -1,5 +1,7 @@
 #include "ui/NamedTables.h"
 
+#include <atomic>
+
 #include "framework/core/NameIdTable.h"
 #include "ui/WidgetHost.h"
 
@@ -66,6 +68,15 @@ Font* FindNamedFont(const std::wstring& name)
 int GetIntegerConstant(const std::wstring& name)
 {
     return IntegerConstants().FindOr(name, 0);
+}
+
+int GetOpacityThreshold()
+{
+    // 256 (no alpha is above it) until read.
+    static std::atomic<int> threshold{256};
+    if (threshold.load() == 256)
+        threshold = GetIntegerConstant(L"opacity_threshold");
+    return threshold.load();
 }
 
 float GetRealConstant(const std::wstring& name)

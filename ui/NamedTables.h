@@ -75,6 +75,9 @@ int FindNamedVoiceId(const std::wstring& name);
 int FindNamedMusicId(const std::wstring& name);
 Font* FindNamedFont(const std::wstring& name);
 int GetIntegerConstant(const std::wstring& name);
+// The alpha a pixel needs above it to count as part of a button or a widget in the pixel hit
+// tests: the integer constant "opacity_threshold", looked up once and kept.
+int GetOpacityThreshold();
 float GetRealConstant(const std::wstring& name);
 std::wstring GetLocalizedText(const std::wstring& key);
 // The published integer of that name, or 0.

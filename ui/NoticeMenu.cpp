@@ -2,7 +2,7 @@
 
 #include "ui/NamedTables.h"
 
-NoticeMenu::NoticeMenu(const std::wstring& key, Widget* fadeWith, const std::wstring& font)
+NoticeMenu::NoticeMenu(const std::wstring& key, DynamicWidget* fadeWith, const std::wstring& font)
     : DialogMenu(fadeWith)
 {
     SetVariable(L"title", GetLocalizedText(key + L"_title"));

@@ -7,5 +7,5 @@
 class NoticeMenu : public DialogMenu
 {
   public:
-    NoticeMenu(const std::wstring& key, Widget* fadeWidget, const std::wstring& font);
+    NoticeMenu(const std::wstring& key, DynamicWidget* fadeWidget, const std::wstring& font);
 };

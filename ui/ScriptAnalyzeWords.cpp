@@ -184,7 +184,7 @@ void Animation::AnalyzeFont()
     read.Int(L"ascent", font != nullptr ? font->GetAscent() : 0);
 }
 
-void Animation::GetPoint(DynamicWidget& w)
+void Animation::GetPoint(Widget& w)
 {
     int px = 0, py = 0;
     const bool found = FindHitPoint(w, GetIntAttributeOr(L"tries", kDefaultTries), px, py);
@@ -197,7 +197,7 @@ void Animation::GetPoint(DynamicWidget& w)
         SetVariableInt(GetAttribute(L"found"), found ? 1 : 0);
 }
 
-void Animation::Pick(DynamicWidget& w)
+void Animation::Pick(Widget& w)
 {
     auto* target = dynamic_cast<Widget*>(GetWidgetAttribute(L"target"));
     if (target == nullptr)
@@ -218,7 +218,7 @@ void Animation::Pick(DynamicWidget& w)
     }
 }
 
-void Animation::Merge(DynamicWidget& w)
+void Animation::Merge(Widget& w)
 {
     auto* into = dynamic_cast<DynamicWidget*>(GetWidgetAttribute(L"with"));
     if (into == nullptr || into == &w || manager == nullptr)

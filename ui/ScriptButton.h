@@ -16,8 +16,8 @@ class ScriptButton : public ButtonWidget, public ScriptWidget
     int GetScriptWidgetId() const override { return id; }
     bool IsStillAnimating() const override { return false; }
     void RemoveSelf() override { Widget::RemoveSelf(); }
-    void AddRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Add(watcher); }
-    void RemoveRemovalWatcher(AnimatorDispatch* watcher) override { removalWatchers.Remove(watcher); }
+    void AddRemovalWatcher(RemovalWatcher* watcher) override { removalWatchers.Add(watcher); }
+    void RemoveRemovalWatcher(RemovalWatcher* watcher) override { removalWatchers.Remove(watcher); }
     void RemovedFromContainer(WidgetContainer* c) override
     {
         removalWatchers.NotifyRemoval(this);

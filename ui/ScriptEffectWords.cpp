@@ -440,6 +440,8 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
                  GetAttributeFloat(L"speed"));
     else if (word == L"bob")
     {
+        // Without "index" the first bob is replaced (a script repeating "bob" keeps one), as
+        // "fade-in-out" does with the first pulse.
         float bx = GetAttributeFloat(L"width"), by = GetAttributeFloat(L"height");
         if (HasAttribute(L"amplitude"))
         {
@@ -450,7 +452,7 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
         const bool hasTimer = HasAttribute(L"timer");
         const int mode = hasTimer ? 2 : GetAttributeBool(L"rand", false) ? 1 : 0;
         w.Bob(bx, by, static_cast<float>(GetAttributeInt(L"speed")), mode, GetAttributeFloat(L"timer"),
-              GetAttributeBool(L"same-pos", false), GetIntAttributeOr(L"index", -1));
+              GetAttributeBool(L"same-pos", false), GetAttributeInt(L"index"));
     }
     else if (word == L"sway")
         w.Sway(GetAttributeFloat(L"width"), GetAttributeFloat(L"height"), GetAttributeFloat(L"speed"),
@@ -493,7 +495,7 @@ Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget
         const std::wstring start = GetAttribute(L"start");
         const int mode = start == L"top" ? 1 : start == L"bottom" ? -1 : start == L"random" ? -2 : 0;
         w.FadeInOut(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"), mode,
-                    GetFloatAttributeOr(L"timer", kUnset), GetIntAttributeOr(L"index", -1));
+                    GetFloatAttributeOr(L"timer", kUnset), GetAttributeInt(L"index"));
     }
     else if (word == L"flicker")
         w.Flicker(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"));

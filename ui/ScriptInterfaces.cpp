@@ -22,19 +22,19 @@ ScriptHost& GetScriptHost()
 
 void RemovalWatcherList::ForgetAll(ScriptWidget* widget)
 {
-    std::vector<AnimatorDispatch*> all;
+    std::vector<RemovalWatcher*> all;
     all.swap(watchers);
-    for (AnimatorDispatch* watcher : all)
+    for (RemovalWatcher* watcher : all)
         watcher->Forget(widget);
 }
 
-void RemovalWatcherList::Add(AnimatorDispatch* watcher)
+void RemovalWatcherList::Add(RemovalWatcher* watcher)
 {
     if (watcher != nullptr && std::find(watchers.begin(), watchers.end(), watcher) == watchers.end())
         watchers.push_back(watcher);
 }
 
-void RemovalWatcherList::Remove(AnimatorDispatch* watcher)
+void RemovalWatcherList::Remove(RemovalWatcher* watcher)
 {
     watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
 }
@@ -43,10 +43,10 @@ void RemovalWatcherList::NotifyRemoval(ScriptWidget* widget)
 {
     // The list is emptied first: a notice that makes a watcher watch the widget again (or stop)
     // acts on the fresh list.
-    std::vector<AnimatorDispatch*> all;
+    std::vector<RemovalWatcher*> all;
     all.swap(watchers);
     const int id = widget->GetScriptWidgetId();
-    for (AnimatorDispatch* watcher : all)
+    for (RemovalWatcher* watcher : all)
     {
         watcher->Forget(widget);
         watcher->OnRemoval(id);

@@ -6,7 +6,19 @@
 #include <vector>
 
 class Animator;
-class AnimatorDispatch;
+class ScriptWidget;
+
+// Hears of one widget's removal: the Animator's dispatch for the widgets a script named, a dialog
+// for the screen it cross-fades with.
+class RemovalWatcher
+{
+  public:
+    virtual ~RemovalWatcher() = default;
+    // The watched widget was taken out of the tree; it no longer lists this watcher.
+    virtual void OnRemoval(int widgetId) = 0;
+    // The watched widget is going away: forget it without calling it.
+    virtual void Forget(ScriptWidget* widget) = 0;
+};
 
 // A widget that a script created, attached or waits on.
 class ScriptWidget
@@ -25,8 +37,8 @@ class ScriptWidget
     virtual Animator* GetAnimator() { return nullptr; }
     // From now on `watcher` hears of the widget's removal, besides the watchers it has already
     // (several scripts may name the same widget); RemoveRemovalWatcher undoes it.
-    virtual void AddRemovalWatcher(AnimatorDispatch* watcher) = 0;
-    virtual void RemoveRemovalWatcher(AnimatorDispatch* watcher) = 0;
+    virtual void AddRemovalWatcher(RemovalWatcher* watcher) = 0;
+    virtual void RemoveRemovalWatcher(RemovalWatcher* watcher) = 0;
 };
 
 // The watchers of one widget's removal, kept by the widget.
@@ -38,14 +50,14 @@ class RemovalWatcherList
     RemovalWatcherList& operator=(const RemovalWatcherList&) = delete;
     // The widget goes away: every watcher forgets it without being told of a removal.
     void ForgetAll(ScriptWidget* widget);
-    void Add(AnimatorDispatch* watcher);
-    void Remove(AnimatorDispatch* watcher);
+    void Add(RemovalWatcher* watcher);
+    void Remove(RemovalWatcher* watcher);
     // The widget was removed: each watcher hears of it once and stops watching.
     void NotifyRemoval(ScriptWidget* widget);
     bool Empty() const { return watchers.empty(); }
 
   private:
-    std::vector<AnimatorDispatch*> watchers;
+    std::vector<RemovalWatcher*> watchers;
 };
 
 // The menu whose pause-when-inactive flag a "notice-menu" suspends.

@@ -1,6 +1,6 @@
 // The script words that act on widgets the script named: which word reaches which widget, the
 // widget words (remove, show and hide, enable, depth and order, priority, batching, crossfade,
-// mouse, layers), "attach", "replace", "set-mask", "cache", the layer stack and "put-in-front" /
+// mouse, layers, merging and sampling the shape), "attach", "replace", "set-mask", "cache", the layer stack and "put-in-front" /
 // "put-behind".
 #include "graphics/Image.h"
 #include "ui/AnimationWidget.h"
@@ -28,9 +28,8 @@ Animator::Outcome Animation::RunTargetCommand(const ConditionalElement& command,
 
 Animator::Outcome Animation::RunOwnerCommand(const ConditionalElement& command)
 {
-    const Outcome effect = RunEffectCommand(command, this);
-    if (effect != Outcome::Unhandled)
-        return effect;
+    // Only the widget words reach the current layer; effects need their widget named ("id",
+    // "self" for the scripted widget itself).
     return RunWidgetCommand(command.word, *owner);
 }
 
@@ -89,12 +88,6 @@ Animator::Outcome Animation::RunDynamicWord(const std::wstring& word, DynamicWid
         w.Cache(GetAttributeBool(L"enable", true));
     else if (word == L"analyze")
         Analyze(w);
-    else if (word == L"merge")
-        Merge(w);
-    else if (word == L"get-point")
-        GetPoint(w);
-    else if (word == L"pick")
-        Pick(w);
     else
         return Outcome::Unhandled;
     return Outcome::Next;
@@ -150,6 +143,12 @@ Animator::Outcome Animation::RunWidgetCommand(const std::wstring& word, Widget& 
         w.mouseVisible = GetAttributeBool(L"enable") ? 1 : 0;
     else if (word == L"set-layer")
         owner = &w;
+    else if (word == L"merge")
+        Merge(w);
+    else if (word == L"get-point")
+        GetPoint(w);
+    else if (word == L"pick")
+        Pick(w);
     else
         return Outcome::Unhandled;
     return Outcome::Next;

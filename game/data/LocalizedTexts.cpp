@@ -52,6 +52,12 @@ std::size_t LocalizedTextCount()
     return gTexts.size();
 }
 
+void ReplaceLocalizedTexts(std::map<std::wstring, std::wstring> texts)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gTexts.swap(texts);
+}
+
 void ClearLocalizedTexts()
 {
     std::lock_guard<std::mutex> guard(gLock);

@@ -4,6 +4,7 @@
 // while the main thread may already look texts up, so every access takes the table's lock, and a
 // lookup never enters a key.
 #include <cstddef>
+#include <map>
 #include <string>
 
 // The text of a key, or an empty text when the table does not hold it.
@@ -12,6 +13,8 @@ bool HasLocalizedText(const std::wstring& key);
 // Sets one text ("[br]" becomes a line feed).
 void SetLocalizedText(const std::wstring& key, const std::wstring& text);
 std::size_t LocalizedTextCount();
+// Puts a whole new table in place of the old one.
+void ReplaceLocalizedTexts(std::map<std::wstring, std::wstring> texts);
 // Empties the table (the typed code that reloads the texts, and tests).
 void ClearLocalizedTexts();
 

@@ -2,28 +2,12 @@
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/LocalizedTexts.h"
+#include "game/data/TextTemplates.h"
 
 bool HasSingleConversion(const std::wstring& format, const std::wstring& kinds)
 {
-    int conversions = 0;
-    for (std::size_t i = 0; i < format.size(); ++i)
-    {
-        if (format[i] != L'%')
-            continue;
-        if (++i < format.size() && format[i] == L'%')
-            continue;
-        while (i < format.size() && std::wstring(L"-+ #0").find(format[i]) != std::wstring::npos)
-            ++i;
-        while (i < format.size() && format[i] >= L'0' && format[i] <= L'9')
-            ++i;
-        if (i < format.size() && format[i] == L'.')
-            for (++i; i < format.size() && format[i] >= L'0' && format[i] <= L'9';)
-                ++i;
-        if (i >= format.size() || kinds.find(format[i]) == std::wstring::npos)
-            return false;
-        ++conversions;
-    }
-    return conversions == 1;
+    const std::wstring conversions = TemplateConversions(format);
+    return conversions.size() == 1 && conversions[0] != L'?' && kinds.find(conversions[0]) != std::wstring::npos;
 }
 
 std::wstring FormatMoneyInteger(int value)

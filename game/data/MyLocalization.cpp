@@ -4,18 +4,25 @@
 
 MyLocalization::MyLocalization()
 {
-    LoadProperties("localization.xml");
+    mLoaded = LoadProperties("localization.xml") && GetLoadError().empty();
+    if (mLoaded)
+        ReplaceLocalizedTexts(std::move(mTexts));
+}
+
+void MyLocalization::Set(const std::wstring& key, const std::wstring& text)
+{
+    mTexts[key] = ApplyLineBreaks(text);
 }
 
 int MyLocalization::HandleElement(const std::wstring& name)
 {
     if (name == L"id")
-        SetLocalizedText(GetAttribute(L"tag"), GetAttribute(L"value"));
+        Set(GetAttribute(L"tag"), GetAttribute(L"value"));
     else if (name == L"pair")
     {
         const std::wstring& tag = GetAttribute(L"tag");
-        SetLocalizedText(tag + L"_title", GetAttribute(L"title"));
-        SetLocalizedText(tag + L"_text", GetAttribute(L"text"));
+        Set(tag + L"_title", GetAttribute(L"title"));
+        Set(tag + L"_text", GetAttribute(L"text"));
     }
     else
         mPendingKey = name;
@@ -24,7 +31,7 @@ int MyLocalization::HandleElement(const std::wstring& name)
 
 int MyLocalization::HandleText(const std::wstring& text)
 {
-    SetLocalizedText(mPendingKey, text);
+    Set(mPendingKey, text);
     mPendingKey.clear();
     return 0;
 }

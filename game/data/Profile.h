@@ -3,21 +3,16 @@
 // the vendor and the heart cloud, and per resort the station levels, the hidden stations, the
 // level results, the expansions on offer and the shop purchases that are not yet final.
 #include "game/data/GameData.h"
+#include "ui/Board.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-struct PlayTimeRecord
-{
-    bool started = false;
-    int hours = 0;
-    int minutes = 0;
-    int centiseconds = 0;
-
-    bool operator==(const PlayTimeRecord&) const = default;
-};
+// The board counts the play time in the profile's record; "started" is set once the player has
+// seen the intro.
+using PlayTimeRecord = PlayTime;
 
 struct LevelRecord
 {

@@ -202,6 +202,12 @@ void ProfileManager::SelectProfile(int index)
         MakeCurrentProfile(*profile);
         gPlayerName = profile->name;
     }
+    else
+    {
+        // No player is chosen: nothing may go on reading or counting in the last one's record.
+        ClearCurrentProfile();
+        gPlayerName.clear();
+    }
 }
 
 Profile* ProfileManager::GetSelectedProfile()
@@ -211,15 +217,33 @@ Profile* ProfileManager::GetSelectedProfile()
     return &gProfiles[static_cast<size_t>(gSelected)];
 }
 
+bool ProfileManager::IsValidNameChar(const std::wstring& text, wchar_t ch)
+{
+    const auto code = static_cast<unsigned long>(ch);
+    if (text.size() >= kMaxNameLength || code < 0x20 || (code == 0x20 && text.empty()))
+        return false;
+    return ch != L'"' && ch != L'\\' && ch != L'=' && code != 0x7F && code <= 0xFFFF &&
+           !(code >= 0xD800 && code <= 0xDFFF);
+}
+
 bool ProfileManager::IsValidProfileName(const std::wstring& name)
 {
+    std::wstring accepted;
     for (const wchar_t c : name)
     {
-        const auto code = static_cast<unsigned long>(c);
-        if (code < 0x20 || code == 0x7F || c == L'=' || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (!IsValidNameChar(accepted, c))
             return false;
+        accepted.push_back(c);
     }
     return true;
+}
+
+bool ProfileManager::NameWouldReplace(const std::wstring& name)
+{
+    for (const Profile& profile : gProfiles)
+        if (profile.name.empty())
+            return false;
+    return !gProfiles.empty() && gProfiles.back().name != name;
 }
 
 bool SetProfileName(int index, const std::wstring& name)

@@ -28,6 +28,7 @@ class ProfileManager : public Parser
 
     static std::vector<Profile>& GetProfiles();
     static int GetSelectedIndex();
+    // Makes the slot's profile current; an index that names no slot leaves no profile current.
     static void SelectProfile(int index);
     static Profile* GetSelectedProfile();
     // Ignored (false) when the index names no slot or the name is refused.
@@ -40,9 +41,16 @@ class ProfileManager : public Parser
     static bool Save();
     static void ClearProfiles();
 
-    // Names may hold any character but controls, '=' (which the XML reader cannot keep inside an
-    // attribute value) and characters beyond U+FFFF.
+    // The one name rule of the name entries and the slots: at most 10 characters, no leading
+    // blank, no controls, no '"', '\\' or '=' (which the XML reader cannot keep inside an
+    // attribute value), nothing beyond U+FFFF. The empty name is a free slot's.
+    static constexpr std::size_t kMaxNameLength = 10;
     static bool IsValidProfileName(const std::wstring& name);
+    // Whether `ch` may be added to the end of `text` under that rule.
+    static bool IsValidNameChar(const std::wstring& text, wchar_t ch);
+    // True when no slot is free and the last one holds another player: NameFreeProfile (name)
+    // would replace that player.
+    static bool NameWouldReplace(const std::wstring& name);
     // The selected player's name (empty when none), shown where texts name the player.
     static const std::wstring& GetCurrentPlayerName();
     static std::filesystem::path GetProfilesPath();

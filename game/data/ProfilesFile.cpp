@@ -134,7 +134,7 @@ std::wstring FormatProfileState(const Profile& profile)
         Attribute(L"expert-completes", profile.expertCompletes) + L" " +
         Attribute(L"new-wallpaper", profile.newWallpaper ? 1 : 0) + L" " +
         Attribute(L"started", time.started ? 1 : 0) + L" " + Attribute(L"hours", time.hours) + L" " +
-        Attribute(L"minutes", time.minutes) + L" " + Attribute(L"centiseconds", time.centiseconds) + L">";
+        Attribute(L"minutes", time.minutes) + L" " + Attribute(L"centiseconds", time.ticks) + L">";
     return state + body + L"</state>";
 }
 

@@ -140,7 +140,7 @@ void ProfilesReader::ReadState(Profile& profile, const AttributeMap& attributes)
 {
     profile.playTime.hours = AttributeInt(attributes, L"hours");
     profile.playTime.minutes = AttributeInt(attributes, L"minutes");
-    profile.playTime.centiseconds = AttributeInt(attributes, L"centiseconds");
+    profile.playTime.ticks = AttributeInt(attributes, L"centiseconds");
     profile.playTime.started = AttributeBool(attributes, L"started");
     profile.cash = AttributeInt(attributes, L"cash");
     profile.maxLevel = AttributeInt(attributes, L"max-level");

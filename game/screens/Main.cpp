@@ -2,7 +2,7 @@
 // it and deletes it.
 #include "framework/app/CrashWindows.h"
 #include "framework/core/CrashHandler.h"
-#include "game/screens/DemoGameApp.h"
+#include "game/screens/MyGameApp.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,11 +22,11 @@ int main(int argc, char** argv)
 {
     // Report mode after a crash: this process shows the report the crashed one wrote.
     if (const char* report = std::getenv(kCrashReportVariable))
-        return RunCrashReport(report, GameApp::SettingsKeyFor(DemoGameApp::kTitle));
+        return RunCrashReport(report, GameApp::SettingsKeyFor(MyGameApp::kTitle));
     InstallCrashFilter();
     SetCrashReportProgram(ProgramPath());
 
-    DemoGameApp* app = new DemoGameApp();
+    MyGameApp* app = new MyGameApp();
     app->SetCommandLine(argc, argv);
     app->Initialize();
     app->Run();

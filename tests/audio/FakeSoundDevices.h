@@ -55,15 +55,30 @@ class FakeSoundManager : public SoundManager
         instances.push_back(std::make_unique<FakeInstance>(id));
         return instances.back().get();
     }
-    SoundInstance* GetPlayingInstance(int) override { return nullptr; }
+    SoundInstance* GetPlayingInstance(int id) override
+    {
+        for (const auto& i : instances)
+            if (i->soundId == id && i->playing)
+                return i.get();
+        return nullptr;
+    }
     void ReleaseSounds() override {}
     void ReleaseChannels() override {}
     double GetMasterVolume() override { return master; }
     void SetMasterVolume(double v) override { master = v; }
     void Update() override {}
     void SetCooperativeLevel(void*, bool) override {}
-    void StopAllSounds() override {}
-    void StopSound(int) override {}
+    void StopAllSounds() override
+    {
+        for (const auto& i : instances)
+            i->Stop();
+    }
+    void StopSound(int id) override
+    {
+        for (const auto& i : instances)
+            if (i->soundId == id)
+                i->Stop();
+    }
     int GetFreeSoundId() override { return 0; }
     int GetNumSounds() override { return 0; }
 
@@ -90,5 +105,9 @@ class FakeMusic : public MusicInterface
     }
     void PauseAllMusic() override { log.push_back("pause"); }
     void ResumeAllMusic() override { log.push_back("resume"); }
+    void FadeIn(int id, int offset, double, bool) override
+    {
+        log.push_back("fade-in " + std::to_string(id) + " from " + std::to_string(offset));
+    }
     std::vector<std::string> log;
 };

@@ -1,10 +1,15 @@
 #pragma once
 // Runs the real game binary of the build with extra environment settings and arguments, its output
-// going to a log file.
+// going to a log file; reads back what a run left: its screenshots and its update count.
+#include "graphics/ImageData.h"
+#include "graphics/ImageLoader.h"
 #include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 
@@ -19,6 +24,48 @@ inline int RunGame(const std::string& environment, const std::string& arguments,
         environment + " '" + game + "' " + arguments + " >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A headless run on the manual clock that ends after `ticks` updates and writes a screenshot every
+// `every` ticks into `shots`.
+inline std::string HeadlessEnvironment(const std::filesystem::path& shots, int ticks, int every = 50)
+{
+    return "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks) +
+           " SUNNY_SCREENSHOT_EVERY=" + std::to_string(every) + " SUNNY_SCREENSHOT_DIR='" + shots.string() +
+           "'";
+}
+
+// A copy of the demo content in dir/content, for a test to change.
+inline std::filesystem::path CopyDemoContent(const std::filesystem::path& dir)
+{
+    const auto content = dir / "content";
+    std::filesystem::copy(BinaryDir() / "demo", content, std::filesystem::copy_options::recursive);
+    return content;
+}
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline Rgb PixelAt(const ImageData& image, int x, int y)
+{
+    const uint32_t p = image.mBits[static_cast<size_t>(y) * image.mWidth + x];
+    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+// A screenshot of the game window (1024 pixels wide); null, with a failure, when unreadable.
+inline std::unique_ptr<ImageData> Screenshot(const std::filesystem::path& file)
+{
+    std::string error;
+    std::unique_ptr<ImageData> image = LoadImageFile(file.string(), false, &error);
+    EXPECT_TRUE(image) << file << ": " << error;
+    if (image)
+    {
+        EXPECT_EQ(image->mWidth, 1024);
+    }
+    return image;
 }
 
 // The update count in a run's statistics; -1 when missing.

@@ -18,44 +18,20 @@ using sunny::test::RunGame;
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb PixelAt(const ImageData& image, int x, int y)
-{
-    const uint32_t p = image.mBits[static_cast<size_t>(y) * image.mWidth + x];
-    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
+using sunny::test::CopyDemoContent;
+using sunny::test::PixelAt;
+using sunny::test::Rgb;
+using sunny::test::Screenshot;
+using sunny::test::UpdateCount;
 
 std::string Environment(const std::filesystem::path& shots, int ticks)
 {
-    return "SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=" + std::to_string(ticks) +
-           " SUNNY_SCREENSHOT_EVERY=50 SUNNY_SCREENSHOT_DIR='" + shots.string() + "'";
-}
-
-std::unique_ptr<ImageData> Screenshot(const std::filesystem::path& file)
-{
-    std::string error;
-    std::unique_ptr<ImageData> image = LoadImageFile(file.string(), false, &error);
-    EXPECT_TRUE(image) << file << ": " << error;
-    if (image)
-        EXPECT_EQ(image->mWidth, 1024);
-    return image;
+    return sunny::test::HeadlessEnvironment(shots, ticks);
 }
 
 bool IsBlack(Rgb c)
 {
     return c.r == 0 && c.g == 0 && c.b == 0;
-}
-
-// A copy of the demo content in dir/content, for a test to damage.
-std::filesystem::path CopyDemoContent(const std::filesystem::path& dir)
-{
-    const auto content = dir / "content";
-    std::filesystem::copy(sunny::test::BinaryDir() / "demo", content, std::filesystem::copy_options::recursive);
-    return content;
 }
 
 // Runs the game on the content folder for at most 300 ticks; the exit code, the log in dir/run.log.
@@ -184,12 +160,14 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
 
 namespace
 {
-// Through the logo and both splash screens, then onto the Quit button (game coordinates).
+// Through the logo and both splash screens, the title's Play button and the name entry to the main
+// menu, then its Quit button and the confirmation's Quit (game coordinates).
 constexpr const char* kQuitScript = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-                                    "750 move 512 556\n770 click 512 556\n";
+                                    "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
+                                    "950 move 512 620\n970 click 512 620\n1070 click 372 484\n";
 } // namespace
 
-TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
+TEST(StartUp, TheMainMenuShowsItsScriptAndItsQuitEndsTheGame)
 {
     const auto dir = sunny::test::MakeTempDir("e2e-quit");
     std::ofstream(dir / "input.txt") << kQuitScript;
@@ -199,12 +177,12 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
     ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     // The click closed the game well before the tick limit, through the normal close.
     const std::string log = ReadWholeFile(dir / "run.log");
-    ASSERT_GT(sunny::test::UpdateCount(log), 0) << log;
-    EXPECT_LT(sunny::test::UpdateCount(log), limit);
+    ASSERT_GT(UpdateCount(log), 0) << log;
+    EXPECT_LT(UpdateCount(log), limit);
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);
     ASSERT_TRUE(last) << error;
-    // The script's sun over the sky.
+    // The main menu script's sun over the sky, beside the quit confirmation.
     const Rgb sun = PixelAt(*last, 880, 120);
     EXPECT_GT(sun.r, 200);
     EXPECT_LT(sun.b, 120);
@@ -212,8 +190,8 @@ TEST(StartUp, TheTitleScriptShowsItsWidgetsAndQuitEndsTheGame)
 
 // Full screen (the default) on a real display larger than the game (a private Xvfb of 1280 x 1024,
 // 5:4): the 1024 x 768 frame is shown letter-boxed at 1280 x 960 from row 32, whole, and the
-// script's points, in game coordinates, still hit the Quit button.
-TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeTitleAndQuitStillEndsTheGame)
+// script's points, in game coordinates, still hit the buttons on the way to Quit.
+TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeFrameAndQuitStillEndsTheGame)
 {
     sunny::test::VirtualDisplay display(1280, 1024);
     if (!display.IsRunning())
@@ -229,8 +207,8 @@ TEST(StartUp, FullScreenOnALargerDisplayShowsTheWholeTitleAndQuitStillEndsTheGam
     ASSERT_EQ(RunGame(environment, "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     const std::string log = ReadWholeFile(dir / "run.log");
     EXPECT_NE(log.find("Display is           1280 x 1024"), std::string::npos) << log;
-    ASSERT_GT(sunny::test::UpdateCount(log), 0) << log;
-    EXPECT_LT(sunny::test::UpdateCount(log), limit);
+    ASSERT_GT(UpdateCount(log), 0) << log;
+    EXPECT_LT(UpdateCount(log), limit);
 
     std::string error;
     std::unique_ptr<ImageData> last = LoadImageFile((dir / "shots" / "last.png").string(), false, &error);

@@ -152,6 +152,9 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
     modes[3] = modes[1];
     modes[3].separateAlpha = true;
     modes[3].src = BLEND_SRCALPHA;
+    // Every fast path is taken by some round (the generic reference takes none).
+    RasterPathCounts& counts = GetRasterPathCounts();
+    counts = RasterPathCounts{};
     for (int round = 0; round < 400; ++round)
     {
         Target fast, generic;
@@ -191,7 +194,10 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
             t->state.program = program;
             t->state.clip = clip;
         }
+        const RasterPathCounts before = counts;
         DrawQuadGeneric(generic.state, q);
+        ASSERT_EQ(counts.solidFill + counts.opaqueCopy + counts.unscaledBlit,
+                  before.solidFill + before.opaqueCopy + before.unscaledBlit);
         ForEachSimdLevel(
             [&]
             {
@@ -207,6 +213,9 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
                             << "round " << round << " at " << xx << "," << yy;
             });
     }
+    EXPECT_GT(counts.solidFill, 0u);
+    EXPECT_GT(counts.opaqueCopy, 0u);
+    EXPECT_GT(counts.unscaledBlit, 0u);
 }
 
 TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
@@ -259,8 +268,11 @@ TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
             t->state.texture[1] = masked ? mask.get() : nullptr;
         }
         reference.state.perPixel = true;
+        const uint64_t stepped = GetRasterPathCounts().steppedSpans;
         DrawQuadGeneric(spans.state, q);
+        ASSERT_GT(GetRasterPathCounts().steppedSpans, stepped); // the spans were stepped
         DrawQuadGeneric(reference.state, q);
+        ASSERT_EQ(GetRasterPathCounts().steppedSpans, stepped + 2); // the reference stepped none
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 ASSERT_EQ(spans.At(x, y), reference.At(x, y)) << "round " << round << " at " << x << "," << y;

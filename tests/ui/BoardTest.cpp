@@ -37,10 +37,10 @@ TEST(BoardPlayTime, CountsTicksMinutesAndHours)
         int updates;
         PlayTime expected;
     } cases[] = {
-        {{0, 0, 0, 0}, 6000, {0, 0, 1, 0}},
-        {{0, 0, 0, 0}, 60 * 6000, {0, 1, 0, 0}},
-        {{0, 0, 59, 5999}, 1, {0, 1, 0, 0}},
-        {{7, 2, 3, 4}, 1, {7, 2, 3, 5}},
+        {{false, 0, 0, 0}, 6000, {false, 0, 1, 0}},
+        {{false, 0, 0, 0}, 60 * 6000, {false, 1, 0, 0}},
+        {{false, 0, 59, 5999}, 1, {false, 1, 0, 0}},
+        {{true, 2, 3, 4}, 1, {true, 2, 3, 5}},
     };
     for (const auto& c : cases)
     {
@@ -49,10 +49,7 @@ TEST(BoardPlayTime, CountsTicksMinutesAndHours)
         board.record = &time;
         for (int i = 0; i < c.updates; ++i)
             board.Update();
-        EXPECT_EQ(time.reserved, c.expected.reserved);
-        EXPECT_EQ(time.hours, c.expected.hours);
-        EXPECT_EQ(time.minutes, c.expected.minutes);
-        EXPECT_EQ(time.ticks, c.expected.ticks);
+        EXPECT_EQ(time, c.expected);
     }
     TestBoard idle; // without a record nothing is counted
     idle.Update();
@@ -60,7 +57,7 @@ TEST(BoardPlayTime, CountsTicksMinutesAndHours)
 
 TEST_F(WidgetTreeTest, BoardLogsWholeSecondsOfPlayWhenItLeaves)
 {
-    PlayTime time{0, 1, 2, 345};
+    PlayTime time{false, 1, 2, 345};
     TestBoard* board = new TestBoard;
     board->record = &time;
     manager->AddWidget(board);

@@ -290,6 +290,35 @@ TEST_F(DialogMenuTest, EveryRemovalShowsTheScreenBehindAgain)
     }
 }
 
+TEST_F(DialogMenuTest, TheScreenBehindMayGoFirst)
+{
+    // The screen the dialog would cross-fade with is removed and deleted before the dialog is
+    // shown, or while it is shown: the dialog forgets it, shows and closes without it.
+    for (bool shownFirst : {false, true})
+    {
+        SCOPED_TRACE(shownFirst ? "while shown" : "before shown");
+        Menu* screen = ShowScreen();
+        auto* dialog = new DialogMenu(screen);
+        if (shownFirst)
+        {
+            ShowMenu(dialog);
+            Tick(kFadeTicks + 1);
+            ASSERT_FALSE(Draws(screen));
+        }
+        screen->RemoveSelf();
+        EXPECT_TRUE(Draws(screen)); // whatever takes it next sees it drawing
+        host.DeleteWidgets();
+        EXPECT_EQ(dialog->fadeWidget, nullptr);
+        if (!shownFirst)
+            ShowMenu(dialog);
+        Tick(kIntroTicks + 1);
+        dialog->Close();
+        Tick(kFadeTicks + 2);
+        EXPECT_FALSE(InTree(dialog));
+        host.DeleteWidgets();
+    }
+}
+
 TEST_F(DialogMenuTest, CloseOutsideTheTreeDoesNothing)
 {
     Menu* screen = ShowScreen();

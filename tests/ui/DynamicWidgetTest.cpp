@@ -5,6 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "ui/DynamicWidget.h"
+#include "ui/NamedTables.h"
 
 #include <cmath>
 #include <set>
@@ -160,6 +161,14 @@ TEST(DynamicWidgetTest, TweenDurationsFollowDistanceAndSpeed)
         {"move at the default speed",
          [](DynamicWidget& w) { w.MoveTo(100, 0, DynamicWidget::kKeep, 0, 0, 0, false, -1); },
          100.0f / (1.8f * std::log(100.0f) - 0.1f)},
+        // Offsets on top of a target are not counted; offsets alone are the whole way, so a
+        // relative move keeps its speed instead of jumping.
+        {"target and offsets: the target's distance",
+         [](DynamicWidget& w) { w.MoveTo(30, 40, DynamicWidget::kKeep, 5, 0, 0, false, 5); }, 10},
+        {"offsets alone: their length",
+         [](DynamicWidget& w)
+         { w.MoveTo(DynamicWidget::kKeep, DynamicWidget::kKeep, DynamicWidget::kKeep, 30, 40, 0, false, 5); },
+         10},
         {"short move at the default speed still ends",
          [](DynamicWidget& w) { w.MoveTo(1.057f, 0, DynamicWidget::kKeep, 0, 0, 0, false, -1); }, 1.057f},
         {"fade at the default speed", [](DynamicWidget& w) { w.FadeTo(0, -1, false); }, 50},
@@ -271,7 +280,7 @@ TEST(DynamicWidgetTest, HitTestGoesThroughTheMatrixTheClipAndTheAlphaThreshold)
     pixels[0] = 0x64000000u; // alpha 100: at the threshold
     pixels[1] = 0x65000000u; // alpha 101
     image->SetBits(pixels.data(), 8, 8, false);
-    DynamicWidget::SetOpacityThreshold(100);
+    IntegerConstants().Set(L"opacity_threshold", 100); // read at the first hit test
     DynamicWidget w(0, 0, image.get(), 1.0f);
     EXPECT_FALSE(w.IsPointVisible(0.5f, 0.5f));
     EXPECT_TRUE(w.IsPointVisible(1.5f, 0.5f));
@@ -289,7 +298,6 @@ TEST(DynamicWidgetTest, HitTestGoesThroughTheMatrixTheClipAndTheAlphaThreshold)
     EXPECT_FALSE(w.IsPointVisible(5.0f, 4.0f));
     w.SetClip(100, 100, 50, 50, false); // no overlap
     EXPECT_FALSE(w.IsPointVisible(3.0f, 4.0f));
-    DynamicWidget::SetOpacityThreshold(0);
 }
 
 // A drawing destination that records what it is asked to draw.

@@ -43,7 +43,7 @@ struct FakeWidget : ScriptWidget
     void RemoveSelf() override
     {
         ++removals;
-        if (AnimatorDispatch* w = watcher; w && notifies)
+        if (RemovalWatcher* w = watcher; w && notifies)
         {
             watcher = nullptr;
             w->OnRemoval(id);
@@ -56,13 +56,13 @@ struct FakeWidget : ScriptWidget
     }
     Animator* GetAnimator() override { return animator; }
     // One watcher at a time is enough for the fakes: a new one replaces the old.
-    void AddRemovalWatcher(AnimatorDispatch* w) override
+    void AddRemovalWatcher(RemovalWatcher* w) override
     {
         if (watcher && watcher != w)
             watcher->Forget(this);
         watcher = w;
     }
-    void RemoveRemovalWatcher(AnimatorDispatch* w) override
+    void RemoveRemovalWatcher(RemovalWatcher* w) override
     {
         if (watcher == w)
             watcher = nullptr;
@@ -74,7 +74,7 @@ struct FakeWidget : ScriptWidget
     int removals = 0;
     int effectStops = 0;
     Animator* animator = nullptr;
-    AnimatorDispatch* watcher = nullptr;
+    RemovalWatcher* watcher = nullptr;
 };
 
 struct FakeMenu : PausableMenu

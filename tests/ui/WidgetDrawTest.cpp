@@ -3,6 +3,7 @@
 #include "tests/ui/WidgetTestSupport.h"
 
 #include "ui/Board.h"
+#include "ui/DynamicWidget.h"
 
 #include "graphics/D3DHost.h"
 #include "graphics/D3DInterface.h"
@@ -11,6 +12,7 @@
 #include "graphics/ImageData.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -107,6 +109,29 @@ TEST_F(WidgetDrawTest, ChildrenAreTranslatedClippedHiddenAndStackedByZOrder)
         std::copy(screen.GetBits(), screen.GetBits() + 64 * 64, data.mBits.begin());
         WritePngImage(std::string(dir) + "/widget-tree.png", data);
     }
+}
+
+TEST_F(WidgetDrawTest, ABatchedContainerKeepsItsChildrenInOrder)
+{
+    // Under a container that batches its drawing, a widget that draws through a copy of the
+    // drawing context (here: one clipping its children) stays above the sibling drawn before it.
+    auto solid = [](uint32_t argb)
+    {
+        auto image = std::make_unique<Image>();
+        std::vector<uint32_t> pixels(8 * 8, argb);
+        image->SetBits(pixels.data(), 8, 8, false);
+        return image;
+    };
+    const auto red = solid(0xFFFF0000u), blue = solid(0xFF0000FFu);
+    Fill* container = AddFill(manager.get(), 0, 0, 40, 40, 0);
+    container->addFlags = WIDGETFLAGS_BATCH;
+    container->AddWidget(new DynamicWidget(4, 4, red.get(), 1.0f));
+    auto* above = new DynamicWidget(8, 8, blue.get(), 1.0f);
+    above->SetRecursiveClipping(true);
+    container->AddWidget(above);
+    ASSERT_TRUE(manager->DrawScreen());
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu);
 }
 
 class DimBoard : public Board

@@ -230,18 +230,73 @@ void Cursors()
     Save("images/cursors/no.png", no.Data());
 }
 
+// One picture per button state ("up", "over", "down", "disabled"): a rounded box in the state's
+// shade of the colour, with an optional caption; the disabled state is grey.
+void ButtonSet(const std::string& folder, int width, int height, int radius, uint32_t top, uint32_t bottom,
+               const std::string& caption)
+{
+    const char* const states[4] = {"up", "over", "down", "disabled"};
+    const uint32_t lighter = Argb(255, 255, 255, 255), darker = Argb(255, 0, 0, 40);
+    for (int i = 0; i < 4; ++i)
+    {
+        Canvas button(width, height);
+        uint32_t t = top, b = bottom;
+        if (i == 1)
+            t = Mix(top, lighter, 0.3f), b = Mix(bottom, lighter, 0.3f);
+        else if (i == 2)
+            t = Mix(bottom, darker, 0.2f), b = Mix(top, darker, 0.2f);
+        else if (i == 3)
+            t = Argb(255, 170, 170, 170), b = Argb(255, 120, 120, 120);
+        button.RoundBox(2, 2, width - 4, height - 4, radius, t, b, Argb(255, 255, 240, 200));
+        if (!caption.empty())
+            button.Text(caption, width / 2 + (i == 2 ? 1 : 0), height / 2 + height / 6 + (i == 2 ? 1 : 0),
+                        height / 2, kWhite, true, true);
+        Save(folder + "/" + states[i] + ".png", button.Data());
+    }
+}
+
+void Cloud(const std::string& name, float scale)
+{
+    Canvas cloud(static_cast<int>(180 * scale), static_cast<int>(100 * scale));
+    const struct
+    {
+        float x, y, radius;
+    } puffs[3] = {{50, 62, 34}, {90, 45, 42}, {132, 60, 36}};
+    for (const auto& puff : puffs)
+        cloud.Disc(puff.x * scale, puff.y * scale, puff.radius * scale, kWhite);
+    cloud.FillRect(static_cast<int>(50 * scale), static_cast<int>(62 * scale), static_cast<int>(82 * scale),
+                   static_cast<int>(34 * scale), kWhite);
+    Save("images/title/" + name + ".png", cloud.Data());
+}
+
+// The menus: the game's button style, the title's play button and clouds, the name entry and the
+// player selection's rows, and the dialog box.
+void MenuArt()
+{
+    ButtonSet("images/ui/button", 260, 60, 18, Argb(255, 80, 170, 240), Argb(255, 20, 90, 180), "");
+    ButtonSet("images/title/playgame", 240, 84, 26, Argb(255, 255, 190, 70), Argb(255, 230, 110, 30), "Play");
+    ButtonSet("images/menus/enternameok", 90, 56, 14, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "OK");
+    ButtonSet("images/menus/profileok", 40, 46, 12, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "");
+    ButtonSet("images/menus/profile", 320, 50, 14, Argb(255, 250, 240, 210), Argb(255, 225, 205, 160), "");
+    Cloud("cloud_big", 1.0f);
+    Cloud("cloud_small", 0.66f);
+
+    Canvas entry(460, 96);
+    entry.RoundBox(0, 0, 460, 96, 20, Argb(240, 40, 100, 170), Argb(240, 20, 60, 120),
+                   Argb(255, 255, 240, 200));
+    // The field is light: the "tutorial" font is dark.
+    entry.RoundBox(10, 40, 240, 38, 8, Argb(255, 252, 248, 236), Argb(255, 236, 228, 210),
+                   Argb(255, 120, 90, 40));
+    Save("images/menus/entername.png", entry.Data());
+
+    Canvas dialog(600, 320);
+    dialog.RoundBox(0, 0, 600, 320, 28, Argb(245, 40, 100, 170), Argb(245, 15, 50, 110),
+                    Argb(255, 255, 240, 200));
+    Save("images/menus/dialog.png", dialog.Data());
+}
+
 void TitleArt()
 {
-    // The title buttons' up, over and down states, one image each.
-    const char* const states[3] = {"up", "over", "down"};
-    const uint32_t tops[3] = {Argb(255, 80, 170, 240), Argb(255, 120, 200, 255), Argb(255, 40, 110, 190)};
-    const uint32_t bottoms[3] = {Argb(255, 20, 90, 180), Argb(255, 50, 130, 220), Argb(255, 20, 70, 140)};
-    for (int i = 0; i < 3; ++i)
-    {
-        Canvas button(200, 72);
-        button.RoundBox(2, 2, 196, 68, 18, tops[i], bottoms[i], Argb(255, 255, 240, 200));
-        Save(std::string("images/ui/button_") + states[i] + ".png", button.Data());
-    }
 
     Canvas background(1024, 768);
     Sea(background, 380);
@@ -319,6 +374,7 @@ int main(int argc, char** argv)
     Splashes();
     Cursors();
     TitleArt();
+    MenuArt();
     MinigameArt(&Save);
     return gFailed ? 1 : 0;
 }

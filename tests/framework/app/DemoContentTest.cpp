@@ -103,12 +103,12 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 63); // the start-up entries: 50 images, 12 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 83); // the start-up entries: 70 images, 12 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
         for (const wchar_t* name : {L"createdby", L"splash", L"splash2", L"custom_pointer", L"custom_hand",
-                                    L"custom_dragging", L"custom_text", L"custom_no", L"title_background",
+                                    L"custom_dragging", L"custom_text", L"custom_no", L"TitleBackground",
                                     L"title_button", L"sun", L"waves", L"palm", L"shell"})
             EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
         for (const wchar_t* name :

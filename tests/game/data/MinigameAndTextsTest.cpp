@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace
@@ -58,14 +59,15 @@ TEST(MinigameStatsTest, TheDemoContentHasOneMinigameOfEachType)
 TEST(MyLocalizationTest, TextsComeFromIdsPairsAndElementContent)
 {
     ClearLocalizedTexts();
-    SetLocalizedText(L"kept", L"from before");
+    SetLocalizedText(L"gone", L"from before");
     std::filesystem::current_path(sunny::test::FixturePath("game_data/localization"));
     MyLocalization texts;
+    EXPECT_TRUE(texts.Loaded());
 
+    // The file's texts take the place of the old table.
     const std::map<std::wstring, std::wstring> expected{
         {L"", L"second"}, // a second piece of text of one element has no key left
         {L"greeting", L"Hello\nthere"},
-        {L"kept", L"from before"},
         {L"money_template_integer", L"$%s"},
         {L"note", L"first"},
         {L"quit_text", L""},
@@ -77,6 +79,28 @@ TEST(MyLocalizationTest, TextsComeFromIdsPairsAndElementContent)
     EXPECT_EQ(LocalizedTextCount(), expected.size());
     EXPECT_EQ(LookupLocalizedText(L"unknown"), L"");
     EXPECT_FALSE(HasLocalizedText(L"unknown")); // a lookup never enters a key
+}
+
+TEST(MyLocalizationTest, AMissingOrBrokenFileKeepsEveryText)
+{
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "<localization>\n<id tag=\"a\" value=\"new\"/>\n<id tag="})
+    {
+        SCOPED_TRACE(content ? "broken" : "missing");
+        const auto dir = sunny::test::MakeTempDir("texts");
+        std::filesystem::create_directories(dir / "properties");
+        if (content)
+            std::ofstream(dir / "properties" / "localization.xml") << content;
+        ClearLocalizedTexts();
+        SetLocalizedText(L"a", L"old");
+        SetLocalizedText(L"b", L"kept");
+        std::filesystem::current_path(dir);
+        MyLocalization texts;
+        EXPECT_FALSE(texts.Loaded());
+        EXPECT_EQ(LookupLocalizedText(L"a"), L"old");
+        EXPECT_EQ(LookupLocalizedText(L"b"), L"kept");
+        EXPECT_EQ(LocalizedTextCount(), 2u);
+    }
 }
 
 TEST(MyLocalizationTest, TheDemoTextsHoldTheMoneyTemplatesAndDialogPairs)

@@ -7,7 +7,7 @@
 
 #include "framework/app/RunDriver.h"
 #include "game/screens/CatchMinigame.h"
-#include "game/screens/DemoGameApp.h"
+#include "game/screens/MyGameApp.h"
 #include "game/screens/MatchMinigame.h"
 #include "game/screens/MinigameGoalItem.h"
 #include "game/screens/SlotsMinigame.h"
@@ -22,14 +22,14 @@
 namespace
 {
 // The game with a player that plays one minigame after loading.
-class MinigamePlayer : public DemoGameApp
+class MinigamePlayer : public MyGameApp
 {
   public:
     explicit MinigamePlayer(std::wstring name) : name(std::move(name)) {}
 
     void UpdateSmooth(float ticks) override
     {
-        DemoGameApp::UpdateSmooth(ticks);
+        MyGameApp::UpdateSmooth(ticks);
         if (!mLoadingFinished || mShutdown)
             return;
         if (screen == nullptr)

@@ -1,0 +1,43 @@
+#include "game/screens/CreditsMenu.h"
+
+#include "framework/app/GameApp.h"
+#include "framework/core/StringHelpers.h"
+#include "game/data/ProfileManager.h"
+#include "game/data/TextTemplates.h"
+#include "ui/Board.h"
+#include "ui/NamedTables.h"
+#include "ui/WidgetHost.h"
+
+std::wstring ElapsedTimeText(int hours, int minutes)
+{
+    return FormatTemplateInts(GetLocalizedText(L"elapsed_time"), hours, minutes,
+                              FormatWideString(L"%d:%02d", hours, minutes));
+}
+
+CreditsMenu::CreditsMenu(bool fromMain) : InterpreterMenu(std::wstring()), fromMainMenu(fromMain)
+{
+    const Profile* profile = ProfileManager::GetSelectedProfile();
+    SetVariable(L"time", profile != nullptr
+                             ? ElapsedTimeText(profile->playTime.hours, profile->playTime.minutes)
+                             : std::wstring());
+    SetVariable(L"version",
+                gGameApp != nullptr ? StringToWString(gGameApp->mProductVersion) : std::wstring());
+    StartAnimation(L"credits");
+    wrap = true;
+}
+
+void CreditsMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
+{
+    if (action != L"back")
+    {
+        InterpreterMenu::HandleAction(action, parameter, object);
+        return;
+    }
+    MenuHost* menus = GetMenuHost();
+    Board* board = menus != nullptr ? menus->GetBoard() : nullptr;
+    if (fromMainMenu && board != nullptr)
+        board->ShowMainMenu();
+    else if (WidgetHost* host = GetWidgetHost())
+        host->WriteLogLine(L"Credits: the pause menu is not built yet");
+    RemoveSelf();
+}

@@ -1,0 +1,18 @@
+#include "game/screens/IntroOutroMenus.h"
+
+#include "game/screens/CreditsMenu.h"
+#include "ui/Board.h"
+
+void IntroMenu::Finish()
+{
+    RemoveSelf();
+    MenuHost* menus = GetMenuHost();
+    if (Board* board = menus != nullptr ? menus->GetBoard() : nullptr)
+        board->Play();
+}
+
+void OutroMenu::Finish()
+{
+    ShowMenu(new CreditsMenu(true));
+    RemoveSelf();
+}

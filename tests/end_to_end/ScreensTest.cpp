@@ -1,0 +1,308 @@
+// The game's screens played through the real binary with input scripts: the title's name entry,
+// the main menu with the player's name, the player selection (select, name, delete with its
+// confirmation) written to profiles.xml, the intro whose script waits for a sound, the typed codes,
+// and the question before a ninth player replaces the last of eight.
+#include "tests/end_to_end/GameRun.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+using sunny::test::HeadlessEnvironment;
+using sunny::test::PixelAt;
+using sunny::test::ReadWholeFile;
+using sunny::test::Rgb;
+using sunny::test::RunGame;
+using sunny::test::Screenshot;
+using sunny::test::UpdateCount;
+
+namespace
+{
+// Through the logo and the splash screens, the title's Play button and the name entry: the main
+// menu shows from about tick 850 (after its transition).
+std::string ToMainMenu(const std::string& name)
+{
+    return "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+           "700 click 512 500\n800 text " +
+           name + "\n830 key RETURN\n";
+}
+
+struct GameRunResult
+{
+    std::filesystem::path dir;
+    int code = -1;
+    std::string log;
+
+    std::filesystem::path Shot(int tick) const
+    {
+        std::ostringstream name;
+        name << "tick-" << std::setw(6) << std::setfill('0') << tick << ".png";
+        return dir / "shots" / name.str();
+    }
+    std::filesystem::path DataFolder() const { return dir / "data" / "Tarvel" / "Vessa's Sunny Harbor"; }
+    // profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped); empty when
+    // the run wrote none.
+    std::string Profiles() const
+    {
+        const std::string bytes = ReadWholeFile(DataFolder() / "profiles.xml");
+        std::string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text.push_back(bytes[i]);
+        return text;
+    }
+};
+
+struct PlayOptions
+{
+    int every = 1000000; // ticks between screenshots (by default only the last frame is kept)
+    // The game runs from its own copy of the demo content, the run's folder "content".
+    bool ownContent = false;
+    std::string arguments = {};
+    // Called before the game starts, to lay out its data and content.
+    std::function<void(const GameRunResult&)> prepare = {};
+};
+
+GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks,
+                       const PlayOptions& options = {})
+{
+    GameRunResult run;
+    run.dir = sunny::test::MakeTempDir(name);
+    std::ofstream(run.dir / "input.txt") << script;
+    std::filesystem::create_directories(run.dir / "desktop");
+    std::string arguments = options.arguments;
+    if (options.ownContent)
+        arguments += " -changedir='" + sunny::test::CopyDemoContent(run.dir).string() + "'";
+    if (options.prepare)
+        options.prepare(run);
+    const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, options.every) +
+                                    " XDG_DATA_HOME='" + (run.dir / "data").string() + "' XDG_DESKTOP_DIR='" +
+                                    (run.dir / "desktop").string() + "' SUNNY_INPUT='" +
+                                    (run.dir / "input.txt").string() + "'";
+    run.code = RunGame(environment, arguments, run.dir / "run.log");
+    run.log = ReadWholeFile(run.dir / "run.log");
+    return run;
+}
+
+// Writes narrow text as profiles.xml (UTF-16LE with its byte-order mark) into the run's data folder.
+void WriteProfiles(const GameRunResult& run, const std::string& text)
+{
+    std::filesystem::create_directories(run.DataFolder());
+    std::string bytes = "\xFF\xFE";
+    for (const char ch : text)
+        bytes += std::string{ch, '\0'};
+    std::ofstream(run.DataFolder() / "profiles.xml", std::ios::binary) << bytes;
+}
+
+bool IsLight(Rgb c)
+{
+    return c.r > 235 && c.g > 230 && c.b > 200;
+}
+
+// The leftmost column in [x0, x1) with a light (text) pixel in rows [y0, y1); x1 when none.
+int LeftmostLight(const ImageData& image, int x0, int x1, int y0, int y1)
+{
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y)
+            if (IsLight(PixelAt(image, x, y)))
+                return x;
+    return x1;
+}
+} // namespace
+
+TEST(Screens, NameEntryMainMenuAndPlayerSelectionAreSavedToTheProfiles)
+{
+    const GameRunResult run =
+        PlayGame("screens-players",
+                 ToMainMenu("Vessa") + "950 click 512 200   # the main menu's player selection link\n"
+                                       "1100 click 512 223  # the second row: empty, opens for a name\n"
+                                       "1150 text Bob\n"
+                                       "1180 key RETURN\n"
+                                       "1250 click 512 165  # Vessa\n"
+                                       "1300 click 644 670  # delete\n"
+                                       "1400 click 372 484  # confirmed\n"
+                                       "1500 click 512 223  # Bob\n"
+                                       "1550 click 380 670  # back to the main menu\n"
+                                       "1700 click 512 620  # quit\n"
+                                       "1800 click 372 484  # confirmed\n",
+                 2500, {.every = 1175});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_LT(UpdateCount(run.log), 2500) << "the main menu's quit ends the game";
+    const std::string profiles = run.Profiles();
+    EXPECT_NE(profiles.find("selected=\"1\""), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("<profile name=\"\">"), std::string::npos) << "Vessa's slot keeps its place";
+    EXPECT_NE(profiles.find("<profile name=\"Bob\">"), std::string::npos) << profiles;
+    EXPECT_EQ(profiles.find("Vessa"), std::string::npos) << profiles;
+    // The player selection shows Bob's row while he is being named (the prompt went with "B").
+    if (auto editing = Screenshot(run.Shot(1175)))
+    {
+        EXPECT_LT(LeftmostLight(*editing, 0, 1024, 50, 90), 1024) << "the selection's title";
+    }
+}
+
+TEST(Screens, TheMainMenuGreetsThePlayerByName)
+{
+    int textStart[2] = {0, 0};
+    const char* const names[2] = {"Al", "Wolfgangus"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        const GameRunResult run =
+            PlayGame(std::string("screens-greeting-") + names[i], ToMainMenu(names[i]), 950, {.every = 950});
+        ASSERT_EQ(run.code, 0) << run.log;
+        auto menu = Screenshot(run.Shot(950));
+        ASSERT_TRUE(menu);
+        // "Welcome, [player]!" is centred: a longer name starts it further left.
+        textStart[i] = LeftmostLight(*menu, 200, 512, 150, 185);
+        EXPECT_LT(textStart[i], 512) << "no greeting";
+    }
+    EXPECT_LT(textStart[1], textStart[0] - 30);
+}
+
+// The intro's script plays the bell (600 ms) and waits for it before it shows the shell: the wait
+// lasts as long as the sound. The intro is a profile's first play; when it ends, the play goes on.
+TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
+{
+    const GameRunResult run =
+        PlayGame("screens-intro", ToMainMenu("Vessa") + "950 click 512 270  # play\n", 1400, {.every = 40});
+    ASSERT_EQ(run.code, 0) << run.log;
+    auto early = Screenshot(run.Shot(960)), ringing = Screenshot(run.Shot(1000)),
+         after = Screenshot(run.Shot(1040));
+    ASSERT_TRUE(early && ringing && after);
+    EXPECT_TRUE(PixelAt(*early, 512, 436) == PixelAt(*ringing, 512, 436))
+        << "the shell came before the bell ended";
+    EXPECT_FALSE(PixelAt(*ringing, 512, 436) == PixelAt(*after, 512, 436)) << "no shell after the bell";
+    EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro counts as seen";
+}
+
+TEST(Screens, TypedCodes)
+{
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        bool endsEarly;  // the game quits before the tick limit
+        bool savesNamed; // profiles.xml holds the new player
+    } cases[] = {
+        {"gadvorni", "900 text gadvorni\n", true, false},                     // quits, no save at exit
+        {"tracoviz", "900 text tracoviz\n920 text gadvorni\n", true, true},  // saves at once
+        {"fendquly", "900 text fendquly\n920 click 512 200\n", false, true}, // texts read again
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int limit = 1000;
+        const GameRunResult run =
+            PlayGame(std::string("screens-code-") + c.name, ToMainMenu("Vessa") + c.typed, limit);
+        ASSERT_EQ(run.code, 0) << run.log;
+        EXPECT_EQ(UpdateCount(run.log) < limit, c.endsEarly) << run.log;
+        EXPECT_EQ(run.Profiles().find("name=\"Vessa\"") != std::string::npos, c.savesNamed);
+        if (std::string(c.name) == "fendquly")
+        {
+            if (auto select = Screenshot(run.dir / "shots" / "last.png"))
+            {
+                EXPECT_LT(LeftmostLight(*select, 0, 1024, 50, 90), 1024)
+                    << "a text looked up after the reload";
+            }
+        }
+    }
+}
+
+// Eight named players and none current: a ninth name asks before it replaces the last player;
+// "Cancel" keeps the name entry open, "Replace" writes the replaced player aside and names the slot.
+TEST(Screens, ANinthPlayerReplacesTheLastOnlyWhenConfirmed)
+{
+    const GameRunResult first =
+        PlayGame("screens-eight-first", ToMainMenu("P0") + "900 text tracoviz\n920 text gadvorni\n", 1000);
+    ASSERT_EQ(first.code, 0) << first.log;
+    std::string profiles = first.Profiles();
+    ASSERT_NE(profiles.find("selected=\"0\""), std::string::npos) << profiles;
+    profiles.replace(profiles.find("selected=\"0\""), 12, "selected=\"-1\"");
+    for (int i = 1; i < 8; ++i)
+        profiles.replace(profiles.find("<profile name=\"\">"), 17,
+                         "<profile name=\"P" + std::to_string(i) + "\">");
+
+    const GameRunResult run =
+        PlayGame("screens-eight",
+                 ToMainMenu("Newbie") + "900 click 652 484  # cancel\n950 key RETURN  # the field has the "
+                                        "keys again\n1050 click 372 484  # replace\n",
+                 1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const std::string after = run.Profiles();
+    EXPECT_NE(after.find("<profile name=\"Newbie\">"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\"P7\""), std::string::npos) << after;
+    EXPECT_NE(after.find("\"P6\""), std::string::npos) << after;
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(run.DataFolder()))
+        keptAside = keptAside || entry.path().filename().string().find("replaced") != std::string::npos;
+    EXPECT_TRUE(keptAside) << "the replaced player is written to a file of its own";
+}
+
+// A profiles file that cannot be read is reported in the error box and set aside, and the game
+// goes on; with logging on, the data lines and the board's play time reach the game's log.
+TEST(Screens, AProfileErrorReachesTheErrorBoxAndTheLogHoldsThePlayTime)
+{
+    const auto prepare = [](const GameRunResult& r)
+    {
+        WriteProfiles(r, "<profiles version=\"1\"><profile name=");
+        const auto constantsFile = r.dir / "content" / "properties" / "constants.xml";
+        std::string constants = ReadWholeFile(constantsFile);
+        const std::string off = "\"logging\" value=\"0\"";
+        ASSERT_NE(constants.find(off), std::string::npos);
+        constants.replace(constants.find(off), off.size(), "\"logging\" value=\"1\"");
+        std::ofstream(constantsFile, std::ios::trunc) << constants;
+    };
+    const GameRunResult run =
+        PlayGame("screens-log", ToMainMenu("Vessa"), 1000, {.ownContent = true, .prepare = prepare});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(UpdateCount(run.log), 1000) << "the game goes on";
+    EXPECT_NE(run.log.find("FATAL ERROR: The profiles file could not be read"), std::string::npos) << run.log;
+    std::string log = ReadWholeFile(run.dir / "desktop" / "Vessa's Sunny Harbor.log");
+    std::erase(log, '\0'); // the log is UTF-16
+    EXPECT_NE(log.find("Profiles file kept as"), std::string::npos) << log;
+    EXPECT_NE(log.find("Total play time: 0:00:0"), std::string::npos) << log;
+    EXPECT_NE(run.Profiles().find("<profile name=\"Vessa\">"), std::string::npos);
+}
+
+// A screensaver run never writes the profiles.
+TEST(Screens, AScreensaverRunLeavesTheProfilesAlone)
+{
+    const std::string saved = "<profiles version=\"1\" selected=\"-1\"></profiles>";
+    const GameRunResult run = PlayGame(
+        "screens-saver", "", 300,
+        {.arguments = "-screensaver", .prepare = [&](const GameRunResult& r) { WriteProfiles(r, saved); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(run.Profiles(), saved);
+    EXPECT_FALSE(std::filesystem::exists(run.DataFolder() / "profiles.xml.bak"));
+}
+
+// Without commands in the intro and the transition scripts, neither screen waits: the play goes on
+// past the intro, the main menu comes back, and its quit still works.
+TEST(Screens, EmptyIntroAndTransitionScriptsEndAtOnce)
+{
+    const auto prepare = [](const GameRunResult& r)
+    {
+        const auto storyFile = r.dir / "content" / "properties" / "scripts" / "story.xml";
+        std::string story = ReadWholeFile(storyFile);
+        for (const std::string name : {"intro", "transition"})
+        {
+            const std::size_t start = story.find("<animation name=\"" + name + "\">");
+            ASSERT_NE(start, std::string::npos) << name;
+            const std::size_t end = story.find("</animation>", start) + 12;
+            story.replace(start, end - start, "<animation name=\"" + name + "\"/>");
+        }
+        std::ofstream(storyFile, std::ios::trunc) << story;
+    };
+    const int limit = 1500;
+    const GameRunResult run =
+        PlayGame("screens-empty-scripts",
+                 ToMainMenu("Vessa") + "950 click 512 270  # play\n"
+                                       "1100 click 512 620  # quit\n1200 click 372 484\n",
+                 limit, {.ownContent = true, .prepare = prepare});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_LT(UpdateCount(run.log), limit) << run.log;
+    EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro was played";
+}
