@@ -1,5 +1,6 @@
 #include "game/data/ProfileManager.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 #include "game/data/ProfilesFile.h"
 #include "platform/FileAside.h"
@@ -16,12 +17,6 @@ std::filesystem::path gFolder;
 std::filesystem::path gSetAside;
 // An unread file stands at the profiles path: saving would destroy it.
 bool gSaveBlocked = false;
-
-std::wstring PathText(const std::filesystem::path& path)
-{
-    const std::string narrow = path.string();
-    return std::wstring(narrow.begin(), narrow.end());
-}
 
 std::filesystem::path ProfilesPath()
 {
@@ -72,7 +67,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
             // starts with free slots.
             SetAside(backup, result == ReadResult::OtherVersion ? "other-version" : "damaged", true);
             DataReportError(L"The profiles file is missing and its backup could not be read; it was kept as " +
-                            PathText(gSetAside) + L".");
+                            Utf8ToWString(gSetAside.string()) + L".");
             ResetSlots();
             selected = -1;
         }
@@ -102,7 +97,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
         if (!asideOk)
         {
             gSaveBlocked = true;
-            DataReportError(L"The profiles file " + PathText(path) +
+            DataReportError(L"The profiles file " + Utf8ToWString(path.string()) +
                             L" cannot be read and cannot be moved aside; the game will not save over it.");
         }
         else
@@ -115,7 +110,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
                 if (anomalies > 0)
                     SetAside(backup, "damaged", true);
                 DataReportError(L"The profiles file could not be read; it was kept as " +
-                                PathText(damagedCopy) + L" and the previous save was loaded.");
+                                Utf8ToWString(damagedCopy.string()) + L" and the previous save was loaded.");
             }
             else
             {
@@ -129,7 +124,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
                     selected = salvagedSelection;
                 }
                 DataReportError(L"The profiles file could not be read; it was kept as " +
-                                PathText(damagedCopy) + L".");
+                                Utf8ToWString(damagedCopy.string()) + L".");
             }
             gSetAside = damagedCopy;
         }
@@ -166,7 +161,7 @@ bool ProfileManager::SetAside(const std::filesystem::path& path, const std::stri
     if (aside.empty())
         return false;
     gSetAside = aside;
-    DataLog(L"Profiles file kept as " + PathText(aside));
+    DataLog(L"Profiles file kept as " + Utf8ToWString(aside.string()));
     return true;
 }
 
@@ -293,7 +288,7 @@ int ProfileManager::NameFreeProfile(const std::wstring& name)
         std::wstring error = L"no free file name";
         if (!aside.empty() &&
             WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
-            DataLog(L"The replaced player was kept as " + PathText(aside));
+            DataLog(L"The replaced player was kept as " + Utf8ToWString(aside.string()));
         else
             DataLog(L"The replaced player could not be written aside: " + error);
     }
@@ -310,7 +305,7 @@ bool ProfileManager::Save()
     const std::filesystem::path path = ProfilesPath();
     if (gSaveBlocked)
     {
-        DataReportError(L"The profiles were not saved: " + PathText(path) +
+        DataReportError(L"The profiles were not saved: " + Utf8ToWString(path.string()) +
                         L" could not be read and is kept as it is.");
         return false;
     }

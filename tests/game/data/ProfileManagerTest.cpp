@@ -1,3 +1,4 @@
+#include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
 #include "game/data/ProfilesFile.h"
 #include "tests/game/data/GameDataFixture.h"
@@ -384,6 +385,18 @@ TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
     EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), damaged);
     EXPECT_FALSE(LastDataError().empty());
 }
+// Paths are UTF-8 on disk; the messages name them with the same characters.
+TEST_F(ProfileManagerTest, MessagesNameAFolderWithAccentsUnchanged)
+{
+    const fs::path accented = folder / "Jos\xC3\xA9";
+    fs::create_directories(accented);
+    WriteBytes(accented / "profiles.xml", FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name="));
+    ClearLastDataError();
+    ProfileManager manager(accented);
+    const std::wstring message = LastDataError();
+    EXPECT_NE(message.find(L"/Jos\xE9/profiles.xml.damaged"), std::wstring::npos) << WStringToUtf8(message);
+}
+
 // The recovered save lives only in the backup until the game saves again. A game that ends
 // without saving, then starts and saves twice, must still have it.
 TEST_F(ProfileManagerTest, TheRecoveredSaveSurvivesAnEndWithoutSavingAndTwoLaterSaves)
