@@ -52,7 +52,7 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"beach", L"winter"}));
     const ResortDef& beach = *FindResortDef(L"beach");
     EXPECT_EQ(beach.index, 0);
-    EXPECT_EQ(beach.music, std::vector<int>{7});
+    EXPECT_EQ(beach.music, std::vector<std::wstring>{L"beach_theme"});
 
     const PersonDef& vessa = beach.merchant;
     EXPECT_EQ(vessa.name, L"vessa");
