@@ -4,17 +4,9 @@
 #include "game/data/GameData.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 
 namespace
 {
-int SaturatingAdd(int a, std::int64_t b)
-{
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
-}
-
 // Adds every wallpaper whose threshold the expert completions have reached; true when one was new.
 bool UnlockWallpapers(Profile& profile)
 {
@@ -105,7 +97,7 @@ LevelJudgement JudgeLevel(Profile& profile, const std::wstring& resortName, int 
     if (total > record.cash)
     {
         // Money is earned only above the level's best total.
-        profile.cash = SaturatingAdd(profile.cash, static_cast<std::int64_t>(total) - record.cash);
+        AddCash(profile, static_cast<long long>(total) - record.cash);
         record.cash = total;
     }
     judgement.firstCompletion = profile.maxLevel == levelIndex && profile.maxResort == resortName;

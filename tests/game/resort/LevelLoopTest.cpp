@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <vector>
 
@@ -140,5 +142,124 @@ TEST_F(LevelLoopTest, ALevelPlayedToItsGoalIsWonOnceAndMovesThePlayerOn)
 
     level->FinishLevel(); // a typed code cannot judge the level twice
     EXPECT_EQ(screens.completed.size(), 1u);
+}
+
+TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone)
+{
+    // The lemonade stand was upgraded in the shop before this level.
+    ResortProgress& progress = player->resorts.at(L"summers");
+    progress.stationLevels[L"lemonade"] = 1;
+    progress.purchases.push_back(PurchaseRecord{L"", L"station", L"lemonade", 1, 400});
+    player->cash = 100;
+    StartLevel();
+    // Nobody serves them: their hearts run out, and once everyone has come the player drags them
+    // out through the register, where they pay nothing.
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return level->spawnIndex == 3 &&
+                   std::all_of(level->customers.begin(), level->customers.end(),
+                               [](Customer* guest) { return guest->GetHeartCount() == 0; });
+        }));
+    while (!level->customers.empty())
+    {
+        Customer* guest = level->customers.front();
+        Drag(guest->x, guest->y - 40, 420, 250);
+        ASSERT_TRUE(RunUntil([&] { return level->customers.empty() || level->customers.front() != guest; }));
+    }
+    EXPECT_FALSE(level->HasEnded());
+    ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
+    EXPECT_EQ(level->lostCustomers, 3);
+    EXPECT_EQ(level->servedCustomers, 0);
+    ASSERT_EQ(screens.completed.size(), 1u);
+    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().lostCustomers, 3);
+    EXPECT_EQ(progress.stationLevels.at(L"lemonade"), 0);
+    EXPECT_TRUE(progress.purchases.empty());
+    EXPECT_EQ(player->cash, 500); // the price is back, nothing earned
+    EXPECT_EQ(player->maxLevel, 0);
+    EXPECT_EQ(progress.levels.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "profiles.xml"));
+}
+
+TEST_F(LevelLoopTest, ARefusedSpawnDelaysTheOnesAfterIt)
+{
+    // The gaps of the first level: 100, 800 and 600 ticks.
+    StartLevel();
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 1; }));
+    EXPECT_EQ(level->clock, 100);
+    Customer* first = level->customers.front();
+    ASSERT_TRUE(RunUntil([&] { return level->clock == 850; }));
+    // Held by the mouse, the first guest keeps the entrance from taking the second one when due.
+    manager->MouseDown(static_cast<int>(first->x), static_cast<int>(first->y) - 40, 1);
+    ASSERT_TRUE(RunUntil([&] { return level->clock == 1000; }));
+    EXPECT_EQ(level->customers.size(), 1u);
+    manager->MouseDrag(300, 360);
+    Frame();
+    manager->MouseUp(300, 360, 1); // on the lemonade stand
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 2; }));
+    const int second = level->clock;
+    EXPECT_GT(second, 1000);
+    EXPECT_LT(second, 1010);
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 3; }));
+    EXPECT_EQ(level->clock, second + 600);
+}
+
+TEST_F(LevelLoopTest, TheTimerPauseStopsTheClockAndTheSpawns)
+{
+    StartLevel();
+    level->SetPaused(L"timer", true);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_EQ(level->clock, 1);
+    EXPECT_TRUE(level->customers.empty());
+    level->SetPaused(L"timer", false);
+    ASSERT_TRUE(RunUntil([&] { return !level->customers.empty(); }));
+    EXPECT_EQ(level->clock, 100);
+}
+
+// The judgement of the first summers level (goal 40, expert 55) from a level record's best
+// result and best total.
+TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
+{
+    struct Case
+    {
+        const char* what;
+        int bestResult;
+        int bestTotal;
+        int moneyBefore;
+        int total;
+        int result;
+        int moneyAfter;
+        int expertCompletes;
+    };
+    const Case cases[] = {
+        {"one short of the goal", 0, 0, 10, 39, 0, 10, 0},
+        {"the goal exactly", 0, 0, 10, 40, 1, 50, 0},
+        {"the expert goal exactly", 0, 0, 10, 55, 2, 65, 1},
+        {"a replay below the best", 1, 50, 10, 45, 1, 10, 0},
+        {"a replay above the best", 1, 50, 10, 60, 2, 20, 1},
+        {"an expert replay", 2, 60, 10, 70, 2, 20, 0},
+        {"money at its ceiling", 0, 0, INT_MAX - 5, 40, 1, INT_MAX, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Profile profile;
+        StartProfileResort(profile, L"summers");
+        ResortProgress& progress = profile.resorts.at(L"summers");
+        progress.levels[0] = LevelRecord{c.bestResult, c.bestTotal};
+        profile.maxLevel = c.bestResult > 0 ? 1 : 0;
+        profile.cash = c.moneyBefore;
+        const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, c.total, L"");
+        EXPECT_EQ(judgement.result, c.result) << c.what;
+        EXPECT_EQ(profile.cash, c.moneyAfter) << c.what;
+        EXPECT_EQ(profile.expertCompletes, c.expertCompletes) << c.what;
+        EXPECT_EQ(judgement.firstCompletion, c.result > 0 && c.bestResult == 0) << c.what;
+        EXPECT_EQ(progress.levels[0].cash, std::max(c.bestTotal, c.result > 0 ? c.total : 0)) << c.what;
+    }
+    // The goal decides first, whatever the expert goal.
+    EXPECT_EQ(LevelResult(30, 40, 20), 0);
+    EXPECT_EQ(LevelResult(40, 40, 20), 2);
+    EXPECT_EQ(LevelResult(0, 0, 0), 2);
 }
 } // namespace
