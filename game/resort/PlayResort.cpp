@@ -183,7 +183,10 @@ void PlayResort::FinishLevel()
         return;
     }
     const LevelJudgement judgement = JudgeLevel(*profile, resortName, levelIndex, cash + tips, std::wstring());
-    ProfileManager::Save();
+    if (ProfileManager* profiles = GetProfileManager())
+        profiles->Save();
+    else
+        DataLog(L"No profiles to save the level's result in.");
     if (judgement.gameCompleted)
     {
         ShowOutroMenu();

@@ -37,8 +37,9 @@ class LevelLoopTest : public sunny::test::ResortTest
                  ("level_loop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         profiles = std::make_unique<ProfileManager>(folder);
-        ASSERT_EQ(ProfileManager::NameFreeProfile(L"Ana"), 0);
-        player = ProfileManager::GetSelectedProfile();
+        SetProfileManager(profiles.get());
+        ASSERT_EQ(profiles->NameFreeProfile(L"Ana"), 0);
+        player = profiles->GetSelectedProfile();
         ASSERT_NE(player, nullptr);
         MakeCurrentProfile(*player);
         SetLevelScreens(&screens);
@@ -46,8 +47,9 @@ class LevelLoopTest : public sunny::test::ResortTest
     void TearDown() override
     {
         SetLevelScreens(nullptr);
-        ProfileManager::ClearProfiles();
+        SetProfileManager(nullptr);
         ResortTest::TearDown();
+        profiles.reset();
         std::filesystem::remove_all(folder);
     }
     void StartLevel()
