@@ -2,6 +2,7 @@
 
 #include "game/data/Profile.h"
 #include "game/screens/CreditsMenu.h"
+#include "game/screens/ExtrasMenu.h"
 #include "game/screens/PlayerSelectMenu.h"
 #include "game/screens/TestingMenu.h"
 #include "ui/Board.h"
@@ -40,6 +41,11 @@ void MainMenu::HandleAction(const std::wstring& action, const std::wstring& para
         ShowMenu(new CreditsMenu(true));
         RemoveSelf();
     }
+    else if (action == L"extras")
+    {
+        ShowMenu(new ExtrasMenu());
+        RemoveSelf();
+    }
     else if (action == L"testing")
     {
         ShowMenu(new TestingMenu());
@@ -50,11 +56,10 @@ void MainMenu::HandleAction(const std::wstring& action, const std::wstring& para
         RemoveSelf();
         board->Play();
     }
-    else if (action == L"play" || action == L"options" || action == L"help" || action == L"extras" ||
-             action == L"credits")
+    else if (action == L"play" || action == L"options" || action == L"help" || action == L"credits")
     {
-        // The map, the options, the help and the extras come with later screens; the credits and
-        // play need a current player.
+        // The map, the options and the help come with later screens; the credits and play need a
+        // current player.
         if (WidgetHost* host = GetWidgetHost())
             host->WriteLogLine(L"Main menu: \"" + action + L"\" is not available");
     }
