@@ -52,6 +52,11 @@ void SetNextLevelScreens(NextLevelScreens* screens)
     gNextLevelScreens = screens;
 }
 
+NextLevelScreens* GetNextLevelScreens()
+{
+    return gNextLevelScreens;
+}
+
 Profile* GetCurrentProfile()
 {
     return gCurrentProfile;

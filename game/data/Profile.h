@@ -90,6 +90,8 @@ class NextLevelScreens
     virtual void ShowLevelStartMenu() = 0;
 };
 void SetNextLevelScreens(NextLevelScreens* screens);
+// The registered screens; null when none are.
+NextLevelScreens* GetNextLevelScreens();
 
 // The current profile and its current resort's progress (null when no profile is current).
 Profile* GetCurrentProfile();

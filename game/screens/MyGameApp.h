@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppMenuHost;
+class GameNextLevelScreens;
 class AppScriptAudio;
 class AppScriptHost;
 
@@ -51,6 +52,7 @@ class MyGameApp : public GameApp
     std::unique_ptr<AppScriptAudio> mScriptAudio;
     std::unique_ptr<AppScriptHost> mScriptHost;
     std::unique_ptr<AppMenuHost> mMenuHost;
+    std::unique_ptr<GameNextLevelScreens> mNextLevelScreens;
     std::atomic<bool> mDataFileFailed{false};
     enum class DataErrors
     {
