@@ -1,13 +1,95 @@
 #include "game/resort/Customer.h"
 
+#include "game/resort/CustomerState.h"
+#include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
+#include "framework/core/AnimationList.h"
+#include "framework/core/StringHelpers.h"
+#include "ui/NamedTables.h"
 
-Customer::Customer(const CustomerDef& def)
-    : AnimationWidget(L"", 0, 0, false), def(def),
-      hearts(new HeartMeter(*this, def.patienceStart, def.patienceMax, def.patienceTime))
+#include <algorithm>
+
+Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps)
+    : AnimationWidget(L"", 0, 0, false), def(def), name(name),
+      hearts(new HeartMeter(*this, def.patienceStart, def.patienceMax, def.patienceTime)), steps(steps),
+      imageOffsetX(GetIntegerConstant(L"image-x-offset")), imageOffsetY(GetIntegerConstant(L"image-y-offset"))
 {
+    mouseVisible = 1;
+    zOrder = 100000;
     AddWidget(hearts);
+}
+
+Customer::~Customer() = default;
+
+int Customer::GetStateCode() const
+{
+    return state != nullptr ? state->kind : kNoState;
+}
+
+void Customer::QueueState(std::unique_ptr<StateRequest> request)
+{
+    requests.push_back(std::move(request));
+}
+
+void Customer::OfferRequest(std::unique_ptr<StateRequest> request)
+{
+    if (state != nullptr)
+        state->OfferRequest(std::move(request));
+}
+
+void Customer::ApplyRequest()
+{
+    std::unique_ptr<StateRequest> request = std::move(requests.front());
+    requests.pop_front();
+    std::unique_ptr<IState> next = MakeCustomerState(request->code, *this);
+    // A code that makes no state leaves the current one as it is: it is not left.
+    if (next == nullptr)
+        return;
+    if (state != nullptr)
+        state->Leave(*request);
+    state = std::move(next);
+    state->Enter(*request);
+}
+
+void Customer::StartIdle()
+{
+    if (requests.empty())
+    {
+        auto request = MakeRequest(0);
+        request->primary = def.patienceTime;
+        request->secondary = def.patienceStart;
+        request->tertiary = def.patienceMax;
+        QueueState(std::move(request));
+    }
+    // The front request becomes the state at once, as its own state.
+    ApplyRequest();
+}
+
+void Customer::Update()
+{
+    AnimationWidget::Update();
+    if (!requests.empty())
+        ApplyRequest(); // at most one per frame
+    if (state != nullptr)
+        state->Update();
+}
+
+void Customer::StandAtSpot()
+{
+    if (spot == nullptr)
+        return;
+    Move(spot->LevelX(), spot->LevelY());
+    SetDepth(spot->def.depth);
+}
+
+void Customer::SetDepth(int depth)
+{
+    if (zOrder == depth)
+        return;
+    zOrder = depth;
+    if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && parent == level)
+        level->SortWidgets();
 }
 
 void Customer::MoveToSpot(StationSpot* newSpot)
@@ -17,21 +99,248 @@ void Customer::MoveToSpot(StationSpot* newSpot)
     spot = newSpot;
     if (spot == nullptr)
         return;
-    // Stations stand at the resort's origin; a spot's position is a resort position.
-    Move(spot->station.x + spot->x, spot->station.y + spot->y);
+    StandAtSpot();
     spot->Occupy(this);
 }
 
-void Customer::Update()
+void Customer::PlaceAtNextStepOf(StationSpot* newSpot)
 {
-    AnimationWidget::Update();
-    // Patience runs while the guest waits.
-    hearts->OnHeartTimer();
+    // The first step from the current one on that names the spot's type; none found keeps the
+    // current step.
+    for (std::size_t i = stepIndex; i < steps.size(); ++i)
+        if (steps[i].name == newSpot->def.type)
+        {
+            stepIndex = i;
+            break;
+        }
+    MoveToSpot(newSpot);
+    if (newSpot->station.upgrade != nullptr)
+        bubbleDelay = newSpot->station.upgrade->customerTime;
+    StartIdle();
+}
+
+const SpawnStep* Customer::CurrentStep() const
+{
+    return stepIndex < steps.size() ? &steps[stepIndex] : nullptr;
+}
+
+namespace
+{
+// 2 for a "gold" wish, 1 for "silver", else 0.
+int MedalOf(const std::wstring& wish)
+{
+    if (wish.find(L"gold") != std::wstring::npos)
+        return 2;
+    return wish.find(L"silver") != std::wstring::npos ? 1 : 0;
+}
+
+bool StepHas(const SpawnStep* step, std::wstring SpawnStep::*field, const wchar_t* word)
+{
+    return step != nullptr && (step->*field).find(word) != std::wstring::npos;
+}
+} // namespace
+
+bool Customer::WantsRoom() const
+{
+    return StepHas(CurrentStep(), &SpawnStep::name, L"room");
+}
+
+bool Customer::WantsRegister() const
+{
+    return StepHas(CurrentStep(), &SpawnStep::name, L"register");
+}
+
+bool Customer::WantsService() const
+{
+    return StepHas(CurrentStep(), &SpawnStep::type, L"service");
+}
+
+bool Customer::WantsItem() const
+{
+    return StepHas(CurrentStep(), &SpawnStep::type, L"item");
+}
+
+bool Customer::WantsStation() const
+{
+    return StepHas(CurrentStep(), &SpawnStep::type, L"station");
+}
+
+int Customer::GetMedal() const
+{
+    const SpawnStep* step = CurrentStep();
+    return step != nullptr ? MedalOf(step->name) : 0;
+}
+
+bool Customer::StepCanBeMet(const SpawnStep& step) const
+{
+    if (step.name.find(L"room") != std::wstring::npos)
+    {
+        const PlayResort* level = GetCurrentPlayResort();
+        return level != nullptr && std::any_of(level->customerSpots.begin(), level->customerSpots.end(),
+                                               [&](const StationSpot* s)
+                                               { return s->def.type == step.name && !s->HasCustomer(); });
+    }
+    if (step.type.find(L"service") != std::wstring::npos)
+    {
+        return spot != nullptr && spot->station.GetLevel() >= MedalOf(step.name);
+    }
+    return step.type.find(L"item") != std::wstring::npos || step.type == L"station";
+}
+
+void Customer::AdvanceWish()
+{
+    if (stepIndex + 1 < steps.size())
+    {
+        if (IsOutOfHearts())
+            stepIndex = steps.size() - 1; // the way out
+        else
+        {
+            const bool atEntrance = spot != nullptr && spot->def.type == L"spawn";
+            for (++stepIndex; stepIndex + 1 < steps.size(); ++stepIndex)
+            {
+                const SpawnStep& step = steps[stepIndex];
+                if (atEntrance && step.type != L"station")
+                    continue;
+                if (StepCanBeMet(step))
+                    break;
+            }
+        }
+    }
+}
+
+void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
+{
+    std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
+    if (position.empty())
+        position = L"stand";
+    std::wstring specific = FormatWideString(L"%s_%s_%s", name.c_str(), position.c_str(), action.c_str());
+    Image* still = FindNamedImage(specific);
+    if (still == nullptr && idleWhenMissing)
+    {
+        specific = FormatWideString(L"%s_%s_idle", name.c_str(), position.c_str());
+        still = FindNamedImage(specific);
+    }
+    const std::wstring script =
+        HasAnimation(specific) ? specific : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
+    if (figure != nullptr)
+        figure->RemoveSelf();
+    figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
+    auto* holder = new DynamicWidget(0, 0, still, 1.0f);
+    const bool flipped = spot != nullptr && spot->def.flip;
+    if (flipped)
+        holder->Flip(false);
+    figure->AddNamedWidget(L"c", holder);
+    figure->SetVariable(L"customer", specific);
+    figure->SetVariable(L"customer-name", name);
+    figure->SetVariable(L"customer-position", position);
+    figure->SetVariableInt(L"flipped", flipped ? 1 : 0);
+    figure->AddWidget(holder);
+    AddWidget(figure);
+}
+
+void Customer::ChooseIdleAnimation()
+{
+    if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))
+        PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
+    else
+        PlayAnimation(L"idle");
+}
+
+void Customer::ClearBubbles()
+{
+    if (bubble != nullptr)
+        bubble->RemoveSelf();
+    bubble = nullptr;
+}
+
+void Customer::ShowBubble(const std::wstring& script, const std::wstring& image, bool angry)
+{
+    ClearBubbles();
+    if (script.empty())
+        return;
+    const int bx = spot != nullptr ? spot->def.bubbleX : GetIntegerConstant(L"bubble-x-offset");
+    const int by = spot != nullptr ? spot->def.bubbleY : GetIntegerConstant(L"bubble-y-offset");
+    bubble = new AnimationWidget(script, bx, by, false);
+    bubble->SetVariableInt(L"frame", angry ? 1 : 0);
+    bubble->SetVariableInt(L"angry", angry ? 1 : 0);
+    if (!image.empty())
+        bubble->SetVariable(L"image", image);
+    AddWidget(bubble);
+}
+
+void Customer::RefreshBubble()
+{
+    if (bubbleDelay >= 1)
+        return;
+    const SpawnStep* step = CurrentStep();
+    if (step == nullptr)
+        return ClearBubbles();
+    const bool angry = hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+    if (step->type == L"service")
+    {
+        // The station's bubble for the wished grade; none when the station has no such level.
+        const StationDef* station = spot != nullptr ? &spot->station.def : nullptr;
+        const std::size_t medal = static_cast<std::size_t>(GetMedal());
+        const std::wstring image =
+            station != nullptr && medal < station->upgrades.size() ? station->upgrades[medal].bubble : std::wstring();
+        return ShowBubble(L"talk_bubble", image, angry);
+    }
+    if (WantsRegister() && spot != nullptr && spot->station.def.type == L"register")
+        return ShowBubble(L"talk_bubble", L"service_bubble_cashout", angry);
+    ShowBubble(step->name, std::wstring(), angry);
+}
+
+void Customer::TickPatience()
+{
+    if (bubbleDelay > 0)
+    {
+        // The wish shows once the station's delay is over.
+        if (--bubbleDelay == 0)
+            RefreshBubble();
+    }
+    else
+        hearts->OnHeartTimer();
 }
 
 void Customer::OnNoHeartsLeft()
 {
-    RemoveSelf();
+    gaveUp = true;
+    AdvanceWish();
+    const SpawnStep* step = CurrentStep();
+    if (spot != nullptr && step != nullptr && step->name == spot->def.type)
+        QueueState(MakeRequest(12));
+}
+
+bool Customer::IsPointVisible(float px, float py)
+{
+    if (IsDragged())
+        return true;
+    if (spot == nullptr)
+        return false;
+    const SpotDef& d = spot->def;
+    return px >= static_cast<float>(d.cX) && px < static_cast<float>(d.cX + d.cWidth) &&
+           py >= static_cast<float>(d.cY) && py < static_cast<float>(d.cY + d.cHeight);
+}
+
+void Customer::MouseDownClickCount(int mx, int my, int clickCount)
+{
+    AnimationWidget::MouseDownClickCount(mx, my, clickCount);
+    if (state != nullptr)
+        state->MouseDown(mx + static_cast<int>(x), my + static_cast<int>(y), clickCount);
+}
+
+void Customer::MouseDrag(int mx, int my)
+{
+    AnimationWidget::MouseDrag(mx, my);
+    if (state != nullptr)
+        state->MouseDrag(mx + static_cast<int>(x), my + static_cast<int>(y));
+}
+
+void Customer::MouseUpClickCount(int mx, int my, int clickCount)
+{
+    AnimationWidget::MouseUpClickCount(mx, my, clickCount);
+    if (state != nullptr)
+        state->MouseUp(mx + static_cast<int>(x), my + static_cast<int>(y), clickCount);
 }
 
 void Customer::RemovedFromManager(WidgetManager* m)

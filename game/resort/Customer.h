@@ -1,42 +1,136 @@
 #pragma once
-// A guest of the resort: it arrives at the entrance, stands on station spots and shows its
-// patience as a row of hearts that counts down while it waits. With no heart left it gives up
-// and leaves the level.
+// A guest of the resort. It arrives at the entrance with a list of wishes (the spawn entry's
+// steps: the type of spot it wants next and what it wants there), stands on station spots and
+// shows its patience as a row of hearts. What it does at any moment is its current state's
+// business; states change only through requests, at most one applied per frame.
 #include "game/data/GameData.h"
 #include "game/resort/HeartMeter.h"
+#include "game/resort/StateRequest.h"
 #include "ui/AnimationWidget.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
 class StationSpot;
 
 class Customer : public AnimationWidget, public HeartMeterOwner
 {
   public:
-    // State codes that other objects ask about.
-    enum StateCode
+    class IState;
+
+    // State kinds that others ask about (`GetStateCode`).
+    enum StateKind
     {
         kIdle = 0,
-        kDragged = 1 // held by the player's mouse
+        kDragged = 1,
+        kDraggedOverSpot = 3,
+        kAtRegister = 5,
+        kPaying = 6,
+        kBeingServed = 7,
+        kReceivingItem = 8,
+        kCompleted = 18,
+        kNoState = 23
     };
 
-    explicit Customer(const CustomerDef& def);
+    // A guest of the kind `def` that visits `steps` in order (the steps must outlive it).
+    Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps);
+    ~Customer() override;
 
+    // --- states ---
+    // Appends a request; the customer applies one per frame.
+    void QueueState(std::unique_ptr<StateRequest> request);
+    // Hands a request to the current state, which queues it when it accepts it.
+    void OfferRequest(std::unique_ptr<StateRequest> request);
+    void DropRequests() { requests.clear(); }
+    bool HasPendingRequest() const { return !requests.empty(); }
+    int GetStateCode() const;
+    // Queues the first waiting state with the guest's patience and applies it at once.
+    void StartIdle();
+
+    // --- spots ---
+    // Puts a new guest on its entry spot: the wish becomes the first step, from the current one
+    // on, that names the spot's type.
+    void PlaceAtNextStepOf(StationSpot* newSpot);
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
-    bool IsDragged() const { return stateCode == kDragged; }
+    // Stands at the spot's place (in the level's coordinates) and at its depth.
+    void StandAtSpot();
+    // Takes a z-order in the level (the level's children are sorted again when it changed).
+    void SetDepth(int depth);
+
+    // --- wishes ---
+    const SpawnStep* CurrentStep() const;
+    int StepIndex() const { return stepIndex; }
+    bool WantsRoom() const;
+    bool WantsRegister() const;
+    bool WantsService() const;
+    bool WantsItem() const;
+    bool WantsStation() const;
+    // 2 for a "gold" wish, 1 for "silver", else 0.
+    int GetMedal() const;
+    // Goes on to the next wish that can be met (see the customer's rules); never past the last.
+    void AdvanceWish();
+    // One frame of waiting: the station's delay runs out first, then the patience.
+    void TickPatience();
+    int GetHeartCount() const { return hearts->HeartCount(); }
+    bool IsOutOfHearts() const { return GetHeartCount() == 0; }
+    bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
+
+    // --- looks ---
+    // Shows the guest doing `action` at its spot: the figure "<name>_<position>_<action>" when
+    // there is such a script, else "customer_<position>_<action>", with the still picture of the
+    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`).
+    void PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // "idle", or "upset" / "upset_idle" while patience is short.
+    void ChooseIdleAnimation();
+    AnimationWidget* GetFigure() const { return figure; }
+    // Shows the current wish over the guest (once the station's delay is over): a service wish
+    // as the station's bubble picture, any other wish as the script named by the wish; angry
+    // while patience is short.
+    void RefreshBubble();
+    void ClearBubbles();
+    AnimationWidget* GetBubble() const { return bubble; }
 
     // --- HeartMeterOwner ---
     void OnHeartLost(bool) override {}
+    // The guest gives up: its wish becomes the way out, and where it already stands at that
+    // kind of spot it leaves from there.
     void OnNoHeartsLeft() override;
 
     // --- widget slots ---
     void Update() override;
+    bool IsPointVisible(float px, float py) override;
+    void MouseDownClickCount(int mx, int my, int clickCount) override;
+    void MouseDrag(int mx, int my) override;
+    void MouseUpClickCount(int mx, int my, int clickCount) override;
     void RemovedFromManager(WidgetManager* m) override;
 
     const CustomerDef& def;
+    const std::wstring name;
     HeartMeter* hearts;
-    int stateCode = kIdle;
+    // Frames before the guest shows its wish again and its patience runs.
+    int bubbleDelay = 0;
+    bool gaveUp = false;
+    // Set once the guest has been shown at its first spot (its first wish is then chosen).
+    bool shown = false;
 
   private:
+    void ApplyRequest();
+    // Whether the wish step can be met now (rooms free, the station good enough, ...).
+    bool StepCanBeMet(const SpawnStep& step) const;
+
+    const std::vector<SpawnStep>& steps;
+    std::size_t stepIndex = 0;
+    std::deque<std::unique_ptr<StateRequest>> requests;
+    std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
+
+    AnimationWidget* figure = nullptr;
+    AnimationWidget* bubble = nullptr;
+    int imageOffsetX;
+    int imageOffsetY;
 };

@@ -2,6 +2,7 @@
 
 #include "game/resort/Merchant.h"
 #include "game/resort/PickUpItem.h"
+#include "game/resort/StationSpot.h"
 
 int ItemStation::HandleCustomCommand(const ConditionalElement&)
 {
@@ -12,6 +13,13 @@ int ItemStation::HandleCustomCommand(const ConditionalElement&)
     item.activity = GetAttributeOr(L"activity", L"");
     item.moneyCopy = item.money;
     return 0;
+}
+
+void ItemStation::CreateSpots()
+{
+    Station::CreateSpots();
+    for (StationSpot* spot : spots)
+        spot->EnableHoverEffect();
 }
 
 std::unique_ptr<Action> ItemStation::MakeClickAction(StationSpot* spot, int x, int y)

@@ -10,6 +10,8 @@ class ItemStation : public Station
     using Station::Station;
 
     int HandleCustomCommand(const ConditionalElement& command) override;
+    // Its spots light up under the pointer.
+    void CreateSpots() override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
 
     ItemDef item;

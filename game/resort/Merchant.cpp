@@ -173,3 +173,10 @@ void Merchant::PlayLevelEnd(bool victory)
             *hand = nullptr;
         }
 }
+
+std::wstring Merchant::UpgradeLevelName() const
+{
+    static const wchar_t* const kNames[] = {L"bronze", L"silver", L"gold", L"platinum"};
+    const int level = BoughtLevel(&Profile::merchantServiceLevel);
+    return level >= 0 && level < 4 ? kNames[level] : L"diamond";
+}

@@ -41,6 +41,9 @@ class Merchant : public Person, public ClickListener
     // Throws both items away; each costs its money (a negative cash bubble, the second one offset
     // and delayed).
     void DropItems();
+    // The word of the merchant's service level in effect names: "bronze", "silver", "gold",
+    // "platinum", then "diamond".
+    std::wstring UpgradeLevelName() const;
 
     // While set (the level's "right-click" pause), a right click does not empty the queue.
     bool rightClickDisabled = false;

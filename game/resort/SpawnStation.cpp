@@ -36,5 +36,5 @@ void SpawnStation::PlaceNewCustomer(Customer* customer)
         return;
     for (std::size_t i = occupied; i >= 1; --i)
         spots[i - 1]->GetCustomer()->MoveToSpot(spots[i]);
-    customer->MoveToSpot(spots.front());
+    customer->PlaceAtNextStepOf(spots.front());
 }

@@ -4,7 +4,14 @@
 #include "game/resort/Action.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/ServeCustomer.h"
 #include "game/resort/StationSpot.h"
+#include "game/resort/Customer.h"
+#include "game/resort/NamedSound.h"
+#include "framework/core/StringHelpers.h"
+#include "ui/NamedTables.h"
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -116,5 +123,127 @@ std::unique_ptr<Action> Station::MakeClickAction(StationSpot* spot, int x, int y
     Merchant* merchant = GetCurrentMerchant();
     if (merchant == nullptr)
         return nullptr;
+    if (spot->HasCustomer())
+        return std::make_unique<ServeCustomer>(*merchant, spot, x, y);
     return std::make_unique<Walk>(*merchant, spot, x, y);
+}
+
+void Station::ForgetAction(const Action* action)
+{
+    if (queuedAction == action)
+        queuedAction = nullptr;
+}
+
+AnimationWidget* Station::PlayEffect(const std::wstring& name, float x, float y, int depth)
+{
+    auto* effect = new AnimationWidget(name, static_cast<int>(x), static_cast<int>(y), true);
+    effect->zOrder = depth;
+    if (Resort* resort = GetCurrentResort())
+    {
+        resort->Attach(effect);
+        resort->AddWidget(effect);
+        resort->BringToFront(effect);
+    }
+    else
+        delete effect;
+    return effect;
+}
+
+std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& record) const
+{
+    Merchant* merchant = GetCurrentMerchant();
+    auto request = MakeRequest(20);
+    request->animation = record.activity;
+    request->secondAnimation = record.spotAnimation;
+    request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef()) ? 2 : 1;
+    // The service lasts the record's animation time (0 or less: it ends with its animation),
+    // pays the service money with the merchant's bonus, and gives one heart.
+    request->tertiary = record.animationTime;
+    request->cash = record.serviceMoney +
+                    static_cast<int>(std::lround(merchant != nullptr ? merchant->GetServiceBonus() : 0.0f));
+    request->hearts = 1;
+    return request;
+}
+
+void Station::Serve(ServeCustomer& action, int serviceLevel)
+{
+    queuedAction = &action;
+    effectLevel = serviceLevel;
+    PlayNamedSound(L"service");
+    const StationUpgradeDef* record = UpgradeAt(def, serviceLevel);
+    Merchant* merchant = GetCurrentMerchant();
+    const std::wstring levelName = merchant != nullptr ? merchant->UpgradeLevelName() : L"bronze";
+    const int depth = GetIntegerConstant(L"service-effect-offset-depth");
+    if (record == nullptr)
+    {
+        action.ServiceDone(); // nothing to serve at this level
+        queuedAction = nullptr;
+        return;
+    }
+    if (!record->isStationService)
+    {
+        StationSpot* spot = action.GetSpot();
+        Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
+        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(), record->activity.c_str(),
+                                    levelName.c_str()),
+                   0, 0, depth);
+        if (customer != nullptr)
+            customer->OfferRequest(ServiceRequest(*record));
+        pendingUpgradeEffects = spots.size();
+        return;
+    }
+    // The whole station serves every guest waiting for it.
+    if (spots.empty())
+        return;
+    float sumX = 0, sumY = 0;
+    for (const StationSpot* spot : spots)
+    {
+        sumX += spot->x;
+        sumY += spot->y;
+    }
+    const float count = static_cast<float>(spots.size());
+    PlayEffect(FormatWideString(L"%s_%s_%s", def.type.c_str(), record->activity.c_str(), levelName.c_str()),
+               std::trunc(sumX / count), std::trunc(sumY / count), depth);
+    for (StationSpot* spot : spots)
+        if (Customer* customer = spot->GetCustomer();
+            customer != nullptr && customer->GetStateCode() == Customer::kIdle && customer->WantsService())
+            customer->OfferRequest(ServiceRequest(*record));
+    pendingUpgradeEffects = 1;
+}
+
+void Station::ServiceEffect()
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant != nullptr && queuedAction != nullptr && merchant->GetCurrentAction() == queuedAction)
+    {
+        queuedAction->ServiceDone();
+        queuedAction = nullptr;
+    }
+    if (pendingUpgradeEffects == 0)
+        return;
+    --pendingUpgradeEffects;
+    const StationUpgradeDef* record = UpgradeAt(def, effectLevel);
+    if (record == nullptr)
+        return;
+    if (!record->spotAnimation.empty())
+    {
+        for (StationSpot* spot : spots)
+            PlayEffect(FormatWideString(L"%s_%s", record->spotAnimation.c_str(), spot->def.name.c_str()), spot->x,
+                       spot->y, spot->def.depth + 1);
+    }
+    else if (!record->stationAnimation.empty() && !spots.empty() && !customerSpots.empty())
+    {
+        // At the mean place of the spots; a station without spots shows none.
+        int sumX = 0, sumY = 0;
+        for (const StationSpot* spot : spots)
+        {
+            sumX += static_cast<int>(spot->x);
+            sumY += static_cast<int>(spot->y);
+        }
+        const int count = static_cast<int>(spots.size());
+        PlayEffect(record->stationAnimation, static_cast<float>(sumX / count), static_cast<float>(sumY / count),
+                   customerSpots.front()->def.depth + 1);
+    }
+    if (!record->playOnStationAnimation.empty() && overlay != nullptr)
+        overlay->StartAnimation(record->playOnStationAnimation);
 }

@@ -5,6 +5,7 @@
 // Station.
 #include "framework/core/AnimationList.h"
 #include "game/data/GameData.h"
+#include "game/resort/StateRequest.h"
 #include "ui/AnimationWidget.h"
 
 #include <memory>
@@ -13,6 +14,7 @@
 
 class Action;
 class Customer;
+class ServeCustomer;
 class StationSpot;
 
 // The level a station stands at in the current resort progress. A station the progress does not
@@ -27,11 +29,21 @@ class Station : public AnimationWidget
 
     virtual void OnCustomerPlaced(Customer* customer, StationSpot* spot);
     virtual void OnCustomerRemoved(Customer* customer, StationSpot* spot);
-    // The merchant's action for a click on a spot: a walk there.
+    // The merchant's action for a click on a spot: serve the customer standing there, else walk
+    // there.
     virtual std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y);
     virtual int GetLevel() const { return level; }
     virtual bool IsReady() { return true; }
     virtual void CreateSpots();
+    // The effects that follow a service: the merchant's serving action learns that it is over,
+    // and the upgrade's effect animations play.
+    virtual void ServiceEffect();
+
+    // Starts the service of the upgrade record of `level` for the action's customer (or, for a
+    // station that serves as a whole, for every customer waiting for it).
+    void Serve(ServeCustomer& action, int level);
+    // The action is gone: the station no longer waits to tell it that its service is over.
+    void ForgetAction(const Action* action);
 
     // Spots whose definition name is `name`; every spot for an empty name.
     std::vector<StationSpot*> FindSpots(const std::wstring& name) const;
@@ -49,6 +61,10 @@ class Station : public AnimationWidget
     std::vector<StationSpot*> customerSpots;
 
   protected:
+    // The request that starts a service of `record` (code 20).
+    std::unique_ptr<StateRequest> ServiceRequest(const StationUpgradeDef& record) const;
+    // A one-shot effect animation in the level at a depth.
+    static AnimationWidget* PlayEffect(const std::wstring& name, float x, float y, int depth);
     // Appends a made spot to the spot lists and the tree.
     void AddSpot(StationSpot* spot);
 
@@ -57,4 +73,7 @@ class Station : public AnimationWidget
     // read their settings from its commands.
     AnimationRecord settingsScript;
     bool hoverCursor;
+    ServeCustomer* queuedAction = nullptr;
+    int effectLevel = 0;
+    std::size_t pendingUpgradeEffects = 0;
 };

@@ -1,6 +1,7 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
 #include "game/resort/ItemStation.h"
+#include "game/resort/Register.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/Trash.h"
@@ -13,6 +14,8 @@ Station* Resort::CreateStation(const StationDef& def)
         return new SpawnStation(def);
     if (def.type == L"item")
         return new ItemStation(def);
+    if (def.type == L"register")
+        return new ::Register(def);
     if (def.type == L"trash")
         return new Trash(def);
     // A type whose class the game does not have works as a plain station; said once per type.

@@ -7,6 +7,8 @@
 #include "game/resort/Station.h"
 #include "ui/AnimationWidget.h"
 
+#include <algorithm>
+
 StationSpot::StationSpot(Station& station, const SpotDef& def)
     : PassiveWidget(static_cast<float>(def.x), static_cast<float>(def.y), nullptr, false), station(station), def(def)
 {
@@ -20,14 +22,82 @@ StationSpot::StationSpot(Station& station, const SpotDef& def)
     doFinger = 0;
 }
 
+std::wstring StationSpot::CustomerPosition() const
+{
+    const std::vector<std::wstring>& positions = def.customerPositions;
+    if (positions.empty())
+        return std::wstring();
+    return positions[static_cast<std::size_t>(std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
+}
+
+float StationSpot::LevelX() const
+{
+    return station.x + x;
+}
+
+float StationSpot::LevelY() const
+{
+    return station.y + y;
+}
+
 void StationSpot::Occupy(Customer* customer)
 {
     occupant = customer;
     station.OnCustomerPlaced(customer, this);
 }
 
+void StationSpot::PlaySpotAnimation(const std::wstring& name)
+{
+    if (name.empty())
+        return;
+    auto* effect = new AnimationWidget(name, 0, 0, true);
+    if (station.overlay != nullptr)
+        effect->variables = station.overlay->variables;
+    if (Resort* resort = GetCurrentResort())
+        resort->Attach(effect);
+    AddWidget(effect);
+}
+
+void StationSpot::AttachCustomer(Customer* customer)
+{
+    attached = customer;
+    PlaySpotAnimation(def.attach);
+}
+
+void StationSpot::DetachCustomer()
+{
+    attached = nullptr;
+    PlaySpotAnimation(def.detach);
+}
+
+void StationSpot::RefreshHoverEffect()
+{
+    if (hoverEffectEnabled && isOver)
+    {
+        if (hoverEffect != nullptr)
+            return;
+        hoverEffect = new AnimationWidget(L"station_spot_hover", 0, 0, false);
+        hoverEffect->SetVariableInt(L"x", def.cX + static_cast<int>(x) + def.cWidth / 2);
+        hoverEffect->SetVariableInt(L"y", def.cY + static_cast<int>(y) + def.cHeight / 2);
+        hoverEffect->SetVariableInt(L"depth", def.depth - 1);
+        if (Resort* resort = GetCurrentResort())
+            resort->Attach(hoverEffect);
+        AddWidget(hoverEffect);
+    }
+    else if (hoverEffect != nullptr)
+    {
+        // Its leave script ends it.
+        hoverEffect->removeWhenScriptDone = true;
+        if (!hoverEffect->StartAnimation(L"station_spot_leave"))
+            hoverEffect->RemoveSelf();
+        hoverEffect = nullptr;
+    }
+}
+
 void StationSpot::Leave()
 {
+    if (attached != nullptr)
+        DetachCustomer();
     Customer* old = occupant;
     occupant = nullptr;
     station.OnCustomerRemoved(old, this);
@@ -69,6 +139,7 @@ void StationSpot::MouseEnter()
     PassiveWidget::MouseEnter();
     if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
         level->SetCursorIfFree(PlayResort::kCursorFinger);
+    RefreshHoverEffect();
 }
 
 void StationSpot::MouseLeave()
@@ -76,6 +147,7 @@ void StationSpot::MouseLeave()
     PassiveWidget::MouseLeave();
     if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && hoverCursor && visible && !disabled)
         level->SetCursorIfFree(PlayResort::kCursorPointer);
+    RefreshHoverEffect();
 }
 
 void StationSpot::MouseDownClickCount(int mx, int my, int clickCount)

@@ -16,11 +16,28 @@ class StationSpot : public PassiveWidget
     StationSpot(Station& station, const SpotDef& def);
 
     virtual void Occupy(Customer* customer);
+    // Detaches a held customer, then frees the spot.
     virtual void Leave();
+    // A customer held over the spot during a drag (the spot plays its "attach" animation), and
+    // its end ("detach").
+    virtual void AttachCustomer(Customer* customer);
+    virtual void DetachCustomer();
+    bool HasAttachedCustomer() const { return attached != nullptr; }
+    // Turns on the "station_spot_hover" effect while the pointer is over the spot.
+    void EnableHoverEffect() { hoverEffectEnabled = true; }
+    AnimationWidget* GetHoverEffect() const { return hoverEffect; }
     bool HasCustomer() const { return occupant != nullptr; }
     Customer* GetCustomer() const { return occupant; }
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
+
+    // The name of the customer position guests take here ("stand", "drink", ...); empty when the
+    // spot lists none.
+    std::wstring CustomerPosition() const;
+
+    // The spot's place in the level (stations stand at the level's origin).
+    float LevelX() const;
+    float LevelY() const;
 
     // The badge: the spot is the `number`th target of the merchant's queue, with `actions`
     // actions queued at it.
@@ -39,7 +56,15 @@ class StationSpot : public PassiveWidget
     const SpotDef& def;
 
   private:
+    // A one-shot animation of the spot that takes the station overlay's script variables.
+    void PlaySpotAnimation(const std::wstring& name);
+    void RefreshHoverEffect();
+
     Customer* occupant = nullptr;
+    Customer* attached = nullptr;
+    bool hoverEffectEnabled = false;
+    AnimationWidget* hoverEffect = nullptr;
+    int positionIndex = 0;
     AnimationWidget* queueNumber = nullptr;
     bool hoverCursor;
 };

@@ -16,7 +16,8 @@ std::wstring ElapsedTimeText(int hours, int minutes)
 
 CreditsMenu::CreditsMenu(bool fromMain) : InterpreterMenu(std::wstring()), fromMainMenu(fromMain)
 {
-    const Profile* profile = ProfileManager::GetSelectedProfile();
+    ProfileManager* profiles = GetProfileManager();
+    const Profile* profile = profiles != nullptr ? profiles->GetSelectedProfile() : nullptr;
     SetVariable(L"time", profile != nullptr
                              ? ElapsedTimeText(profile->playTime.hours, profile->playTime.minutes)
                              : std::wstring());

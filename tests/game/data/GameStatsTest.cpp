@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -256,8 +257,16 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
                 {
                     EXPECT_FALSE(GetCustomerDef(resort, spawn.customerName).name.empty())
                         << spawn.customerName;
+                    // A step names the type of the spots the guest wants next.
                     for (const SpawnStep& step : spawn.steps)
-                        EXPECT_NE(FindStationDef(resort, step.name), nullptr) << step.name;
+                        EXPECT_TRUE(std::any_of(resort.stations.begin(), resort.stations.end(),
+                                                [&](const StationDef& station)
+                                                {
+                                                    return std::any_of(station.spots.begin(), station.spots.end(),
+                                                                       [&](const auto& spot)
+                                                                       { return spot.second.type == step.name; });
+                                                }))
+                            << step.name;
                 }
             for (const ExpansionRecord& expansion : level.expansions)
             {

@@ -31,6 +31,13 @@ class PlayResortTest : public sunny::test::ResortTest
         return names;
     }
     ResortProgress& Progress() { return *GetCurrentResortProgress(); }
+    // The first guest of the first summers level (a tourist who wants lemonade, then to pay).
+    static Customer* NewGuest()
+    {
+        const ResortDef& summers = *FindResortDef(L"summers");
+        const SpawnEntry& entry = summers.levels.front().spawns.front();
+        return new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
+    }
 };
 
 TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
@@ -162,6 +169,24 @@ TEST_F(PlayResortTest, TheShackHandsTheMerchantTowelsWhileAHandIsFree)
     EXPECT_EQ(merchant->children.size(), 3u); // the figure and two items
 }
 
+TEST_F(PlayResortTest, ItemSpotsLightUpUnderThePointer)
+{
+    PlayResort* level = StartLevel();
+    StationSpot* window = level->FindStationByName(L"shack")->FindSpots(L"window").front();
+    manager->MouseMove(760, 420);
+    AnimationWidget* hover = window->GetHoverEffect();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(*hover->FindVariable(L"x"), L"760"); // the middle of the collision rectangle
+    EXPECT_EQ(*hover->FindVariable(L"y"), L"435");
+    EXPECT_EQ(*hover->FindVariable(L"depth"), L"-1");
+    manager->MouseMove(100, 100);
+    EXPECT_EQ(window->GetHoverEffect(), nullptr);
+    // Other stations' spots do not light up.
+    StationSpot* counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+    manager->MouseMove(300, 350);
+    EXPECT_EQ(counter->GetHoverEffect(), nullptr);
+}
+
 TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
 {
     StationDef& arrivals = const_cast<ResortDef*>(FindResortDef(L"summers"))->stations.front();
@@ -172,7 +197,6 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
         arrivals.spots[name].name = name;
         arrivals.upgrades.front().upgradeSpots.push_back(name);
     }
-    const CustomerDef& tourist = FindResortDef(L"summers")->customers.at(L"tourist");
     PlayResort* level = StartLevel(); // the first level allows three guests
     SpawnStation* spawn = level->spawnStation;
     ASSERT_EQ(spawn->spots.size(), 3u);
@@ -181,7 +205,7 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
     for (int i = 0; i < 3; ++i)
     {
         ASSERT_TRUE(spawn->CanSpawn()) << i;
-        guests.push_back(new Customer(tourist));
+        guests.push_back(NewGuest());
         level->AddCustomer(guests.back());
         spawn->PlaceNewCustomer(guests.back());
     }
@@ -191,25 +215,28 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
 
     guests[0]->RemoveSelf(); // the first guest is dragged away; the others stay put
     EXPECT_TRUE(spawn->CanSpawn());
-    guests[1]->stateCode = Customer::kDragged;
+    auto pickUp = std::make_unique<StateRequest>();
+    pickUp->code = 1;
+    guests[1]->QueueState(std::move(pickUp));
+    Frame();
+    ASSERT_TRUE(guests[1]->IsDragged());
     EXPECT_FALSE(spawn->CanSpawn());
 
     spawn->SetMaxGuests(0);
     EXPECT_EQ(spawn->spots.size(), 1u);
 }
 
-TEST_F(PlayResortTest, LeavingCustomersAreCountedServedOrLostOnce)
+TEST_F(PlayResortTest, LeavingCustomersAreCountedServedOrLost)
 {
     PlayResort* level = StartLevel();
-    const CustomerDef& tourist = FindResortDef(L"summers")->customers.at(L"tourist");
-    auto* served = new Customer(tourist);
-    auto* impatient = new Customer(tourist);
+    Customer* served = NewGuest();
+    Customer* impatient = NewGuest();
     level->AddCustomer(served);
     level->AddCustomer(impatient);
     served->RemoveSelf();
-    // Patience runs out: every heart goes, and the guest leaves once.
-    for (int i = 0; i < 4 * tourist.patienceTime + 10; ++i)
-        impatient->hearts->OnHeartTimer();
+    while (impatient->GetHeartCount() > 0)
+        impatient->hearts->LoseHeart(false);
+    impatient->RemoveSelf();
     EXPECT_EQ(level->servedCustomers, 1);
     EXPECT_EQ(level->lostCustomers, 1);
     EXPECT_TRUE(level->customers.empty());

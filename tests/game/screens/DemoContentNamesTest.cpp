@@ -6,6 +6,7 @@
 #include "framework/core/AnimationList.h"
 #include "framework/core/AnimationStats.h"
 #include "framework/core/PakInterface.h"
+#include "framework/core/StringHelpers.h"
 #include "game/data/LocalizedTexts.h"
 #include "game/data/MyLocalization.h"
 #include "graphics/Image.h"
@@ -34,11 +35,6 @@ class NameOnlyLoader : public AssetLoader
     void ReleaseAssetVoice(int) override {}
     bool LoadAssetMusic(int, const std::string&) override { return true; }
 };
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 } // namespace
 
 TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
@@ -59,19 +55,19 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     const std::wstring buttonSets[] = {L"Button", L"PlayGame", L"EnterNameOk", L"ProfileButtonOk"};
     for (const std::wstring& set : buttonSets)
         for (const wchar_t* state : {L"Up", L"Over", L"Down", L"Disabled"})
-            EXPECT_NE(FindNamedImage(set + state), nullptr) << Narrow(set + state);
+            EXPECT_NE(FindNamedImage(set + state), nullptr) << WStringToUtf8(set + state);
     for (const wchar_t* name : {L"TitleBackground", L"cloud_big", L"cloud_small", L"EnterName",
                                 L"ProfileButtonUp", L"ProfileButtonOver", L"ProfileButtonDown", L"Dialog"})
-        EXPECT_NE(FindNamedImage(name), nullptr) << Narrow(name);
+        EXPECT_NE(FindNamedImage(name), nullptr) << WStringToUtf8(name);
 
     for (const wchar_t* name : {L"button", L"large", L"large_over", L"large_down", L"large_disabled",
                                 L"tutorial", L"money", L"menu"})
-        EXPECT_NE(Fonts::Find(name), nullptr) << Narrow(name);
+        EXPECT_NE(Fonts::Find(name), nullptr) << WStringToUtf8(name);
 
     for (const wchar_t* name :
          {L"main_menu", L"main_menu_static", L"player_select", L"confirm_menu", L"popup_intro",
           L"popup_outro", L"intro", L"outro", L"credits", L"testing", L"transition"})
-        EXPECT_TRUE(HasAnimation(name)) << Narrow(name);
+        EXPECT_TRUE(HasAnimation(name)) << WStringToUtf8(name);
 
     EXPECT_TRUE(IntegerConstants().Find(L"button_text_offset"));
     EXPECT_GT(RealConstants().FindOr(L"dialog_fade_speed", 0.0f), 0.0f);
@@ -82,7 +78,7 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
           L"delete_title", L"delete_text", L"delete_confirm", L"delete_cancel", L"replace_title",
           L"replace_text", L"replace_confirm", L"replace_cancel", L"quit_title", L"quit_text",
           L"quit_confirm", L"quit_cancel", L"elapsed_time", L"paused"})
-        EXPECT_TRUE(HasLocalizedText(key)) << Narrow(key);
+        EXPECT_TRUE(HasLocalizedText(key)) << WStringToUtf8(key);
 
     Assets::ReleaseAssets(&loader);
     Fonts::Release();

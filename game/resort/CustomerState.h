@@ -1,0 +1,44 @@
+#pragma once
+// What a customer does at a moment: its current state. Input, animation events and the frame's
+// update go to the state; the state changes only through requests (StateRequest) that the state
+// itself, a station, an action or the level offer to the customer. A state that does not accept a
+// request drops it.
+#include "game/resort/Customer.h"
+
+#include <memory>
+
+class Customer::IState
+{
+  public:
+    IState(Customer& customer, int kind) : customer(customer), kind(kind) {}
+    virtual ~IState() = default;
+    IState(const IState&) = delete;
+    IState& operator=(const IState&) = delete;
+
+    // Queues the request when the state accepts its code, else drops it.
+    virtual void OfferRequest(std::unique_ptr<StateRequest> request)
+    {
+        if (Accepts(request->code))
+            customer.QueueState(std::move(request));
+    }
+    virtual bool Accepts(int code) const
+    {
+        (void)code;
+        return false;
+    }
+    // Points are in the level's coordinates.
+    virtual void MouseDown(int, int, int) {}
+    virtual void MouseDrag(int, int) {}
+    virtual void MouseUp(int, int, int) {}
+    virtual void Update() {}
+    virtual void Enter(const StateRequest&) {}
+    // Called on the old state before it is replaced by `next`.
+    virtual void Leave(const StateRequest& next) { (void)next; }
+
+    Customer& customer;
+    const int kind;
+};
+
+// The state a request code makes, or null for a code that makes none (the request is then
+// dropped and the current state stays).
+std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer);

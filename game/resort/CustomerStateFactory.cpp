@@ -1,0 +1,23 @@
+// The state each request code makes.
+#include "game/resort/CompletedState.h"
+#include "game/resort/CustomerState.h"
+#include "game/resort/DraggingState.h"
+#include "game/resort/IdleState.h"
+#include "game/resort/RegisterStates.h"
+#include "game/resort/ServiceState.h"
+
+std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer)
+{
+    switch (code)
+    {
+    case 0: return std::make_unique<IdleState>(customer);
+    case 1: return std::make_unique<DraggingState>(customer);
+    case 2: return std::make_unique<DraggingAttachedState>(customer);
+    case 4: return std::make_unique<RegisterState>(customer);
+    case 6: return std::make_unique<ItemState>(customer);
+    case 12: return std::make_unique<CompletedState>(customer);
+    case 19: return std::make_unique<RegisterServiceState>(customer);
+    case 20: return std::make_unique<ServiceState>(customer);
+    default: return nullptr; // 3 and 8 make no state; the others come with their stations
+    }
+}

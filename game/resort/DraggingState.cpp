@@ -1,0 +1,152 @@
+#include "game/resort/DraggingState.h"
+
+#include "game/resort/NamedSound.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
+#include "ui/NamedTables.h"
+
+namespace
+{
+void SetLevelCursor(int n)
+{
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->SetCursor(n);
+}
+} // namespace
+
+DraggingState::DraggingState(Customer& customer)
+    : IState(customer, Customer::kDragged), handOffsetX(GetIntegerConstant(L"hand-dangle-x-offset")),
+      handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset"))
+{
+}
+
+void DraggingState::Hang(int x, int y)
+{
+    customer.Move(static_cast<float>(x + handOffsetX), static_cast<float>(y + handOffsetY));
+}
+
+void DraggingState::Enter(const StateRequest& request)
+{
+    customer.ClearBubbles();
+    // A held guest is drawn over everything in the level.
+    customer.SetDepth(GetIntegerConstant(L"moving-z-order"));
+    Hang(request.mouseX, request.mouseY);
+    SetLevelCursor(PlayResort::kCursorDragging);
+}
+
+void DraggingState::MouseDrag(int x, int y)
+{
+    if (customer.HasPendingRequest())
+        return;
+    const PlayResort* level = GetCurrentPlayResort();
+    const SpawnStep* wish = customer.CurrentStep();
+    bool overTakenSpot = false;
+    if (level != nullptr && wish != nullptr)
+        for (StationSpot* spot : level->customerSpots)
+        {
+            const SpotDef& d = spot->def;
+            const float px = static_cast<float>(x) - spot->LevelX();
+            const float py = static_cast<float>(y) - spot->LevelY();
+            if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
+                continue;
+            if (spot->HasCustomer())
+            {
+                overTakenSpot = true;
+                continue;
+            }
+            auto request = MakeRequest(2);
+            request->spot = spot;
+            request->rectX = d.cX;
+            request->rectY = d.cY;
+            request->rectW = d.cWidth;
+            request->rectH = d.cHeight;
+            customer.QueueState(std::move(request));
+            SetLevelCursor(PlayResort::kCursorDragging);
+            return;
+        }
+    Hang(x, y);
+    SetLevelCursor(overTakenSpot ? PlayResort::kCursorNotApplicable : PlayResort::kCursorDragging);
+}
+
+void DraggingState::MouseUp(int, int, int)
+{
+    // Released away from every spot it wants: back to where it stood.
+    customer.DropRequests();
+    PlayNamedSound(L"cancel_back_click");
+    customer.QueueState(MakeRequest(0));
+}
+
+void DraggingState::Leave(const StateRequest& next)
+{
+    if (next.code == 0)
+        SetLevelCursor(PlayResort::kCursorPointer);
+}
+
+void DraggingAttachedState::Enter(const StateRequest& request)
+{
+    PlayNamedSound(L"Highlight");
+    target = request.spot;
+    rectX = request.rectX;
+    rectY = request.rectY;
+    rectW = request.rectW;
+    rectH = request.rectH;
+    if (target == nullptr)
+    {
+        customer.QueueState(MakeRequest(0));
+        return;
+    }
+    target->AttachCustomer(&customer);
+    // Shown at the spot it would take.
+    customer.Move(target->LevelX(), target->LevelY());
+}
+
+void DraggingAttachedState::MouseDrag(int x, int y)
+{
+    if (target == nullptr || customer.HasPendingRequest())
+        return;
+    const int px = x - static_cast<int>(target->LevelX());
+    const int py = y - static_cast<int>(target->LevelY());
+    if (px >= rectX && px < rectX + rectW && py >= rectY && py < rectY + rectH)
+        return;
+    auto request = MakeRequest(1);
+    request->mouseX = x;
+    request->mouseY = y;
+    customer.QueueState(std::move(request));
+}
+
+void DraggingAttachedState::Update()
+{
+    if (target != nullptr && target->disabled && !customer.HasPendingRequest())
+    {
+        auto request = MakeRequest(1);
+        request->mouseX = static_cast<int>(customer.x);
+        request->mouseY = static_cast<int>(customer.y);
+        customer.QueueState(std::move(request));
+    }
+}
+
+void DraggingAttachedState::MouseUp(int, int, int)
+{
+    PlayNamedSound(L"Button");
+    taken = true;
+    customer.QueueState(MakeRequest(0));
+    SetLevelCursor(PlayResort::kCursorFinger);
+}
+
+void DraggingAttachedState::Leave(const StateRequest&)
+{
+    if (target == nullptr)
+        return;
+    if (!taken || target->disabled)
+    {
+        target->DetachCustomer();
+        return;
+    }
+    customer.MoveToSpot(target);
+    if (!customer.WantsRegister())
+        customer.AdvanceWish();
+    customer.hearts->ResetCountdown();
+    if (target->station.upgrade != nullptr)
+        customer.bubbleDelay = target->station.upgrade->customerTime;
+}

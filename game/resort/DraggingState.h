@@ -1,0 +1,41 @@
+#pragma once
+// A guest held by the mouse (DraggingState) and a guest held over a free spot of the kind it
+// wants (DraggingAttachedState). Released over such a spot it moves there and goes on to its next
+// wish; released anywhere else it goes back where it stood, hearts and all.
+#include "game/resort/CustomerState.h"
+
+class DraggingState : public Customer::IState
+{
+  public:
+    explicit DraggingState(Customer& customer);
+
+    void Enter(const StateRequest& request) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void Leave(const StateRequest& next) override;
+
+  private:
+    // Follows the pointer, hanging from it by the hand offsets.
+    void Hang(int x, int y);
+
+    int handOffsetX;
+    int handOffsetY;
+};
+
+class DraggingAttachedState : public Customer::IState
+{
+  public:
+    explicit DraggingAttachedState(Customer& customer) : IState(customer, Customer::kDraggedOverSpot) {}
+
+    bool Accepts(int code) const override { return code == 4; }
+    void Enter(const StateRequest& request) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void Update() override;
+    void Leave(const StateRequest& next) override;
+
+  private:
+    StationSpot* target = nullptr;
+    int rectX = 0, rectY = 0, rectW = 0, rectH = 0;
+    bool taken = false;
+};

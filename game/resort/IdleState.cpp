@@ -1,0 +1,46 @@
+#include "game/resort/IdleState.h"
+
+#include "game/resort/NamedSound.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/StationSpot.h"
+
+void IdleState::Enter(const StateRequest&)
+{
+    customer.StandAtSpot();
+    if (!customer.shown)
+    {
+        customer.shown = true;
+        customer.AdvanceWish();
+    }
+    customer.ChooseIdleAnimation();
+    customer.RefreshBubble();
+}
+
+void IdleState::Update()
+{
+    customer.TickPatience();
+}
+
+void IdleState::MouseDown(int x, int y, int clickCount)
+{
+    if (clickCount != 1)
+        return;
+    StationSpot* spot = customer.GetSpot();
+    if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
+    {
+        PlayNamedSound(L"Button");
+        auto request = MakeRequest(1);
+        request->mouseX = x;
+        request->mouseY = y;
+        customer.QueueState(std::move(request));
+        return;
+    }
+    // The merchant is wanted here: the press is a click on the spot.
+    spot->MouseDownClickCount(x, y, clickCount);
+}
+
+void IdleState::Leave(const StateRequest&)
+{
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->SetCursorIfFree(PlayResort::kCursorPointer);
+}

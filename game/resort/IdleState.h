@@ -1,0 +1,17 @@
+#pragma once
+// A guest waiting at its spot with its wish: its patience runs (after the station's delay), a
+// press on it picks it up when it wants another place, or is a click on its spot when it wants
+// the merchant to come (a service or an item).
+#include "game/resort/CustomerState.h"
+
+class IdleState : public Customer::IState
+{
+  public:
+    explicit IdleState(Customer& customer) : IState(customer, Customer::kIdle) {}
+
+    bool Accepts(int) const override { return true; }
+    void Enter(const StateRequest& request) override;
+    void Update() override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void Leave(const StateRequest& next) override;
+};

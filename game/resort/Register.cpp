@@ -1,0 +1,137 @@
+#include "game/resort/Register.h"
+
+#include "game/resort/CheckoutCustomer.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/StationSpot.h"
+
+#include <algorithm>
+
+Register::Register(const StationDef& def) : Station(def) {}
+
+StationSpot* Register::MakeSpot(const ConditionalElement& command)
+{
+    const auto name = command.attributes.find(L"name");
+    auto* spot = new StationSpot(*this, GetSpotDef(def, name != command.attributes.end() ? name->second : L""));
+    spots.push_back(spot);
+    AddWidget(spot);
+    return spot;
+}
+
+int Register::HandleCustomCommand(const ConditionalElement& command)
+{
+    if (command.word == L"metadata")
+        checkoutCommand = GetAttributeOr(L"checkout", L"");
+    else if (command.word == L"hit-spot" && hitSpot == nullptr)
+    {
+        // The drop target: guests dropped on it go into the line.
+        hitSpot = MakeSpot(command);
+        hitSpot->mouseVisible = 0;
+        customerSpots.push_back(hitSpot);
+    }
+    else if (command.word == L"register-spot" && registerSpot == nullptr)
+        registerSpot = MakeSpot(command);
+    else if (command.word == L"customer-spot")
+        line.push_back(MakeSpot(command));
+    else if (command.word == L"animations")
+    {
+        animations[0] = GetAttributeOr(L"checkout-without-hearts", L"");
+        animations[1] = GetAttributeOr(L"checkout-with-hearts", L"");
+        animations[2] = GetAttributeOr(L"checkout-with-gold-hearts", L"");
+    }
+    return 0;
+}
+
+std::unique_ptr<Action> Register::MakeClickAction(StationSpot*, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr || line.empty())
+        return nullptr;
+    return std::make_unique<CheckoutCustomer>(*merchant, x, y, this, line.front());
+}
+
+void Register::RunCheckoutCommand()
+{
+    if (!checkoutCommand.empty() && overlay != nullptr)
+        overlay->StartAnimation(checkoutCommand);
+}
+
+StationSpot* Register::FindFirstFreeLineSpot() const
+{
+    const auto free = std::find_if(line.begin(), line.end(), [](const StationSpot* s) { return !s->HasCustomer(); });
+    return free == line.end() ? nullptr : *free;
+}
+
+StationSpot* Register::FindRegisterCustomerSpot() const
+{
+    const auto found = std::find_if(line.begin(), line.end(), [](const StationSpot* s)
+                                    { return s->HasCustomer() && s->GetCustomer()->WantsRegister(); });
+    return found == line.end() ? nullptr : *found;
+}
+
+bool Register::PlaceInLine(Customer* customer)
+{
+    StationSpot* free = FindFirstFreeLineSpot();
+    if (free == nullptr)
+        return false;
+    customer->MoveToSpot(free);
+    return true;
+}
+
+void Register::RefreshHitSpot()
+{
+    if (hitSpot != nullptr && !line.empty())
+        hitSpot->SetDisabled(line.back()->HasCustomer());
+}
+
+void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
+{
+    Station::OnCustomerPlaced(customer, spot);
+    if (spot == hitSpot)
+    {
+        // A full line takes no one: the guest goes back where it came from.
+        if (!PlaceInLine(customer))
+            customer->QueueState(MakeRequest(0));
+        return;
+    }
+    if (busy)
+        return; // a guest moving up the line keeps its state
+    if (customer->WantsRegister())
+    {
+        auto request = MakeRequest(4);
+        // The bill: the register's money and the rent of the station where the guest stays
+        // (rooms come with their stations; without one nothing is added).
+        request->cash = upgrade != nullptr ? upgrade->money : 0;
+        customer->OfferRequest(std::move(request));
+    }
+    else
+        customer->OfferRequest(MakeRequest(0));
+    PackLine();
+    RefreshHitSpot();
+}
+
+void Register::OnCustomerRemoved(Customer* customer, StationSpot* spot)
+{
+    Station::OnCustomerRemoved(customer, spot);
+    if (busy || spot == hitSpot)
+        return;
+    if (hitSpot != nullptr)
+        hitSpot->SetDisabled(true);
+    PackLine();
+    RefreshHitSpot();
+}
+
+void Register::PackLine()
+{
+    busy = true;
+    std::size_t gap = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        if (!line[i]->HasCustomer())
+            continue;
+        if (i != gap)
+            line[i]->GetCustomer()->MoveToSpot(line[gap]);
+        ++gap;
+    }
+    busy = false;
+}

@@ -1,0 +1,85 @@
+#include "game/resort/RegisterStates.h"
+
+#include "game/resort/CheckoutCustomer.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/NamedSound.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Register.h"
+#include "ui/AnimationWidget.h"
+#include "game/resort/StationSpot.h"
+#include "ui/NamedTables.h"
+
+void RegisterState::Enter(const StateRequest& request)
+{
+    cash = request.cash;
+    customer.StandAtSpot();
+    customer.ChooseIdleAnimation();
+    customer.RefreshBubble();
+}
+
+void RegisterState::Update()
+{
+    customer.TickPatience();
+    if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
+    {
+        auto request = MakeRequest(19);
+        request->primary = 200;
+        customer.QueueState(std::move(request));
+    }
+}
+
+void RegisterState::MouseDown(int x, int y, int clickCount)
+{
+    if (StationSpot* spot = customer.GetSpot())
+        spot->MouseDownClickCount(x, y, clickCount);
+}
+
+void RegisterState::Leave(const StateRequest&)
+{
+    const int hearts = customer.GetHeartCount();
+    PlayResort* level = GetCurrentPlayResort();
+    const StationSpot* spot = customer.GetSpot();
+    if (hearts == 0 || level == nullptr || spot == nullptr)
+        return; // a guest out of patience pays nothing
+    const int x = static_cast<int>(spot->LevelX()) + spot->def.moneyX;
+    const int y = static_cast<int>(spot->LevelY()) + spot->def.moneyY;
+    level->ShowCashBubble(cash, x + GetIntegerConstant(L"cash_x_offset"), y + GetIntegerConstant(L"cash_y_offset"), 0);
+    const int tip = static_cast<int>(hearts * customer.def.tip);
+    level->ShowTipBubble(tip, x + GetIntegerConstant(L"cash_x_offset") + GetIntegerConstant(L"tip_x_offset"),
+                         y + GetIntegerConstant(L"cash_y_offset") + GetIntegerConstant(L"tip_y_offset"),
+                         GetIntegerConstant(L"tip_delay"));
+}
+
+void RegisterServiceState::Enter(const StateRequest&)
+{
+    customer.ClearBubbles();
+    const bool hearts = customer.GetHeartCount() > 0;
+    if (hearts)
+        PlayNamedSound(L"cash");
+    // The register's checkout effect, above the merchant.
+    StationSpot* spot = customer.GetSpot();
+    PlayResort* level = GetCurrentPlayResort();
+    auto* cashRegister = spot != nullptr ? dynamic_cast<Register*>(&spot->station) : nullptr;
+    if (cashRegister == nullptr || level == nullptr)
+        return;
+    const std::wstring& name = cashRegister->CheckoutAnimation(hearts ? 1 : 0);
+    if (name.empty())
+        return;
+    auto* effect = new AnimationWidget(name, static_cast<int>(spot->LevelX()), static_cast<int>(spot->LevelY()), true);
+    if (Merchant* merchant = GetCurrentMerchant())
+        effect->zOrder = merchant->zOrder + 1;
+    level->AddWidget(effect);
+}
+
+void RegisterServiceState::Update()
+{
+    // Without a checkout animation of its own the guest is done at once.
+    if (left)
+        return;
+    left = true;
+    if (Merchant* merchant = GetCurrentMerchant())
+        if (auto* checkout = dynamic_cast<CheckoutCustomer*>(merchant->GetCurrentAction()))
+            checkout->ServiceDone();
+    customer.MoveToSpot(nullptr);
+    customer.RemoveSelf();
+}

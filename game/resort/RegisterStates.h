@@ -1,0 +1,32 @@
+#pragma once
+// A guest in the register's line (code 4): its patience runs; a click on it is a click on its
+// spot; with no heart left it pays nothing and leaves. Checked out (code 19) it pays its bill and
+// its tip and leaves the level.
+#include "game/resort/CustomerState.h"
+
+class RegisterState : public Customer::IState
+{
+  public:
+    explicit RegisterState(Customer& customer) : IState(customer, Customer::kAtRegister) {}
+
+    bool Accepts(int code) const override { return code == 19; }
+    void Enter(const StateRequest& request) override;
+    void Update() override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void Leave(const StateRequest& next) override;
+
+  private:
+    int cash = 0;
+};
+
+class RegisterServiceState : public Customer::IState
+{
+  public:
+    explicit RegisterServiceState(Customer& customer) : IState(customer, Customer::kPaying) {}
+
+    void Enter(const StateRequest& request) override;
+    void Update() override;
+
+  private:
+    bool left = false;
+};

@@ -1,0 +1,312 @@
+#include "game/resort/Customer.h"
+#include "game/resort/CustomerState.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/ServeCustomer.h"
+#include "game/resort/SpawnStation.h"
+#include "game/resort/StationSpot.h"
+#include "tests/game/resort/ResortFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The first summers level with its first guest (a tourist: the entrance, the lemonade stand, a
+// lemonade there, the register) standing at the entrance.
+class CustomerTest : public sunny::test::ResortTest
+{
+  protected:
+    static constexpr int kCancelSound = 44;
+
+    void SetUp() override
+    {
+        ResortTest::SetUp();
+        GetNamedSoundTable().Set(L"cancel_back_click", kCancelSound);
+        level = new PlayResort();
+        manager->AddWidget(level);
+        const ResortDef& summers = *level->resortDef;
+        const SpawnEntry& entry = summers.levels.front().spawns.front();
+        guest = new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
+        level->AddCustomer(guest);
+        level->spawnStation->PlaceNewCustomer(guest);
+        gate = level->spawnStation->spots.front();
+        counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+    }
+    int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
+
+    PlayResort* level = nullptr;
+    Customer* guest = nullptr;
+    StationSpot* gate = nullptr;
+    StationSpot* counter = nullptr;
+};
+
+TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
+{
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_EQ(gate->GetCustomer(), guest);
+    ASSERT_NE(guest->CurrentStep(), nullptr);
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_EQ(guest->x, 60.0f);
+    EXPECT_EQ(guest->y, 600.0f);
+}
+
+TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
+{
+    for (const wchar_t* name : {L"tourist_stand_idle", L"customer_stand_wave", L"customer_stand_idle"})
+    {
+        AnimationRecord record;
+        record.name = name;
+        AnimationTable::Store(std::move(record));
+    }
+    struct Case
+    {
+        const wchar_t* action;
+        const wchar_t* script;
+    };
+    for (const Case& c : {Case{L"idle", L"tourist_stand_idle"}, Case{L"wave", L"customer_stand_wave"}})
+    {
+        guest->PlayAnimation(c.action);
+        AnimationWidget* figure = guest->GetFigure();
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(figure->script, nullptr);
+        EXPECT_EQ(figure->script->name, c.script);
+        EXPECT_EQ(*figure->FindVariable(L"customer"), std::wstring(L"tourist_stand_") + c.action);
+        EXPECT_EQ(*figure->FindVariable(L"customer-name"), L"tourist");
+        EXPECT_EQ(*figure->FindVariable(L"customer-position"), L"stand");
+        EXPECT_EQ(*figure->FindVariable(L"flipped"), L"0");
+    }
+    // A waiting guest short of patience looks upset.
+    while (guest->GetHeartCount() > 1)
+        guest->hearts->LoseHeart(false);
+    guest->ChooseIdleAnimation();
+    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_upset_idle");
+    Frame();
+    EXPECT_EQ(guest->children.size(), 3u); // the hearts, one figure and the wish
+}
+
+TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
+{
+    for (const wchar_t* name : {L"lemonade", L"talk_bubble"})
+    {
+        AnimationRecord record;
+        record.name = name;
+        AnimationTable::Store(std::move(record));
+    }
+    guest->RefreshBubble();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"lemonade"); // the stand it wants to go to
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"0");
+
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_EQ(guest->GetBubble(), nullptr); // no wish shown while held
+    manager->MouseDrag(300, 350);
+    Frame();
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    EXPECT_EQ(guest->GetBubble(), nullptr);
+    for (int frame = 0; frame < 299; ++frame)
+        Frame();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"talk_bubble");
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"image"), L"bubble_lemonade");
+
+    while (guest->GetHeartCount() > 1)
+        guest->hearts->LoseHeart(false);
+    guest->RefreshBubble();
+    EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"1");
+}
+
+TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
+{
+    const int hearts = guest->GetHeartCount();
+    IntegerConstants().Set(L"moving-z-order", 5000);
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
+    EXPECT_EQ(guest->zOrder, 5000);
+    EXPECT_EQ(level->children.back(), guest); // drawn over everything
+    manager->MouseDrag(300, 350); // over the lemonade counter
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetSpot(), counter);
+    EXPECT_EQ(counter->GetCustomer(), guest);
+    EXPECT_FALSE(gate->HasCustomer());
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_TRUE(guest->WantsService());
+    EXPECT_EQ(guest->x, 300.0f);
+    EXPECT_EQ(guest->y, 400.0f);
+    EXPECT_EQ(guest->zOrder, 400); // the counter's depth
+    IntegerConstants().Erase(L"moving-z-order");
+    EXPECT_EQ(guest->bubbleDelay, 299); // the lemonade stand's customer time, less this frame
+    EXPECT_EQ(guest->GetHeartCount(), hearts);
+    EXPECT_EQ(Played(kCancelSound), 0);
+}
+
+TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+{
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(300, 350);
+    Frame();
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    const int hearts = guest->GetHeartCount();
+    Merchant* merchant = level->merchant;
+    manager->MouseDown(300, 350, 1); // on the guest, who wants the merchant: a click on its spot
+    manager->MouseUp(300, 350, 1);
+    ASSERT_EQ(merchant->ActionCount(), 1u);
+    int frames = 0;
+    for (; frames < 1000 && guest->GetStateCode() != 7; ++frames)
+        Frame();
+    EXPECT_EQ(merchant->x, 300.0f);
+    EXPECT_EQ(merchant->y, 470.0f);
+    EXPECT_EQ(merchant->ActionCount(), 1u); // it waits while the service runs
+    guest->OfferRequest(MakeRequest(1)); // dropped
+    guest->OfferRequest(MakeRequest(0)); // held until the service is over
+    EXPECT_FALSE(guest->HasPendingRequest());
+    for (int i = 0; i < 119; ++i)
+        Frame();
+    EXPECT_EQ(guest->GetStateCode(), 7);
+    Frame(); // the lemonade stand's service takes 120 frames
+    EXPECT_EQ(merchant->ActionCount(), 0u);
+    EXPECT_EQ(level->cash, 15);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
+}
+
+TEST_F(CustomerTest, AStationThatServesAsAWholeServesEveryGuestWaitingForIt)
+{
+    // Two guests on the loungers who want to relax there, and the merchant serving one of them.
+    static const std::vector<SpawnStep> steps = {
+        {L"spawn", L"station"}, {L"loungers", L"station"}, {L"loungers", L"service"}, {L"register", L"station"}};
+    Station* loungers = level->FindStationByName(L"loungers");
+    ASSERT_EQ(loungers->spots.size(), 2u);
+    std::vector<Customer*> guests;
+    for (StationSpot* spot : loungers->spots)
+    {
+        auto* relaxing = new Customer(guest->def, L"tourist", steps);
+        level->AddCustomer(relaxing);
+        relaxing->PlaceAtNextStepOf(spot); // its first wish there: relaxing
+        ASSERT_TRUE(relaxing->WantsService());
+        guests.push_back(relaxing);
+    }
+    Merchant* merchant = level->merchant;
+    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, loungers->spots[0], -1, -1), false);
+    const int hearts = guests[0]->GetHeartCount();
+    Frame(); // the merchant starts the service: every waiting guest is asked
+    Frame(); // the guests are served (the loungers' service has no time of its own)
+    for (Customer* relaxing : guests)
+    {
+        EXPECT_EQ(relaxing->GetStateCode(), Customer::kBeingServed);
+        EXPECT_TRUE(relaxing->HasPendingRequest());
+    }
+    Frame();
+    EXPECT_EQ(merchant->ActionCount(), 0u);
+    for (Customer* relaxing : guests)
+    {
+        EXPECT_EQ(relaxing->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(relaxing->CurrentStep()->name, L"register");
+        EXPECT_EQ(relaxing->GetHeartCount(), hearts + 1);
+    }
+}
+
+TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
+{
+    const int hearts = guest->GetHeartCount();
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(700, 200);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    manager->MouseDrag(300, 350); // over the counter and off it again
+    Frame();
+    EXPECT_TRUE(counter->HasAttachedCustomer());
+    manager->MouseDrag(700, 200);
+    Frame();
+    EXPECT_FALSE(counter->HasAttachedCustomer());
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    manager->MouseUp(700, 200, 1);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(Played(kCancelSound), 1);
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_FALSE(counter->HasCustomer());
+    EXPECT_EQ(guest->x, 60.0f);
+    EXPECT_EQ(guest->y, 600.0f);
+    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
+    EXPECT_EQ(guest->GetHeartCount(), hearts);
+}
+
+TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
+{
+    struct Case
+    {
+        int makingCode;
+        int kind;
+        std::vector<int> accepted;
+    };
+    std::vector<int> all(24);
+    for (int code = 0; code < 24; ++code)
+        all[code] = code;
+    const std::vector<Case> cases = {{0, Customer::kIdle, all},
+                                     {1, Customer::kDragged, {}},
+                                     {2, Customer::kDraggedOverSpot, {4}},
+                                     {6, 8, {}},
+                                     {20, 7, {0}}};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Customer::IState> state = MakeCustomerState(c.makingCode, *guest);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->kind, c.kind);
+        std::vector<int> accepted;
+        for (int code = 0; code < 24; ++code)
+            if (state->Accepts(code))
+                accepted.push_back(code);
+        EXPECT_EQ(accepted, c.accepted) << c.makingCode;
+    }
+    EXPECT_EQ(MakeCustomerState(3, *guest), nullptr);
+    EXPECT_EQ(MakeCustomerState(8, *guest), nullptr);
+}
+
+TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
+{
+    guest->QueueState(MakeRequest(1));
+    guest->QueueState(MakeRequest(0));
+    guest->QueueState(MakeRequest(3)); // makes no state: the current one stays
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_FALSE(guest->HasPendingRequest());
+
+    // A state that does not accept a request drops it.
+    guest->QueueState(MakeRequest(1));
+    Frame();
+    guest->OfferRequest(MakeRequest(0));
+    EXPECT_FALSE(guest->HasPendingRequest());
+}
+
+TEST_F(CustomerTest, WishesNeverRunPastTheLastStep)
+{
+    for (int i = 0; i < 5; ++i)
+        guest->AdvanceWish();
+    EXPECT_EQ(guest->StepIndex(), 3);
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
+    EXPECT_TRUE(guest->WantsRegister());
+    EXPECT_EQ(guest->GetMedal(), 0);
+}
+} // namespace
