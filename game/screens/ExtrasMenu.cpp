@@ -2,11 +2,11 @@
 
 #include "framework/app/GameApp.h"
 #include "game/data/Profile.h"
+#include "game/screens/ScreenFlow.h"
 #include "game/screens/WallpaperSave.h"
 #include "ui/Board.h"
 #include "ui/NoticeMenu.h"
 #include "platform/Folders.h"
-#include "ui/WidgetHost.h"
 
 ExtrasMenu::ExtrasMenu() : InterpreterMenu(std::wstring())
 {
@@ -41,8 +41,7 @@ void ExtrasMenu::HandleAction(const std::wstring& action, const std::wstring& pa
                                                         : platform::GetDesktopFolder().string() + "/";
         const bool saved = SaveWallpaper(parameter, desktop);
         if (!saved)
-            if (WidgetHost* host = GetWidgetHost())
-                host->WriteLogLine(L"Extras: the wallpaper \"" + parameter + L"\" could not be saved");
+            ScreenLog(L"Extras: the wallpaper \"" + parameter + L"\" could not be saved");
         ShowMenu(new NoticeMenu(saved ? L"save_wallpaper" : L"failed_save_wallpaper", nullptr, L"menu"));
     }
     else

@@ -4,7 +4,7 @@
 #include "game/screens/Minigame.h"
 #include "game/screens/MinigameFactory.h"
 #include "game/screens/ScreenDialogs.h"
-#include "ui/WidgetHost.h"
+#include "game/screens/ScreenFlow.h"
 
 MinigameMenu::MinigameMenu(int index) : Menu(nullptr, false, false), expansionIndex(index) {}
 
@@ -70,8 +70,8 @@ void MinigameMenu::Finish(bool won)
     RemoveSelf();
     if (NextLevelScreens* screens = GetNextLevelScreens())
         screens->ShowShoppingMenu(expansionIndex, won ? 1 : 0);
-    else if (WidgetHost* host = GetWidgetHost())
-        host->WriteLogLine(L"Minigame: no screens are registered to follow it");
+    else
+        ScreenLog(L"Minigame: no screens are registered to follow it");
 }
 
 void MinigameMenu::Replay()

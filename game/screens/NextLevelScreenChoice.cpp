@@ -2,14 +2,13 @@
 
 #include "game/screens/ExpansionMenu.h"
 #include "ui/Board.h"
-#include "ui/WidgetHost.h"
+#include "game/screens/ScreenFlow.h"
 
 namespace
 {
 void ShowMissingScreen(const std::wstring& line)
 {
-    if (WidgetHost* host = GetWidgetHost())
-        host->WriteLogLine(line);
+    ScreenLog(line);
     MenuHost* menus = GetMenuHost();
     if (Board* board = menus != nullptr ? menus->GetBoard() : nullptr)
         board->ShowMainMenu();

@@ -1,13 +1,16 @@
 #include "game/screens/ScreenDialogs.h"
 
-#include "ui/WidgetHost.h"
+#include "game/screens/OptionsMenu.h"
+#include "game/screens/PauseMenu.h"
+#include "game/screens/ScreenFlow.h"
 
 bool ShowScreenDialog(const std::wstring& action, const std::wstring& fromName)
 {
-    if (action != L"options" && action != L"pause")
+    if (action == L"options")
+        ShowMenu(new OptionsMenu(fromName));
+    else if (action == L"pause")
+        ShowMenu(new PauseMenu(fromName, CurrentResortNumber()));
+    else
         return false;
-    // The options and pause dialogs come with their own screens; until then the request is logged.
-    if (WidgetHost* host = GetWidgetHost())
-        host->WriteLogLine(L"The " + action + L" dialog asked for by \"" + fromName + L"\" is not available");
     return true;
 }
