@@ -22,6 +22,7 @@ struct AssetStore
     std::map<std::wstring, std::unique_ptr<Image>> images;  // the one owner of every loaded image
     std::map<std::wstring, std::unique_ptr<Image>> retired; // released by a group switch
     std::map<std::wstring, std::wstring> imageAliases, soundAliases;
+    std::map<std::wstring, std::string> imagePaths; // every image entry read, by name
     std::vector<std::wstring> introImages, introSounds;
     std::wstring loadedGroup;
     AssetGroup loadedSet;                           // what the last group load loaded
@@ -242,7 +243,12 @@ void Assets::HandleEntry(int kind)
             ++mCount;
         return;
     }
-    if (kind == KindSound)
+    if (kind == KindImage)
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.imageLock);
+        s.imagePaths[entry.name] = entry.path;
+    }
+    else if (kind == KindSound)
     {
         std::lock_guard<std::recursive_mutex> guard(s.soundLock);
         entry.id = AssignId(s.soundIds, s.nextSoundId, entry.name, MaxSoundId);
@@ -451,6 +457,7 @@ void Assets::ReleaseAssets(AssetLoader* loader)
     for (auto& table : s.deferred)
         table.clear();
     s.imageAliases.clear();
+    s.imagePaths.clear();
     s.soundAliases.clear();
     s.introImages.clear();
     s.introSounds.clear();
@@ -480,6 +487,15 @@ Image* Assets::GetOrLoadImage(AssetLoader* loader, const std::wstring& name, con
     if (!LoadImageEntry(s, loader, entry))
         return nullptr;
     return NamedImages().FindOr(name, nullptr);
+}
+
+std::string Assets::FindImagePath(const std::wstring& name)
+{
+    AssetStore& s = Store();
+    std::lock_guard<std::recursive_mutex> guard(s.imageLock);
+    auto alias = s.imageAliases.find(name);
+    auto it = s.imagePaths.find(alias != s.imageAliases.end() ? alias->second : name);
+    return it != s.imagePaths.end() ? it->second : std::string();
 }
 
 bool Assets::ImageNeedsLoading(const std::wstring& name)

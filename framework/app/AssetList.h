@@ -98,6 +98,9 @@ class Assets : public Parser
     // Deletes the images retired by group switches; call when no screen draws them any more.
     static void PurgeRetiredImages();
     static Image* GetOrLoadImage(AssetLoader* loader, const std::wstring& name, const std::string& path);
+    // The file path (without extension) that the list gives an image name, following an alias to
+    // its image; empty when the list names no such image.
+    static std::string FindImagePath(const std::wstring& name);
 
     static bool ImageNeedsLoading(const std::wstring& name);
     static bool SoundNeedsLoading(const std::wstring& name);

@@ -178,6 +178,9 @@ struct StationUpgradeDef
     std::wstring image;
     int x = 0;
     int y = 0;
+    // Where the shop puts this upgrade's price tag ("money-x", "money-y"; 0 when absent).
+    int moneyX = 0;
+    int moneyY = 0;
     std::vector<BuyPopInfo> buyPopInformation;
     std::vector<std::wstring> upgradeSpots;
     std::vector<ConditionalElement> metadata;

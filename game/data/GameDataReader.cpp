@@ -236,6 +236,8 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         upgrade.image = AttributeText(attributes, L"image");
         upgrade.x = AttributeInt(attributes, L"x");
         upgrade.y = AttributeInt(attributes, L"y");
+        upgrade.moneyX = AttributeInt(attributes, L"money-x");
+        upgrade.moneyY = AttributeInt(attributes, L"money-y");
         mStation->upgrades.push_back(std::move(upgrade));
         mUpgrade = &mStation->upgrades.back();
         mBuyPop = &mUpgrade->buyPopInformation;

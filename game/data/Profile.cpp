@@ -51,6 +51,11 @@ void SetNextLevelScreens(NextLevelScreens* screens)
     gNextLevelScreens = screens;
 }
 
+NextLevelScreens* GetNextLevelScreens()
+{
+    return gNextLevelScreens;
+}
+
 Profile* GetCurrentProfile()
 {
     return gCurrentProfile;

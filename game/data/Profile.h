@@ -91,6 +91,8 @@ class NextLevelScreens
     virtual void ShowLevelStartMenu() = 0;
 };
 void SetNextLevelScreens(NextLevelScreens* screens);
+// The registered screens; null when none are.
+NextLevelScreens* GetNextLevelScreens();
 
 // Money never wraps, whatever a damaged file or a long game brings.
 void AddCash(Profile& profile, long long amount);

@@ -2,6 +2,7 @@
 
 #include "game/data/Profile.h"
 #include "game/screens/CreditsMenu.h"
+#include "game/screens/ExtrasMenu.h"
 #include "game/screens/HelpMenu.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PlayerSelectMenu.h"
@@ -42,6 +43,11 @@ void MainMenu::HandleAction(const std::wstring& action, const std::wstring& para
         ShowMenu(new CreditsMenu(true));
         RemoveSelf();
     }
+    else if (action == L"extras")
+    {
+        ShowMenu(new ExtrasMenu());
+        RemoveSelf();
+    }
     else if (action == L"testing")
     {
         ShowMenu(new TestingMenu());
@@ -56,9 +62,9 @@ void MainMenu::HandleAction(const std::wstring& action, const std::wstring& para
         ShowMenu(new OptionsMenu(L"main-menu"));
     else if (action == L"help")
         ShowMenu(new HelpMenu(L"main-menu", true));
-    else if (action == L"play" || action == L"extras" || action == L"credits")
+    else if (action == L"play" || action == L"credits")
     {
-        // The extras come with a later screen; the credits and play need a current player.
+        // The credits and play need a current player.
         if (WidgetHost* host = GetWidgetHost())
             host->WriteLogLine(L"Main menu: \"" + action + L"\" is not available");
     }

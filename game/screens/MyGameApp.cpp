@@ -13,6 +13,7 @@
 #include "game/screens/AppMenuHost.h"
 #include "game/screens/MyBoard.h"
 #include "game/screens/MyTitleScreen.h"
+#include "game/screens/NextLevelScreenChoice.h"
 #include "game/screens/ScriptServices.h"
 #include "graphics/FontData.h"
 #include "ui/WidgetManager.h"
@@ -41,6 +42,7 @@ MyGameApp::MyGameApp() : GameApp(kTitle, "v1.21", 1024, 768)
     mScriptAudio = std::make_unique<AppScriptAudio>(*this);
     mScriptHost = std::make_unique<AppScriptHost>(*this, *mScriptAudio);
     mMenuHost = std::make_unique<AppMenuHost>(*this);
+    mNextLevelScreens = std::make_unique<GameNextLevelScreens>();
 }
 
 MyGameApp::~MyGameApp()
@@ -64,6 +66,7 @@ MyGameApp::~MyGameApp()
     SetScriptAudio(nullptr);
     SetScriptHost(nullptr);
     SetMenuHost(nullptr);
+    SetNextLevelScreens(nullptr);
     SetDataFileErrorHandler(nullptr);
     ResetDataServices();
     FontData::SetImageProvider(nullptr);
@@ -79,6 +82,7 @@ void MyGameApp::Initialize()
     SetScriptAudio(mScriptAudio.get());
     SetScriptHost(mScriptHost.get());
     SetMenuHost(mMenuHost.get());
+    SetNextLevelScreens(mNextLevelScreens.get());
     DataServices& services = GetDataServices();
     services.ReportError = [this](const std::wstring& message) { FatalErrorBox(message); };
     services.IsScreenSaver = [this] { return mScreenSaver; };

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AppMenuHost;
+class GameNextLevelScreens;
 class AppScriptAudio;
 class AppScriptHost;
 class ProfileManager;
@@ -53,6 +54,7 @@ class MyGameApp : public GameApp
     std::unique_ptr<AppScriptAudio> mScriptAudio;
     std::unique_ptr<AppScriptHost> mScriptHost;
     std::unique_ptr<AppMenuHost> mMenuHost;
+    std::unique_ptr<GameNextLevelScreens> mNextLevelScreens;
     std::unique_ptr<ProfileManager> mProfiles;
     std::atomic<bool> mDataFileFailed{false};
     enum class DataErrors

@@ -1,8 +1,9 @@
 // The game's screens played through the real binary with input scripts: the title's name entry,
 // the main menu with the player's name, the player selection (select, name, delete with its
 // confirmation) written to profiles.xml, the intro whose script waits for a sound, the typed codes,
-// the question before a ninth player replaces the last of eight, and the main menu's options and
-// help dialogs with the road through the map to the loading screen.
+// the question before a ninth player replaces the last of eight, the main menu's options and help
+// dialogs with the road through the map to the loading screen, and a wallpaper saved from the
+// extras.
 #include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 using sunny::test::HeadlessEnvironment;
 using sunny::test::PixelAt;
@@ -331,4 +333,30 @@ TEST(Screens, EmptyIntroAndTransitionScriptsEndAtOnce)
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_LT(UpdateCount(run.log), limit) << run.log;
     EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro was played";
+}
+
+// A player who owns wallpapers 1 and 3 opens the extras from the main menu and saves the first: the
+// desktop (a temporary folder) holds a byte-identical copy of the demo's JPEG; the slot not earned
+// saves nothing; the new-wallpaper mark is cleared once the extras were seen.
+TEST(Screens, TheExtrasSaveAnEarnedWallpaperOnTheDesktop)
+{
+    const std::string profiles =
+        "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"0\" max-level=\"0\" "
+        "max-resort=\"summers\" new-wallpaper=\"1\" started=\"1\"><wallpaper index=\"1\"/><wallpaper "
+        "index=\"3\"/></state></profile></profiles>";
+    const GameRunResult run = PlayGame("screens-extras",
+                                       "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                                       "700 click 512 500   # the title's Play: the main menu\n"
+                                       "950 click 512 465   # extras\n"
+                                       "1150 click 512 356  # the slot not earned\n"
+                                       "1200 click 224 356  # the first wallpaper\n",
+                                       1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir / "desktop"))
+        saved.push_back(entry.path().filename().string());
+    EXPECT_EQ(saved, std::vector<std::string>{"wallpaper1.jpg"});
+    EXPECT_EQ(ReadWholeFile(run.dir / "desktop" / "wallpaper1.jpg"),
+              ReadWholeFile(sunny::test::BinaryDir() / "demo" / "images" / "extras" / "wallpaper1.jpg"));
+    EXPECT_NE(run.Profiles().find("new-wallpaper=\"0\""), std::string::npos) << run.Profiles();
 }

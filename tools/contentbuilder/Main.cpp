@@ -4,6 +4,7 @@
 // fonts are made by their own tools, and the archive by pakwriter (see CMakeLists.txt).
 #include "graphics/ImageCodecs.h"
 #include "tools/contentbuilder/Canvas.h"
+#include "tools/contentbuilder/ExtrasArt.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
@@ -279,6 +280,12 @@ void MenuArt()
     ButtonSet("images/menus/enternameok", 90, 56, 14, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "OK");
     ButtonSet("images/menus/profileok", 40, 46, 12, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "");
     ButtonSet("images/menus/profile", 320, 50, 14, Argb(255, 250, 240, 210), Argb(255, 225, 205, 160), "");
+    // The expansion choice: one button per expansion, named after its station.
+    ButtonSet("images/expansions/cocktailbar", 300, 100, 28, Argb(255, 250, 130, 170), Argb(255, 190, 50, 110),
+              "Cocktails");
+    ButtonSet("images/expansions/snackbar", 300, 100, 28, Argb(255, 255, 200, 90), Argb(255, 220, 120, 30),
+              "Snacks");
+    ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200), "Sauna");
     Cloud("cloud_big", 1.0f);
     Cloud("cloud_small", 0.66f);
 
@@ -378,5 +385,6 @@ int main(int argc, char** argv)
     MenuArt();
     MinigameArt(&Save);
     ScreenArt(&Save);
+    ExtrasArt(&Save);
     return gFailed ? 1 : 0;
 }

@@ -135,6 +135,20 @@ TEST_F(AssetListTest, LoadsEntriesAliasesVoicesAndMusic)
     EXPECT_EQ(loader.musicLoads.back(), "music\\tune.mod");
 }
 
+TEST_F(AssetListTest, ImagePathsAreFoundByNameThroughAliasesAndForDeferredImages)
+{
+    Write(kList);
+    FakeLoader loader = MakeLoader();
+    Assets assets(&loader, false, "assets.xml");
+    EXPECT_EQ(Assets::FindImagePath(L"cursor"), "images/cursor");
+    EXPECT_EQ(Assets::FindImagePath(L"pointer"), "images/cursor");
+    EXPECT_EQ(Assets::FindImagePath(L"a"), "images/level1/a"); // deferred, not loaded yet
+    EXPECT_EQ(Assets::FindImagePath(L"click"), "");           // a sound, not an image
+    EXPECT_EQ(Assets::FindImagePath(L"missing"), "");
+    Assets::ReleaseAssets(nullptr);
+    EXPECT_EQ(Assets::FindImagePath(L"cursor"), "");
+}
+
 TEST_F(AssetListTest, ImageAttributesReachTheLoader)
 {
     Write(R"(<assets><image name="c" path="images/cursor" cols="4" rows="2" offset-x="3" cel-width="10"

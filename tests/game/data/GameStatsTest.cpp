@@ -147,9 +147,10 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     ASSERT_EQ(bar.upgrades.size(), 2u);
     const StationUpgradeDef& bar0 = bar.upgrades[0];
     EXPECT_EQ(bar0.animation, L"bar0");
-    EXPECT_EQ((std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y,
-                          bar0.serviceMoney, bar0.animationTime, bar0.particleTime}),
-              (std::array{300, 0, 20, 0, 1, 2, 9, -1, 200}));
+    EXPECT_EQ((std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y, bar0.moneyX,
+                          bar0.moneyY, bar0.serviceMoney, bar0.animationTime, bar0.particleTime}),
+              (std::array{300, 0, 20, 0, 1, 2, -5, 40, 9, -1, 200}));
+    EXPECT_EQ((std::array{bar.upgrades[1].moneyX, bar.upgrades[1].moneyY}), (std::array{0, 0})); // absent
     EXPECT_TRUE(bar0.isStationService);
     EXPECT_EQ((std::array{bar0.bubble, bar0.stationAnimation, bar0.playOnStationAnimation, bar0.spotAnimation,
                           bar0.activity, bar0.merchantAnimation}),

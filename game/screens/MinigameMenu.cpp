@@ -1,0 +1,84 @@
+#include "game/screens/MinigameMenu.h"
+
+#include "game/data/Profile.h"
+#include "game/screens/Minigame.h"
+#include "game/screens/MinigameFactory.h"
+#include "game/screens/ScreenDialogs.h"
+#include "game/screens/ScreenFlow.h"
+
+MinigameMenu::MinigameMenu(int index) : Menu(nullptr, false, false), expansionIndex(index) {}
+
+void MinigameMenu::AddedToManager(WidgetManager* manager)
+{
+    Menu::AddedToManager(manager);
+    if (mStarted)
+        return;
+    mStarted = true;
+    StartAnimation(L"minigame_background");
+}
+
+std::wstring MinigameMenu::MinigameName() const
+{
+    const ResortProgress* progress = GetCurrentResortProgress();
+    if (progress == nullptr || expansionIndex < 0 || expansionIndex >= static_cast<int>(progress->expansions.size()))
+        return {};
+    return progress->expansions[expansionIndex].minigame;
+}
+
+int MinigameMenu::HandleCustomCommand(const ConditionalElement& command)
+{
+    if (command.word == L"add-minigame")
+    {
+        if (minigame != nullptr)
+            return 2;
+        Minigame* game = MakeMinigame(MinigameName(), *this);
+        if (game == nullptr)
+            return mLeft ? 1 : 2; // a game without elements went straight on to the shop
+        AddWidget(game);
+        return 2;
+    }
+    if (command.word == L"get-timer")
+    {
+        SetVariable(FindAttribute(L"name"), minigame != nullptr ? minigame->PublishTimer() : std::wstring());
+        return 2;
+    }
+    if (command.word == L"add-goals")
+    {
+        PlaceGoals(GetAttributeInt(L"center-x"), GetAttributeInt(L"dx"), GetAttributeInt(L"y"),
+                   GetAttributeInt(L"count-x"), GetAttributeInt(L"count-y"));
+        return 2;
+    }
+    return Menu::HandleCustomCommand(command);
+}
+
+void MinigameMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
+{
+    if (action == L"skip")
+        Finish(false);
+    else if (!ShowScreenDialog(action, L"minigame"))
+        Menu::HandleAction(action, parameter, object);
+}
+
+void MinigameMenu::Finish(bool won)
+{
+    if (mLeft)
+        return;
+    mLeft = true;
+    if (minigame != nullptr && !minigame->tutorialName.empty())
+        if (Profile* profile = GetCurrentProfile())
+            profile->tutorials.insert(minigame->tutorialName);
+    RemoveSelf();
+    if (NextLevelScreens* screens = GetNextLevelScreens())
+        screens->ShowShoppingMenu(expansionIndex, won ? 1 : 0);
+    else
+        ScreenLog(L"Minigame: no screens are registered to follow it");
+}
+
+void MinigameMenu::Replay()
+{
+    if (mLeft)
+        return;
+    mLeft = true;
+    RemoveSelf();
+    ShowMenu(new MinigameMenu(expansionIndex));
+}

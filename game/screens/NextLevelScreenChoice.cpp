@@ -1,0 +1,32 @@
+#include "game/screens/NextLevelScreenChoice.h"
+
+#include "game/screens/ExpansionMenu.h"
+#include "ui/Board.h"
+#include "game/screens/ScreenFlow.h"
+
+namespace
+{
+void ShowMissingScreen(const std::wstring& line)
+{
+    ScreenLog(line);
+    MenuHost* menus = GetMenuHost();
+    if (Board* board = menus != nullptr ? menus->GetBoard() : nullptr)
+        board->ShowMainMenu();
+}
+} // namespace
+
+void GameNextLevelScreens::ShowExpansionMenu()
+{
+    ShowMenu(new ExpansionMenu());
+}
+
+void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
+{
+    ShowMissingScreen(L"The shop is not available (expansion " + std::to_wstring(expansionIndex) + L", upgrade " +
+                      std::to_wstring(upgrade) + L")");
+}
+
+void GameNextLevelScreens::ShowLevelStartMenu()
+{
+    ShowMissingScreen(L"The level start is not available");
+}
