@@ -6,6 +6,7 @@
 #include "tools/contentbuilder/Canvas.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
+#include "tools/contentbuilder/ResortArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -376,5 +377,6 @@ int main(int argc, char** argv)
     TitleArt();
     MenuArt();
     MinigameArt(&Save);
+    ResortArt(&Save);
     return gFailed ? 1 : 0;
 }
