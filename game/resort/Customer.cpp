@@ -208,7 +208,7 @@ void Customer::AdvanceWish()
     }
 }
 
-void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
+bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
 {
     std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
     if (position.empty())
@@ -235,7 +235,20 @@ void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
     figure->SetVariable(L"customer-position", position);
     figure->SetVariableInt(L"flipped", flipped ? 1 : 0);
     figure->AddWidget(holder);
+    Attach(figure);
     AddWidget(figure);
+    return HasAnimation(script);
+}
+
+bool Customer::PlayLeavingAnimation()
+{
+    return PlayAnimation(GetHeartCount() < 2 ? L"upset_idle_done" : L"done");
+}
+
+void Customer::AnimationMessage(int widgetId, const std::wstring& message)
+{
+    if (figure != nullptr && figure->id == widgetId && state != nullptr)
+        state->AnimationEvent(message);
 }
 
 void Customer::ChooseIdleAnimation()

@@ -82,8 +82,14 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // --- looks ---
     // Shows the guest doing `action` at its spot: the figure "<name>_<position>_<action>" when
     // there is such a script, else "customer_<position>_<action>", with the still picture of the
-    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`).
-    void PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`). True
+    // when the figure's script exists (only then can it send events).
+    bool PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // The leaving figure: "upset_idle_done" with fewer than two hearts, else "done". True when its
+    // script exists.
+    bool PlayLeavingAnimation();
+    // Events the figure's script signals go to the current state.
+    void AnimationMessage(int widgetId, const std::wstring& message) override;
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
     AnimationWidget* GetFigure() const { return figure; }

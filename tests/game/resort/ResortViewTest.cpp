@@ -1,5 +1,6 @@
 // The summers level drawn on the software device with the demo's own pictures and scripts: guests
 // at their spots with their hearts and wishes, as the player sees them.
+#include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
@@ -141,5 +142,41 @@ TEST_F(ResortViewTest, GuestsShowTheirFiguresHeartsAndWishes)
     EXPECT_TRUE(dominant(60, 545, 0)) << std::hex << Pixel(60, 545);
     EXPECT_TRUE(dominant(20, 483, 16)) << std::hex << Pixel(20, 483);
     EXPECT_EQ(Pixel(900, 100), 0xF0DCA0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
+{
+    // Paying (19) and a finished stay (12): both show the demo's leaving figure, which fades out
+    // and signals "done"; the guest leaves then, once, and frees its spot.
+    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
+    for (const int code : {19, 12})
+    {
+        level = new PlayResort();
+        manager->AddWidget(level);
+        StationSpot* counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+        Customer* guest = NewGuest(L"tourist", steps);
+        guest->PlaceAtNextStepOf(counter);
+        Frame();
+        guest->QueueState(MakeRequest(code));
+        Frame();
+        ASSERT_NE(guest->GetFigure(), nullptr);
+        for (int frame = 0; frame < 5; ++frame)
+            Frame();
+        EXPECT_EQ(level->customers.size(), 1u) << code; // the figure is still fading
+        int frames = 0;
+        for (; frames < CompletedState::kFrames && !level->customers.empty(); ++frames)
+            Frame();
+        EXPECT_LT(frames, CompletedState::kFrames - 5) << code; // gone at the event, not the count
+        EXPECT_FALSE(counter->HasCustomer()) << code;
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        for (int frame = 0; frame < CompletedState::kFrames; ++frame)
+            Frame();
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        level->RemoveSelf();
+        Frame();
+    }
 }
 } // namespace
