@@ -1,14 +1,25 @@
-// The software device on a busy 1024x768 scene, and three of its workloads beside pixman
-// (opaque copy, unscaled premultiplied "over", bilinear transformed "over"), one core.
+// The software device on a busy 1024x768 scene, its workloads beside pixman (opaque copy,
+// unscaled premultiplied "over" at three sprite sizes, bilinear rotated "over") and its blend
+// programs beside plain "over". Each comparison times both sides in alternating rounds and keeps
+// each side's fastest round, so one run on one pinned core reports every ratio:
+//   speed_vs_pixman = pixman's time / ours (1 = as fast as pixman),
+//   cost_vs_over    = the blend's time / plain "over" (1 = as cheap).
+#include "framework/core/Matrix4.h"
 #include "graphics/D3DInterface.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/ShaderProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,6 +44,21 @@ struct Transformed
     int image;
     float x, y, scale, angle;
 };
+
+// A premultiplied soft disc: opaque inside, a ramp at the rim, transparent corners.
+std::vector<uint32_t> SoftDisc(int size, int hue)
+{
+    std::vector<uint32_t> px(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float d = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
+            const uint32_t a = d >= 1 ? 0 : (d < 0.8f ? 255 : uint32_t((1 - d) * 5 * 255));
+            px[size_t(y) * size + x] =
+                a << 24 | (a * uint32_t(hue * 30 % 256) / 255) << 16 | (a * 200 / 255) << 8 | (a / 2);
+        }
+    return px;
+}
 
 // Everything the scene draws, made once.
 struct Scene
@@ -62,19 +88,9 @@ struct Scene
         for (int i = 0; i < 8; ++i)
         {
             const int size = 32 << (i % 4); // 32, 64, 128, 256
-            std::vector<uint32_t> px(size_t(size) * size);
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                {
-                    // A soft disc: opaque inside, a ramp at the rim, transparent corners.
-                    const float d = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
-                    const uint32_t a = d >= 1 ? 0 : (d < 0.8f ? 255 : uint32_t((1 - d) * 5 * 255));
-                    px[size_t(y) * size + x] =
-                        a << 24 | (a * (i * 30 % 256) / 255) << 16 | (a * 200 / 255) << 8 | (a / 2);
-                }
-            spritePixels.push_back(px);
+            spritePixels.push_back(SoftDisc(size, i));
             spriteSizes.push_back(size);
-            sprites.push_back(MakeImage(px, size, size));
+            sprites.push_back(MakeImage(spritePixels.back(), size, size));
         }
         for (int i = 0; i < 200; ++i)
             placed.push_back({int(rng() % 8), float(rng() % (kW - 256)), float(rng() % (kH - 256))});
@@ -155,78 +171,103 @@ Scene& GetScene()
     return scene;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// One side of a comparison: `prepare` (untimed) puts the destination back, `run` is timed.
+struct Workload
+{
+    std::function<void()> prepare, run;
+};
+
+double TimeOnce(const Workload& w, int reps)
+{
+    if (w.prepare)
+        w.prepare();
+    const auto start = Clock::now();
+    for (int i = 0; i < reps; ++i)
+        w.run();
+    return std::chrono::duration<double>(Clock::now() - start).count() / reps;
+}
+
+// Enough repetitions that one round of `w` takes about two milliseconds.
+int RepsFor(const Workload& w)
+{
+    const double once = TimeOnce(w, 1);
+    return std::clamp(int(0.002 / std::max(once, 1e-9)), 1, 10000);
+}
+
+// Alternating rounds of `ours` and `other` (one round each per iteration); the fastest round of
+// each side is its time. `ratioName` is other/ours when `speed`, else ours/other.
+void Compare(benchmark::State& state, const Workload& ours, const Workload& other, const char* ratioName,
+             bool speed)
+{
+    const int repsOurs = RepsFor(ours), repsOther = RepsFor(other);
+    double bestOurs = 1e30, bestOther = 1e30;
+    for (auto _ : state)
+    {
+        bestOurs = std::min(bestOurs, TimeOnce(ours, repsOurs));
+        bestOther = std::min(bestOther, TimeOnce(other, repsOther));
+    }
+    state.counters["ours_us"] = bestOurs * 1e6;
+    state.counters[speed ? "pixman_us" : "over_us"] = bestOther * 1e6;
+    state.counters[ratioName] = speed ? bestOther / bestOurs : bestOurs / bestOther;
+}
+
+constexpr int kRounds = 15;
+
 void BM_BusyScene(benchmark::State& state)
 {
     Scene& scene = GetScene();
     Image* screen = scene.d3d->GetScreenImage();
+    const Workload frame{nullptr, [&]
+                         {
+                             scene.DrawBackground(screen);
+                             scene.DrawSprites(screen);
+                             scene.DrawTurned(screen);
+                             scene.DrawRest(screen);
+                             scene.d3d->EndScene();
+                         }};
+    double best = 1e30;
     for (auto _ : state)
-    {
-        scene.DrawBackground(screen);
-        scene.DrawSprites(screen);
-        scene.DrawTurned(screen);
-        scene.DrawRest(screen);
-        scene.d3d->EndScene();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        best = std::min(best, TimeOnce(frame, 1));
+    state.counters["fps"] = 1.0 / best;
+    state.counters["frame_ms"] = best * 1e3;
 }
-BENCHMARK(BM_BusyScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyScene)->Iterations(kRounds * 4)->Unit(benchmark::kMillisecond);
 
-void BM_Ours_OpaqueCopy(benchmark::State& state)
+// The parts of the busy scene on their own (fastest round), to see where a frame goes.
+void BM_ScenePart(benchmark::State& state, void (Scene::*part)(Image*) const)
 {
     Scene& scene = GetScene();
     Image* screen = scene.d3d->GetScreenImage();
-    DrawSettings s;
-    s.drawMode = DRAWMODE_NONE;
+    const Workload w{nullptr, [&] { (scene.*part)(screen); }};
+    const int reps = RepsFor(w);
+    double best = 1e30;
     for (auto _ : state)
-        screen->DrawImageRect(scene.background.get(), 0, 0, FRect{0, 0, kW, kH}, nullptr, gDefaultImageColor,
-                              &s);
+        best = std::min(best, TimeOnce(w, reps));
+    state.counters["part_us"] = best * 1e6;
 }
-BENCHMARK(BM_Ours_OpaqueCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScenePart, background, &Scene::DrawBackground)->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_ScenePart, sprites, &Scene::DrawSprites)->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_ScenePart, turned, &Scene::DrawTurned)->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_ScenePart, masked_and_text, &Scene::DrawRest)->Iterations(kRounds);
 
-void BM_Ours_SpritesOver(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    Image* screen = scene.d3d->GetScreenImage();
-    for (auto _ : state)
-        scene.DrawSprites(screen);
-}
-BENCHMARK(BM_Ours_SpritesOver)->Unit(benchmark::kMicrosecond);
-
-void BM_Ours_TransformedOver(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    Image* screen = scene.d3d->GetScreenImage();
-    for (auto _ : state)
-        scene.DrawTurned(screen);
-}
-BENCHMARK(BM_Ours_TransformedOver)->Unit(benchmark::kMicrosecond);
-
-void BM_Ours_MaskedAndText(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    Image* screen = scene.d3d->GetScreenImage();
-    for (auto _ : state)
-        scene.DrawRest(screen);
-}
-BENCHMARK(BM_Ours_MaskedAndText)->Unit(benchmark::kMicrosecond);
-
-// pixman over the same pixels.
+// pixman's side: the destination and the scene's pictures as pixman images.
 struct PixmanScene
 {
     std::vector<uint32_t> dstPixels = std::vector<uint32_t>(size_t(kW) * kH);
     pixman_image_t* dst;
     pixman_image_t* background;
-    std::vector<pixman_image_t*> sprites;
 
     PixmanScene()
     {
         Scene& scene = GetScene();
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dstPixels.data(), kW * 4);
         background = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, scene.backgroundPixels.data(), kW * 4);
-        for (size_t i = 0; i < scene.spritePixels.size(); ++i)
-            sprites.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, scene.spriteSizes[i],
-                                                       scene.spriteSizes[i], scene.spritePixels[i].data(),
-                                                       scene.spriteSizes[i] * 4));
+    }
+    void Reset()
+    {
+        std::copy(GetScene().backgroundPixels.begin(), GetScene().backgroundPixels.end(), dstPixels.begin());
     }
 };
 
@@ -236,58 +277,221 @@ PixmanScene& GetPixman()
     return p;
 }
 
-void BM_Pixman_OpaqueCopy(benchmark::State& state)
+// One sprite size drawn many times, for ours and for pixman.
+struct SpriteSet
 {
-    PixmanScene& p = GetPixman();
-    for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_SRC, p.background, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
-}
-BENCHMARK(BM_Pixman_OpaqueCopy)->Unit(benchmark::kMicrosecond);
+    int size;
+    std::vector<uint32_t> pixels;
+    std::unique_ptr<Image> image;
+    pixman_image_t* picture;
+    std::vector<Sprite> placed;
+    std::vector<Transformed> turned;
 
-void BM_Pixman_SpritesOver(benchmark::State& state)
-{
-    PixmanScene& p = GetPixman();
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        for (const Sprite& s : scene.placed)
+    explicit SpriteSet(int spriteSize) : size(spriteSize), pixels(SoftDisc(spriteSize, 3))
+    {
+        image = Scene::MakeImage(pixels, size, size);
+        picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, pixels.data(), size * 4);
+        std::mt19937 rng{uint32_t(size)};
+        const int count = std::max(4, 200000 / (size * size));
+        for (int i = 0; i < count; ++i)
         {
-            const int size = scene.spriteSizes[size_t(s.image)];
-            pixman_image_composite32(PIXMAN_OP_OVER, p.sprites[size_t(s.image)], nullptr, p.dst, 0, 0, 0, 0,
-                                     int(s.x), int(s.y), size, size);
+            placed.push_back({0, float(rng() % (kW - size)), float(rng() % (kH - size))});
+            const float margin = size * 0.75f;
+            turned.push_back({0, margin + float(rng() % uint32_t(kW - 2 * margin)),
+                              margin + float(rng() % uint32_t(kH - 2 * margin)), 1.0f,
+                              float(rng() % 628) / 100.0f});
         }
-}
-BENCHMARK(BM_Pixman_SpritesOver)->Unit(benchmark::kMicrosecond);
+    }
+};
 
-void BM_Pixman_TransformedOver(benchmark::State& state)
+SpriteSet& GetSprites(int size)
 {
-    PixmanScene& p = GetPixman();
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        for (const Transformed& t : scene.turned)
-        {
-            const int size = scene.spriteSizes[size_t(t.image)];
-            pixman_image_t* src = p.sprites[size_t(t.image)];
-            // Destination to source: about the sprite centre, inverse rotation and scale.
-            const double c = std::cos(t.angle) / t.scale, sn = std::sin(t.angle) / t.scale;
-            const double extent = size * t.scale * 1.5;
-            const double ox = t.x - extent / 2, oy = t.y - extent / 2;
-            pixman_transform_t m;
-            pixman_transform_init_identity(&m);
-            m.matrix[0][0] = pixman_double_to_fixed(c);
-            m.matrix[0][1] = pixman_double_to_fixed(sn);
-            m.matrix[1][0] = pixman_double_to_fixed(-sn);
-            m.matrix[1][1] = pixman_double_to_fixed(c);
-            const double dx = ox - t.x, dy = oy - t.y;
-            m.matrix[0][2] = pixman_double_to_fixed(c * dx + sn * dy + size / 2.0);
-            m.matrix[1][2] = pixman_double_to_fixed(-sn * dx + c * dy + size / 2.0);
-            pixman_image_set_transform(src, &m);
-            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, p.dst, 0, 0, 0, 0, int(ox), int(oy),
-                                     int(extent), int(extent));
-            pixman_image_set_transform(src, nullptr);
-        }
+    static std::vector<std::unique_ptr<SpriteSet>> sets;
+    for (auto& s : sets)
+        if (s->size == size)
+            return *s;
+    sets.push_back(std::make_unique<SpriteSet>(size));
+    return *sets.back();
 }
-BENCHMARK(BM_Pixman_TransformedOver)->Unit(benchmark::kMicrosecond);
+
+// Our rotation of a sprite about its centre: the matrix the scene hands the device.
+Matrix4 Rotation(const Transformed& t)
+{
+    const float c = std::cos(t.angle) * t.scale, sn = std::sin(t.angle) * t.scale;
+    Matrix4 m;
+    m.m[0] = c;
+    m.m[1] = -sn;
+    m.m[4] = sn;
+    m.m[5] = c;
+    return m;
+}
+
+// pixman draws a rotated sprite over as many pixels as ours covers: a square of the turned
+// sprite's area about its centre. (The square's corners lie outside the sprite and pixman samples
+// them as transparent, just as ours samples the sprite's own transparent corners.)
+void PixmanTurned(pixman_image_t* dst, pixman_image_t* src, int size, const Transformed& t)
+{
+    const int side = int(std::lround(size * t.scale));
+    const int left = int(std::lround(t.x - side / 2.0)), top = int(std::lround(t.y - side / 2.0));
+    // Destination to source: about the sprite centre, inverse rotation and scale. With the source
+    // origin at the destination's, the transform sees destination coordinates.
+    const double c = std::cos(t.angle) / t.scale, sn = std::sin(t.angle) / t.scale, h = size / 2.0;
+    pixman_transform_t m;
+    pixman_transform_init_identity(&m);
+    m.matrix[0][0] = pixman_double_to_fixed(c);
+    m.matrix[0][1] = pixman_double_to_fixed(sn);
+    m.matrix[1][0] = pixman_double_to_fixed(-sn);
+    m.matrix[1][1] = pixman_double_to_fixed(c);
+    m.matrix[0][2] = pixman_double_to_fixed(-c * t.x - sn * t.y + h);
+    m.matrix[1][2] = pixman_double_to_fixed(sn * t.x - c * t.y + h);
+    pixman_image_set_transform(src, &m);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, left, top, 0, 0, left, top, side, side);
+    pixman_image_set_transform(src, nullptr);
+}
+
+Workload OursPrepared(const std::function<void()>& run)
+{
+    Scene& scene = GetScene();
+    return {[&scene] { scene.DrawBackground(scene.d3d->GetScreenImage()); }, run};
+}
+
+Workload PixmanPrepared(const std::function<void()>& run)
+{
+    return {[] { GetPixman().Reset(); }, run};
+}
+
+void BM_OpaqueCopy(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    PixmanScene& p = GetPixman();
+    Image* screen = scene.d3d->GetScreenImage();
+    const Workload ours{nullptr, [&]
+                        {
+                            DrawSettings s;
+                            s.drawMode = DRAWMODE_NONE;
+                            screen->DrawImageRect(scene.background.get(), 0, 0, FRect{0, 0, kW, kH}, nullptr,
+                                                  gDefaultImageColor, &s);
+                        }};
+    const Workload theirs{nullptr, [&] {
+                              pixman_image_composite32(PIXMAN_OP_SRC, p.background, nullptr, p.dst, 0, 0, 0,
+                                                       0, 0, 0, kW, kH);
+                          }};
+    Compare(state, ours, theirs, "speed_vs_pixman", true);
+}
+BENCHMARK(BM_OpaqueCopy)->Iterations(kRounds);
+
+void BM_UnscaledOver(benchmark::State& state)
+{
+    SpriteSet& set = GetSprites(int(state.range(0)));
+    Image* screen = GetScene().d3d->GetScreenImage();
+    PixmanScene& p = GetPixman();
+    const float size = float(set.size);
+    const Workload ours = OursPrepared(
+        [&]
+        {
+            DrawSettings s;
+            for (const Sprite& sp : set.placed)
+                screen->DrawImageRect(set.image.get(), sp.x, sp.y, FRect{0, 0, size, size}, nullptr,
+                                      gDefaultImageColor, &s);
+        });
+    const Workload theirs = PixmanPrepared(
+        [&]
+        {
+            for (const Sprite& sp : set.placed)
+                pixman_image_composite32(PIXMAN_OP_OVER, set.picture, nullptr, p.dst, 0, 0, 0, 0, int(sp.x),
+                                         int(sp.y), set.size, set.size);
+        });
+    Compare(state, ours, theirs, "speed_vs_pixman", true);
+}
+BENCHMARK(BM_UnscaledOver)->Arg(16)->Arg(64)->Arg(256)->Iterations(kRounds);
+
+void BM_RotatedOver(benchmark::State& state)
+{
+    SpriteSet& set = GetSprites(int(state.range(0)));
+    Image* screen = GetScene().d3d->GetScreenImage();
+    PixmanScene& p = GetPixman();
+    const float size = float(set.size);
+    const Workload ours = OursPrepared(
+        [&]
+        {
+            DrawSettings s;
+            for (const Transformed& t : set.turned)
+                screen->DrawImageMatrix(set.image.get(), t.x, t.y, Rotation(t).m, nullptr, gDefaultImageColor,
+                                        &s, FRect{0, 0, size, size}, true);
+        });
+    const Workload theirs = PixmanPrepared(
+        [&]
+        {
+            for (const Transformed& t : set.turned)
+                PixmanTurned(p.dst, set.picture, set.size, t);
+        });
+    Compare(state, ours, theirs, "speed_vs_pixman", true);
+}
+BENCHMARK(BM_RotatedOver)->Arg(64)->Arg(256)->Iterations(kRounds);
+
+// The composited draw modes against plain "over", through the drawing context on the screen
+// (whole-screen clip), unrotated and rotated.
+struct Composites
+{
+    // A pixel-stage source naming the device's built-in program.
+    static std::string Source(const char* name)
+    {
+        return std::string("// @program ") + name + "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n";
+    }
+    ShaderProgram multiply{Source("multiply"), ""};
+    ShaderProgram overlay{Source("overlay"), ""};
+    ShaderProgram softlight{Source("softlight"), ""};
+    Composites()
+    {
+        Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &multiply);
+        Graphics::SetCompositeProgram(DRAWMODE_OVERLAY, &overlay);
+        Graphics::SetCompositeProgram(DRAWMODE_SOFTLIGHT, &softlight);
+    }
+};
+
+void BM_Blend(benchmark::State& state)
+{
+    static Composites programs;
+    const int mode = int(state.range(0));
+    SpriteSet& set = GetSprites(int(state.range(1)));
+    const bool rotated = state.range(2) != 0;
+    Image* screen = GetScene().d3d->GetScreenImage();
+    const FRect src{0, 0, float(set.size), float(set.size)};
+    // At most 40 sprites a round: a slow blend still finishes its rounds in reasonable time.
+    const size_t count = std::min<size_t>(set.placed.size(), 40);
+    auto draw = [&](int drawMode)
+    {
+        return OursPrepared(
+            [&, drawMode]
+            {
+                Graphics g(screen);
+                g.SetDrawMode(drawMode);
+                DrawSettings over;
+                for (size_t i = 0; i < count; ++i)
+                {
+                    const Transformed& t = set.turned[i];
+                    if (!rotated)
+                    {
+                        if (drawMode == DRAWMODE_NORMAL)
+                            g.DrawImageRectF(set.image.get(), set.placed[i].x, set.placed[i].y, src);
+                        else
+                            g.DrawImageComposited(set.image.get(), set.placed[i].x, set.placed[i].y, src);
+                    }
+                    else if (drawMode == DRAWMODE_NORMAL)
+                        screen->DrawImageMatrix(set.image.get(), t.x, t.y, Rotation(t).m, nullptr,
+                                                gDefaultImageColor, &over, src, true);
+                    else // about the sprite centre, like the plain draw
+                        g.DrawImageMatrixComposited(set.image.get(), Rotation(t), src, t.x, t.y);
+                }
+            });
+    };
+    Compare(state, draw(mode), draw(DRAWMODE_NORMAL), "cost_vs_over", false);
+}
+BENCHMARK(BM_Blend)
+    ->ArgNames({"mode", "size", "rotated"})
+    ->ArgsProduct({{DRAWMODE_MULTIPLY, DRAWMODE_OVERLAY, DRAWMODE_SOFTLIGHT}, {64, 256}, {0, 1}})
+    ->Iterations(kRounds);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -185,8 +185,11 @@ class Graphics : public GraphicsState
     // which lands on (x, y).
     void DrawImageThroughMatrix(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
     void DrawMatrixCompositedAt(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
-    // Whether the quad of `src` placed at (x, y), through `matrix` about the source centre when
-    // given (else through the state's transform when set), lies wholly inside the clip.
+    // The bounds of the quad of `src` placed at (x, y) as the device places it, through `matrix`
+    // about the source centre when given and through the state's transform when set; false when
+    // a transform is not a plain 2D one (the bounds are then unknown).
+    bool QuadBounds(const FRect& src, float x, float y, const Matrix4* matrix, FRect* bounds) const;
+    // Whether that quad lies wholly inside the clip.
     bool QuadInsideClip(const FRect& src, float x, float y, const Matrix4* matrix) const;
 
     ImageInterface* mDestImage;

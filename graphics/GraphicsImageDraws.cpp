@@ -37,31 +37,43 @@ BatchRecord MakeRecord(uint8_t kind, float x, float y, const FRect& src, const C
 }
 } // namespace
 
-bool Graphics::QuadInsideClip(const FRect& src, float x, float y, const Matrix4* matrix) const
+bool Graphics::QuadBounds(const FRect& src, float x, float y, const Matrix4* matrix, FRect* bounds) const
 {
-    // A pixel is drawn when its centre (integer coordinates) lies in the quad, whose corners the
-    // device places half a pixel up and left; pixels within the clip have centres from clip.x to
-    // clip.x + width - 1. So the quad is inside when its corners lie within the clip moved by -0.5.
+    // The device places the quad's corners half a pixel up and left of the image's pixels.
     const float* view = mSettings.transform ? mSettings.matrix : nullptr;
     if ((view && !IsPlain2D(view)) || (matrix && !IsPlain2D(matrix->m)))
         return false;
     const float left = matrix ? -src.width * 0.5f : 0, top = matrix ? -src.height * 0.5f : 0;
     const float corners[4][2] = {
         {left, top}, {left + src.width, top}, {left, top + src.height}, {left + src.width, top + src.height}};
-    for (const auto& corner : corners)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i)
     {
-        FPoint p{corner[0], corner[1]};
+        FPoint p{corners[i][0], corners[i][1]};
         if (matrix)
             p = Apply(matrix->m, p.x, p.y);
         p.x += x - 0.5f;
         p.y += y - 0.5f;
         if (view)
             p = Apply(view, p.x, p.y);
-        if (p.x < mClipRect.x - 0.5f || p.y < mClipRect.y - 0.5f ||
-            p.x > mClipRect.x + mClipRect.width - 0.5f || p.y > mClipRect.y + mClipRect.height - 0.5f)
-            return false;
+        x0 = i == 0 ? p.x : std::min(x0, p.x);
+        y0 = i == 0 ? p.y : std::min(y0, p.y);
+        x1 = i == 0 ? p.x : std::max(x1, p.x);
+        y1 = i == 0 ? p.y : std::max(y1, p.y);
     }
+    *bounds = FRect{x0, y0, x1 - x0, y1 - y0};
     return true;
+}
+
+bool Graphics::QuadInsideClip(const FRect& src, float x, float y, const Matrix4* matrix) const
+{
+    // A pixel is drawn when its centre (integer coordinates) lies in the quad; pixels within the
+    // clip have centres from clip.x to clip.x + width - 1. So the quad is inside when its corners
+    // lie within the clip moved by -0.5.
+    FRect b;
+    return QuadBounds(src, x, y, matrix, &b) && b.x >= mClipRect.x - 0.5f && b.y >= mClipRect.y - 0.5f &&
+           b.x + b.width <= mClipRect.x + mClipRect.width - 0.5f &&
+           b.y + b.height <= mClipRect.y + mClipRect.height - 0.5f;
 }
 
 void Graphics::DrawImage(Image* image, int32_t x, int32_t y)

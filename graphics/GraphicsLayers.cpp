@@ -22,13 +22,14 @@ std::map<int32_t, ShaderProgram*>& CompositePrograms()
     return programs;
 }
 
-// The scratch image made at least w x h: grown when smaller, else cleared when asked.
+// The scratch image made at least w x h: grown when smaller, else its w x h corner cleared when
+// asked.
 void Prepare(Image* image, int32_t w, int32_t h, bool clear)
 {
     if (image->mWidth < w || image->mHeight < h)
         image->SetSize(std::max(image->mWidth, w), std::max(image->mHeight, h));
     else if (clear)
-        image->Clear();
+        image->ClearRect(Rect{0, 0, w, h});
 }
 } // namespace
 
@@ -167,43 +168,55 @@ void Graphics::DrawMatrixCompositedAt(Image* image, const Matrix4& matrix, const
     D3DInterface* device = GetD3DInterface();
     if (!image || !program || !destination || !device)
         return;
-    const int32_t clipW = static_cast<int32_t>(std::ceil(mClipRect.width));
-    const int32_t clipH = static_cast<int32_t>(std::ceil(mClipRect.height));
-    if (clipW <= 0 || clipH <= 0)
+    // The composite covers the clip's part that the image can reach: the pixels around its quad
+    // (a pixel of margin), or the whole clip when a transform leaves the quad's bounds unknown.
+    // Everywhere else the image is transparent and the destination stays as it is.
+    float left = mClipRect.x, top = mClipRect.y;
+    float right = mClipRect.x + std::ceil(mClipRect.width),
+          bottom = mClipRect.y + std::ceil(mClipRect.height);
+    FRect quad;
+    if (QuadBounds(src, x, y, &matrix, &quad))
+    {
+        left = std::max(left, mClipRect.x + std::floor(quad.x - mClipRect.x) - 1);
+        top = std::max(top, mClipRect.y + std::floor(quad.y - mClipRect.y) - 1);
+        right = std::min(right, mClipRect.x + std::ceil(quad.x + quad.width - mClipRect.x) + 2);
+        bottom = std::min(bottom, mClipRect.y + std::ceil(quad.y + quad.height - mClipRect.y) + 2);
+    }
+    const int32_t w = static_cast<int32_t>(right - left), h = static_cast<int32_t>(bottom - top);
+    if (w <= 0 || h <= 0)
         return;
     std::lock_guard<std::recursive_mutex> lock(device->DeviceLock());
     Image* foreground = device->GetScratchImage(0);
     Image* background = device->GetScratchImage(1);
     if (!foreground || !background)
         return;
-    Prepare(foreground, clipW, clipH, true);
-    Prepare(background, clipW, clipH, true);
+    Prepare(foreground, w, h, true);
+    Prepare(background, w, h, false);
     {
-        // The image through the matrix (and this context's transform), placed relative to the clip.
+        // The image through the matrix (and this context's transform), placed relative to the area.
         Graphics g(foreground);
         g.CopyState(*this);
         g.mTransX = g.mTransY = 0;
-        g.mClipRect =
-            FRect{0, 0, static_cast<float>(foreground->mWidth), static_cast<float>(foreground->mHeight)};
+        g.mClipRect = FRect{0, 0, static_cast<float>(w), static_cast<float>(h)};
         g.mBatching = 0;
         g.mOffscreenLayer = 0;
         g.mSettings.drawMode = DRAWMODE_NONE;
         g.mSettings.shaderProgram = nullptr;
-        g.DrawImageThroughMatrix(image, matrix, src, x - mClipRect.x, y - mClipRect.y);
+        g.DrawImageThroughMatrix(image, matrix, src, x - left, y - top);
     }
     {
         Graphics g(background);
-        g.SetClipRect(0, 0, clipW, clipH);
+        g.SetClipRect(0, 0, w, h);
         g.SetDrawMode(DRAWMODE_NONE);
         g.DrawImageRectF(
-            destination, -mClipRect.x, -mClipRect.y,
+            destination, -left, -top,
             FRect{0, 0, static_cast<float>(destination->mWidth), static_cast<float>(destination->mHeight)});
     }
     DrawSettings settings;
     settings.drawMode = DRAWMODE_NONE;
     settings.shaderProgram = program;
-    // Only the clip's part of the scratch images: the rest of them is not this draw's.
-    const FRect part{0, 0, static_cast<float>(clipW), static_cast<float>(clipH)};
-    mDestImage->DrawImageWithMaskUnclipped(foreground, mClipRect.x, mClipRect.y, part, background, part,
-                                           GetImageColor(), &settings);
+    // Only the area's part of the scratch images: the rest of them is not this draw's.
+    const FRect part{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    mDestImage->DrawImageWithMaskUnclipped(foreground, left, top, part, background, part, GetImageColor(),
+                                           &settings);
 }

@@ -62,7 +62,7 @@ inline uint32_t OverPixel(uint32_t s, uint32_t d)
     return out;
 }
 
-// Row loops (vectorised where the machine allows).
+// Row loops, vectorised with the instruction set in use (SimdLevel.h).
 void FillRow(uint32_t* dst, int32_t n, uint32_t color);
 void CopyRow(uint32_t* dst, const uint32_t* src, int32_t n);
 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n);
@@ -71,7 +71,14 @@ void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t co
 // "over" of one constant colour.
 void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color);
 
+// Channel-wise products in place: every pixel times one colour, or times the pixel of `by`.
+void ModulateRow(uint32_t* px, int32_t n, uint32_t color);
+void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n);
+
 // The scalar twins that the tests hold the row loops against.
 void OverRowScalar(uint32_t* dst, const uint32_t* src, int32_t n);
 void OverRowModulatedScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
+void OverRowSolidScalar(uint32_t* dst, int32_t n, uint32_t color);
+void ModulateRowScalar(uint32_t* px, int32_t n, uint32_t color);
+void MultiplyRowScalar(uint32_t* px, const uint32_t* by, int32_t n);
 } // namespace platform

@@ -1,14 +1,12 @@
 #include "platform/Rasterizer.h"
 
+#include "platform/RowLoops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform
 {
@@ -32,12 +30,6 @@ bool OutsideGuard(const RasterVertex& v)
     return v.x > kGuard || v.x < -kGuard || v.y > kGuard || v.y < -kGuard;
 }
 
-uint32_t Texel(const Surface& s, int32_t x, int32_t y)
-{
-    const uint32_t p = s.Row32(y)[x];
-    return s.GetFormat() == FMT_X8R8G8B8 ? (p | 0xFF000000u) : p;
-}
-
 inline uint32_t Channel(uint32_t p, int shift)
 {
     return (p >> shift) & 255;
@@ -55,96 +47,10 @@ void WritePixel(const RasterState& st, uint32_t* dst, uint32_t src)
 }
 } // namespace
 
-namespace
-{
-// The bilinear blend of four texels (top-left, top-right, bottom-left, bottom-right) by 8-bit
-// sub-texel weights: each channel is round(sum of texel x weight / 65536).
-// Channels travel in 32-bit lanes of two 64-bit words: (red, blue) and (alpha, green).
-inline uint32_t Bilinear(const uint32_t p[4], uint32_t wx, uint32_t wy)
-{
-    if ((p[0] | p[1] | p[2] | p[3]) == 0)
-        return 0;
-#if defined(__SSE2__)
-    {
-        // The same sums in 16-bit lanes: horizontal weights first, then the vertical ones with
-        // 32-bit products.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[0])), zero);
-        const __m128i topR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[1])), zero);
-        const __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[2])), zero);
-        const __m128i botR = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[3])), zero);
-        const __m128i wl = _mm_set1_epi16(short(256 - wx)), wr = _mm_set1_epi16(short(wx));
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(top, wl), _mm_mullo_epi16(topR, wr));
-        const __m128i b = _mm_add_epi16(_mm_mullo_epi16(bot, wl), _mm_mullo_epi16(botR, wr));
-        const __m128i wt = _mm_set1_epi16(short(256 - wy)), wb = _mm_set1_epi16(short(wy));
-        const __m128i t32 = _mm_unpacklo_epi16(_mm_mullo_epi16(t, wt), _mm_mulhi_epu16(t, wt));
-        const __m128i b32 = _mm_unpacklo_epi16(_mm_mullo_epi16(b, wb), _mm_mulhi_epu16(b, wb));
-        __m128i sum = _mm_add_epi32(_mm_add_epi32(t32, b32), _mm_set1_epi32(32768));
-        sum = _mm_srli_epi32(sum, 16);
-        sum = _mm_packs_epi32(sum, zero);
-        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
-    }
-#endif
-    auto rb = [](uint32_t c) { return uint64_t(c & 0x000000FFu) | (uint64_t(c & 0x00FF0000u) << 16); };
-    auto ag = [](uint32_t c)
-    { return uint64_t((c >> 8) & 0x000000FFu) | (uint64_t((c >> 8) & 0x00FF0000u) << 16); };
-    const uint64_t ix0 = 256 - wx, iy0 = 256 - wy;
-    const uint64_t rbTop = rb(p[0]) * ix0 + rb(p[1]) * wx, rbBottom = rb(p[2]) * ix0 + rb(p[3]) * wx;
-    const uint64_t agTop = ag(p[0]) * ix0 + ag(p[1]) * wx, agBottom = ag(p[2]) * ix0 + ag(p[3]) * wx;
-    const uint64_t half = (uint64_t(32768) << 32) | 32768;
-    const uint64_t rbv = ((rbTop * iy0 + rbBottom * wy + half) >> 16) & 0x000000FF000000FFull;
-    const uint64_t agv = ((agTop * iy0 + agBottom * wy + half) >> 16) & 0x000000FF000000FFull;
-    return uint32_t(rbv) | uint32_t(rbv >> 16) | (uint32_t(agv) << 8) | (uint32_t(agv >> 16) << 8);
-}
-
-// Bilinear sample at texel coordinates in 1/256 texel (texel i's centre at i * 256), clamped.
-inline uint32_t SampleFixed(const Surface& s, int64_t fx, int64_t fy)
-{
-    const int32_t w = s.Width(), h = s.Height();
-    const bool opaque = s.GetFormat() == FMT_X8R8G8B8;
-    // Inside the texture, with a right and a lower neighbour: no clamping needed.
-    const int64_t jx = fx >> 8, jy = fy >> 8;
-    if (!opaque && jx >= 0 && jy >= 0 && jx < w - 1 && jy < h - 1)
-    {
-        const uint32_t* r0 = s.Row32(int32_t(jy)) + jx;
-        const uint32_t* r1 = s.Row32(int32_t(jy) + 1) + jx;
-        const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
-        return Bilinear(p, uint32_t(fx & 255), uint32_t(fy & 255));
-    }
-    fx = std::clamp<int64_t>(fx, -256 * int64_t(w), 512 * int64_t(w));
-    fy = std::clamp<int64_t>(fy, -256 * int64_t(h), 512 * int64_t(h));
-    const uint32_t wx = uint32_t(fx & 255), wy = uint32_t(fy & 255);
-    const int32_t ix = int32_t(fx >> 8), iy = int32_t(fy >> 8);
-    const int32_t x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
-    const int32_t y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
-    const uint32_t* r0 = s.Row32(y0);
-    const uint32_t c00 = Texel(s, x0, y0);
-    if (wx == 0 && wy == 0)
-        return c00;
-    const uint32_t* r1 = s.Row32(y1);
-    const uint32_t a = opaque ? 0xFF000000u : 0;
-    const uint32_t p[4] = {c00, r0[x1] | a, r1[x0] | a, r1[x1] | a};
-    return Bilinear(p, wx, wy);
-}
-} // namespace
-
 RasterPathCounts& GetRasterPathCounts()
 {
     thread_local RasterPathCounts counts;
     return counts;
-}
-
-uint32_t SampleTexture(const Surface& s, float u, float v)
-{
-    const int32_t w = s.Width(), h = s.Height();
-    if (w <= 0 || h <= 0)
-        return 0;
-    // Texel coordinates in 1/256 texel: round(u * w * 256) - 128.
-    const double cu = std::clamp(static_cast<double>(u), -1.0, 2.0);
-    const double cv = std::clamp(static_cast<double>(v), -1.0, 2.0);
-    const int64_t fx = static_cast<int64_t>(std::floor(cu * w * 256.0 + 0.5)) - 128;
-    const int64_t fy = static_cast<int64_t>(std::floor(cv * h * 256.0 + 0.5)) - 128;
-    return SampleFixed(s, fx, fy);
 }
 
 uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1)
@@ -257,11 +163,14 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     // Affine, one colour, one texture, no program: the texel coordinates step in fixed point.
     const Surface* tex = st.texture[0] != nullptr ? &st.texture[0]->Level0() : nullptr;
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
-    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
-                          FormatBytes(tex->GetFormat()) == 4 &&
-                          (mask == nullptr || FormatBytes(mask->GetFormat()) == 4);
     // The mask reads the second pair, or the first when the vertices carry one pair.
     const int kMu = st.secondCoordinates ? kU1 : kU0, kMv = st.secondCoordinates ? kV1 : kV0;
+    auto finitePlane = [&](int k)
+    { return std::isfinite(vals[0][k]) && std::isfinite(ddx[k]) && std::isfinite(ddy[k]); };
+    const bool fastSpan = !st.perPixel && affine && flatColor && tex != nullptr && st.program == nullptr &&
+                          FormatBytes(tex->GetFormat()) == 4 &&
+                          (mask == nullptr || FormatBytes(mask->GetFormat()) == 4) && finitePlane(kU0) &&
+                          finitePlane(kV0) && (mask == nullptr || (finitePlane(kMu) && finitePlane(kMv)));
     const double maskW = mask != nullptr ? mask->Width() : 0, maskH = mask != nullptr ? mask->Height() : 0;
     const int64_t stepMu =
         fastSpan && mask ? std::llround(std::clamp(ddx[kMu], -4.0, 4.0) * maskW * 256.0 * 65536.0) : 0;
@@ -273,8 +182,9 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
     const int64_t stepV =
         fastSpan ? std::llround(std::clamp(ddx[kV0], -4.0, 4.0) * texH * 256.0 * 65536.0) : 0;
     const bool over = st.blend.IsPremultipliedOver();
-    // One span of shaded pixels, kept between calls (each thread draws with its own device).
-    thread_local std::vector<uint32_t> span;
+    // One span of shaded pixels and one of mask samples, kept between calls (each thread draws
+    // with its own device).
+    thread_local std::vector<uint32_t> span, maskSpan;
     if (fastSpan)
         ++GetRasterPathCounts().steppedSpans;
 
@@ -317,19 +227,17 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
                 accMu = std::llround((std::clamp(mu, -1.0, 2.0) * maskW * 256.0 - 128.0) * 65536.0);
                 accMv = std::llround((std::clamp(mv, -1.0, 2.0) * maskH * 256.0 - 128.0) * 65536.0);
             }
-            // The shaded span first, then one blend of the whole span (the vector row loop for
-            // premultiplied "over").
+            // The shaded span first (stage 0: texture times colour; stage 1: times the mask), then
+            // one blend of the whole span (the vector row loop for premultiplied "over").
             const int32_t n = static_cast<int32_t>(hi - lo + 1);
             span.resize(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i, accU += stepU, accV += stepV, accMu += stepMu, accMv += stepMv)
+            SampleSpan(*tex, TexelLine{accU, accV, stepU, stepV}, n, span.data());
+            ModulateRow(span.data(), n, color);
+            if (mask != nullptr)
             {
-                // Stage 0: texture times colour; stage 1: times the mask.
-                uint32_t c = SampleFixed(*tex, (accU + 32768) >> 16, (accV + 32768) >> 16);
-                if (c != 0)
-                    c = ModulateARGB(c, color);
-                if (mask != nullptr && c != 0)
-                    c = ModulateARGB(c, SampleFixed(*mask, (accMu + 32768) >> 16, (accMv + 32768) >> 16));
-                span[static_cast<size_t>(i)] = c;
+                maskSpan.resize(static_cast<size_t>(n));
+                SampleSpan(*mask, TexelLine{accMu, accMv, stepMu, stepMv}, n, maskSpan.data());
+                MultiplyRow(span.data(), maskSpan.data(), n);
             }
             uint32_t* d = row + lo;
             if (over)
@@ -384,11 +292,27 @@ bool UnscaledMapping(float tc0, float tc1, int64_t p0, int64_t p1, int32_t size,
          (tc1 - static_cast<double>(tc0)) * (static_cast<double>(firstPixel * kSubPixel - p0) / span)) *
             size * kSubPixel -
         128.0;
-    const double k = std::round(f / kSubPixel);
-    if (std::fabs(f - k * kSubPixel) > 1.0 / 16)
+    if (!(std::fabs(f) < 1e12))
+        return false; // far outside any texture, or not a number
+    const int64_t k = RoundToInt64(f / kSubPixel);
+    if (std::fabs(f - static_cast<double>(k) * kSubPixel) > 1.0 / 16)
         return false;
-    *firstTexel = static_cast<int64_t>(k);
+    *firstTexel = k;
     return true;
+}
+
+// Whether the quad maps texture `tex`, through its first or second coordinate pair, texel for
+// pixel onto the pixels [X0, X0 + n) x [Y0, Y0 + rows), wholly inside the texture; then the
+// texel at (X0, Y0).
+bool UnscaledTexture(const Surface& tex, const RasterVertex v[4], bool secondPair, int64_t X0, int64_t Y0,
+                     int32_t n, int64_t rows, int64_t* tx0, int64_t* ty0)
+{
+    auto u = [&](int i) { return secondPair ? v[i].u1 : v[i].u0; };
+    auto t = [&](int i) { return secondPair ? v[i].v1 : v[i].v0; };
+    return tex.GetFormat() == FMT_A8R8G8B8 && u(0) == u(1) && u(2) == u(3) && t(0) == t(2) && t(1) == t(3) &&
+           UnscaledMapping(u(0), u(2), v[0].x, v[2].x, tex.Width(), X0, tx0) &&
+           UnscaledMapping(t(0), t(1), v[0].y, v[1].y, tex.Height(), Y0, ty0) && *tx0 >= 0 && *ty0 >= 0 &&
+           *tx0 + n <= tex.Width() && *ty0 + rows <= tex.Height();
 }
 } // namespace
 
@@ -396,11 +320,13 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
 {
     if (st.target == nullptr)
         return;
-    const bool aligned = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y &&
-                         v[0].x < v[2].x && v[0].y < v[1].y && v[0].invW == v[1].invW &&
-                         v[0].invW == v[2].invW && v[0].invW == v[3].invW && v[0].color == v[1].color &&
-                         v[0].color == v[2].color && v[0].color == v[3].color && st.texture[1] == nullptr &&
-                         st.program == nullptr && !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
+    const bool aligned =
+        v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].x < v[2].x &&
+        v[0].y < v[1].y && v[0].invW == v[1].invW && v[0].invW == v[2].invW && v[0].invW == v[3].invW &&
+        v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color &&
+        (st.texture[1] == nullptr || st.texture[0] != nullptr) &&
+        (st.program == nullptr || (st.program->pixelRow != nullptr && st.texture[1] != nullptr)) &&
+        !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
     if (!aligned)
     {
         DrawQuadGeneric(st, v);
@@ -418,16 +344,20 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     const int32_t n = static_cast<int32_t>(X1 - X0);
     const uint32_t color = v[0].color;
 
+    // The row loops of the instruction set in use, fetched once for all rows.
+    const RowLoops& loops = ActiveRowLoops();
+    const bool over = st.blend.IsPremultipliedOver();
+    const int32_t pitch = st.target->Pitch() / 4;
+    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     if (st.texture[0] == nullptr)
     {
         ++GetRasterPathCounts().solidFill;
-        for (int64_t Y = Y0; Y < Y1; ++Y)
+        for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch)
         {
-            uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
             if (!st.blend.enable)
                 FillRow(row, n, color);
-            else if (st.blend.IsPremultipliedOver())
-                OverRowSolid(row, n, color);
+            else if (over)
+                loops.overRowSolid(row, n, color);
             else
                 for (int32_t i = 0; i < n; ++i)
                     row[i] = BlendPixel(st.blend, color, row[i]);
@@ -436,11 +366,10 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     }
 
     const Surface& tex = st.texture[0]->Level0();
-    int64_t tx0 = 0, ty0 = 0;
-    if (tex.GetFormat() != FMT_A8R8G8B8 || v[0].u0 != v[1].u0 || v[2].u0 != v[3].u0 || v[0].v0 != v[2].v0 ||
-        v[1].v0 != v[3].v0 || !UnscaledMapping(v[0].u0, v[2].u0, v[0].x, v[2].x, tex.Width(), X0, &tx0) ||
-        !UnscaledMapping(v[0].v0, v[1].v0, v[0].y, v[1].y, tex.Height(), Y0, &ty0) || tx0 < 0 || ty0 < 0 ||
-        tx0 + n > tex.Width() || ty0 + (Y1 - Y0) > tex.Height())
+    const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
+    int64_t tx0 = 0, ty0 = 0, mx0 = 0, my0 = 0;
+    if (!UnscaledTexture(tex, v, false, X0, Y0, n, Y1 - Y0, &tx0, &ty0) ||
+        (mask != nullptr && !UnscaledTexture(*mask, v, st.secondCoordinates, X0, Y0, n, Y1 - Y0, &mx0, &my0)))
     {
         DrawQuadGeneric(st, v);
         return;
@@ -449,23 +378,42 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         ++GetRasterPathCounts().unscaledBlit;
     else
         ++GetRasterPathCounts().opaqueCopy;
-    for (int64_t Y = Y0; Y < Y1; ++Y)
+    thread_local std::vector<uint32_t> span;
+    if (mask != nullptr)
+        span.resize(static_cast<size_t>(n));
+    const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0)) + tx0;
+    const int32_t srcPitch = tex.Pitch() / 4;
+    for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch, src += srcPitch)
     {
-        uint32_t* row = st.target->Row32(static_cast<int32_t>(Y)) + X0;
-        const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0 + (Y - Y0))) + tx0;
+        const uint32_t* pixels = src;
+        uint32_t modulate = color;
+        if (mask != nullptr)
+        {
+            // Texture times colour, then times the mask or through the program with the second
+            // texture as its backdrop; blended as a plain texture.
+            const uint32_t* second = mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0;
+            CopyRow(span.data(), src, n);
+            loops.modulateRow(span.data(), n, color);
+            if (st.program != nullptr)
+                st.program->pixelRow(span.data(), span.data(), second, n, st.programConstants);
+            else
+                loops.multiplyRow(span.data(), second, n);
+            pixels = span.data();
+            modulate = 0xFFFFFFFFu;
+        }
         if (!st.blend.enable)
         {
-            if (color == 0xFFFFFFFFu)
-                CopyRow(row, src, n);
+            if (modulate == 0xFFFFFFFFu)
+                CopyRow(row, pixels, n);
             else
                 for (int32_t i = 0; i < n; ++i)
-                    row[i] = ModulateARGB(src[i], color);
+                    row[i] = ModulateARGB(pixels[i], modulate);
         }
-        else if (st.blend.IsPremultipliedOver())
-            OverRowModulated(row, src, n, color);
+        else if (over)
+            loops.overRowModulated(row, pixels, n, modulate);
         else
             for (int32_t i = 0; i < n; ++i)
-                row[i] = BlendPixel(st.blend, ModulateARGB(src[i], color), row[i]);
+                row[i] = BlendPixel(st.blend, ModulateARGB(pixels[i], modulate), row[i]);
     }
 }
 

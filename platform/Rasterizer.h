@@ -12,6 +12,7 @@
 #include "platform/PixelOps.h"
 #include "platform/ShaderPrograms.h"
 #include "platform/SoftwareSurface.h"
+#include "platform/TextureSampling.h"
 
 #include <cstdint>
 
@@ -30,6 +31,14 @@ struct RasterVertex
 constexpr int32_t kSubPixelBits = 8;
 constexpr int64_t kSubPixel = 1 << kSubPixelBits;
 
+// std::llround (halves away from zero) without a library call; exact for |v| < 2^52.
+inline int64_t RoundToInt64(double v)
+{
+    const int64_t whole = static_cast<int64_t>(v); // toward zero
+    const double rest = v - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
 struct RasterState
 {
     Surface* target = nullptr;
@@ -45,15 +54,13 @@ struct RasterState
     bool perPixel = false;
 };
 
-// Bilinear sample with clamped addressing at texture coordinates (u, v).
-uint32_t SampleTexture(const Surface& s, float u, float v);
-
 // The pixel the stages and the program produce from an interpolated colour and coordinates.
 uint32_t ShadeFragment(const RasterState& st, uint32_t color, float u0, float v0, float u1, float v1);
 
 void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 // The quad of a strip (v0, v1, v2), (v2, v1, v3). Axis-aligned quads go through the fast paths
-// (solid fill, opaque copy, unscaled premultiplied blit) when they apply; otherwise two triangles.
+// (solid fill, opaque copy, unscaled blits: plain, premultiplied, times a mask, through a pixel
+// program with a backdrop texture) when they apply; otherwise two triangles.
 void DrawQuad(const RasterState& st, const RasterVertex v[4]);
 // Same as DrawQuad but never takes a fast path: the reference the fast paths are tested against.
 void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4]);

@@ -18,6 +18,9 @@ struct ProgramConstant
 };
 
 using PixelProgramFn = uint32_t (*)(uint32_t source, uint32_t backdrop, const float* constants);
+// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source.
+using PixelRowFn = void (*)(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n,
+                            const float* constants);
 using VertexProgramFn = void (*)(const float position[3], const float* constants, float clip[4]);
 
 struct BuiltinProgram
@@ -27,6 +30,9 @@ struct BuiltinProgram
     VertexProgramFn vertex = nullptr;
     std::vector<ProgramConstant> pixelConstants;
     std::vector<ProgramConstant> vertexConstants;
+    // The pixel stage over a row of pixels, when the program has one (the rasterizer's fast paths
+    // use it); the same pixels as `pixel`.
+    PixelRowFn pixelRow = nullptr;
 };
 
 // Registers of constants each stage holds.
@@ -41,6 +47,17 @@ std::string ProgramDirective(const std::string& source);
 // "Compiles" one stage ("PS" or "VS") of a source: the built-in program of its directive when it
 // has that stage. On failure the result is none and the error text says why.
 const BuiltinProgram* CompileProgram(const std::string& source, const std::string& entry, std::string* error);
+
+// The blend programs' composite of each source pixel over its backdrop pixel, by the scalar
+// rules: the reference of the vector row loops (RowLoops.h).
+enum class CompositeBlend : int32_t
+{
+    Multiply,
+    Overlay,
+    SoftLight
+};
+void CompositeRowScalar(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                        int32_t n);
 
 // The composite functions B(Cb, Cs) of the blend programs, on channels 0..1.
 float BlendMultiply(float cb, float cs);

@@ -400,8 +400,8 @@ bool Device::TransformVertex(const uint8_t* vertex, RasterVertex* out) const
     const double sy = viewport_.y + (1.0 - clip[1] / clip[3]) * viewport_.height * 0.5;
     if (!std::isfinite(sx) || !std::isfinite(sy) || std::fabs(sx) > 1e7 || std::fabs(sy) > 1e7)
         return false;
-    out->x = std::llround(sx * kSubPixel);
-    out->y = std::llround(sy * kSubPixel);
+    out->x = RoundToInt64(sx * kSubPixel);
+    out->y = RoundToInt64(sy * kSubPixel);
     out->invW = 1.0 / clip[3];
     out->color = color;
     out->u0 = tc[0];

@@ -1,5 +1,6 @@
 // The pixel arithmetic and the vectorised row loops against their scalar rules.
 #include "platform/PixelOps.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(PixelOpsTest, RowLoopsMatchTheScalarRules)
         return (a << 24) | uint32_t((rng() % (a + 1)) << 16) | uint32_t((rng() % (a + 1)) << 8) |
                uint32_t(rng() % (a + 1));
     };
-    for (int32_t n : {0, 1, 3, 4, 7, 16, 33, 257})
+    for (int32_t n : {0, 1, 3, 4, 7, 8, 15, 16, 33, 257})
         for (int round = 0; round < 20; ++round)
         {
             std::vector<uint32_t> src(n), dst(n);
@@ -42,22 +43,44 @@ TEST(PixelOpsTest, RowLoopsMatchTheScalarRules)
             for (auto& p : dst)
                 p = pixel();
             const uint32_t color = (round % 3 == 0) ? 0xFFFFFFFFu : rng();
+            const uint32_t solid = src.empty() ? color : src[0];
 
-            auto fast = dst, slow = dst;
-            OverRow(fast.data(), src.data(), n);
-            OverRowScalar(slow.data(), src.data(), n);
-            ASSERT_EQ(fast, slow) << "over " << n;
-
-            fast = dst, slow = dst;
-            OverRowModulated(fast.data(), src.data(), n, color);
-            OverRowModulatedScalar(slow.data(), src.data(), n, color);
-            ASSERT_EQ(fast, slow) << "modulated over " << n;
-
-            fast = dst, slow = dst;
-            OverRowSolid(fast.data(), n, src.empty() ? color : src[0]);
-            for (auto& p : slow)
-                p = OverPixel(src.empty() ? color : src[0], p);
-            ASSERT_EQ(fast, slow) << "solid over " << n;
+            // Each row loop beside its rule applied pixel by pixel.
+            struct Loop
+            {
+                const char* name;
+                void (*fast)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
+                uint32_t (*rule)(uint32_t src, uint32_t dst, uint32_t color);
+            };
+            const Loop loops[] = {
+                {"over", [](uint32_t* d, const uint32_t* s, int32_t k, uint32_t) { OverRow(d, s, k); },
+                 [](uint32_t s, uint32_t d, uint32_t) { return OverPixel(s, d); }},
+                {"modulated over", OverRowModulated,
+                 [](uint32_t s, uint32_t d, uint32_t c) { return OverPixel(ModulateARGB(s, c), d); }},
+                {"solid over",
+                 [](uint32_t* d, const uint32_t*, int32_t k, uint32_t c) { OverRowSolid(d, k, c); },
+                 [](uint32_t, uint32_t d, uint32_t c) { return OverPixel(c, d); }},
+                {"modulate",
+                 [](uint32_t* d, const uint32_t*, int32_t k, uint32_t c) { ModulateRow(d, k, c); },
+                 [](uint32_t, uint32_t d, uint32_t c) { return ModulateARGB(d, c); }},
+                {"multiply",
+                 [](uint32_t* d, const uint32_t* s, int32_t k, uint32_t) { MultiplyRow(d, s, k); },
+                 [](uint32_t s, uint32_t d, uint32_t) { return ModulateARGB(d, s); }},
+            };
+            for (const Loop& loop : loops)
+            {
+                const uint32_t c = loop.fast == loops[2].fast ? solid : color;
+                std::vector<uint32_t> expected = dst;
+                for (int32_t i = 0; i < n; ++i)
+                    expected[i] = loop.rule(src[i], dst[i], c);
+                ForEachSimdLevel(
+                    [&]
+                    {
+                        std::vector<uint32_t> actual = dst;
+                        loop.fast(actual.data(), src.data(), n, c);
+                        ASSERT_EQ(actual, expected) << loop.name << " " << n;
+                    });
+            }
 
             BlendState over;
             over.enable = true;

@@ -1,9 +1,11 @@
 // Coverage, sampling and interpolation rules of the rasterizer; the fast paths against the
 // generic path.
 #include "platform/Rasterizer.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -129,14 +131,19 @@ TEST(RasterizerTest, PerspectiveCorrectInterpolation)
 TEST(RasterizerTest, FastPathsMatchTheGenericPath)
 {
     std::mt19937 rng(11);
-    Texture texture(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 24; ++x)
-        {
-            const uint32_t a = rng() & 255;
-            texture.Level0().Row32(y)[x] =
-                (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
-        }
+    auto randomTexture = [&]
+    {
+        auto t = std::make_unique<Texture>(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 24; ++x)
+            {
+                const uint32_t a = rng() & 255;
+                t->Level0().Row32(y)[x] =
+                    (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+            }
+        return t;
+    };
+    const auto texture = randomTexture(), mask = randomTexture();
     BlendState modes[4];
     modes[1].enable = true; // premultiplied over
     modes[1].src = BLEND_ONE;
@@ -148,41 +155,63 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
     // Every fast path is taken by some round (the generic reference takes none).
     RasterPathCounts& counts = GetRasterPathCounts();
     counts = RasterPathCounts{};
-    RasterPathCounts fastTaken;
-    for (int round = 0; round < 300; ++round)
+    for (int round = 0; round < 400; ++round)
     {
         Target fast, generic;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 fast.surface.Row32(y)[x] = generic.surface.Row32(y)[x] = rng();
         const bool textured = round % 3 != 0;
+        // A mask through the texture's coordinates or through a second pair of its own.
+        const bool masked = textured && round % 4 >= 2, secondPair = round % 4 == 3;
+        // Some masked quads run a blend program with the mask as its backdrop.
+        const char* programs[] = {"multiply", "overlay", "softlight"};
+        const BuiltinProgram* program =
+            masked && rng() % 2 ? FindBuiltinProgram(programs[rng() % 3]) : nullptr;
         const BlendState blend = modes[rng() % 4];
         const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
         // Unscaled, integer-aligned placements (the fast case), plus some off by a fraction.
         const int w = 1 + rng() % 22, h = 1 + rng() % 18;
-        const int tx = rng() % (25 - w), ty = rng() % (21 - h);
+        const int tx = rng() % (25 - w), ty = rng() % (21 - h), mx = rng() % (25 - w), my = rng() % (21 - h);
         const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
         const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
                     v1 = float(ty + h) / 20;
-        const RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                                   V(x + w - 0.5, y - 0.5, u1, v0, color),
-                                   V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
+                             V(x + w - 0.5, y - 0.5, u1, v0, color),
+                             V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        for (int i = 0; i < 4; ++i)
+        {
+            q[i].u1 = float(mx + (i >= 2 ? w : 0)) / 24;
+            q[i].v1 = float(my + (i % 2 == 1 ? h : 0)) / 20;
+        }
+        const D3DRect clip = {int32_t(rng() % 4), 0, 32, 30};
         for (Target* t : {&fast, &generic})
         {
             t->state.blend = blend;
-            t->state.texture[0] = textured ? &texture : nullptr;
-            t->state.clip = {int32_t(rng() % 4), 0, 32, 30};
+            t->state.texture[0] = textured ? texture.get() : nullptr;
+            t->state.texture[1] = masked ? mask.get() : nullptr;
+            t->state.secondCoordinates = secondPair;
+            t->state.program = program;
+            t->state.clip = clip;
         }
-        generic.state.clip = fast.state.clip;
-        DrawQuad(fast.state, q);
-        fastTaken = counts;
+        const RasterPathCounts before = counts;
         DrawQuadGeneric(generic.state, q);
         ASSERT_EQ(counts.solidFill + counts.opaqueCopy + counts.unscaledBlit,
-                  fastTaken.solidFill + fastTaken.opaqueCopy + fastTaken.unscaledBlit);
-        for (int yy = 0; yy < 32; ++yy)
-            for (int xx = 0; xx < 32; ++xx)
-                ASSERT_EQ(fast.At(xx, yy), generic.At(xx, yy))
-                    << "round " << round << " at " << xx << "," << yy;
+                  before.solidFill + before.opaqueCopy + before.unscaledBlit);
+        ForEachSimdLevel(
+            [&]
+            {
+                Target attempt;
+                attempt.state = fast.state;
+                attempt.state.target = &attempt.surface;
+                for (int yy = 0; yy < 32; ++yy)
+                    std::copy_n(fast.surface.Row32(yy), 32, attempt.surface.Row32(yy));
+                DrawQuad(attempt.state, q);
+                for (int yy = 0; yy < 32; ++yy)
+                    for (int xx = 0; xx < 32; ++xx)
+                        ASSERT_EQ(attempt.At(xx, yy), generic.At(xx, yy))
+                            << "round " << round << " at " << xx << "," << yy;
+            });
     }
     EXPECT_GT(counts.solidFill, 0u);
     EXPECT_GT(counts.opaqueCopy, 0u);
@@ -247,5 +276,48 @@ TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 ASSERT_EQ(spans.At(x, y), reference.At(x, y)) << "round " << round << " at " << x << "," << y;
+    }
+}
+
+TEST(RasterizerTest, RoundingMatchesTheLibraryRounding)
+{
+    // Halves go away from zero; the largest double below one half stays at zero.
+    const double values[] = {0.0,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             -1.5,
+                             2.5,
+                             -2.5,
+                             0.49999999999999994,
+                             -0.49999999999999994,
+                             255.75,
+                             -255.25,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             1e9 + 0.5};
+    for (double v : values)
+        EXPECT_EQ(RoundToInt64(v), std::llround(v)) << v;
+}
+
+TEST(RasterizerTest, QuadsWithUnusableTextureCoordinatesMatchTheGenericPath)
+{
+    Texture texture(4, 4, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture.Level0().Row32(y)[x] = 0x80402010u * uint32_t(x + y + 1);
+    const float nan = std::nanf(""), huge = 1e30f;
+    for (float bad : {nan, huge, -huge})
+    {
+        Target fast, generic;
+        const RasterVertex q[4] = {V(1.5, 1.5, bad, 0), V(1.5, 5.5, bad, 1), V(5.5, 1.5, 1, 0),
+                                   V(5.5, 5.5, 1, 1)};
+        for (Target* t : {&fast, &generic})
+            t->state.texture[0] = &texture;
+        DrawQuad(fast.state, q);
+        DrawQuadGeneric(generic.state, q);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(fast.At(x, y), generic.At(x, y)) << bad << " at " << x << "," << y;
     }
 }

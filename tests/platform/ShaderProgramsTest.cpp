@@ -1,11 +1,13 @@
 // The built-in composite programs against the compositing formulas, and the directive line.
 #include "platform/ShaderPrograms.h"
+#include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 using namespace platform;
 
@@ -80,11 +82,59 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
             for (int shift = 0; shift < 24; shift += 8)
             {
                 const double sC = ((source >> shift) & 255) / 255.0, bC = ((backdrop >> shift) & 255) / 255.0;
-                const double cs = as == 0 ? 0 : std::min(1.0, sC / sA), cb = ab == 0 ? 0 : std::min(1.0, bC / bA);
+                const double cs = as == 0 ? 0 : std::min(1.0, sC / sA),
+                             cb = ab == 0 ? 0 : std::min(1.0, bC / bA);
                 const double want = 255 * ((1 - bA) * sC + (1 - sA) * bC + sA * bA * p.blend(cb, cs));
                 ASSERT_NEAR(double((out >> shift) & 255), want, 1.0)
                     << p.name << std::hex << " s " << source << " b " << backdrop;
             }
+        }
+    }
+}
+
+TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
+{
+    // Random pixels, premultiplied or not (channels above alpha), with transparent and opaque
+    // runs, through each program's row loop against its pixel stage; rows of every remainder.
+    std::mt19937 rng(9);
+    auto pixel = [&]() -> uint32_t
+    {
+        switch (rng() % 6)
+        {
+        case 0:
+            return 0;
+        case 1:
+            return 0xFF000000u | (rng() & 0xFFFFFF);
+        case 2:
+            return static_cast<uint32_t>(rng());
+        default:
+        {
+            const uint32_t a = rng() & 255;
+            return (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+        }
+        }
+    };
+    for (const char* name : {"multiply", "overlay", "softlight"})
+    {
+        const BuiltinProgram* program = FindBuiltinProgram(name);
+        ASSERT_NE(program, nullptr);
+        ASSERT_NE(program->pixelRow, nullptr);
+        for (int32_t n : {0, 1, 3, 4, 5, 8, 13, 64, 301})
+        {
+            std::vector<uint32_t> source(n), backdrop(n), expected(n);
+            for (int32_t i = 0; i < n; ++i)
+            {
+                source[i] = pixel();
+                backdrop[i] = pixel();
+                expected[i] = program->pixel(source[i], backdrop[i], nullptr);
+            }
+            ForEachSimdLevel(
+                [&]
+                {
+                    std::vector<uint32_t> out = source; // in place, as the rasterizer runs it
+                    program->pixelRow(out.data(), out.data(), backdrop.data(), n, nullptr);
+                    ASSERT_EQ(out, expected) << name << " " << n;
+                });
         }
     }
 }

@@ -1,0 +1,98 @@
+#pragma once
+// The row loops of each instruction set behind PixelOps.h and TextureSampling.h: a table per
+// set (scalar rules, SSE2, AVX2) and the table in use, switched by SetSimdLevel. A loop that
+// runs row after row fetches the table once. Every table draws exactly the pixels of the scalar
+// rules.
+#include "platform/SoftwareSurface.h"
+#include "platform/TextureSampling.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform
+{
+enum class CompositeBlend : int32_t;
+
+struct RowLoops
+{
+    void (*overRow)(uint32_t* dst, const uint32_t* src, int32_t n);
+    void (*overRowModulated)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
+    void (*overRowSolid)(uint32_t* dst, int32_t n, uint32_t color);
+    void (*modulateRow)(uint32_t* px, int32_t n, uint32_t color);
+    void (*multiplyRow)(uint32_t* px, const uint32_t* by, int32_t n);
+    // Bilinear samples [first, last) of a span whose four texels all lie inside the texture,
+    // several at a time; returns the first sample not taken (fewer than a step remain).
+    int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
+                           uint32_t* out);
+    // A blend program's composite of each source pixel over its backdrop pixel; out may be source.
+    void (*compositeRow)(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                         const uint32_t* backdrop, int32_t n);
+};
+
+#define SUNNY_ROW_LOOPS                                                                                      \
+    void OverRow(uint32_t* dst, const uint32_t* src, int32_t n);                                             \
+    void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);                    \
+    void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color);                                             \
+    void ModulateRow(uint32_t* px, int32_t n, uint32_t color);                                               \
+    void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n);                                           \
+    int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t first, int32_t last,                \
+                        uint32_t* out);                                                                      \
+    void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop, \
+                      int32_t n);
+
+namespace sse2
+{
+SUNNY_ROW_LOOPS
+} // namespace sse2
+
+namespace avx2
+{
+SUNNY_ROW_LOOPS
+} // namespace avx2
+
+#undef SUNNY_ROW_LOOPS
+
+// The samples of a line through texel space one after the other, for the vector bilinear loops to
+// gather: each sample's top-left texel, the texel below it, and the sub-texel weights. Only for
+// samples whose four texels lie inside the texture.
+struct BilinearTap
+{
+    const uint32_t* top;
+    const uint32_t* bottom;
+    uint32_t wx, wy;
+};
+
+class TexelWalk
+{
+  public:
+    TexelWalk(const Surface& s, const TexelLine& line, int32_t first)
+        : base_(reinterpret_cast<const uint8_t*>(s.Row32(0))), pitch_(static_cast<size_t>(s.Pitch())),
+          u_(line.u + line.du * first + 32768), v_(line.v + line.dv * first + 32768), du_(line.du),
+          dv_(line.dv)
+    {
+    }
+    BilinearTap Next()
+    {
+        const int64_t fx = u_ >> 16, fy = v_ >> 16;
+        u_ += du_;
+        v_ += dv_;
+        const uint8_t* top = base_ + static_cast<size_t>(fy >> 8) * pitch_ + static_cast<size_t>(fx >> 8) * 4;
+        return BilinearTap{reinterpret_cast<const uint32_t*>(top),
+                           reinterpret_cast<const uint32_t*>(top + pitch_), uint32_t(fx & 255),
+                           uint32_t(fy & 255)};
+    }
+
+  private:
+    const uint8_t* base_;
+    size_t pitch_;
+    int64_t u_, v_, du_, dv_;
+};
+
+// The table in use (set up from SimdLevel.cpp).
+extern std::atomic<const RowLoops*> gActiveRowLoops;
+
+inline const RowLoops& ActiveRowLoops()
+{
+    return *gActiveRowLoops.load(std::memory_order_relaxed);
+}
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/SimdLevel.h"
+
+#include "platform/PixelOps.h"
+#include "platform/RowLoops.h"
+#include "platform/ShaderPrograms.h"
+
+#include <algorithm>
+
+namespace platform
+{
+namespace
+{
+int32_t NoBilinearRun(const Surface&, const TexelLine&, int32_t first, int32_t, uint32_t*)
+{
+    return first; // the scalar rules take every sample one at a time
+}
+
+constexpr RowLoops kScalarLoops{OverRowScalar,     OverRowModulatedScalar, OverRowSolidScalar,
+                                ModulateRowScalar, MultiplyRowScalar,      NoBilinearRun,
+                                CompositeRowScalar};
+#if defined(__x86_64__)
+constexpr RowLoops kSse2Loops{sse2::OverRow,     sse2::OverRowModulated, sse2::OverRowSolid,
+                              sse2::ModulateRow, sse2::MultiplyRow,      sse2::BilinearRun,
+                              sse2::CompositeRow};
+constexpr RowLoops kAvx2Loops{avx2::OverRow,     avx2::OverRowModulated, avx2::OverRowSolid,
+                              avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun,
+                              avx2::CompositeRow};
+#endif
+
+SimdLevel Detect()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+#else
+    return SimdLevel::Scalar;
+#endif
+}
+
+std::atomic<SimdLevel> gActiveLevel{SimdLevel::Scalar};
+} // namespace
+
+// The scalar rules until start-up has chosen the best level.
+std::atomic<const RowLoops*> gActiveRowLoops{&kScalarLoops};
+namespace
+{
+const SimdLevel gStartLevel = SetSimdLevel(MachineSimdLevel());
+} // namespace
+
+SimdLevel MachineSimdLevel()
+{
+    static const SimdLevel machine = Detect();
+    return machine;
+}
+
+SimdLevel ActiveSimdLevel()
+{
+    return gActiveLevel.load(std::memory_order_relaxed);
+}
+
+SimdLevel SetSimdLevel(SimdLevel level)
+{
+    const SimdLevel chosen = std::min(level, MachineSimdLevel());
+    const RowLoops* loops = &kScalarLoops;
+#if defined(__x86_64__)
+    if (chosen == SimdLevel::Avx2)
+        loops = &kAvx2Loops;
+    else if (chosen == SimdLevel::Sse2)
+        loops = &kSse2Loops;
+#endif
+    gActiveLevel.store(chosen, std::memory_order_relaxed);
+    gActiveRowLoops.store(loops, std::memory_order_relaxed);
+    return chosen;
+}
+} // namespace platform
