@@ -92,6 +92,11 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "vessa.png",
          Standing({"vessa", Argb(255, 240, 90, 120), Argb(255, 240, 90, 120), Argb(255, 90, 50, 30)}).Data());
 
+    Canvas ring(80, 40);
+    ring.Ellipse(40, 20, 38, 18, Argb(140, 255, 250, 150));
+    ring.Ellipse(40, 20, 30, 12, Argb(0, 0, 0, 0));
+    save(dir + "hover_ring.png", ring.Data());
+
     save(dir + "heart_red.png", Heart(Argb(255, 230, 40, 60), Argb(255, 120, 10, 20)).Data());
     save(dir + "heart_blue.png", Heart(Argb(255, 60, 130, 240), Argb(255, 20, 40, 120)).Data());
     save(dir + "heart_gold.png", Heart(Argb(255, 250, 200, 40), Argb(255, 140, 100, 10)).Data());

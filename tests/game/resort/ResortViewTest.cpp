@@ -180,3 +180,73 @@ TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
     }
 }
 } // namespace
+
+namespace
+{
+// The first tourist of the level at the entrance, wanting lemonade.
+class GuestLooksTest : public ResortViewTest
+{
+  protected:
+    void SetUp() override
+    {
+        ResortViewTest::SetUp();
+        level = new PlayResort();
+        manager->AddWidget(level);
+        static const std::vector<SpawnStep> steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
+        guest = NewGuest(L"tourist", steps);
+        level->spawnStation->PlaceNewCustomer(guest);
+        Frame();
+    }
+    Customer* guest = nullptr;
+};
+
+TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
+{
+    // The demo swings a little above 4 pixels and a lot above 16 over the remembered frames; a
+    // memory of 0 or less remembers the frame itself, so the guest never swings.
+    struct Case
+    {
+        int memory, step;
+        const wchar_t* figure;
+    };
+    for (const Case& c : {Case{6, 10, L"customer_dangle_right_big"}, Case{6, -10, L"customer_dangle_left_big"},
+                          Case{6, 1, L"customer_dangle_right_small"}, Case{6, -1, L"customer_dangle_left_small"},
+                          Case{6, 0, L"customer_dangle_idle"}, Case{0, 10, L"customer_dangle_idle"},
+                          Case{-3, 10, L"customer_dangle_idle"}})
+    {
+        IntegerConstants().Set(L"drag-memory", c.memory);
+        manager->MouseDown(60, 560, 1);
+        Frame();
+        int x = 500;
+        for (int frame = 0; frame < 8; ++frame, x += c.step)
+        {
+            manager->MouseDrag(x, 150); // above every spot
+            Frame();
+        }
+        EXPECT_EQ(guest->FigureScript(), c.figure) << c.memory << " " << c.step;
+        manager->MouseUp(x, 150, 1);
+        Frame();
+        EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle"); // back on its feet at the gate
+    }
+}
+
+TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedAndUpsetByALostHeart)
+{
+    manager->MouseMove(60, 560);
+    EXPECT_TRUE(guest->HasHover());
+    manager->MouseMove(700, 150);
+    EXPECT_FALSE(guest->HasHover());
+    manager->MouseMove(60, 560);
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_FALSE(guest->HasHover()); // picked up
+    manager->MouseUp(60, 560, 1);
+    Frame();
+
+    guest->hearts->LoseHeart(false); // the countdown: no reaction
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
+    guest->hearts->LoseHeart(true);
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
+}
+} // namespace
