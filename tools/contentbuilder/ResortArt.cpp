@@ -112,6 +112,12 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "bubble_loungers.png", Icon(U'\U0001F3D6', "S", Argb(255, 250, 220, 160)).Data());
     save(dir + "bubble_surfboards.png", Icon(U'\U0001F3C4', "W", Argb(255, 170, 220, 250)).Data());
     save(dir + "bubble_towel.png", Icon(U'\U0001F9FA', "T", Argb(255, 230, 200, 240)).Data());
+    // What the merchant carries from the shack.
+    Canvas towel(30, 24);
+    towel.RoundBox(1, 1, 28, 22, 4, Argb(255, 250, 120, 150), Argb(255, 220, 80, 120), kInk);
+    towel.FillRect(3, 8, 24, 3, kWhite);
+    towel.FillRect(3, 14, 24, 3, kWhite);
+    save(dir + "towel.png", towel.Data());
     save(dir + "service_bubble_cashout.png", Icon(U'\U0001F4B5', "$", Argb(255, 190, 240, 170)).Data());
 
     save(dir + "lemonade_0.png", Building(110, 80, Argb(255, 240, 210, 60), "Lemonade").Data());

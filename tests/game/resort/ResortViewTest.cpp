@@ -93,6 +93,17 @@ class ResortViewTest : public sunny::test::ResortTest
         level->AddCustomer(guest);
         return guest;
     }
+    // Draws the screen, and keeps it as a picture in SUNNY_SCREENSHOT_DIR when that is set.
+    void DrawAndSave(const std::string& name)
+    {
+        ASSERT_TRUE(manager->DrawScreen());
+        const char* dir = std::getenv("SUNNY_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        ImageData data(kWidth, kHeight);
+        std::copy(screen.GetBits(), screen.GetBits() + kWidth * kHeight, data.mBits.begin());
+        WritePngImage(std::string(dir) + "/" + name, data);
+    }
     uint32_t Pixel(int px, int py) { return screen.GetBits()[py * kWidth + px] & 0xFFFFFFu; }
 
     ScreenHost host;
@@ -120,16 +131,14 @@ TEST_F(ResortViewTest, GuestsShowTheirFiguresHeartsAndWishes)
     grandma->PlaceAtNextStepOf(level->FindStationByName(L"loungers")->spots.front());
     Customer* surfer = NewGuest(L"surfer", paying);
     surfer->PlaceAtNextStepOf(level->FindStationByName(L"lemonade")->FindSpots(L"counter").front());
+    for (int click = 0; click < 2; ++click)
+    {
+        manager->MouseDown(760, 440, 1); // the merchant fetches two towels from the shack
+        manager->MouseUp(760, 440, 1);
+    }
     for (int frame = 0; frame < 400; ++frame)
         Frame();
-    ASSERT_TRUE(manager->DrawScreen());
-
-    if (const char* dir = std::getenv("SUNNY_SCREENSHOT_DIR"))
-    {
-        ImageData data(kWidth, kHeight);
-        std::copy(screen.GetBits(), screen.GetBits() + kWidth * kHeight, data.mBits.begin());
-        WritePngImage(std::string(dir) + "/summers-guests.png", data);
-    }
+    DrawAndSave("summers-guests.png");
     // The tourist at the gate (60, 600): its blue shirt above its feet and the first heart of its
     // row over its head; the beach where nothing stands.
     const auto dominant = [this](int px, int py, int shift)
@@ -224,6 +233,8 @@ TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
             Frame();
         }
         EXPECT_EQ(guest->FigureScript(), c.figure) << c.memory << " " << c.step;
+        if (c.memory == 6 && c.step == 10)
+            DrawAndSave("summers-held-guest.png");
         manager->MouseUp(x, 150, 1);
         Frame();
         EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
