@@ -1,5 +1,6 @@
 #include "game/data/GameStats.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 
 GameStats::GameStats()
@@ -13,7 +14,7 @@ GameStats::GameStats()
         {
             ++mFailedFiles;
             if (GetLoadError().empty())
-                DataLog(L"Data file properties/" + std::wstring(file.begin(), file.end()) +
+                DataLog(L"Data file properties/" + StringToWString(file) +
                         L" cannot be opened.");
         }
     }
