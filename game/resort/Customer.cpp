@@ -280,6 +280,14 @@ void Customer::ChooseIdleAnimation()
         PlayAnimation(L"idle");
 }
 
+void Customer::GainHeart(int kind)
+{
+    hearts->GainHeart(kind);
+    const std::wstring& script = kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
+    if (HasAnimation(script))
+        AddWidget(new AnimationWidget(script, 0, 0, true));
+}
+
 void Customer::ShowHover()
 {
     if (hover != nullptr || spot == nullptr)

@@ -88,6 +88,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // The held guest's figure `script` over its hanging picture "<name>_dangle" (its standing
     // picture when the demo has none).
     void PlayDangleAnimation(const std::wstring& script);
+    // Adds a heart of that kind (HeartMeter kinds) and shows the guest's gain figure for it (the
+    // red one for a normal heart, the blue one for any other), removed when done.
+    void GainHeart(int kind);
     // The highlight under the guest while the pointer is over it ("customer_hover").
     void ShowHover();
     void HideHover();

@@ -242,7 +242,7 @@ TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
     }
 }
 
-TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedAndUpsetByALostHeart)
+TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeartWon)
 {
     manager->MouseMove(60, 560);
     EXPECT_TRUE(guest->HasHover());
@@ -259,5 +259,15 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedAndUpsetByALostHeart)
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
     guest->hearts->LoseHeart(true);
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
+
+    // A heart won rises over the guest and is gone when its script ends.
+    const std::size_t parts = guest->children.size();
+    const int hearts = guest->GetHeartCount();
+    guest->GainHeart(HeartMeter::kNormal);
+    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
+    EXPECT_EQ(guest->children.size(), parts + 1);
+    for (int frame = 0; frame < 100; ++frame)
+        Frame();
+    EXPECT_EQ(guest->children.size(), parts);
 }
 } // namespace
