@@ -199,7 +199,7 @@ struct ResortDef
     std::wstring name;
     int index = 0;
     std::deque<LevelDef> levels;
-    std::vector<int> music;
+    std::vector<std::wstring> music; // names in the music table
     std::map<std::wstring, CustomerDef> customers;
     std::deque<StationDef> stations;
     PersonDef merchant;

@@ -93,7 +93,7 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         return Skip(name, line, L"no resort before it");
 
     if (name == L"music")
-        mResort->music.push_back(DataSoundId(AttributeText(attributes, L"name")));
+        mResort->music.push_back(AttributeText(attributes, L"name"));
     else if (name == L"merchant")
     {
         ReadPerson(mResort->merchant, attributes, 6);

@@ -5,6 +5,8 @@
 
 GameStats::GameStats()
 {
+    // A read replaces what an earlier one left: resorts are never listed twice.
+    ClearGameData();
     // The list grows while it is read: included files follow the file that names them.
     for (size_t i = 0; i < mReader.Files().size(); ++i)
     {

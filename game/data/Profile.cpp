@@ -12,13 +12,6 @@ Profile* gCurrentProfile = nullptr;
 ResortProgress* gCurrentResortProgress = nullptr;
 NextLevelScreens* gNextLevelScreens = nullptr;
 
-// Money never wraps, whatever a damaged file or a long game brings.
-void AddCash(Profile& profile, int amount)
-{
-    const long long sum = static_cast<long long>(profile.cash) + amount;
-    profile.cash = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
 void ReportNoResorts()
 {
     static std::atomic<bool> reported{false};
@@ -26,6 +19,12 @@ void ReportNoResorts()
         DataReportError(L"The game data defines no resort: properties/game.xml is missing or empty.");
 }
 } // namespace
+
+void AddCash(Profile& profile, long long amount)
+{
+    const long long sum = static_cast<long long>(profile.cash) + amount;
+    profile.cash = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
 
 Profile::Profile()
 {

@@ -92,6 +92,9 @@ class NextLevelScreens
 };
 void SetNextLevelScreens(NextLevelScreens* screens);
 
+// Money never wraps, whatever a damaged file or a long game brings.
+void AddCash(Profile& profile, long long amount);
+
 // The current profile and its current resort's progress (null when no profile is current).
 Profile* GetCurrentProfile();
 ResortProgress* GetCurrentResortProgress();

@@ -27,6 +27,14 @@ void Meter::UpdateF(float fraction)
     MarkDirty();
 }
 
+void Meter::ChangeFillImage(Image* image)
+{
+    frameImage = fillImage;
+    fillImage = image;
+    shown = 0;
+    MarkDirty();
+}
+
 Meter::Parts Meter::PartWidths() const
 {
     const int fill = static_cast<int>(width * shown);

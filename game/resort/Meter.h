@@ -19,6 +19,8 @@ class Meter : public PassiveWidget
     void Draw(Graphics* g) override;
 
     double Shown() const { return shown; }
+    // A new fill image: the old one stays drawn behind it as the frame, and the bar starts empty.
+    void ChangeFillImage(Image* image);
     // The widths of the bar's two drawn parts at the current fraction.
     struct Parts
     {

@@ -224,6 +224,9 @@ void Person::PlayLevelEnd(bool victory)
         actions.resize(1);
         RefreshQueueMarkers();
     }
-    ReplaceFigure(FormatWideString(L"level_end_%s_%s", def.name.c_str(), victory ? L"victory" : L"failure"),
-                  imageOffsetX, imageOffsetY);
+    const std::wstring name =
+        FormatWideString(L"level_end_%s_%s", def.name.c_str(), victory ? L"victory" : L"failure");
+    // Without its script there is no "finished" to wait for.
+    animationFinished = !HasAnimation(name);
+    ReplaceFigure(name, imageOffsetX, imageOffsetY);
 }

@@ -45,6 +45,8 @@ class Person : public DynamicWidget
     virtual std::wstring GetCarryName() { return std::wstring(); }
     virtual void PlayLevelEnd(bool victory);
     virtual bool IsAnimationFinished() { return animationFinished; }
+    // Nothing queued and no animation left to finish (the level-end one included).
+    bool IsIdle() { return actions.empty() && (!ended || IsAnimationFinished()); }
     // Called when the last queued action has been removed.
     virtual void OnQueueEmpty() {}
 

@@ -1,12 +1,19 @@
 #include "game/resort/PlayResort.h"
 
+#include "game/data/DataServices.h"
 #include "game/data/MoneyText.h"
+#include "game/data/ProfileManager.h"
 #include "game/resort/Customer.h"
+#include "game/resort/Hud.h"
+#include "game/resort/LevelJudgement.h"
+#include "game/resort/LevelScreens.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
+
+#include "framework/app/GameApp.h"
 
 #include <algorithm>
 
@@ -33,17 +40,36 @@ PlayResort::~PlayResort()
         gPlayResort = nullptr;
 }
 
+const LevelDef* PlayResort::GetLevelDef() const
+{
+    if (resortDef == nullptr || levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= resortDef->levels.size())
+        return nullptr;
+    return &resortDef->levels[static_cast<std::size_t>(levelIndex)];
+}
+
 void PlayResort::AddedToManager(WidgetManager* m)
 {
     Resort::AddedToManager(m);
     if (started)
         return;
     started = true;
+    const LevelDef* level = GetLevelDef();
+    if (level == nullptr)
+        DataLog(L"The level to play is missing from the game data of resort \"" + resortName + L"\".");
+    if (level != nullptr)
+    {
+        PlayMusic();
+        clockWidget = new AnimationWidget(resortName + L"_timer", 0, 0, false);
+        clockWidget->zOrder = -1;
+        clockWidget->SetVariableInt(L"level-number", levelIndex);
+        clockWidget->SetVariableInt(L"level-time", level->length);
+        AddWidget(clockWidget);
+    }
+    background = new AnimationWidget(resortName, 0, 0, false);
+    background->Attach(this);
+    AddWidget(background);
+
     BuildStations();
-    const LevelDef* level = resortDef != nullptr && levelIndex >= 0 &&
-                                    static_cast<std::size_t>(levelIndex) < resortDef->levels.size()
-                                ? &resortDef->levels[static_cast<std::size_t>(levelIndex)]
-                                : nullptr;
     for (Station* station : stations)
     {
         if (station->def.type == L"spawn")
@@ -60,6 +86,122 @@ void PlayResort::AddedToManager(WidgetManager* m)
         merchant = new Merchant(resortDef->merchant);
         AddWidget(merchant);
     }
+    if (level != nullptr)
+    {
+        hud = new Hud(&cash, &tips, level->length, resortDef->index, levelIndex, level->goal, level->expert);
+        AddWidget(hud);
+    }
+}
+
+void PlayResort::PlayMusic()
+{
+    if (resortDef == nullptr || resortDef->music.empty())
+        return;
+    const std::wstring& track =
+        resortDef->music[static_cast<std::size_t>(levelIndex) % resortDef->music.size()];
+    // The resort's tracks are music, looked up in the music table; an unknown one keeps the music.
+    const int id = FindNamedMusicId(track);
+    if (id <= 0)
+    {
+        DataLog(L"Unknown resort music \"" + track + L"\".");
+        return;
+    }
+    if (gGameApp != nullptr)
+        gGameApp->ChangeMusic(id);
+}
+
+void PlayResort::Update()
+{
+    Resort::Update();
+    const LevelDef* level = GetLevelDef();
+    if (level == nullptr || !IsRunning(L"timer"))
+        return;
+    ++clock;
+    if (clock > level->length)
+    {
+        if (!levelEnded)
+        {
+            if (customers.empty())
+                StartLevelEnd();
+        }
+        else if (!finished && (merchant == nullptr || merchant->IsIdle()))
+            FinishLevel();
+        return;
+    }
+    if (spawnIndex < level->spawns.size())
+    {
+        ++ticksSinceSpawn;
+        if (ticksSinceSpawn >= level->spawns[spawnIndex].time)
+            Spawn();
+    }
+}
+
+void PlayResort::Spawn()
+{
+    const LevelDef* level = GetLevelDef();
+    if (level == nullptr || spawnIndex >= level->spawns.size())
+        return;
+    const SpawnEntry& entry = level->spawns[spawnIndex];
+    if (entry.isCustomer)
+    {
+        if (spawnStation == nullptr)
+            DataLog(L"The level has no entrance: customer \"" + entry.customerName + L"\" is left out.");
+        else
+        {
+            if (!spawnStation->CanSpawn())
+                return; // stays due; the ticks since the last spawn keep counting
+            auto* customer = new Customer(GetCustomerDef(*resortDef, entry.customerName), entry.customerName,
+                                          entry.steps);
+            AddCustomer(customer);
+            spawnStation->PlaceNewCustomer(customer);
+        }
+    }
+    else
+        DataLog(L"Disaster \"" + entry.disasterName + L"\" is not part of this game yet.");
+    ++spawnIndex;
+    ticksSinceSpawn = 0;
+}
+
+void PlayResort::StartLevelEnd()
+{
+    levelEnded = true;
+    const LevelDef* level = GetLevelDef();
+    const bool reached = level != nullptr && cash + tips >= level->goal;
+    if (merchant != nullptr)
+        merchant->PlayLevelEnd(reached);
+}
+
+void PlayResort::FinishLevel()
+{
+    if (finished)
+        return;
+    finished = true;
+    Profile* profile = GetCurrentProfile();
+    if (profile == nullptr)
+    {
+        DataLog(L"A level ended without a current player.");
+        return;
+    }
+    const LevelJudgement judgement = JudgeLevel(*profile, resortName, levelIndex, cash + tips, std::wstring());
+    if (ProfileManager* profiles = GetProfileManager())
+        profiles->Save();
+    else
+        DataLog(L"No profiles to save the level's result in.");
+    if (judgement.gameCompleted)
+    {
+        ShowOutroMenu();
+        return;
+    }
+    LevelOutcome outcome;
+    outcome.firstCompletion = judgement.firstCompletion;
+    outcome.levelIndex = levelIndex;
+    outcome.result = judgement.result;
+    outcome.cash = cash;
+    outcome.tips = tips;
+    outcome.servedCustomers = servedCustomers;
+    outcome.lostCustomers = lostCustomers;
+    outcome.wallpaperWon = judgement.wallpaperWon;
+    ShowLevelCompleteMenu(outcome);
 }
 
 void PlayResort::RemovedFromManager(WidgetManager* m)
@@ -71,6 +213,10 @@ void PlayResort::RemovedFromManager(WidgetManager* m)
 
 void PlayResort::SetPaused(const std::wstring& name, bool pause)
 {
+    if (name == L"timer")
+        for (Widget* clockShown : {static_cast<Widget*>(clockWidget), static_cast<Widget*>(hud != nullptr ? hud->timer : nullptr)})
+            if (clockShown != nullptr)
+                clockShown->removeFlags = pause ? 1 : 0;
     if (name == L"right-click")
         if (Merchant* current = GetCurrentMerchant())
             current->rightClickDisabled = pause;

@@ -1,7 +1,9 @@
 #pragma once
-// The level being played: a resort that reads its walk graph, builds its stations and the
-// merchant when it starts, keeps the level's cash and tips with their bubbles, counts the
-// customers that leave it served or lost, and chooses the level's cursor by number.
+// The level being played: a resort that reads its walk graph, builds its stations, the merchant
+// and the HUD when it starts, runs the level clock and spawns the level's customers on it, keeps
+// the level's cash and tips with their bubbles, counts the customers that leave it served or lost,
+// chooses the level's cursor by number, and ends the level once its time is up and the last
+// customer has gone: the merchant's victory or failure animation, then the judgement, once.
 #include "game/resort/Resort.h"
 #include "game/resort/WalkGraph.h"
 
@@ -9,7 +11,9 @@
 #include <vector>
 
 class Customer;
+class Hud;
 class Merchant;
+struct SpawnEntry;
 class SpawnStation;
 class StationSpot;
 
@@ -52,12 +56,24 @@ class PlayResort : public Resort
     // Puts a new customer into the level (it counts as present until it is removed).
     void AddCustomer(Customer* customer);
 
+    // The level's record in the game data, or null when the game data lacks it.
+    const LevelDef* GetLevelDef() const;
+    // Brings in the next spawn entry unless the entrance has no room: a refused spawn stays due.
+    void Spawn();
+    // Judges the level, moves the profile on, saves the profiles and shows the next screen. Runs
+    // once per level; later calls do nothing.
+    void FinishLevel();
+    bool HasEnded() const { return levelEnded; }
+    bool HasFinished() const { return finished; }
+
     // --- widget slots ---
     // The level starts: stations, walk-graph routes, the merchant.
     void AddedToManager(WidgetManager* m) override;
     void RemovedFromManager(WidgetManager* m) override;
     // A customer leaving counts as lost when it has no heart left, else as served.
     void RemoveWidget(Widget* child) override;
+    // The level clock, the spawns and the level's end.
+    void Update() override;
 
     WalkGraph walkGraph;
     int cash = 0;
@@ -68,8 +84,16 @@ class PlayResort : public Resort
     std::vector<StationSpot*> customerSpots;
     SpawnStation* spawnStation = nullptr;
     Merchant* merchant = nullptr;
+    Hud* hud = nullptr;
+    AnimationWidget* clockWidget = nullptr;
+    AnimationWidget* background = nullptr;
+    int clock = 0;
+    std::size_t spawnIndex = 0;
+    int ticksSinceSpawn = 0;
 
   private:
+    void PlayMusic();
+    void StartLevelEnd();
     void AddBubble(int x, int y, const std::wstring& reward, const wchar_t* font, int pauseTime);
 
     int cashOffsetX;
@@ -77,6 +101,8 @@ class PlayResort : public Resort
     int cursor = kCursorPointer;
     bool cursorLocked = false;
     bool started = false;
+    bool levelEnded = false;
+    bool finished = false;
 };
 
 // The level being played, or null.

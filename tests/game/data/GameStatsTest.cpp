@@ -65,7 +65,7 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"beach", L"winter"}));
     const ResortDef& beach = *FindResortDef(L"beach");
     EXPECT_EQ(beach.index, 0);
-    EXPECT_EQ(beach.music, std::vector<int>{7});
+    EXPECT_EQ(beach.music, std::vector<std::wstring>{L"beach_theme"});
 
     const PersonDef& vessa = beach.merchant;
     EXPECT_EQ(vessa.name, L"vessa");
@@ -248,6 +248,11 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
     LoadFrom(std::filesystem::path(SUNNY_SOURCE_DIR) / "content");
     EXPECT_EQ(skipped, 0) << std::string(log.begin(), log.end());
     ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"summers", L"winter"}));
+    // A second read replaces the first: the resorts and their levels are not listed twice.
+    const size_t levels = FindResortDef(L"summers")->levels.size();
+    LoadFrom(std::filesystem::path(SUNNY_SOURCE_DIR) / "content");
+    ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"summers", L"winter"}));
+    EXPECT_EQ(FindResortDef(L"summers")->levels.size(), levels);
     const ResortDef& summers = *FindResortDef(L"summers");
     for (const wchar_t* kind : {L"speed", L"service", L"blueheart"})
         EXPECT_FALSE(summers.merchant.upgrades.at(kind).empty()) << kind;

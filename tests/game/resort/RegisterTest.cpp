@@ -22,6 +22,7 @@ class RegisterTest : public sunny::test::ResortTest
         ResortTest::SetUp();
         level = new PlayResort();
         manager->AddWidget(level);
+        level->SetPaused(L"timer", true); // the guests come by hand, not by the level's clock
         Frame(); // the stations' scripts build the register's spots
         cashRegister = dynamic_cast<Register*>(level->FindStationByName(L"register"));
         ASSERT_NE(cashRegister, nullptr);

@@ -1,0 +1,267 @@
+#include "game/data/ProfileManager.h"
+#include "game/resort/Customer.h"
+#include "game/resort/LevelJudgement.h"
+#include "game/resort/LevelScreens.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/SpawnStation.h"
+#include "game/resort/StationSpot.h"
+#include "tests/game/resort/ResortFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+struct RecordingScreens : LevelScreens
+{
+    void ShowLevelCompleteMenu(const LevelOutcome& outcome) override { completed.push_back(outcome); }
+    void ShowOutroMenu() override { ++outros; }
+    void ShowPauseMenu(const std::wstring& kind, int resortIndex) override { (void)kind, (void)resortIndex; }
+    std::vector<LevelOutcome> completed;
+    int outros = 0;
+};
+
+// The first summers level played by a named player whose profiles file lives in a fresh folder.
+class LevelLoopTest : public sunny::test::ResortTest
+{
+  protected:
+    void SetUp() override
+    {
+        ResortTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("level_loop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        profiles = std::make_unique<ProfileManager>(folder);
+        SetProfileManager(profiles.get());
+        ASSERT_EQ(profiles->NameFreeProfile(L"Ana"), 0);
+        player = profiles->GetSelectedProfile();
+        ASSERT_NE(player, nullptr);
+        MakeCurrentProfile(*player);
+        SetLevelScreens(&screens);
+    }
+    void TearDown() override
+    {
+        SetLevelScreens(nullptr);
+        SetProfileManager(nullptr);
+        ResortTest::TearDown();
+        profiles.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void StartLevel()
+    {
+        level = new PlayResort();
+        manager->AddWidget(level);
+        Frame();
+    }
+    void Drag(float fromX, float fromY, int toX, int toY)
+    {
+        manager->MouseDown(static_cast<int>(fromX), static_cast<int>(fromY), 1);
+        Frame();
+        manager->MouseDrag(toX, toY);
+        Frame();
+        manager->MouseUp(toX, toY, 1);
+        Frame();
+    }
+    void Click(int px, int py)
+    {
+        manager->MouseDown(px, py, 1);
+        manager->MouseUp(px, py, 1);
+    }
+    // Runs frames until the condition holds; false when it did not within the limit.
+    template <typename Condition> bool RunUntil(Condition done, int limit = 20000)
+    {
+        for (int frame = 0; frame < limit; ++frame)
+        {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    // As a player would: the guest from the entrance to the lemonade stand, a click for its
+    // lemonade, then to the register and a click to take its money.
+    void ServeGuest(Customer* guest)
+    {
+        Drag(guest->x, guest->y - 40, 300, 360);
+        ASSERT_TRUE(guest->WantsService());
+        Click(300, 360);
+        ASSERT_TRUE(RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle; }));
+        Drag(guest->x, guest->y - 40, 420, 250);
+        Frame();
+        ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister) << guest->x << "," << guest->y;
+        Click(420, 250);
+        const int served = level->servedCustomers;
+        ASSERT_TRUE(RunUntil([&] { return level->servedCustomers > served; }));
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<ProfileManager> profiles;
+    Profile* player = nullptr;
+    RecordingScreens screens;
+    PlayResort* level = nullptr;
+};
+
+TEST_F(LevelLoopTest, ALevelPlayedToItsGoalIsWonOnceAndMovesThePlayerOn)
+{
+    StartLevel();
+    const LevelDef& def = *level->GetLevelDef();
+    for (std::size_t guest = 0; guest < def.spawns.size(); ++guest)
+    {
+        ASSERT_TRUE(RunUntil([&] { return !level->customers.empty(); }));
+        ServeGuest(level->customers.front());
+    }
+    EXPECT_EQ(level->servedCustomers, 3);
+    EXPECT_EQ(level->lostCustomers, 0);
+    const int total = level->cash + level->tips;
+    EXPECT_GE(total, def.goal);
+    EXPECT_GT(level->tips, 0);
+    EXPECT_FALSE(level->HasEnded()); // the clock has not run out yet
+    ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
+    EXPECT_GT(level->clock, def.length);
+    for (int frame = 0; frame < 50; ++frame)
+        Frame();
+
+    ASSERT_EQ(screens.completed.size(), 1u); // judged once
+    const LevelOutcome& outcome = screens.completed.front();
+    EXPECT_EQ(outcome.result, total >= def.expert ? 2 : 1);
+    EXPECT_TRUE(outcome.firstCompletion);
+    EXPECT_EQ(outcome.cash, level->cash);
+    EXPECT_EQ(outcome.tips, level->tips);
+    EXPECT_EQ(outcome.servedCustomers, 3);
+    EXPECT_EQ(player->cash, total);
+    EXPECT_EQ(player->maxLevel, 1);
+    EXPECT_EQ(player->currentLevel, 1);
+    const ResortProgress& progress = player->resorts.at(L"summers");
+    ASSERT_EQ(progress.levels.size(), 2u);
+    EXPECT_EQ(progress.levels[0].cash, total);
+    EXPECT_EQ(progress.expansions, level->resortDef->levels[1].expansions);
+    EXPECT_TRUE(std::filesystem::exists(folder / "profiles.xml"));
+
+    level->FinishLevel(); // a typed code cannot judge the level twice
+    EXPECT_EQ(screens.completed.size(), 1u);
+}
+
+TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone)
+{
+    // The lemonade stand was upgraded in the shop before this level.
+    ResortProgress& progress = player->resorts.at(L"summers");
+    progress.stationLevels[L"lemonade"] = 1;
+    progress.purchases.push_back(PurchaseRecord{L"", L"station", L"lemonade", 1, 400});
+    player->cash = 100;
+    StartLevel();
+    // Nobody serves them: their hearts run out, and once everyone has come the player drags them
+    // out through the register, where they pay nothing.
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return level->spawnIndex == 3 &&
+                   std::all_of(level->customers.begin(), level->customers.end(),
+                               [](Customer* guest) { return guest->GetHeartCount() == 0; });
+        }));
+    while (!level->customers.empty())
+    {
+        Customer* guest = level->customers.front();
+        Drag(guest->x, guest->y - 40, 420, 250);
+        ASSERT_TRUE(RunUntil([&] { return level->customers.empty() || level->customers.front() != guest; }));
+    }
+    EXPECT_FALSE(level->HasEnded());
+    ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
+    EXPECT_EQ(level->lostCustomers, 3);
+    EXPECT_EQ(level->servedCustomers, 0);
+    ASSERT_EQ(screens.completed.size(), 1u);
+    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().lostCustomers, 3);
+    EXPECT_EQ(progress.stationLevels.at(L"lemonade"), 0);
+    EXPECT_TRUE(progress.purchases.empty());
+    EXPECT_EQ(player->cash, 500); // the price is back, nothing earned
+    EXPECT_EQ(player->maxLevel, 0);
+    EXPECT_EQ(progress.levels.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "profiles.xml"));
+}
+
+TEST_F(LevelLoopTest, ARefusedSpawnDelaysTheOnesAfterIt)
+{
+    // The gaps of the first level: 100, 800 and 600 ticks.
+    StartLevel();
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 1; }));
+    EXPECT_EQ(level->clock, 100);
+    Customer* first = level->customers.front();
+    ASSERT_TRUE(RunUntil([&] { return level->clock == 850; }));
+    // Held by the mouse, the first guest keeps the entrance from taking the second one when due.
+    manager->MouseDown(static_cast<int>(first->x), static_cast<int>(first->y) - 40, 1);
+    ASSERT_TRUE(RunUntil([&] { return level->clock == 1000; }));
+    EXPECT_EQ(level->customers.size(), 1u);
+    manager->MouseDrag(300, 360);
+    Frame();
+    manager->MouseUp(300, 360, 1); // on the lemonade stand
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 2; }));
+    const int second = level->clock;
+    EXPECT_GT(second, 1000);
+    EXPECT_LT(second, 1010);
+    ASSERT_TRUE(RunUntil([&] { return level->customers.size() == 3; }));
+    EXPECT_EQ(level->clock, second + 600);
+}
+
+TEST_F(LevelLoopTest, TheTimerPauseStopsTheClockAndTheSpawns)
+{
+    StartLevel();
+    level->SetPaused(L"timer", true);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_EQ(level->clock, 1);
+    EXPECT_TRUE(level->customers.empty());
+    level->SetPaused(L"timer", false);
+    ASSERT_TRUE(RunUntil([&] { return !level->customers.empty(); }));
+    EXPECT_EQ(level->clock, 100);
+}
+
+// The judgement of the first summers level (goal 40, expert 55) from a level record's best
+// result and best total.
+TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
+{
+    struct Case
+    {
+        const char* what;
+        int bestResult;
+        int bestTotal;
+        int moneyBefore;
+        int total;
+        int result;
+        int moneyAfter;
+        int expertCompletes;
+    };
+    const Case cases[] = {
+        {"one short of the goal", 0, 0, 10, 39, 0, 10, 0},
+        {"the goal exactly", 0, 0, 10, 40, 1, 50, 0},
+        {"the expert goal exactly", 0, 0, 10, 55, 2, 65, 1},
+        {"a replay below the best", 1, 50, 10, 45, 1, 10, 0},
+        {"a replay above the best", 1, 50, 10, 60, 2, 20, 1},
+        {"an expert replay", 2, 60, 10, 70, 2, 20, 0},
+        {"money at its ceiling", 0, 0, INT_MAX - 5, 40, 1, INT_MAX, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Profile profile;
+        StartProfileResort(profile, L"summers");
+        ResortProgress& progress = profile.resorts.at(L"summers");
+        progress.levels[0] = LevelRecord{c.bestResult, c.bestTotal};
+        profile.maxLevel = c.bestResult > 0 ? 1 : 0;
+        profile.cash = c.moneyBefore;
+        const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, c.total, L"");
+        EXPECT_EQ(judgement.result, c.result) << c.what;
+        EXPECT_EQ(profile.cash, c.moneyAfter) << c.what;
+        EXPECT_EQ(profile.expertCompletes, c.expertCompletes) << c.what;
+        EXPECT_EQ(judgement.firstCompletion, c.result > 0 && c.bestResult == 0) << c.what;
+        EXPECT_EQ(progress.levels[0].cash, std::max(c.bestTotal, c.result > 0 ? c.total : 0)) << c.what;
+    }
+    // The goal decides first, whatever the expert goal.
+    EXPECT_EQ(LevelResult(30, 40, 20), 0);
+    EXPECT_EQ(LevelResult(40, 40, 20), 2);
+    EXPECT_EQ(LevelResult(0, 0, 0), 2);
+}
+} // namespace
