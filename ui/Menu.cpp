@@ -191,8 +191,8 @@ void ShowMenu(Menu* menu)
     MenuHost* menus = GetMenuHost();
     if (menus == nullptr || menu == nullptr)
         return;
-    if (!menu->wrap)
-        menus->AddDialog(menu);
-    else if (Widget* shown = menu->GetShowWidget())
-        menus->AddDialog(shown);
+    // A wrapped menu appears through the widget the host wraps it in; where the host has none, the
+    // menu is shown as it is rather than dropped.
+    Widget* shown = menu->wrap ? menu->GetShowWidget() : nullptr;
+    menus->AddDialog(shown != nullptr ? shown : menu);
 }

@@ -15,14 +15,6 @@ bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
 }
-
-std::wstring Widen(const char* text)
-{
-    std::wstring out;
-    for (const char* p = text; *p; ++p)
-        out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
-}
 } // namespace
 
 double ScriptTextToDouble(const std::wstring& text)
@@ -59,14 +51,14 @@ std::wstring FormatScriptInt(int value)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d", value);
-    return Widen(buffer);
+    return StringToWString(buffer);
 }
 
 std::wstring FormatScriptFloat(double value)
 {
     char buffer[400]; // the widest "%f" of a double is 317 characters
     std::snprintf(buffer, sizeof buffer, "%f", value);
-    return Widen(buffer);
+    return StringToWString(buffer);
 }
 
 namespace
@@ -153,7 +145,7 @@ bool ReadConversion(const std::wstring& t, std::size_t pos, Conversion& c)
     return true;
 }
 
-std::string NarrowSpec(const Conversion& c, char type)
+std::string ConversionSpec(const Conversion& c, char type)
 {
     std::string spec(1, '%');
     spec.append(c.flags);
@@ -173,15 +165,15 @@ std::wstring FormatOne(const Conversion& c, const ScriptFormatArgument& argument
     char buffer[kMaxWidth * 2 + 400];
     if (c.kind == ConversionKind::Int)
     {
-        std::snprintf(buffer, sizeof buffer, NarrowSpec(c, static_cast<char>(c.type)).c_str(),
+        std::snprintf(buffer, sizeof buffer, ConversionSpec(c, static_cast<char>(c.type)).c_str(),
                       std::get<int>(argument));
-        return Widen(buffer);
+        return StringToWString(buffer);
     }
     if (c.kind == ConversionKind::Float)
     {
-        std::snprintf(buffer, sizeof buffer, NarrowSpec(c, static_cast<char>(c.type)).c_str(),
+        std::snprintf(buffer, sizeof buffer, ConversionSpec(c, static_cast<char>(c.type)).c_str(),
                       std::get<double>(argument));
-        return Widen(buffer);
+        return StringToWString(buffer);
     }
     std::wstring text = std::get<std::wstring>(argument);
     if (c.precision >= 0 && text.size() > static_cast<std::size_t>(c.precision))

@@ -343,14 +343,18 @@ void Assets::CollectAssetGroup(const std::wstring& name, AssetGroup& group)
     }
 }
 
-void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const AssetGroup& group)
+bool Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const AssetGroup& group,
+                            const std::atomic<bool>* cancel)
 {
     AssetStore& s = Store();
     {
         std::scoped_lock all(s.imageLock, s.soundLock, s.voiceLock);
         if (!name.empty() && name == s.loadedGroup)
-            return;
+            return true;
+        // Until the whole group is in, no group counts as loaded.
+        s.loadedGroup.clear();
     }
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
     {
         std::lock_guard<std::recursive_mutex> guard(s.imageLock);
         for (const std::wstring& old : s.loadedSet.images)
@@ -358,6 +362,8 @@ void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const
                 DropImage(s, old, true);
         for (const std::wstring& image : group.images)
         {
+            if (cancelled())
+                break;
             auto entry = s.deferred[KindImage].find(image);
             if (entry != s.deferred[KindImage].end() && s.images.find(image) == s.images.end())
                 LoadImageEntry(s, loader, entry->second);
@@ -365,6 +371,8 @@ void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const
         s.loadedSet.images = group.images;
         SyncImageAliases(s);
     }
+    if (cancelled())
+        return false;
     {
         std::lock_guard<std::recursive_mutex> guard(s.soundLock);
         for (const std::wstring& old : s.loadedSet.sounds)
@@ -377,6 +385,8 @@ void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const
             }
         for (const std::wstring& sound : group.sounds)
         {
+            if (cancelled())
+                break;
             auto entry = s.deferred[KindSound].find(sound);
             if (entry != s.deferred[KindSound].end() && !GetNamedSoundTable().Contains(sound))
                 LoadSoundEntry(loader, entry->second);
@@ -384,6 +394,8 @@ void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const
         s.loadedSet.sounds = group.sounds;
         SyncSoundAliases(s);
     }
+    if (cancelled())
+        return false;
     {
         std::lock_guard<std::recursive_mutex> guard(s.voiceLock);
         for (const std::wstring& old : s.loadedSet.voices)
@@ -396,14 +408,19 @@ void Assets::LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const
             }
         for (const std::wstring& voice : group.voices)
         {
+            if (cancelled())
+                break;
             auto entry = s.deferred[KindVoice].find(voice);
             if (entry != s.deferred[KindVoice].end() && !GetVoiceTable().Contains(voice))
                 LoadVoiceEntry(loader, entry->second);
         }
         s.loadedSet.voices = group.voices;
     }
+    if (cancelled())
+        return false;
     std::scoped_lock all(s.imageLock, s.soundLock, s.voiceLock);
     s.loadedGroup = name;
+    return true;
 }
 
 void Assets::ReleaseAssets(AssetLoader* loader)

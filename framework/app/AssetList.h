@@ -11,6 +11,7 @@
 // back; PurgeRetiredImages deletes them once no screen uses them.
 #include "framework/core/Parser.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,7 +88,11 @@ class Assets : public Parser
 
     static void ReleaseIntroAssets(AssetLoader* loader);
     static void CollectAssetGroup(const std::wstring& name, AssetGroup& group);
-    static void LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const AssetGroup& group);
+    // Loads the group's assets and releases those of the group loaded before. When `cancel`
+    // becomes true the load stops before the next asset and returns false; the group then counts
+    // as not loaded, so asking for it again loads what is still missing.
+    static bool LoadAssetGroup(AssetLoader* loader, const std::wstring& name, const AssetGroup& group,
+                               const std::atomic<bool>* cancel = nullptr);
     // Releases every image, sound and voice and empties every table.
     static void ReleaseAssets(AssetLoader* loader);
     // Deletes the images retired by group switches; call when no screen draws them any more.

@@ -1,5 +1,7 @@
 #include "game/data/DataServices.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
 
@@ -51,12 +53,7 @@ void DataReportError(const std::wstring& message)
     if (gServices.ReportError)
         gServices.ReportError(message);
     else
-    {
-        std::string narrow;
-        for (const wchar_t c : message)
-            narrow.push_back(static_cast<unsigned long>(c) <= 0xFF ? static_cast<char>(c) : '?');
-        std::fprintf(stderr, "%s\n", narrow.c_str());
-    }
+        std::fprintf(stderr, "%s\n", WStringToString(message).c_str());
 }
 
 void DataLog(const std::wstring& line)

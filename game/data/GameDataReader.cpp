@@ -1,5 +1,6 @@
 #include "game/data/GameDataReader.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@ std::string FileKey(std::string file)
     for (char& c : file)
         c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return file;
-}
-
-std::string NarrowName(const std::wstring& text)
-{
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (const wchar_t c : text)
-        narrow.push_back(static_cast<unsigned long>(c) <= 0xFF ? static_cast<char>(c) : '?');
-    return narrow;
-}
-
-std::wstring Widen(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
 }
 } // namespace
 
@@ -47,7 +34,7 @@ void GameDataReader::BeginFile(const std::string& file)
 void GameDataReader::Skip(const std::wstring& name, int line, const wchar_t* reason)
 {
     ++mSkipped;
-    DataLog(L"properties/" + Widen(mFile) + L": '" + name + L"' on line " + std::to_wstring(line) +
+    DataLog(L"properties/" + StringToWString(mFile) + L": '" + name + L"' on line " + std::to_wstring(line) +
             L" skipped: " + reason);
 }
 
@@ -69,7 +56,7 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
 
     if (name == L"include")
     {
-        const std::string file = NarrowName(AttributeText(attributes, L"file"));
+        const std::string file = WStringToString(AttributeText(attributes, L"file"));
         if (file.empty())
             Skip(name, line, L"no file named");
         else if (mListed.insert(FileKey(file)).second)

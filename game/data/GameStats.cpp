@@ -1,9 +1,12 @@
 #include "game/data/GameStats.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 
 GameStats::GameStats()
 {
+    // A read replaces what an earlier one left: resorts are never listed twice.
+    ClearGameData();
     // The list grows while it is read: included files follow the file that names them.
     for (size_t i = 0; i < mReader.Files().size(); ++i)
     {
@@ -13,7 +16,7 @@ GameStats::GameStats()
         {
             ++mFailedFiles;
             if (GetLoadError().empty())
-                DataLog(L"Data file properties/" + std::wstring(file.begin(), file.end()) +
+                DataLog(L"Data file properties/" + StringToWString(file) +
                         L" cannot be opened.");
         }
     }

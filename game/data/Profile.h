@@ -77,6 +77,7 @@ struct Profile
     std::set<std::wstring> tutorials;
     std::map<std::wstring, ResortProgress> resorts;
     std::wstring shopTutorial; // set by the shop screen; not stored
+    bool shopVisited = false;  // the shop was shown before the level in play; not stored
 };
 
 // The screens that can come before a level. The screens layer implements it and registers it;

@@ -1,5 +1,6 @@
 #include "game/data/ProfileManager.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 #include "game/data/ProfilesFile.h"
 #include "platform/FileAside.h"
@@ -9,57 +10,39 @@
 
 namespace
 {
-std::vector<Profile> gProfiles;
-int gSelected = -1;
-std::wstring gPlayerName;
-std::filesystem::path gFolder;
-std::filesystem::path gSetAside;
-// An unread file stands at the profiles path: saving would destroy it.
-bool gSaveBlocked = false;
-
-std::wstring PathText(const std::filesystem::path& path)
-{
-    const std::string narrow = path.string();
-    return std::wstring(narrow.begin(), narrow.end());
-}
-
-std::filesystem::path ProfilesPath()
-{
-    return gFolder / "profiles.xml";
-}
-
-void ResetSlots()
-{
-    ClearCurrentProfile();
-    gProfiles.assign(ProfileManager::kSlotCount, Profile{});
-}
+std::atomic<ProfileManager*> gInstalled{nullptr};
 } // namespace
+
+ProfileManager* GetProfileManager()
+{
+    return gInstalled.load();
+}
+
+void SetProfileManager(ProfileManager* profiles)
+{
+    gInstalled.store(profiles);
+}
 
 ProfileManager::ProfileManager() : ProfileManager(platform::GetDataFolder()) {}
 
-ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
+ProfileManager::ProfileManager(const std::filesystem::path& dataFolder) : mFolder(dataFolder)
 {
-    gFolder = dataFolder;
-    gSetAside.clear();
-    gSaveBlocked = false;
-    gSelected = -1;
-    gPlayerName.clear();
     ResetSlots();
 
-    const std::filesystem::path path = ProfilesPath();
+    const std::filesystem::path path = GetProfilesPath();
     std::filesystem::path backup = path;
     backup += ".bak";
 
     int selected = -1;
     int anomalies = 0;
-    ReadResult result = ReadProfilesFile(path, gProfiles, selected, anomalies);
+    ReadResult result = ReadProfilesFile(path, selected, anomalies);
     std::error_code code;
     if (result == ReadResult::Missing && std::filesystem::exists(backup, code))
     {
         // The file went missing but its backup is there: a damaged file was set aside and the game
         // ended before it saved again. The backup is the last good save; the next two saves would
         // replace it, so it is read now.
-        result = ReadProfilesFile(backup, gProfiles, selected, anomalies);
+        result = ReadProfilesFile(backup, selected, anomalies);
         if (result == ReadResult::Read)
         {
             DataLog(L"profiles.xml is missing; its backup was loaded.");
@@ -72,7 +55,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
             // starts with free slots.
             SetAside(backup, result == ReadResult::OtherVersion ? "other-version" : "damaged", true);
             DataReportError(L"The profiles file is missing and its backup could not be read; it was kept as " +
-                            PathText(gSetAside) + L".");
+                            Utf8ToWString(mSetAside.string()) + L".");
             ResetSlots();
             selected = -1;
         }
@@ -92,7 +75,7 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
         if (result == ReadResult::Damaged && mReader)
         {
             mReader->Finish();
-            salvaged = gProfiles;
+            salvaged = mProfiles;
             salvagedSelection = mReader->SelectedIndex();
         }
         const bool asideOk =
@@ -101,21 +84,21 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
         selected = -1;
         if (!asideOk)
         {
-            gSaveBlocked = true;
-            DataReportError(L"The profiles file " + PathText(path) +
+            mSaveBlocked = true;
+            DataReportError(L"The profiles file " + Utf8ToWString(path.string()) +
                             L" cannot be read and cannot be moved aside; the game will not save over it.");
         }
         else
         {
             anomalies = 0;
-            const ReadResult fromBackup = ReadProfilesFile(backup, gProfiles, selected, anomalies);
-            const std::filesystem::path damagedCopy = gSetAside;
+            const ReadResult fromBackup = ReadProfilesFile(backup, selected, anomalies);
+            const std::filesystem::path damagedCopy = mSetAside;
             if (fromBackup == ReadResult::Read)
             {
                 if (anomalies > 0)
                     SetAside(backup, "damaged", true);
                 DataReportError(L"The profiles file could not be read; it was kept as " +
-                                PathText(damagedCopy) + L" and the previous save was loaded.");
+                                Utf8ToWString(damagedCopy.string()) + L" and the previous save was loaded.");
             }
             else
             {
@@ -125,27 +108,46 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder)
                 selected = -1;
                 if (!salvaged.empty())
                 {
-                    gProfiles = std::move(salvaged);
+                    mProfiles = std::move(salvaged);
                     selected = salvagedSelection;
                 }
                 DataReportError(L"The profiles file could not be read; it was kept as " +
-                                PathText(damagedCopy) + L".");
+                                Utf8ToWString(damagedCopy.string()) + L".");
             }
-            gSetAside = damagedCopy;
+            mSetAside = damagedCopy;
         }
     }
     SelectProfile(selected);
 }
 
-ProfileManager::ReadResult ProfileManager::ReadProfilesFile(const std::filesystem::path& path,
-                                                            std::vector<Profile>& slots, int& selected,
+ProfileManager::~ProfileManager()
+{
+    ReleaseCurrentProfile();
+    ProfileManager* self = this;
+    gInstalled.compare_exchange_strong(self, nullptr);
+}
+
+void ProfileManager::ReleaseCurrentProfile()
+{
+    for (Profile& slot : mProfiles)
+        if (GetCurrentProfile() == &slot)
+            ClearCurrentProfile();
+}
+
+void ProfileManager::ResetSlots()
+{
+    ReleaseCurrentProfile();
+    mProfiles.assign(kSlotCount, Profile{});
+}
+
+ProfileManager::ReadResult ProfileManager::ReadProfilesFile(const std::filesystem::path& path, int& selected,
                                                             int& anomalies)
 {
     std::error_code code;
     if (!std::filesystem::exists(path, code))
         return ReadResult::Missing;
     ResetSlots();
-    mReader = std::make_unique<ProfilesReader>(slots);
+    mReader = std::make_unique<ProfilesReader>(mProfiles);
     const bool loaded = LoadFile(path.string());
     ProfilesReader& reader = *mReader;
     if (!loaded || !GetLoadError().empty())
@@ -165,8 +167,8 @@ bool ProfileManager::SetAside(const std::filesystem::path& path, const std::stri
     const std::filesystem::path aside = platform::SetFileAside(path, reason, copy);
     if (aside.empty())
         return false;
-    gSetAside = aside;
-    DataLog(L"Profiles file kept as " + PathText(aside));
+    mSetAside = aside;
+    DataLog(L"Profiles file kept as " + Utf8ToWString(aside.string()));
     return true;
 }
 
@@ -184,37 +186,27 @@ int ProfileManager::HandleEndElement(const std::wstring& name)
     return 0;
 }
 
-std::vector<Profile>& ProfileManager::GetProfiles()
-{
-    return gProfiles;
-}
-
-int ProfileManager::GetSelectedIndex()
-{
-    return gSelected;
-}
-
 void ProfileManager::SelectProfile(int index)
 {
-    gSelected = index;
+    mSelected = index;
     if (Profile* profile = GetSelectedProfile())
     {
         MakeCurrentProfile(*profile);
-        gPlayerName = profile->name;
+        mPlayerName = profile->name;
     }
     else
     {
         // No player is chosen: nothing may go on reading or counting in the last one's record.
         ClearCurrentProfile();
-        gPlayerName.clear();
+        mPlayerName.clear();
     }
 }
 
 Profile* ProfileManager::GetSelectedProfile()
 {
-    if (gSelected < 0 || static_cast<size_t>(gSelected) >= gProfiles.size())
+    if (mSelected < 0 || static_cast<size_t>(mSelected) >= mProfiles.size())
         return nullptr;
-    return &gProfiles[static_cast<size_t>(gSelected)];
+    return &mProfiles[static_cast<size_t>(mSelected)];
 }
 
 bool ProfileManager::IsValidNameChar(const std::wstring& text, wchar_t ch)
@@ -238,20 +230,19 @@ bool ProfileManager::IsValidProfileName(const std::wstring& name)
     return true;
 }
 
-bool ProfileManager::NameWouldReplace(const std::wstring& name)
+bool ProfileManager::NameWouldReplace(const std::wstring& name) const
 {
-    for (const Profile& profile : gProfiles)
+    for (const Profile& profile : mProfiles)
         if (profile.name.empty())
             return false;
-    return !gProfiles.empty() && gProfiles.back().name != name;
+    return !mProfiles.empty() && mProfiles.back().name != name;
 }
 
-bool SetProfileName(int index, const std::wstring& name)
+bool ProfileManager::RenameProfile(int index, const std::wstring& name)
 {
-    if (index < 0 || static_cast<size_t>(index) >= gProfiles.size() ||
-        !ProfileManager::IsValidProfileName(name))
+    if (index < 0 || static_cast<size_t>(index) >= mProfiles.size() || !IsValidProfileName(name))
         return false;
-    Profile& slot = gProfiles[static_cast<size_t>(index)];
+    Profile& slot = mProfiles[static_cast<size_t>(index)];
     if (slot.name == name)
         return true;
     const bool wasCurrent = GetCurrentProfile() == &slot;
@@ -261,67 +252,62 @@ bool SetProfileName(int index, const std::wstring& name)
     slot.name = name;
     if (wasCurrent)
         MakeCurrentProfile(slot);
-    if (index == gSelected)
-        gPlayerName = name;
+    if (index == mSelected)
+        mPlayerName = name;
     return true;
-}
-
-bool ProfileManager::RenameProfile(int index, const std::wstring& name)
-{
-    return SetProfileName(index, name);
 }
 
 int ProfileManager::NameFreeProfile(const std::wstring& name)
 {
-    if (gProfiles.empty() || !IsValidProfileName(name))
+    if (mProfiles.empty() || !IsValidProfileName(name))
         return -1;
-    int index = static_cast<int>(gProfiles.size()) - 1;
-    for (size_t i = 0; i < gProfiles.size(); ++i)
-        if (gProfiles[i].name.empty())
+    int index = static_cast<int>(mProfiles.size()) - 1;
+    for (size_t i = 0; i < mProfiles.size(); ++i)
+        if (mProfiles[i].name.empty())
         {
             index = static_cast<int>(i);
             break;
         }
-    Profile& slot = gProfiles[static_cast<size_t>(index)];
+    Profile& slot = mProfiles[static_cast<size_t>(index)];
     if (!slot.name.empty() && slot.name != name)
     {
         // Every slot is taken: the player who gives way is written to a file of its own first.
         Profile leaving = slot;
         for (auto& [resortName, record] : leaving.resorts)
             UndoPendingPurchases(leaving, record);
-        const std::filesystem::path aside = platform::FreeAsidePath(ProfilesPath(), "replaced");
+        const std::filesystem::path aside = platform::FreeAsidePath(GetProfilesPath(), "replaced");
         std::wstring error = L"no free file name";
         if (!aside.empty() &&
             WriteFileKeepingBackup(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)), error))
-            DataLog(L"The replaced player was kept as " + PathText(aside));
+            DataLog(L"The replaced player was kept as " + Utf8ToWString(aside.string()));
         else
             DataLog(L"The replaced player could not be written aside: " + error);
     }
     // The slot is reset before it becomes current, so nothing points into replaced progress.
-    SetProfileName(index, name);
+    RenameProfile(index, name);
     SelectProfile(index);
     return index;
 }
 
 bool ProfileManager::Save()
 {
-    if (gProfiles.empty() || DataIsScreenSaver())
+    if (mProfiles.empty() || DataIsScreenSaver())
         return true;
-    const std::filesystem::path path = ProfilesPath();
-    if (gSaveBlocked)
+    const std::filesystem::path path = GetProfilesPath();
+    if (mSaveBlocked)
     {
-        DataReportError(L"The profiles were not saved: " + PathText(path) +
+        DataReportError(L"The profiles were not saved: " + Utf8ToWString(path.string()) +
                         L" could not be read and is kept as it is.");
         return false;
     }
     // Pending purchases are never stored: they are taken back first, in memory too.
-    for (Profile& profile : gProfiles)
+    for (Profile& profile : mProfiles)
         for (auto& [resortName, record] : profile.resorts)
             UndoPendingPurchases(profile, record);
 
-    platform::CreatePrivateFolder(gFolder);
+    platform::CreatePrivateFolder(mFolder);
     std::wstring error;
-    if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(gProfiles, gSelected)), error))
+    if (!WriteFileKeepingBackup(path, EncodeUtf16LE(FormatProfilesText(mProfiles, mSelected)), error))
     {
         DataReportError(L"The profiles could not be saved: " + error);
         return false;
@@ -329,25 +315,4 @@ bool ProfileManager::Save()
     if (!error.empty())
         DataLog(error);
     return true;
-}
-
-void ProfileManager::ClearProfiles()
-{
-    ClearCurrentProfile();
-    gProfiles.clear();
-}
-
-const std::wstring& ProfileManager::GetCurrentPlayerName()
-{
-    return gPlayerName;
-}
-
-std::filesystem::path ProfileManager::GetProfilesPath()
-{
-    return ProfilesPath();
-}
-
-const std::filesystem::path& ProfileManager::GetSetAsidePath()
-{
-    return gSetAside;
 }

@@ -1,5 +1,7 @@
 #include "game/data/ProfilesFile.h"
 
+#include "framework/core/StringHelpers.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,14 +25,9 @@ std::wstring Attribute(const wchar_t* name, int value)
     return std::wstring(name) + L"=\"" + Number(value) + L"\"";
 }
 
-std::wstring Narrow(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 std::wstring ErrnoText(const std::string& what, const std::filesystem::path& path, int error)
 {
-    return Narrow(what + " '" + path.string() + "': " + std::strerror(error));
+    return Utf8ToWString(what + " '" + path.string() + "': " + std::strerror(error));
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -210,7 +207,7 @@ bool WriteFileKeepingBackup(const std::filesystem::path& path, const std::string
         {
             std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, code);
             if (code)
-                error = Narrow("Cannot keep a backup '" + backup.string() + "': " + code.message());
+                error = Utf8ToWString("Cannot keep a backup '" + backup.string() + "': " + code.message());
         }
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0)

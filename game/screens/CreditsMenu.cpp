@@ -4,6 +4,8 @@
 #include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
 #include "game/data/TextTemplates.h"
+#include "game/screens/PauseMenu.h"
+#include "game/screens/ScreenFlow.h"
 #include "ui/Board.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
@@ -16,7 +18,8 @@ std::wstring ElapsedTimeText(int hours, int minutes)
 
 CreditsMenu::CreditsMenu(bool fromMain) : InterpreterMenu(std::wstring()), fromMainMenu(fromMain)
 {
-    const Profile* profile = ProfileManager::GetSelectedProfile();
+    ProfileManager* profiles = GetProfileManager();
+    const Profile* profile = profiles != nullptr ? profiles->GetSelectedProfile() : nullptr;
     SetVariable(L"time", profile != nullptr
                              ? ElapsedTimeText(profile->playTime.hours, profile->playTime.minutes)
                              : std::wstring());
@@ -35,9 +38,9 @@ void CreditsMenu::HandleAction(const std::wstring& action, const std::wstring& p
     }
     MenuHost* menus = GetMenuHost();
     Board* board = menus != nullptr ? menus->GetBoard() : nullptr;
-    if (fromMainMenu && board != nullptr)
+    if (!fromMainMenu)
+        ShowMenu(new PauseMenu(L"CreditsMenu", CurrentResortNumber()));
+    else if (board != nullptr)
         board->ShowMainMenu();
-    else if (WidgetHost* host = GetWidgetHost())
-        host->WriteLogLine(L"Credits: the pause menu is not built yet");
     RemoveSelf();
 }

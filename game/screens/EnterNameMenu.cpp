@@ -91,12 +91,12 @@ bool EnterNameMenu::AllowText(int id, const std::wstring& text)
 void EnterNameMenu::Accept()
 {
     const std::wstring name = edit->text;
-    if (name.empty() || !ProfileManager::IsValidProfileName(name))
+    ProfileManager* profiles = GetProfileManager();
+    if (name.empty() || !ProfileManager::IsValidProfileName(name) || profiles == nullptr)
         return;
-    if (ProfileManager::NameWouldReplace(name))
+    if (profiles->NameWouldReplace(name))
     {
-        const auto& profiles = ProfileManager::GetProfiles();
-        ShowMenu(new ConfirmReplaceMenu(profiles.back().name, this));
+        ShowMenu(new ConfirmReplaceMenu(profiles->GetProfiles().back().name, this));
         return;
     }
     NameProfile();
@@ -104,7 +104,8 @@ void EnterNameMenu::Accept()
 
 bool EnterNameMenu::NameProfile()
 {
-    if (ProfileManager::NameFreeProfile(edit->text) < 0)
+    ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr || profiles->NameFreeProfile(edit->text) < 0)
         return false;
     RemoveSelf();
     if (titleScreen != nullptr)

@@ -2,6 +2,8 @@
 
 #include "game/data/Profile.h"
 #include "game/screens/CreditsMenu.h"
+#include "game/screens/HelpMenu.h"
+#include "game/screens/OptionsMenu.h"
 #include "game/screens/PlayerSelectMenu.h"
 #include "game/screens/TestingMenu.h"
 #include "ui/Board.h"
@@ -45,16 +47,18 @@ void MainMenu::HandleAction(const std::wstring& action, const std::wstring& para
         ShowMenu(new TestingMenu());
         RemoveSelf();
     }
-    else if (action == L"play" && profile != nullptr && !profile->playTime.started && board != nullptr)
+    else if (action == L"play" && profile != nullptr && board != nullptr)
     {
         RemoveSelf();
         board->Play();
     }
-    else if (action == L"play" || action == L"options" || action == L"help" || action == L"extras" ||
-             action == L"credits")
+    else if (action == L"options")
+        ShowMenu(new OptionsMenu(L"main-menu"));
+    else if (action == L"help")
+        ShowMenu(new HelpMenu(L"main-menu", true));
+    else if (action == L"play" || action == L"extras" || action == L"credits")
     {
-        // The map, the options, the help and the extras come with later screens; the credits and
-        // play need a current player.
+        // The extras come with a later screen; the credits and play need a current player.
         if (WidgetHost* host = GetWidgetHost())
             host->WriteLogLine(L"Main menu: \"" + action + L"\" is not available");
     }

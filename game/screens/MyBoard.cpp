@@ -3,7 +3,7 @@
 #include "game/data/Profile.h"
 #include "game/screens/IntroOutroMenus.h"
 #include "game/screens/MainMenu.h"
-#include "ui/WidgetHost.h"
+#include "game/screens/MapMenu.h"
 
 void MyBoard::ShowMainMenu()
 {
@@ -21,10 +21,7 @@ void MyBoard::Play()
     }
     if (profile->playTime.started)
     {
-        // The map screen comes with the road to a level.
-        if (WidgetHost* host = GetWidgetHost())
-            host->WriteLogLine(L"Play: the map is not built yet");
-        ShowMainMenu();
+        ShowMenu(new MapMenu());
         return;
     }
     profile->playTime.started = true;

@@ -56,9 +56,10 @@ MyGameApp::~MyGameApp()
         mWidgetManager->RemoveAllWidgets(false, false);
     mBoard = nullptr;
     ProcessDeferredDeletes();
-    if (mSaveAtExit && !mDataFileFailed)
-        ProfileManager::Save();
-    ProfileManager::ClearProfiles();
+    if (mSaveAtExit && !mDataFileFailed && mProfiles)
+        mProfiles->Save();
+    SetProfileManager(nullptr);
+    mProfiles.reset();
 
     SetScriptAudio(nullptr);
     SetScriptHost(nullptr);
@@ -107,7 +108,8 @@ void MyGameApp::LoadingThreadProc()
     {
         // Reads the profiles and makes the saved current one current.
         mDataErrors = DataErrors::Logged;
-        ProfileManager profiles;
+        mProfiles = std::make_unique<ProfileManager>();
+        SetProfileManager(mProfiles.get());
         mDataErrors = DataErrors::Fatal;
     }
     AdvanceLoadingProgress();
@@ -137,7 +139,11 @@ void MyGameApp::HandleTypedCode(const std::wstring& code)
         mDataErrors = DataErrors::Fatal;
     }
     else if (code == L"tracoviz")
-        ProfileManager::Save();
+    {
+        // The loading thread installs the profiles once they are read.
+        if (ProfileManager* profiles = GetProfileManager())
+            profiles->Save();
+    }
 }
 
 Widget* MyGameApp::CreateFirstScreen()

@@ -4,7 +4,8 @@
 // the services the lower layers leave open (localized texts, the default text colour and the log
 // for the widgets; the scripts' audio, host and menus; the data code's error box and screen-saver
 // answer; glyph pages and font errors), the title screen, the play-screen board and the game's
-// typed codes. At exit the profiles are saved unless "gadvorni" said otherwise.
+// typed codes. It owns the players' profiles, read on the loading thread and installed for the
+// screens; at exit the profiles are saved unless "gadvorni" said otherwise.
 #include "framework/app/GameApp.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 class AppMenuHost;
 class AppScriptAudio;
 class AppScriptHost;
+class ProfileManager;
 
 class MyGameApp : public GameApp
 {
@@ -51,6 +53,7 @@ class MyGameApp : public GameApp
     std::unique_ptr<AppScriptAudio> mScriptAudio;
     std::unique_ptr<AppScriptHost> mScriptHost;
     std::unique_ptr<AppMenuHost> mMenuHost;
+    std::unique_ptr<ProfileManager> mProfiles;
     std::atomic<bool> mDataFileFailed{false};
     enum class DataErrors
     {

@@ -73,7 +73,8 @@ void MyTitleScreen::ButtonDepress(int id)
 {
     if (playButton == nullptr || id != playButton->id)
         return;
-    if (ProfileManager::GetCurrentPlayerName().empty())
+    const ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr || profiles->GetCurrentPlayerName().empty())
     {
         RemoveWidget(playButton); // freed through the deferred deletes
         playButton = nullptr;

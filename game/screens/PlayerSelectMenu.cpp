@@ -71,12 +71,13 @@ void ProfileNameWidget::KeyChar(int ch)
 PlayerSelectMenu::PlayerSelectMenu() : InterpreterMenu(L"player_select")
 {
     wrap = true;
-    const auto& profiles = ProfileManager::GetProfiles();
+    ProfileManager* profiles = GetProfileManager();
     for (int i = 0; i < kRows; ++i)
     {
         const int y = kFirstRowY + kRowStep * i;
-        const std::wstring name =
-            static_cast<size_t>(i) < profiles.size() ? profiles[i].name : std::wstring();
+        const std::wstring name = profiles != nullptr && static_cast<size_t>(i) < profiles->GetProfiles().size()
+                                      ? profiles->GetProfiles()[static_cast<size_t>(i)].name
+                                      : std::wstring();
         rows[i] = new ProfileNameWidget(width / 2, y, name, this);
         rows[i]->zOrder = kRowDepth;
         AddWidget(rows[i]);
@@ -87,7 +88,7 @@ PlayerSelectMenu::PlayerSelectMenu() : InterpreterMenu(L"player_select")
         okButtons[i]->SetVisible(false);
         AddWidget(okButtons[i]);
     }
-    selected = ProfileManager::GetSelectedIndex();
+    selected = profiles != nullptr ? profiles->GetSelectedIndex() : -1;
     if (selected >= kRows)
         selected = -1;
     if (selected >= 0)
@@ -170,23 +171,26 @@ void PlayerSelectMenu::ConfirmRow()
 
 void PlayerSelectMenu::Refresh()
 {
-    if (selected >= 0 && !rows[selected]->emptyName)
-    {
-        // The row's name was typed under the profiles' own rule, so the manager takes it.
-        ProfileManager::RenameProfile(selected, rows[selected]->label);
-        ProfileManager::SelectProfile(selected);
-    }
-    else if (selected >= 0)
-    {
-        ProfileManager::RenameProfile(selected, std::wstring());
-        ProfileManager::SelectProfile(-1);
-    }
-    else
-        ProfileManager::SelectProfile(-1);
     const bool named = selected >= 0 && !rows[selected]->emptyName;
     ShowScriptButton(L"cancel", named);
     ShowScriptButton(L"delete", named);
-    ProfileManager::Save();
+    ProfileManager* profiles = GetProfileManager();
+    if (profiles == nullptr)
+        return;
+    if (named)
+    {
+        // The row's name was typed under the profiles' own rule, so the manager takes it.
+        profiles->RenameProfile(selected, rows[selected]->label);
+        profiles->SelectProfile(selected);
+    }
+    else if (selected >= 0)
+    {
+        profiles->RenameProfile(selected, std::wstring());
+        profiles->SelectProfile(-1);
+    }
+    else
+        profiles->SelectProfile(-1);
+    profiles->Save();
 }
 
 void PlayerSelectMenu::DeleteSelected()

@@ -101,5 +101,6 @@ std::wstring AppScriptHost::GetSystemValue(const std::wstring& name)
 
 std::wstring AppScriptHost::GetPlayerName()
 {
-    return ProfileManager::GetCurrentPlayerName();
+    const ProfileManager* profiles = GetProfileManager();
+    return profiles != nullptr ? profiles->GetCurrentPlayerName() : std::wstring();
 }

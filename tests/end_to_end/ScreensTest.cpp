@@ -1,7 +1,8 @@
 // The game's screens played through the real binary with input scripts: the title's name entry,
 // the main menu with the player's name, the player selection (select, name, delete with its
 // confirmation) written to profiles.xml, the intro whose script waits for a sound, the typed codes,
-// and the question before a ninth player replaces the last of eight.
+// the question before a ninth player replaces the last of eight, and the main menu's options and
+// help dialogs with the road through the map to the loading screen.
 #include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
@@ -178,6 +179,30 @@ TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
     EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro counts as seen";
 }
 
+TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
+{
+    const GameRunResult run = PlayGame("screens-road",
+                                       ToMainMenu("Vessa") + "950 click 512 340  # options\n"
+                                                             "1050 click 682 508  # the options' done\n"
+                                                             "1100 click 512 410  # help\n"
+                                                             "1200 click 512 680  # the help's exit\n"
+                                                             "1250 click 512 270  # play: the intro, then the map\n"
+                                                             "1710 click 660 650  # the chosen level's play\n",
+                                       1800, {.every = 50});
+    ASSERT_EQ(run.code, 0) << run.log;
+    auto options = Screenshot(run.Shot(1000)), help = Screenshot(run.Shot(1150)), map = Screenshot(run.Shot(1700)),
+         after = Screenshot(run.Shot(1800));
+    ASSERT_TRUE(options && help && map && after);
+    const auto gold = [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; };
+    // The options' sliders (a gold thumb on the music track), the help's page under its bar, the
+    // map with the new player's first level chosen, and the map gone once the level was started.
+    const Rgb thumb = PixelAt(*options, 212 + 260 + static_cast<int>(216 * 0.85) + 12, 224 + 98 + 16);
+    EXPECT_TRUE(gold(thumb)) << thumb.r << "," << thumb.g << "," << thumb.b;
+    EXPECT_LT(PixelAt(*help, 512, 500).r, 60);
+    EXPECT_TRUE(gold(PixelAt(*map, 385, 330)));
+    EXPECT_FALSE(gold(PixelAt(*after, 385, 330)));
+}
+
 TEST(Screens, TypedCodes)
 {
     const struct
@@ -299,7 +324,8 @@ TEST(Screens, EmptyIntroAndTransitionScriptsEndAtOnce)
     const int limit = 1500;
     const GameRunResult run =
         PlayGame("screens-empty-scripts",
-                 ToMainMenu("Vessa") + "950 click 512 270  # play\n"
+                 ToMainMenu("Vessa") + "950 click 512 270  # play: the intro, then the map\n"
+                                       "1000 click 170 710  # the map's way back to the main menu\n"
                                        "1100 click 512 620  # quit\n1200 click 372 484\n",
                  limit, {.ownContent = true, .prepare = prepare});
     ASSERT_EQ(run.code, 0) << run.log;

@@ -63,14 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         ProfileManager manager(folder);
-        ProfileManager::Save();
+        manager.Save();
     }
-    ProfileManager::ClearProfiles();
     {
         ProfileManager reread(folder);
-        if (!ProfileManager::GetSetAsidePath().empty())
+        if (!reread.GetSetAsidePath().empty())
             std::abort(); // what this game writes must read back cleanly
     }
-    ProfileManager::ClearProfiles();
     return 0;
 }

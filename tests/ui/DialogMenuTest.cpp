@@ -425,4 +425,14 @@ TEST(NoticeMenuScriptWord, WithoutTheApplicationTheScriptGoesOn)
     AnimationTable::Clear();
 }
 
+TEST_F(DialogMenuTest, AWrappedMenuWithoutAShowWidgetIsShownAsItIs)
+{
+    // The test host wraps nothing: the menu must still reach the screen instead of being dropped.
+    auto* menu = new Menu(nullptr, false, false);
+    menu->wrap = true;
+    ShowMenu(menu);
+    EXPECT_TRUE(InTree(menu));
+    menus->RemoveDialog(menu);
+}
+
 } // namespace

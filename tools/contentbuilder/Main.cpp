@@ -6,6 +6,7 @@
 #include "tools/contentbuilder/Canvas.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
+#include "tools/contentbuilder/ScreenArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -343,7 +344,7 @@ void TitleArt()
     Canvas summer(256, 256);
     summer.VerticalGradient(0, 0, 256, 256, kSand, Argb(255, 220, 180, 110));
     summer.Text("summer", 128, 140, 32, Argb(255, 120, 70, 20), true, true);
-    Save("images/levels/summer/ground.png", summer.Data());
+    Save("images/levels/summers/ground.png", summer.Data());
     Canvas winter(256, 256);
     winter.VerticalGradient(0, 0, 256, 256, Argb(255, 235, 245, 255), Argb(255, 180, 200, 230));
     winter.Text("winter", 128, 140, 32, Argb(255, 40, 70, 120), true, true);
@@ -376,5 +377,6 @@ int main(int argc, char** argv)
     TitleArt();
     MenuArt();
     MinigameArt(&Save);
+    ScreenArt(&Save);
     return gFailed ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -203,6 +204,46 @@ TEST_F(AssetListTest, GroupLoadsAreDeferredReusedAndSwitched)
     EXPECT_EQ(FindNamedImage(L"a"), a);
     EXPECT_EQ(loader.imageLoads.size(), loads);
     Assets::PurgeRetiredImages();
+}
+
+TEST_F(AssetListTest, CancelledGroupLoadStopsAtTheNextAssetAndCountsAsNotLoaded)
+{
+    Write(kList);
+    // The cancel request arrives while the first image of the group loads.
+    class CancellingLoader : public FakeLoader
+    {
+      public:
+        std::unique_ptr<Image> LoadAssetImage(const std::string& path, const ImageAttributes& a) override
+        {
+            cancel = cancelOnLoad;
+            return FakeLoader::LoadAssetImage(path, a);
+        }
+        bool cancelOnLoad = true;
+        std::atomic<bool> cancel{false};
+    };
+    CancellingLoader loader;
+    loader.existing = MakeLoader().existing;
+    Assets assets(&loader, false, "assets.xml");
+    AssetGroup level1;
+    Assets::CollectAssetGroup(L"level1", level1);
+    ASSERT_EQ(level1.images.size(), 2u);
+
+    loader.cancel = false; // the start-up images loaded above asked for it
+    const size_t before = loader.imageLoads.size();
+    EXPECT_FALSE(Assets::LoadAssetGroup(&loader, L"level1", level1, &loader.cancel));
+    EXPECT_EQ(loader.imageLoads.size(), before + 1);
+    EXPECT_FALSE(GetNamedSoundTable().Contains(L"wave"));
+    EXPECT_EQ(Assets::GetLoadedGroup(), L"");
+
+    // Asked again without a cancel, the group loads what is still missing.
+    loader.cancelOnLoad = false;
+    loader.cancel = false;
+    EXPECT_TRUE(Assets::LoadAssetGroup(&loader, L"level1", level1, &loader.cancel));
+    EXPECT_EQ(loader.imageLoads.size(), before + 2);
+    EXPECT_NE(FindNamedImage(L"a"), nullptr);
+    EXPECT_NE(FindNamedImage(L"both"), nullptr);
+    EXPECT_GE(GetNamedSoundTable().Find(L"wave"), 0);
+    EXPECT_EQ(Assets::GetLoadedGroup(), L"level1");
 }
 
 TEST_F(AssetListTest, SoundIdsStayInRangeAndRepeatedNamesKeepTheirId)

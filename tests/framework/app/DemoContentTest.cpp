@@ -103,7 +103,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 83); // the start-up entries: 70 images, 12 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 107); // the start-up entries: 93 images, 13 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
@@ -143,8 +143,8 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
         EXPECT_GE(GetMusicTable().Find(L"harbor_tune"), 0);
 
         AssetGroup summer;
-        Assets::CollectAssetGroup(L"levels\\summer", summer);
-        Assets::LoadAssetGroup(&loader, L"levels\\summer", summer);
+        Assets::CollectAssetGroup(L"summers", summer);
+        Assets::LoadAssetGroup(&loader, L"summers", summer);
         EXPECT_NE(FindNamedImage(L"level_summer"), nullptr);
         EXPECT_GE(GetNamedSoundTable().Find(L"summer_gull"), 0);
 

@@ -235,6 +235,11 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
     LoadFrom(std::filesystem::path(SUNNY_SOURCE_DIR) / "content");
     EXPECT_EQ(skipped, 0) << std::string(log.begin(), log.end());
     ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"summers", L"winter"}));
+    // A second read replaces the first: the resorts and their levels are not listed twice.
+    const size_t levels = FindResortDef(L"summers")->levels.size();
+    LoadFrom(std::filesystem::path(SUNNY_SOURCE_DIR) / "content");
+    ASSERT_EQ(ResortOrder, (std::vector<std::wstring>{L"summers", L"winter"}));
+    EXPECT_EQ(FindResortDef(L"summers")->levels.size(), levels);
     const ResortDef& summers = *FindResortDef(L"summers");
     for (const wchar_t* kind : {L"speed", L"service", L"blueheart"})
         EXPECT_FALSE(summers.merchant.upgrades.at(kind).empty()) << kind;

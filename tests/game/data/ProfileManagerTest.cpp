@@ -1,3 +1,4 @@
+#include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
 #include "game/data/ProfilesFile.h"
 #include "tests/game/data/GameDataFixture.h"
@@ -47,7 +48,6 @@ class ProfileManagerTest : public testing::Test
     }
     void TearDown() override
     {
-        ProfileManager::ClearProfiles();
         ResetDataServices();
     }
     // A file as this game writes it, from the profiles given.
@@ -59,10 +59,10 @@ class ProfileManagerTest : public testing::Test
 TEST_F(ProfileManagerTest, ANewInstallationSavesEightFreeSlots)
 {
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::GetProfiles().size(), 8u);
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), -1);
-    EXPECT_EQ(ProfileManager::GetSelectedProfile(), nullptr);
-    ASSERT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(manager.GetProfiles().size(), 8u);
+    EXPECT_EQ(manager.GetSelectedIndex(), -1);
+    EXPECT_EQ(manager.GetSelectedProfile(), nullptr);
+    ASSERT_TRUE(manager.Save());
     const std::string bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
@@ -88,9 +88,10 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
                                    L"O'Neil",
                                    L"Say \"hi\"",
                                    L"two  spaces  "};
+    std::vector<Profile> written;
     {
         ProfileManager manager(folder);
-        auto& slots = ProfileManager::GetProfiles();
+        auto& slots = manager.GetProfiles();
         for (int i = 0; i < 8; ++i)
         {
             Profile& p = slots[static_cast<size_t>(i)];
@@ -122,18 +123,17 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
         }
         slots[2].maxLevel = 2;
         slots[2].currentLevel = 2;
-        ProfileManager::SelectProfile(5);
-        ASSERT_TRUE(ProfileManager::Save());
+        manager.SelectProfile(5);
+        ASSERT_TRUE(manager.Save());
+        written = manager.GetProfiles();
     }
-    const std::vector<Profile> written = ProfileManager::GetProfiles();
     const std::string firstBytes = ReadBytes(path);
 
-    ProfileManager::ClearProfiles();
     ProfileManager reread(folder);
-    EXPECT_TRUE(ProfileManager::GetSetAsidePath().empty());
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 5);
-    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), names[5]);
-    const auto& slots = ProfileManager::GetProfiles();
+    EXPECT_TRUE(reread.GetSetAsidePath().empty());
+    EXPECT_EQ(reread.GetSelectedIndex(), 5);
+    EXPECT_EQ(reread.GetCurrentPlayerName(), names[5]);
+    const auto& slots = reread.GetProfiles();
     for (size_t i = 0; i < 8; ++i)
     {
         SCOPED_TRACE(i);
@@ -142,21 +142,63 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
         EXPECT_EQ(slots[i].currentResort, slots[i].maxResort);
         EXPECT_EQ(slots[i].currentLevel, slots[i].maxLevel);
     }
-    ASSERT_TRUE(ProfileManager::Save());
+    ASSERT_TRUE(reread.Save());
     EXPECT_EQ(ReadBytes(path), firstBytes);
     EXPECT_EQ(ReadBytes(fs::path(path) += ".bak"), firstBytes);
+}
+
+// Each manager keeps its own slots, selection and paths: building another one (another folder)
+// leaves the first as it was, and a manager that goes away leaves no current profile behind.
+TEST_F(ProfileManagerTest, ASecondManagerLeavesTheFirstAsItWas)
+{
+    ProfileManager first(folder);
+    ASSERT_EQ(first.NameFreeProfile(L"Ann"), 0);
+    first.GetProfiles()[0].cash = 42;
+    {
+        ProfileManager second(sunny::test::MakeTempDir("profiles-second"));
+        ASSERT_EQ(second.NameFreeProfile(L"Bo"), 0);
+        second.NameFreeProfile(L"Cy");
+        EXPECT_EQ(GetCurrentProfile(), &second.GetProfiles()[1]);
+        EXPECT_NE(second.GetProfilesPath(), first.GetProfilesPath());
+    }
+    EXPECT_EQ(GetCurrentProfile(), nullptr);
+    EXPECT_EQ(first.GetProfiles()[0].name, L"Ann");
+    EXPECT_EQ(first.GetProfiles()[0].cash, 42);
+    EXPECT_EQ(first.GetProfiles()[1].name, L"");
+    EXPECT_EQ(first.GetSelectedIndex(), 0);
+    EXPECT_EQ(first.GetCurrentPlayerName(), L"Ann");
+    EXPECT_EQ(first.GetProfilesPath(), path);
+    ASSERT_TRUE(first.Save());
+    ProfileManager reread(folder);
+    EXPECT_EQ(reread.GetProfiles()[0].cash, 42);
+    EXPECT_EQ(reread.GetProfiles()[1].name, L"");
+}
+
+TEST(ProfileManagerInstall, TheInstalledManagerIsTakenAwayWhenItGoes)
+{
+    EXPECT_EQ(GetProfileManager(), nullptr);
+    {
+        ProfileManager profiles(sunny::test::MakeTempDir("profiles-install"));
+        SetProfileManager(&profiles);
+        EXPECT_EQ(GetProfileManager(), &profiles);
+        {
+            ProfileManager other(sunny::test::MakeTempDir("profiles-other"));
+        }
+        EXPECT_EQ(GetProfileManager(), &profiles) << "another manager going away leaves it installed";
+    }
+    EXPECT_EQ(GetProfileManager(), nullptr);
 }
 
 TEST_F(ProfileManagerTest, SavingTakesBackPendingPurchasesInMemoryToo)
 {
     ProfileManager manager(folder);
-    ASSERT_EQ(ProfileManager::NameFreeProfile(L"Ann"), 0);
-    Profile& ann = *ProfileManager::GetSelectedProfile();
+    ASSERT_EQ(manager.NameFreeProfile(L"Ann"), 0);
+    Profile& ann = *manager.GetSelectedProfile();
     ann.cash = 10;
     ResortProgress& beach = *GetCurrentResortProgress();
     beach.stationLevels[L"bar"] = 1;
     beach.purchases.push_back({L"", L"station", L"bar", 1, 90});
-    ASSERT_TRUE(ProfileManager::Save());
+    ASSERT_TRUE(manager.Save());
     EXPECT_EQ(ann.cash, 100);
     EXPECT_EQ(beach.stationLevels.at(L"bar"), 0);
     EXPECT_TRUE(beach.purchases.empty());
@@ -165,60 +207,55 @@ TEST_F(ProfileManagerTest, SavingTakesBackPendingPurchasesInMemoryToo)
 TEST_F(ProfileManagerTest, NamingPlayers)
 {
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::NameFreeProfile(L"a=b"), -1); // '=' cannot be kept inside an attribute
-    EXPECT_EQ(ProfileManager::NameFreeProfile(L"tab\there"), -1);
+    EXPECT_EQ(manager.NameFreeProfile(L"a=b"), -1); // '=' cannot be kept inside an attribute
+    EXPECT_EQ(manager.NameFreeProfile(L"tab\there"), -1);
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(ProfileManager::NameFreeProfile(L"P" + std::to_wstring(i)), i);
-    Profile& last = ProfileManager::GetProfiles()[7];
+        ASSERT_EQ(manager.NameFreeProfile(L"P" + std::to_wstring(i)), i);
+    Profile& last = manager.GetProfiles()[7];
     last.cash = 777;
 
     // Renaming to the same name keeps the progress; another name starts afresh.
-    EXPECT_TRUE(ProfileManager::RenameProfile(7, L"P7"));
+    EXPECT_TRUE(manager.RenameProfile(7, L"P7"));
     EXPECT_EQ(last.cash, 777);
-    EXPECT_FALSE(ProfileManager::RenameProfile(8, L"X"));
+    EXPECT_FALSE(manager.RenameProfile(8, L"X"));
 
     // All slots taken: the last one gives way, its player is written aside first, and the
     // current progress points into the new, reset slot.
-    ASSERT_EQ(ProfileManager::NameFreeProfile(L"Newcomer"), 7);
+    ASSERT_EQ(manager.NameFreeProfile(L"Newcomer"), 7);
     EXPECT_EQ(last.name, L"Newcomer");
     EXPECT_EQ(last.cash, 0);
     EXPECT_EQ(GetCurrentProfile(), &last);
     EXPECT_EQ(GetCurrentResortProgress(), &last.resorts.at(last.currentResort));
-    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), L"Newcomer");
+    EXPECT_EQ(manager.GetCurrentPlayerName(), L"Newcomer");
 
     const fs::path aside = fs::path(path) += ".replaced";
     ASSERT_TRUE(fs::exists(aside));
-    ProfileManager::ClearProfiles();
     fs::create_directories(folder / "aside-check");
     fs::copy_file(aside, folder / "aside-check" / "profiles.xml");
     ProfileManager reread(folder / "aside-check");
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"P7");
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 777);
+    EXPECT_EQ(reread.GetProfiles()[0].name, L"P7");
+    EXPECT_EQ(reread.GetProfiles()[0].cash, 777);
 }
 
 TEST_F(ProfileManagerTest, AFailedWriteKeepsTheOldFileAndIsReported)
 {
-    {
-        ProfileManager manager(folder);
-        ProfileManager::NameFreeProfile(L"Ann");
-        ASSERT_TRUE(ProfileManager::Save());
-    }
+    ProfileManager manager(folder);
+    manager.NameFreeProfile(L"Ann");
+    ASSERT_TRUE(manager.Save());
     const std::string before = ReadBytes(path);
     fs::create_directory(fs::path(path) += ".tmp"); // the temporary file cannot be made
     ClearLastDataError();
-    ProfileManager::GetProfiles()[0].cash = 5;
-    EXPECT_FALSE(ProfileManager::Save());
+    manager.GetProfiles()[0].cash = 5;
+    EXPECT_FALSE(manager.Save());
     EXPECT_FALSE(LastDataError().empty());
     EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(ProfileManagerTest, AReadOnlyFolderKeepsTheOldFileAndIsReported)
 {
-    {
-        ProfileManager manager(folder);
-        ProfileManager::NameFreeProfile(L"Ann");
-        ASSERT_TRUE(ProfileManager::Save());
-    }
+    ProfileManager manager(folder);
+    manager.NameFreeProfile(L"Ann");
+    ASSERT_TRUE(manager.Save());
     const std::string before = ReadBytes(path);
     // Readable and passable by everyone, writable by nobody.
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -226,11 +263,11 @@ TEST_F(ProfileManagerTest, AReadOnlyFolderKeepsTheOldFileAndIsReported)
     fs::permissions(path, fs::perms::others_read, fs::perm_options::add);
     const int failedAndReported =
         sunny::test::RunAsOrdinaryUser(folder,
-                                       []
+                                       [&manager]
                                        {
                                            ClearLastDataError();
-                                           ProfileManager::GetProfiles()[0].cash = 5;
-                                           return !ProfileManager::Save() && !LastDataError().empty();
+                                           manager.GetProfiles()[0].cash = 5;
+                                           return !manager.Save() && !LastDataError().empty();
                                        });
     fs::permissions(folder, fs::perms::owner_all);
     if (failedAndReported < 0)
@@ -248,8 +285,8 @@ TEST_F(ProfileManagerTest, AScreenSaverNeverWrites)
                             L"<profile name=\"B\"></profile></profiles>"));
     const std::string before = ReadBytes(path);
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 1);
-    EXPECT_TRUE(ProfileManager::Save());
+    EXPECT_EQ(manager.GetSelectedIndex(), 1);
+    EXPECT_TRUE(manager.Save());
     EXPECT_EQ(ReadBytes(path), before);
 }
 
@@ -278,9 +315,9 @@ TEST_P(DamagedProfilesTest, NothingCrashesTheStateIsSaneAndTheOriginalIsKept)
     WriteBytes(path, original);
     ProfileManager manager(folder);
 
-    const auto& slots = ProfileManager::GetProfiles();
+    const auto& slots = manager.GetProfiles();
     ASSERT_EQ(slots.size(), 8u);
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), c.selected);
+    EXPECT_EQ(manager.GetSelectedIndex(), c.selected);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(slots[i].name, c.names[i]) << i;
     for (const Profile& p : slots)
@@ -294,11 +331,10 @@ TEST_P(DamagedProfilesTest, NothingCrashesTheStateIsSaneAndTheOriginalIsKept)
     EXPECT_EQ(ReadBytes(folder / c.keptAs), original);
 
     // The next save never touches the kept file, and what it writes reads back cleanly.
-    ASSERT_TRUE(ProfileManager::Save());
+    ASSERT_TRUE(manager.Save());
     EXPECT_EQ(ReadBytes(folder / c.keptAs), original);
-    ProfileManager::ClearProfiles();
     ProfileManager reread(folder);
-    EXPECT_TRUE(ProfileManager::GetSetAsidePath().empty());
+    EXPECT_TRUE(reread.GetSetAsidePath().empty());
 }
 
 const std::wstring kGood =
@@ -368,49 +404,57 @@ TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
 {
     {
         ProfileManager manager(folder);
-        ProfileManager::NameFreeProfile(L"Ann");
-        ProfileManager::GetProfiles()[0].cash = 321;
-        ASSERT_TRUE(ProfileManager::Save());
-        ASSERT_TRUE(ProfileManager::Save()); // now the backup holds Ann as well
+        manager.NameFreeProfile(L"Ann");
+        manager.GetProfiles()[0].cash = 321;
+        ASSERT_TRUE(manager.Save());
+        ASSERT_TRUE(manager.Save()); // now the backup holds Ann as well
     }
     WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state cash=\"1"));
     const std::string damaged = ReadBytes(path);
-    ProfileManager::ClearProfiles();
     ClearLastDataError();
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"Ann");
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 0);
+    EXPECT_EQ(manager.GetProfiles()[0].name, L"Ann");
+    EXPECT_EQ(manager.GetProfiles()[0].cash, 321);
+    EXPECT_EQ(manager.GetSelectedIndex(), 0);
     EXPECT_EQ(ReadBytes(folder / "profiles.xml.damaged"), damaged);
     EXPECT_FALSE(LastDataError().empty());
 }
+// Paths are UTF-8 on disk; the messages name them with the same characters.
+TEST_F(ProfileManagerTest, MessagesNameAFolderWithAccentsUnchanged)
+{
+    const fs::path accented = folder / "Jos\xC3\xA9";
+    fs::create_directories(accented);
+    WriteBytes(accented / "profiles.xml", FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name="));
+    ClearLastDataError();
+    ProfileManager manager(accented);
+    const std::wstring message = LastDataError();
+    EXPECT_NE(message.find(L"/Jos\xE9/profiles.xml.damaged"), std::wstring::npos) << WStringToUtf8(message);
+}
+
 // The recovered save lives only in the backup until the game saves again. A game that ends
 // without saving, then starts and saves twice, must still have it.
 TEST_F(ProfileManagerTest, TheRecoveredSaveSurvivesAnEndWithoutSavingAndTwoLaterSaves)
 {
     {
         ProfileManager manager(folder);
-        ProfileManager::NameFreeProfile(L"Ann");
-        ProfileManager::GetProfiles()[0].cash = 321;
-        ASSERT_TRUE(ProfileManager::Save());
-        ASSERT_TRUE(ProfileManager::Save());
+        manager.NameFreeProfile(L"Ann");
+        manager.GetProfiles()[0].cash = 321;
+        ASSERT_TRUE(manager.Save());
+        ASSERT_TRUE(manager.Save());
     }
     WriteBytes(path, FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state cash=\"1"));
-    ProfileManager::ClearProfiles();
     {
         ProfileManager recovered(folder); // damaged file set aside, the backup read; no save
-        ASSERT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+        ASSERT_EQ(recovered.GetProfiles()[0].cash, 321);
     }
-    ProfileManager::ClearProfiles();
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"Ann");
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
-    EXPECT_EQ(ProfileManager::GetSelectedIndex(), 0);
-    ASSERT_TRUE(ProfileManager::Save());
-    ASSERT_TRUE(ProfileManager::Save());
-    ProfileManager::ClearProfiles();
+    EXPECT_EQ(manager.GetProfiles()[0].name, L"Ann");
+    EXPECT_EQ(manager.GetProfiles()[0].cash, 321);
+    EXPECT_EQ(manager.GetSelectedIndex(), 0);
+    ASSERT_TRUE(manager.Save());
+    ASSERT_TRUE(manager.Save());
     ProfileManager reread(folder);
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].cash, 321);
+    EXPECT_EQ(reread.GetProfiles()[0].cash, 321);
 }
 
 // A missing file whose backup cannot be read either starts with free slots; the backup is copied
@@ -421,7 +465,7 @@ TEST_F(ProfileManagerTest, AMissingFileWithAnUnreadableBackupKeepsTheBackupAside
     WriteBytes(fs::path(path) += ".bak", damaged);
     ClearLastDataError();
     ProfileManager manager(folder);
-    EXPECT_EQ(ProfileManager::GetProfiles()[0].name, L"");
+    EXPECT_EQ(manager.GetProfiles()[0].name, L"");
     EXPECT_FALSE(LastDataError().empty());
     EXPECT_EQ(ReadBytes(fs::path(path) += ".bak.damaged"), damaged);
 }
@@ -438,9 +482,9 @@ TEST_F(ProfileManagerTest, AnUnreadFileThatCannotBeMovedAsideIsNeverSavedOver)
     ClearLastDataError();
     ProfileManager manager(folder);
     EXPECT_FALSE(LastDataError().empty());
-    ProfileManager::NameFreeProfile(L"Bo");
+    manager.NameFreeProfile(L"Bo");
     ClearLastDataError();
-    EXPECT_FALSE(ProfileManager::Save());
+    EXPECT_FALSE(manager.Save());
     EXPECT_FALSE(LastDataError().empty());
     EXPECT_EQ(ReadBytes(path), damaged);
 }

@@ -42,19 +42,18 @@ TEST(ProfileNameRule, CharactersAndWholeNames)
 TEST(ProfileNameRule, ANewNameReplacesOnlyWhenEverySlotIsTakenByOthers)
 {
     ProfileManager profiles(sunny::test::MakeTempDir("name-rule"));
-    EXPECT_FALSE(ProfileManager::NameWouldReplace(L"New"));
+    EXPECT_FALSE(profiles.NameWouldReplace(L"New"));
     for (int i = 0; i < ProfileManager::kSlotCount; ++i)
-        ASSERT_EQ(ProfileManager::NameFreeProfile(L"P" + std::to_wstring(i)), i);
-    EXPECT_TRUE(ProfileManager::NameWouldReplace(L"New"));
-    EXPECT_FALSE(ProfileManager::NameWouldReplace(L"P7")); // names the last slot again
-    ASSERT_TRUE(ProfileManager::RenameProfile(3, L""));
-    EXPECT_FALSE(ProfileManager::NameWouldReplace(L"New"));
+        ASSERT_EQ(profiles.NameFreeProfile(L"P" + std::to_wstring(i)), i);
+    EXPECT_TRUE(profiles.NameWouldReplace(L"New"));
+    EXPECT_FALSE(profiles.NameWouldReplace(L"P7")); // names the last slot again
+    ASSERT_TRUE(profiles.RenameProfile(3, L""));
+    EXPECT_FALSE(profiles.NameWouldReplace(L"New"));
 
-    ProfileManager::SelectProfile(2);
+    profiles.SelectProfile(2);
     EXPECT_NE(GetCurrentProfile(), nullptr);
-    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), L"P2");
-    ProfileManager::SelectProfile(-1);
+    EXPECT_EQ(profiles.GetCurrentPlayerName(), L"P2");
+    profiles.SelectProfile(-1);
     EXPECT_EQ(GetCurrentProfile(), nullptr);
-    EXPECT_EQ(ProfileManager::GetCurrentPlayerName(), L"");
-    ProfileManager::ClearProfiles();
+    EXPECT_EQ(profiles.GetCurrentPlayerName(), L"");
 }

@@ -7,6 +7,7 @@
 
 #include "framework/app/RunDriver.h"
 #include "game/screens/CatchMinigame.h"
+#include "game/data/ProfileManager.h"
 #include "game/screens/MyGameApp.h"
 #include "game/screens/MatchMinigame.h"
 #include "game/screens/MinigameGoalItem.h"
@@ -132,6 +133,7 @@ TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
         app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
         app.Initialize();
         app.Run();
+        ASSERT_NE(GetProfileManager(), nullptr) << "the game installs the profiles it read";
         ASSERT_NE(app.game, nullptr);
         EXPECT_GE(app.playingAt, 0);
         EXPECT_EQ(app.game->state, Minigame::kPlaying);
@@ -164,6 +166,7 @@ TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
         std::set<uint32_t> colours(frame.begin(), frame.end());
         EXPECT_GT(colours.size(), 200u);
     }
+    EXPECT_EQ(GetProfileManager(), nullptr);
     ClearCurrentProfile();
 }
 

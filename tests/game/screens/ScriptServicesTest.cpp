@@ -70,11 +70,13 @@ TEST_F(ScriptServicesTest, MusicFadesInFromWhereItStands)
 TEST_F(ScriptServicesTest, HostAnswersSystemValuesAndTheCurrentPlayer)
 {
     EXPECT_EQ(host.GetSystemValue(L"debug"), L"0");
+    EXPECT_EQ(host.GetPlayerName(), L"") << "no profiles installed";
     ProfileManager profiles(sunny::test::MakeTempDir("script-host"));
+    SetProfileManager(&profiles);
     EXPECT_EQ(host.GetPlayerName(), L"");
-    ASSERT_EQ(ProfileManager::NameFreeProfile(L"Ann"), 0);
+    ASSERT_EQ(profiles.NameFreeProfile(L"Ann"), 0);
     EXPECT_EQ(host.GetPlayerName(), L"Ann");
-    ProfileManager::SelectProfile(-1);
+    profiles.SelectProfile(-1);
     EXPECT_EQ(host.GetPlayerName(), L"");
-    ProfileManager::ClearProfiles();
+    SetProfileManager(nullptr);
 }

@@ -1,0 +1,43 @@
+#include "game/screens/PauseMenu.h"
+
+#include "game/data/Profile.h"
+#include "game/screens/CreditsMenu.h"
+#include "game/screens/HelpMenu.h"
+#include "game/screens/MapMenu.h"
+#include "game/screens/OptionsMenu.h"
+#include "game/screens/ScreenFlow.h"
+#include "ui/ConfirmMenu.h"
+
+PauseMenu::PauseMenu(const std::wstring& from, int resortNumber) : DialogMenu(nullptr), fromName(from)
+{
+    SetVariableInt(L"level-index", resortNumber);
+    StartAnimation(L"pause_menu_animation");
+}
+
+void PauseMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
+{
+    if (action == L"resume")
+        RemoveSelf();
+    else if (action == L"restart")
+        CloseAllAndShow(
+            []
+            {
+                if (Profile* profile = GetCurrentProfile())
+                    ShowNextLevelScreen(*profile);
+            });
+    else if (action == L"map-screen")
+        CloseAllAndShow([] { ShowMenu(new MapMenu()); });
+    else if (action == L"help")
+        ShowMenu(new HelpMenu(L"pause", true));
+    else if (action == L"options")
+        ShowMenu(new OptionsMenu(L"pause"));
+    else if (action == L"quit")
+        ShowMenu(new ConfirmMainMenu(nullptr, L"quit_to_mainmenu"));
+    else if (action == L"credits")
+    {
+        ShowMenu(new CreditsMenu(false));
+        RemoveSelf();
+    }
+    else
+        DialogMenu::HandleAction(action, parameter, object);
+}

@@ -1,0 +1,167 @@
+// The map, loading, pause, help and options screens in the real game application, headless on
+// the manual clock, on the demo content: once loading is done each screen opens for a player with
+// a few levels behind them, runs its script and is photographed. The last frame of each goes to
+// "screen-frames" in the build folder for a person to look at.
+#include "framework/app/RunDriver.h"
+#include "framework/core/NameIdTable.h"
+#include "game/data/Profile.h"
+#include "game/screens/MyGameApp.h"
+#include "game/screens/HelpMenu.h"
+#include "game/screens/LoadingMenu.h"
+#include "game/screens/MapMenu.h"
+#include "game/screens/OptionsMenu.h"
+#include "game/screens/PauseMenu.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "tests/support/TestPaths.h"
+#include "ui/NamedTables.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace
+{
+constexpr int kShowTicks = 150;
+
+// Loads through the application, holding the first asset until the loading screen asks to stop,
+// so that the picture shows the screen while it loads.
+class HeldLoader : public AssetLoader
+{
+  public:
+    explicit HeldLoader(GameApp& app) : app(app) {}
+    std::unique_ptr<Image> LoadAssetImage(const std::string& path, const ImageAttributes& a) override
+    {
+        while (screen.load() == nullptr || !screen.load()->cancel)
+            std::this_thread::yield();
+        return app.LoadAssetImage(path, a);
+    }
+    bool LoadAssetSound(int id, const std::string& path) override { return app.LoadAssetSound(id, path); }
+    void ReleaseAssetSound(int id) override { app.ReleaseAssetSound(id); }
+    bool LoadAssetVoice(int id, const std::string& file) override { return app.LoadAssetVoice(id, file); }
+    void ReleaseAssetVoice(int id) override { app.ReleaseAssetVoice(id); }
+    bool LoadAssetMusic(int id, const std::string& file) override { return app.LoadAssetMusic(id, file); }
+
+    GameApp& app;
+    std::atomic<LoadingMenu*> screen{nullptr};
+};
+
+// The game with a player who opens one screen after loading.
+class ScreenViewer : public MyGameApp
+{
+  public:
+    explicit ScreenViewer(std::string name) : name(std::move(name)), loader(*this) {}
+    // The loading screen's thread uses this object's loader: the screens leave first.
+    ~ScreenViewer() override
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        ProcessDeferredDeletes();
+    }
+
+    void UpdateSmooth(float ticks) override
+    {
+        MyGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (screen == nullptr)
+            Open();
+        if (++shownTicks == kShowTicks)
+        {
+            shownInTree = screen->manager != nullptr;
+            Shutdown();
+        }
+    }
+
+    std::string name;
+    HeldLoader loader;
+    Widget* screen = nullptr;
+    int shownTicks = 0;
+    bool shownInTree = false;
+
+  private:
+    void Open()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        player = std::make_unique<Profile>();
+        player->name = L"Ada";
+        ResortProgress& summers = GetResortProgress(*player, L"summers");
+        summers.levels = {{2, 180}, {1, 120}, {0, 0}};
+        player->maxLevel = player->currentLevel = 2;
+        MakeCurrentProfile(*player);
+
+        if (name == "map" || name == "pause" || name == "options")
+        {
+            // The map stands in for the screen under the dialogs.
+            auto* map = new MapMenu();
+            AddDialog(map);
+            screen = map;
+        }
+        if (name == "loading")
+        {
+            auto* loading = new LoadingMenu(&loader);
+            loader.screen = loading;
+            screen = loading;
+        }
+        else if (name == "pause")
+            screen = new PauseMenu(L"resort", 0);
+        else if (name == "help")
+            screen = new HelpMenu(L"main-menu", true);
+        else if (name == "options")
+            screen = new OptionsMenu(L"main-menu");
+        if (screen != nullptr && name != "map")
+            AddDialog(screen);
+    }
+
+    std::unique_ptr<Profile> player;
+};
+
+class ScreensDemoRun : public testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
+{
+    const std::string name = GetParam();
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        ScreenViewer app(name);
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        ASSERT_NE(app.screen, nullptr);
+        EXPECT_TRUE(app.shownInTree);
+        if (name == "map")
+        {
+            auto* map = static_cast<MapMenu*>(app.screen);
+            EXPECT_EQ(map->resortButtons.size(), 2u);
+            EXPECT_EQ(map->levelButtons.size(), 8u);
+            EXPECT_EQ(map->selectedLevel, 2);
+            EXPECT_NE(map->popup, nullptr);
+        }
+        if (name == "help")
+            EXPECT_EQ(static_cast<HelpMenu*>(app.screen)->pageCount, 3);
+
+        platform::Device* device = app.mD3D->GetDevice();
+        ASSERT_NE(device, nullptr);
+        const std::vector<uint32_t>& frame = device->PresentedFrame();
+        ASSERT_EQ(frame.size(), 1024u * 768u);
+        const auto out = sunny::test::BinaryDir() / "screen-frames";
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768));
+        std::set<uint32_t> colours(frame.begin(), frame.end());
+        EXPECT_GT(colours.size(), 50u);
+    }
+    ClearCurrentProfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ScreensDemoRun, testing::Values("map", "loading", "pause", "help", "options"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
