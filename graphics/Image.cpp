@@ -104,10 +104,21 @@ void Image::BitsChanged()
     if ((mFlags & kImageFlagRenderTarget) && !mExternal && (mBits != nullptr || mTexture != nullptr))
         mContentsLost = 1;
     if (!mExternal)
+        DropSurface();
+}
+
+void Image::DropSurface()
+{
+    // A device still drawing into the old surface would lose every later draw to it: the next
+    // draw sets the target again, with the new surface.
+    if (mSurface && mDevice != nullptr && mDevice->GetCurrentTarget() == this)
     {
-        mSurface.reset();
-        mFlags &= ~kImageFlagSurfaceTexture;
+        std::lock_guard<std::recursive_mutex> lock(mDevice->DeviceLock());
+        mDevice->EndScene();
+        mDevice->SetCurrentTarget(nullptr);
     }
+    mSurface.reset();
+    mFlags &= ~kImageFlagSurfaceTexture;
 }
 
 uint32_t* Image::GetBits()
@@ -183,7 +194,8 @@ uint32_t UnpremultiplyPixel(uint32_t p)
     if (a == 0 || a == 255)
         return p;
     auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (straight((p >> 16) & 255) << 16) | (straight((p >> 8) & 255) << 8) | straight(p & 255);
+    return (a << 24) | (straight((p >> 16) & 255) << 16) | (straight((p >> 8) & 255) << 8) |
+           straight(p & 255);
 }
 
 void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool premultiply)
@@ -281,7 +293,8 @@ const uint32_t* Image::GetPixelBlock(std::vector<uint32_t>& scratch) const
                 continue;
             for (int32_t x = 0; x < r.width; ++x)
                 if (r.x + x >= 0 && r.x + x < mWidth)
-                    scratch[static_cast<size_t>(r.y + y) * mWidth + r.x + x] = cel[static_cast<size_t>(y) * r.width + x];
+                    scratch[static_cast<size_t>(r.y + y) * mWidth + r.x + x] =
+                        cel[static_cast<size_t>(y) * r.width + x];
         }
     }
     return scratch.data();
@@ -312,7 +325,7 @@ void Image::ReleaseTexture()
     delete mTexture;
     mTexture = nullptr;
     if (mFlags & kImageFlagSurfaceTexture)
-        mSurface.reset();
+        DropSurface();
     mFlags &= ~kImageFlagSurfaceTexture;
 }
 
@@ -320,8 +333,7 @@ void Image::ReleaseSurface()
 {
     if (mBits == nullptr && !mRenderTarget)
         GetBits();
-    mSurface.reset();
-    mFlags &= ~kImageFlagSurfaceTexture;
+    DropSurface();
 }
 
 platform::Surface* Image::GetSurface()

@@ -124,6 +124,8 @@ class Image : public ImageInterface
     void CopyCelCounts(const ImageInterface& other);
     void SetSize(int32_t width, int32_t height);
     void BitsChanged();
+    // Lets go of the surface; the device stops drawing into it.
+    void DropSurface();
     // The pixel copy, made when absent (from the surface or the texture, else zeros); none for a
     // render-target image.
     uint32_t* GetBits();

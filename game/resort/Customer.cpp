@@ -208,7 +208,7 @@ void Customer::AdvanceWish()
     }
 }
 
-void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
+bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
 {
     std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
     if (position.empty())
@@ -222,20 +222,54 @@ void Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
     }
     const std::wstring script =
         HasAnimation(specific) ? specific : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
+    ShowFigure(script, specific, still, spot != nullptr && spot->def.flip, position);
+    return HasAnimation(script);
+}
+
+void Customer::PlayDangleAnimation(const std::wstring& script)
+{
+    const std::wstring dangle = name + L"_dangle";
+    Image* still = FindNamedImage(dangle);
+    if (still == nullptr)
+        still = FindNamedImage(name + L"_stand_idle");
+    ShowFigure(script, dangle, still, false, L"dangle");
+}
+
+void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still, bool flipped,
+                          const std::wstring& position)
+{
     if (figure != nullptr)
         figure->RemoveSelf();
+    figureScript = script;
     figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
     auto* holder = new DynamicWidget(0, 0, still, 1.0f);
-    const bool flipped = spot != nullptr && spot->def.flip;
     if (flipped)
         holder->Flip(false);
     figure->AddNamedWidget(L"c", holder);
-    figure->SetVariable(L"customer", specific);
+    figure->SetVariable(L"customer", pictureName);
     figure->SetVariable(L"customer-name", name);
     figure->SetVariable(L"customer-position", position);
     figure->SetVariableInt(L"flipped", flipped ? 1 : 0);
     figure->AddWidget(holder);
+    Attach(figure);
     AddWidget(figure);
+}
+
+void Customer::OnHeartLost(bool upset)
+{
+    if (upset && GetStateCode() == kIdle)
+        PlayAnimation(L"upset");
+}
+
+bool Customer::PlayLeavingAnimation()
+{
+    return PlayAnimation(GetHeartCount() < 2 ? L"upset_idle_done" : L"done");
+}
+
+void Customer::AnimationMessage(int widgetId, const std::wstring& message)
+{
+    if (figure != nullptr && figure->id == widgetId && state != nullptr)
+        state->AnimationEvent(message);
 }
 
 void Customer::ChooseIdleAnimation()
@@ -244,6 +278,33 @@ void Customer::ChooseIdleAnimation()
         PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
     else
         PlayAnimation(L"idle");
+}
+
+void Customer::GainHeart(int kind)
+{
+    hearts->GainHeart(kind);
+    const std::wstring& script = kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
+    if (HasAnimation(script))
+        AddWidget(new AnimationWidget(script, 0, 0, true));
+}
+
+void Customer::ShowHover()
+{
+    if (hover != nullptr || spot == nullptr)
+        return;
+    hover = new AnimationWidget(L"customer_hover", 0, 0, false);
+    hover->SetVariableInt(L"x", static_cast<int>(spot->LevelX()));
+    hover->SetVariableInt(L"y", static_cast<int>(spot->LevelY()));
+    hover->SetVariableInt(L"depth", -1);
+    hover->zOrder = -1;
+    AddWidget(hover);
+}
+
+void Customer::HideHover()
+{
+    if (hover != nullptr)
+        hover->RemoveSelf();
+    hover = nullptr;
 }
 
 void Customer::ClearBubbles()
@@ -341,6 +402,20 @@ void Customer::MouseUpClickCount(int mx, int my, int clickCount)
     AnimationWidget::MouseUpClickCount(mx, my, clickCount);
     if (state != nullptr)
         state->MouseUp(mx + static_cast<int>(x), my + static_cast<int>(y), clickCount);
+}
+
+void Customer::MouseEnter()
+{
+    AnimationWidget::MouseEnter();
+    if (state != nullptr)
+        state->MouseEnter();
+}
+
+void Customer::MouseLeave()
+{
+    AnimationWidget::MouseLeave();
+    if (state != nullptr)
+        state->MouseLeave();
 }
 
 void Customer::RemovedFromManager(WidgetManager* m)

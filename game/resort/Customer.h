@@ -82,8 +82,26 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // --- looks ---
     // Shows the guest doing `action` at its spot: the figure "<name>_<position>_<action>" when
     // there is such a script, else "customer_<position>_<action>", with the still picture of the
-    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`).
-    void PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // first name (with "idle" instead when that picture is missing and `idleWhenMissing`). True
+    // when the figure's script exists (only then can it send events).
+    bool PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // The held guest's figure `script` over its hanging picture "<name>_dangle" (its standing
+    // picture when the demo has none).
+    void PlayDangleAnimation(const std::wstring& script);
+    // Adds a heart of that kind (HeartMeter kinds) and shows the guest's gain figure for it (the
+    // red one for a normal heart, the blue one for any other), removed when done.
+    void GainHeart(int kind);
+    // The highlight under the guest while the pointer is over it ("customer_hover").
+    void ShowHover();
+    void HideHover();
+    bool HasHover() const { return hover != nullptr; }
+    // The script of the figure shown now.
+    const std::wstring& FigureScript() const { return figureScript; }
+    // The leaving figure: "upset_idle_done" with fewer than two hearts, else "done". True when its
+    // script exists.
+    bool PlayLeavingAnimation();
+    // Events the figure's script signals go to the current state.
+    void AnimationMessage(int widgetId, const std::wstring& message) override;
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
     AnimationWidget* GetFigure() const { return figure; }
@@ -95,7 +113,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     AnimationWidget* GetBubble() const { return bubble; }
 
     // --- HeartMeterOwner ---
-    void OnHeartLost(bool) override {}
+    // A heart taken from outside the countdown upsets a waiting guest.
+    void OnHeartLost(bool upset) override;
     // The guest gives up: its wish becomes the way out, and where it already stands at that
     // kind of spot it leaves from there.
     void OnNoHeartsLeft() override;
@@ -106,6 +125,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void MouseDownClickCount(int mx, int my, int clickCount) override;
     void MouseDrag(int mx, int my) override;
     void MouseUpClickCount(int mx, int my, int clickCount) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
     void RemovedFromManager(WidgetManager* m) override;
 
     const CustomerDef& def;
@@ -129,7 +150,13 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     StationSpot* spot = nullptr;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
+    // Replaces the figure: `script` over the still picture `still` (bound as "c").
+    void ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still, bool flipped,
+                    const std::wstring& position);
+
     AnimationWidget* figure = nullptr;
+    AnimationWidget* hover = nullptr;
+    std::wstring figureScript;
     AnimationWidget* bubble = nullptr;
     int imageOffsetX;
     int imageOffsetY;

@@ -30,7 +30,11 @@ class Customer::IState
     virtual void MouseDown(int, int, int) {}
     virtual void MouseDrag(int, int) {}
     virtual void MouseUp(int, int, int) {}
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
     virtual void Update() {}
+    // An event signalled by the guest's figure script.
+    virtual void AnimationEvent(const std::wstring& message) { (void)message; }
     virtual void Enter(const StateRequest&) {}
     // Called on the old state before it is replaced by `next`.
     virtual void Leave(const StateRequest& next) { (void)next; }

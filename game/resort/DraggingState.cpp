@@ -6,6 +6,9 @@
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 void SetLevelCursor(int n)
@@ -17,7 +20,10 @@ void SetLevelCursor(int n)
 
 DraggingState::DraggingState(Customer& customer)
     : IState(customer, Customer::kDragged), handOffsetX(GetIntegerConstant(L"hand-dangle-x-offset")),
-      handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset"))
+      handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset")), dangleSmall(GetIntegerConstant(L"dangle-small")),
+      dangleBig(GetIntegerConstant(L"dangle-big")),
+      // At least the frame itself, so that a missing or wrong value never leaves an empty history.
+      memory(static_cast<std::size_t>(std::max(1, GetIntegerConstant(L"drag-memory"))))
 {
 }
 
@@ -32,7 +38,25 @@ void DraggingState::Enter(const StateRequest& request)
     // A held guest is drawn over everything in the level.
     customer.SetDepth(GetIntegerConstant(L"moving-z-order"));
     Hang(request.mouseX, request.mouseY);
+    if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
+        customer.PlayDangleAnimation(L"customer_dangle_neutral");
     SetLevelCursor(PlayResort::kCursorDragging);
+}
+
+void DraggingState::Update()
+{
+    history.push_back(customer.x);
+    while (history.size() > memory)
+        history.pop_front();
+    const float d = history.back() - history.front();
+    const float size = std::abs(d);
+    const wchar_t* script = L"customer_dangle_idle";
+    if (size > static_cast<float>(dangleBig))
+        script = d < 0 ? L"customer_dangle_left_big" : L"customer_dangle_right_big";
+    else if (size > static_cast<float>(dangleSmall))
+        script = d < 0 ? L"customer_dangle_left_small" : L"customer_dangle_right_small";
+    if (customer.FigureScript() != script)
+        customer.PlayDangleAnimation(script);
 }
 
 void DraggingState::MouseDrag(int x, int y)

@@ -4,12 +4,18 @@
 // wish; released anywhere else it goes back where it stood, hearts and all.
 #include "game/resort/CustomerState.h"
 
+#include <cstddef>
+#include <deque>
+
 class DraggingState : public Customer::IState
 {
   public:
     explicit DraggingState(Customer& customer);
 
     void Enter(const StateRequest& request) override;
+    // The guest swings the way it is carried: the dangle figure follows how far it moved over
+    // the last "drag-memory" frames.
+    void Update() override;
     void MouseDrag(int x, int y) override;
     void MouseUp(int x, int y, int clickCount) override;
     void Leave(const StateRequest& next) override;
@@ -20,6 +26,10 @@ class DraggingState : public Customer::IState
 
     int handOffsetX;
     int handOffsetY;
+    int dangleSmall;
+    int dangleBig;
+    std::size_t memory;
+    std::deque<float> history;
 };
 
 class DraggingAttachedState : public Customer::IState

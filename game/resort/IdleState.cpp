@@ -41,6 +41,7 @@ void IdleState::MouseDown(int x, int y, int clickCount)
 
 void IdleState::Leave(const StateRequest&)
 {
+    customer.HideHover();
     if (PlayResort* level = GetCurrentPlayResort())
         level->SetCursorIfFree(PlayResort::kCursorPointer);
 }

@@ -13,5 +13,8 @@ class IdleState : public Customer::IState
     void Enter(const StateRequest& request) override;
     void Update() override;
     void MouseDown(int x, int y, int clickCount) override;
+    // A waiting guest under the pointer is highlighted.
+    void MouseEnter() override { customer.ShowHover(); }
+    void MouseLeave() override { customer.HideHover(); }
     void Leave(const StateRequest& next) override;
 };

@@ -56,6 +56,7 @@ void RegisterServiceState::Enter(const StateRequest&)
     const bool hearts = customer.GetHeartCount() > 0;
     if (hearts)
         PlayNamedSound(L"cash");
+    waiting = customer.PlayLeavingAnimation();
     // The register's checkout effect, above the merchant.
     StationSpot* spot = customer.GetSpot();
     PlayResort* level = GetCurrentPlayResort();
@@ -73,7 +74,18 @@ void RegisterServiceState::Enter(const StateRequest&)
 
 void RegisterServiceState::Update()
 {
-    // Without a checkout animation of its own the guest is done at once.
+    if (!waiting)
+        Finish();
+}
+
+void RegisterServiceState::AnimationEvent(const std::wstring& message)
+{
+    if (message == L"done")
+        Finish();
+}
+
+void RegisterServiceState::Finish()
+{
     if (left)
         return;
     left = true;

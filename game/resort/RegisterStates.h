@@ -25,8 +25,14 @@ class RegisterServiceState : public Customer::IState
     explicit RegisterServiceState(Customer& customer) : IState(customer, Customer::kPaying) {}
 
     void Enter(const StateRequest& request) override;
+    // Without a leaving figure script the guest is done at once.
     void Update() override;
+    // The leaving figure's "done".
+    void AnimationEvent(const std::wstring& message) override;
 
   private:
+    void Finish();
+
+    bool waiting = false;
     bool left = false;
 };

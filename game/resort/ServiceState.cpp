@@ -58,7 +58,7 @@ void ServiceState::Finish()
 void ServiceState::Leave(const StateRequest&)
 {
     for (int i = 0; i < hearts; ++i)
-        customer.hearts->GainHeart(heartKind);
+        customer.GainHeart(heartKind);
     customer.hearts->ResetCountdown();
     customer.AdvanceWish();
 }
@@ -69,7 +69,7 @@ void ItemState::Enter(const StateRequest& request)
     if (request.cash != 0)
         PayAtSpot(customer, request.cash);
     for (int i = 0; i < request.primary; ++i)
-        customer.hearts->GainHeart(request.hearts == 2 ? HeartMeter::kBlue : HeartMeter::kNormal);
+        customer.GainHeart(request.hearts == 2 ? HeartMeter::kBlue : HeartMeter::kNormal);
 }
 
 void ItemState::Update()

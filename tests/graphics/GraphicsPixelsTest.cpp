@@ -150,6 +150,64 @@ TEST_F(GraphicsPixelsTest, CompositedMultiplyReadsTheBackground)
     Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
 }
 
+TEST_F(GraphicsPixelsTest, ACompositeShowsWhatWasDrawnIntoAnImageAfterItChanged)
+{
+    // Stripes on the screen; an image drawn into, resized or given new pixels while it is still
+    // the device's target, drawn into again, then composited (multiply) onto the screen. The
+    // second draw must land in the image: grey times the stripes, nowhere the bare stripes.
+    ShaderProgram multiply("// @program multiply\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n",
+                           "");
+    Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &multiply);
+    const uint32_t stripe[2] = {0xFFFF4020u, 0xFF2080FFu}, halved[2] = {0xFF802010u, 0xFF104080u};
+    const std::pair<bool, bool> cases[] = {
+        {false, false}, {false, true}, {true, true}}; // render target, resized
+    for (const auto& [renderTarget, resized] : cases)
+    {
+        SCOPED_TRACE(std::string(renderTarget ? "render target" : "ordinary image") +
+                     (resized ? ", resized" : ", new pixels"));
+        Image* screen = mDevice.GetScreenImage();
+        {
+            Graphics g(screen);
+            g.SetDrawMode(DRAWMODE_NONE);
+            for (int32_t y = 0; y < 64; ++y)
+            {
+                g.SetColor(Color(stripe[y % 2]));
+                g.FillRect(0, y, 64, 1);
+            }
+        }
+        auto other = renderTarget ? std::make_unique<Image>(true) : Filled(4, 4, 0);
+        other->SetSize(4, 4);
+        Graphics(other.get()).FillRect(0, 0, 4, 4); // the device now draws into it
+        if (resized)
+            other->SetSize(8, 8);
+        else
+        {
+            const std::vector<uint32_t> black(64, 0xFF000000u);
+            other->SetBits(black.data(), 8, 8, false);
+        }
+        {
+            Graphics g(other.get());
+            g.SetColor(Color(0x80, 0x80, 0x80));
+            g.FillRect(0, 0, 8, 8);
+        }
+        {
+            Graphics s(screen);
+            s.SetDrawMode(DRAWMODE_MULTIPLY);
+            s.DrawImageComposited(other.get(), 10, 10, FRect{0, 0, 8, 8});
+        }
+        std::unique_ptr<Image> copy(mDevice.CaptureScreenImage());
+        const std::vector<uint32_t> pixels = Pixels(*copy);
+        for (int32_t y = 8; y < 20; ++y)
+            for (int32_t x = 8; x < 20; ++x)
+            {
+                const bool inside = x >= 10 && x < 18 && y >= 10 && y < 18;
+                const uint32_t expected = inside ? halved[y % 2] : stripe[y % 2];
+                ASSERT_EQ(pixels[size_t(y) * 64 + x], expected) << x << "," << y;
+            }
+    }
+    Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
+}
+
 TEST_F(GraphicsPixelsTest, ACopiedContextDrawsOverWhatWasBatchedBeforeAndNothingTwice)
 {
     // A half-transparent red quad batched, then a copy (as a child's drawing gets) drawing an

@@ -7,6 +7,7 @@
 #include "tools/contentbuilder/ExtrasArt.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
+#include "tools/contentbuilder/ResortArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
 
 #include <cmath>
@@ -384,6 +385,7 @@ int main(int argc, char** argv)
     TitleArt();
     MenuArt();
     MinigameArt(&Save);
+    ResortArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
     return gFailed ? 1 : 0;

@@ -13,6 +13,19 @@ namespace
 {
 using Attributes = std::map<std::wstring, std::wstring>;
 
+// Whether one of the station's upgrades hands out the item (its "metadata" names it).
+bool OffersItem(const StationDef& station, const std::wstring& item)
+{
+    for (const StationUpgradeDef& upgrade : station.upgrades)
+        for (const ConditionalElement& element : upgrade.metadata)
+        {
+            const auto name = element.attributes.find(L"item");
+            if (name != element.attributes.end() && name->second == item)
+                return true;
+        }
+    return false;
+}
+
 class GameStatsTest : public testing::Test
 {
   protected:
@@ -263,11 +276,15 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
                 {
                     EXPECT_FALSE(GetCustomerDef(resort, spawn.customerName).name.empty())
                         << spawn.customerName;
-                    // A step names the type of the spots the guest wants next.
+                    // A step names the type of the spots the guest wants next, an item step
+                    // the item an item station hands out.
                     for (const SpawnStep& step : spawn.steps)
                         EXPECT_TRUE(std::any_of(resort.stations.begin(), resort.stations.end(),
                                                 [&](const StationDef& station)
                                                 {
+                                                    if (step.type == L"item")
+                                                        return station.type == L"item" &&
+                                                               OffersItem(station, step.name);
                                                     return std::any_of(station.spots.begin(), station.spots.end(),
                                                                        [&](const auto& spot)
                                                                        { return spot.second.type == step.name; });

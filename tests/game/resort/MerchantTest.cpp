@@ -1,4 +1,5 @@
 #include "game/resort/CarriedItem.h"
+#include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Trash.h"
@@ -133,5 +134,42 @@ TEST_F(MerchantTest, ARightClickEmptiesTheQueueUnlessPaused)
     level->SetPaused(L"right-click", false);
     Click(10, 10, -1);
     EXPECT_EQ(merchant->ActionCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MerchantTest, TheMerchantCarriesTwoTowelsToAGuestWhoWishesOne)
+{
+    // The second summers level's grandma: the loungers, then a towel from the shack.
+    const SpawnEntry& entry = level->resortDef->levels.at(1).spawns.front();
+    ASSERT_EQ(entry.customerName, L"grandma");
+    auto* guest = new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);
+    level->AddCustomer(guest);
+    guest->PlaceAtNextStepOf(level->FindStationByName(L"loungers")->spots.front());
+    Frame();
+    ASSERT_TRUE(guest->WantsItem());
+    EXPECT_EQ(guest->CurrentStep()->name, L"towel");
+
+    for (int click = 0; click < 3; ++click)
+        Click(760, 440); // the shack's window
+    RunQueue();
+    EXPECT_EQ(Played(kPickUpSound), 2); // the third towel is refused: two hands
+    ASSERT_NE(merchant->SecondHand(), nullptr);
+    EXPECT_EQ(merchant->FirstHand()->item.name, L"towel");
+    EXPECT_EQ(merchant->SecondHand()->item.name, L"towel");
+
+    guest->hearts->LoseHeart(false); // room in the row for the towel's heart
+    const int hearts = guest->GetHeartCount();
+    const int cash = level->cash;
+    Click(560, 585); // on the guest: the merchant brings one
+    RunQueue();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_NE(merchant->FirstHand(), nullptr);
+    EXPECT_EQ(merchant->SecondHand(), nullptr);
+    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
+    EXPECT_EQ(level->cash, cash + 5);
+    EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
 } // namespace

@@ -1,0 +1,273 @@
+// The summers level drawn on the software device with the demo's own pictures and scripts: guests
+// at their spots with their hearts and wishes, as the player sees them.
+#include "game/resort/CompletedState.h"
+#include "game/resort/Customer.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/SpawnStation.h"
+#include "game/resort/StationSpot.h"
+#include "tests/game/resort/ResortFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include "framework/app/Constants.h"
+#include "framework/core/AnimationList.h"
+#include "framework/core/AnimationStats.h"
+#include "graphics/D3DHost.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageCodecs.h"
+#include "graphics/ImageData.h"
+#include "graphics/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 1024, kHeight = 768;
+
+class ScreenHost : public D3DHost
+{
+  public:
+    int GetWidth() const override { return kWidth; }
+    int GetHeight() const override { return kHeight; }
+};
+
+// The beach under the level (the level's own background comes with the level screen).
+class Sand : public Widget
+{
+  public:
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(0xFFF0DCA0u));
+        g->FillRect(0, 0, kWidth, kHeight);
+    }
+};
+
+class ResortViewTest : public sunny::test::ResortTest
+{
+  protected:
+    void SetUp() override
+    {
+        ResortTest::SetUp();
+        // The demo's tuning values and scripts, as the game reads them.
+        Constants constants;
+        AnimationStats animations(false);
+        ASSERT_EQ(device.Init(nullptr, true, false), RESULT_OK);
+        std::vector<uint32_t> pixels(kWidth * kHeight, 0);
+        screen.SetBits(pixels.data(), kWidth, kHeight, true);
+        manager->screenImage = &screen;
+        // The resort pictures the content builder made for the demo.
+        const auto dir = sunny::test::BinaryDir() / "demo" / "images" / "resort";
+        for (const auto& file : std::filesystem::directory_iterator(dir))
+        {
+            std::string error;
+            std::unique_ptr<ImageData> data = LoadImageFile(file.path().string(), false, &error);
+            ASSERT_TRUE(data) << error;
+            auto image = std::make_unique<Image>();
+            image->SetBits(data->mBits.data(), data->mWidth, data->mHeight, true);
+            NamedImages().Set(file.path().stem().wstring(), image.get());
+            images.push_back(std::move(image));
+        }
+        ASSERT_FALSE(images.empty());
+        auto* sand = new Sand();
+        sand->Resize(0, 0, kWidth, kHeight);
+        sand->zOrder = -1000000;
+        manager->AddWidget(sand);
+    }
+    void TearDown() override
+    {
+        manager->screenImage = nullptr;
+        ResortTest::TearDown();
+        NamedImages().Clear();
+        IntegerConstants().Clear();
+        RealConstants().Clear();
+        AnimationTable::Clear();
+    }
+    Customer* NewGuest(const wchar_t* name, const std::vector<SpawnStep>& steps) // kept by the guest
+    {
+        auto* guest = new Customer(level->resortDef->customers.at(name), name, steps);
+        level->AddCustomer(guest);
+        return guest;
+    }
+    // Draws the screen, and keeps it as a picture in SUNNY_SCREENSHOT_DIR when that is set.
+    void DrawAndSave(const std::string& name)
+    {
+        ASSERT_TRUE(manager->DrawScreen());
+        const char* dir = std::getenv("SUNNY_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        ImageData data(kWidth, kHeight);
+        std::copy(screen.GetBits(), screen.GetBits() + kWidth * kHeight, data.mBits.begin());
+        WritePngImage(std::string(dir) + "/" + name, data);
+    }
+    uint32_t Pixel(int px, int py) { return screen.GetBits()[py * kWidth + px] & 0xFFFFFFu; }
+
+    ScreenHost host;
+    D3DInterface device{&host};
+    Image screen;
+    std::vector<std::unique_ptr<Image>> images;
+    PlayResort* level = nullptr;
+};
+
+TEST_F(ResortViewTest, GuestsShowTheirFiguresHeartsAndWishes)
+{
+    level = new PlayResort();
+    manager->AddWidget(level);
+    // A tourist at the entrance who wants lemonade, a grandma on a lounger, a surfer at the
+    // register.
+    // The guests keep their wish lists.
+    static const std::vector<SpawnStep> lemonade = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
+    static const std::vector<SpawnStep> relaxing = {
+        {L"spawn", L"station"}, {L"loungers", L"station"}, {L"shack", L"station"}};
+    static const std::vector<SpawnStep> paying = {
+        {L"spawn", L"station"}, {L"lemonade", L"station"}, {L"register", L"station"}};
+    Customer* tourist = NewGuest(L"tourist", lemonade);
+    level->spawnStation->PlaceNewCustomer(tourist);
+    Customer* grandma = NewGuest(L"grandma", relaxing);
+    grandma->PlaceAtNextStepOf(level->FindStationByName(L"loungers")->spots.front());
+    Customer* surfer = NewGuest(L"surfer", paying);
+    surfer->PlaceAtNextStepOf(level->FindStationByName(L"lemonade")->FindSpots(L"counter").front());
+    for (int click = 0; click < 2; ++click)
+    {
+        manager->MouseDown(760, 440, 1); // the merchant fetches two towels from the shack
+        manager->MouseUp(760, 440, 1);
+    }
+    for (int frame = 0; frame < 400; ++frame)
+        Frame();
+    DrawAndSave("summers-guests.png");
+    // The tourist at the gate (60, 600): its blue shirt above its feet and the first heart of its
+    // row over its head; the beach where nothing stands.
+    const auto dominant = [this](int px, int py, int shift)
+    {
+        const uint32_t p = Pixel(px, py);
+        const int channel = static_cast<int>((p >> shift) & 0xFF);
+        return channel > static_cast<int>((p >> ((shift + 8) % 24)) & 0xFF) + 60 &&
+               channel > static_cast<int>((p >> ((shift + 16) % 24)) & 0xFF) + 60;
+    };
+    EXPECT_TRUE(dominant(60, 545, 0)) << std::hex << Pixel(60, 545);
+    EXPECT_TRUE(dominant(20, 483, 16)) << std::hex << Pixel(20, 483);
+    EXPECT_EQ(Pixel(900, 100), 0xF0DCA0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
+{
+    // Paying (19) and a finished stay (12): both show the demo's leaving figure, which fades out
+    // and signals "done"; the guest leaves then, once, and frees its spot.
+    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
+    for (const int code : {19, 12})
+    {
+        level = new PlayResort();
+        manager->AddWidget(level);
+        StationSpot* counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
+        Customer* guest = NewGuest(L"tourist", steps);
+        guest->PlaceAtNextStepOf(counter);
+        Frame();
+        guest->QueueState(MakeRequest(code));
+        Frame();
+        ASSERT_NE(guest->GetFigure(), nullptr);
+        for (int frame = 0; frame < 5; ++frame)
+            Frame();
+        EXPECT_EQ(level->customers.size(), 1u) << code; // the figure is still fading
+        int frames = 0;
+        for (; frames < CompletedState::kFrames && !level->customers.empty(); ++frames)
+            Frame();
+        EXPECT_LT(frames, CompletedState::kFrames - 5) << code; // gone at the event, not the count
+        EXPECT_FALSE(counter->HasCustomer()) << code;
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        for (int frame = 0; frame < CompletedState::kFrames; ++frame)
+            Frame();
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        level->RemoveSelf();
+        Frame();
+    }
+}
+} // namespace
+
+namespace
+{
+// The first tourist of the level at the entrance, wanting lemonade.
+class GuestLooksTest : public ResortViewTest
+{
+  protected:
+    void SetUp() override
+    {
+        ResortViewTest::SetUp();
+        level = new PlayResort();
+        manager->AddWidget(level);
+        static const std::vector<SpawnStep> steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
+        guest = NewGuest(L"tourist", steps);
+        level->spawnStation->PlaceNewCustomer(guest);
+        Frame();
+    }
+    Customer* guest = nullptr;
+};
+
+TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
+{
+    // The demo swings a little above 4 pixels and a lot above 16 over the remembered frames; a
+    // memory of 0 or less remembers the frame itself, so the guest never swings.
+    struct Case
+    {
+        int memory, step;
+        const wchar_t* figure;
+    };
+    for (const Case& c : {Case{6, 10, L"customer_dangle_right_big"}, Case{6, -10, L"customer_dangle_left_big"},
+                          Case{6, 1, L"customer_dangle_right_small"}, Case{6, -1, L"customer_dangle_left_small"},
+                          Case{6, 0, L"customer_dangle_idle"}, Case{0, 10, L"customer_dangle_idle"},
+                          Case{-3, 10, L"customer_dangle_idle"}})
+    {
+        IntegerConstants().Set(L"drag-memory", c.memory);
+        manager->MouseDown(60, 560, 1);
+        Frame();
+        int x = 500;
+        for (int frame = 0; frame < 8; ++frame, x += c.step)
+        {
+            manager->MouseDrag(x, 150); // above every spot
+            Frame();
+        }
+        EXPECT_EQ(guest->FigureScript(), c.figure) << c.memory << " " << c.step;
+        if (c.memory == 6 && c.step == 10)
+            DrawAndSave("summers-held-guest.png");
+        manager->MouseUp(x, 150, 1);
+        Frame();
+        EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle"); // back on its feet at the gate
+    }
+}
+
+TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeartWon)
+{
+    manager->MouseMove(60, 560);
+    EXPECT_TRUE(guest->HasHover());
+    manager->MouseMove(700, 150);
+    EXPECT_FALSE(guest->HasHover());
+    manager->MouseMove(60, 560);
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    EXPECT_FALSE(guest->HasHover()); // picked up
+    manager->MouseUp(60, 560, 1);
+    Frame();
+
+    guest->hearts->LoseHeart(false); // the countdown: no reaction
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
+    guest->hearts->LoseHeart(true);
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
+
+    // A heart won rises over the guest and is gone when its script ends.
+    const std::size_t parts = guest->children.size();
+    const int hearts = guest->GetHeartCount();
+    guest->GainHeart(HeartMeter::kNormal);
+    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
+    EXPECT_EQ(guest->children.size(), parts + 1);
+    for (int frame = 0; frame < 100; ++frame)
+        Frame();
+    EXPECT_EQ(guest->children.size(), parts);
+}
+} // namespace

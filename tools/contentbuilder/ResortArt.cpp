@@ -1,0 +1,129 @@
+#include "tools/contentbuilder/ResortArt.h"
+
+#include "tools/contentbuilder/Canvas.h"
+
+namespace contentbuilder
+{
+namespace
+{
+const uint32_t kWhite = Argb(255, 255, 255, 255), kInk = Argb(255, 40, 50, 80), kSkin = Argb(255, 240, 200, 160);
+
+struct PersonLook
+{
+    const char* name;
+    uint32_t shirt, legs, hair;
+};
+
+// A figure of 80 x 100 pixels standing with its feet at the bottom middle.
+Canvas Standing(const PersonLook& look)
+{
+    Canvas c(80, 100);
+    c.Line(34, 70, 32, 96, 8, look.legs);
+    c.Line(46, 70, 48, 96, 8, look.legs);
+    c.RoundBox(24, 36, 32, 40, 8, look.shirt, Mix(look.shirt, Argb(255, 0, 0, 0), 0.25f), kInk);
+    c.Line(26, 42, 16, 66, 7, kSkin);
+    c.Line(54, 42, 64, 66, 7, kSkin);
+    c.Disc(40, 24, 14, kSkin);
+    c.Ellipse(40, 13, 15, 7, look.hair);
+    c.Disc(35, 24, 2, kInk);
+    c.Disc(45, 24, 2, kInk);
+    c.Line(36, 31, 44, 31, 2, kInk);
+    return c;
+}
+
+// The same figure lying on its back, head to the left.
+Canvas Lying(const PersonLook& look)
+{
+    Canvas c(80, 100);
+    c.Line(46, 80, 74, 82, 8, look.legs);
+    c.Line(46, 86, 74, 90, 8, look.legs);
+    c.RoundBox(18, 72, 32, 22, 8, look.shirt, Mix(look.shirt, Argb(255, 0, 0, 0), 0.25f), kInk);
+    c.Disc(12, 82, 11, kSkin);
+    c.Ellipse(4, 82, 5, 11, look.hair);
+    c.Line(10, 78, 10, 86, 2, kInk);
+    return c;
+}
+
+Canvas Heart(uint32_t fill, uint32_t border)
+{
+    Canvas c(20, 18);
+    c.Disc(5.5f, 6, 5, border);
+    c.Disc(14.5f, 6, 5, border);
+    c.Triangle(0.5f, 7, 19.5f, 7, 10, 17.5f, border);
+    c.Disc(5.5f, 6, 3.5f, fill);
+    c.Disc(14.5f, 6, 3.5f, fill);
+    c.Triangle(2.5f, 7, 17.5f, 7, 10, 15.5f, fill);
+    return c;
+}
+
+Canvas Icon(char32_t emoji, const char* letter, uint32_t plate)
+{
+    Canvas c(36, 36);
+    c.Disc(18, 18, 17, plate);
+    if (!c.Emoji(emoji, 5, 5, 26))
+        c.Text(letter, 18, 26, 20, kInk, true, true);
+    return c;
+}
+
+// A station picture: a rounded block with its sign.
+Canvas Building(int w, int h, uint32_t colour, const char* sign)
+{
+    Canvas c(w, h);
+    c.RoundBox(2, 2, w - 4, h - 4, 10, colour, Mix(colour, Argb(255, 0, 0, 0), 0.3f), kInk);
+    c.Text(sign, w / 2, h / 2 + 6, 16, kWhite, true, true);
+    return c;
+}
+} // namespace
+
+void ResortArt(const std::function<void(const std::string&, const ImageData&)>& save)
+{
+    const std::string dir = "images/resort/";
+    const PersonLook guests[] = {
+        {"tourist", Argb(255, 70, 140, 230), Argb(255, 230, 210, 150), Argb(255, 120, 80, 40)},
+        {"surfer", Argb(255, 250, 140, 40), Argb(255, 40, 110, 160), Argb(255, 250, 220, 90)},
+        {"grandma", Argb(255, 170, 100, 190), Argb(255, 120, 70, 140), Argb(255, 220, 220, 225)},
+    };
+    for (const PersonLook& guest : guests)
+    {
+        const std::string name = guest.name;
+        save(dir + name + "_stand_idle.png", Standing(guest).Data());
+        save(dir + name + "_lie_idle.png", Lying(guest).Data());
+    }
+    save(dir + "vessa.png",
+         Standing({"vessa", Argb(255, 240, 90, 120), Argb(255, 240, 90, 120), Argb(255, 90, 50, 30)}).Data());
+
+    Canvas ring(80, 40);
+    ring.Ellipse(40, 20, 38, 18, Argb(140, 255, 250, 150));
+    ring.Ellipse(40, 20, 30, 12, Argb(0, 0, 0, 0));
+    save(dir + "hover_ring.png", ring.Data());
+
+    save(dir + "heart_red.png", Heart(Argb(255, 230, 40, 60), Argb(255, 120, 10, 20)).Data());
+    save(dir + "heart_blue.png", Heart(Argb(255, 60, 130, 240), Argb(255, 20, 40, 120)).Data());
+    save(dir + "heart_gold.png", Heart(Argb(255, 250, 200, 40), Argb(255, 140, 100, 10)).Data());
+    save(dir + "heart_empty.png", Heart(Argb(120, 255, 255, 255), Argb(200, 90, 90, 90)).Data());
+
+    Canvas bubble(56, 52);
+    bubble.Triangle(14, 36, 28, 36, 12, 51, kInk);
+    bubble.Disc(28, 22, 22, kInk);
+    bubble.Disc(28, 22, 20, kWhite);
+    bubble.Triangle(16, 36, 26, 36, 14, 48, kWhite);
+    save(dir + "bubble.png", bubble.Data());
+    save(dir + "bubble_lemonade.png", Icon(U'\U0001F34B', "L", Argb(255, 255, 245, 170)).Data());
+    save(dir + "bubble_loungers.png", Icon(U'\U0001F3D6', "S", Argb(255, 250, 220, 160)).Data());
+    save(dir + "bubble_surfboards.png", Icon(U'\U0001F3C4', "W", Argb(255, 170, 220, 250)).Data());
+    save(dir + "bubble_towel.png", Icon(U'\U0001F9FA', "T", Argb(255, 230, 200, 240)).Data());
+    // What the merchant carries from the shack.
+    Canvas towel(30, 24);
+    towel.RoundBox(1, 1, 28, 22, 4, Argb(255, 250, 120, 150), Argb(255, 220, 80, 120), kInk);
+    towel.FillRect(3, 8, 24, 3, kWhite);
+    towel.FillRect(3, 14, 24, 3, kWhite);
+    save(dir + "towel.png", towel.Data());
+    save(dir + "service_bubble_cashout.png", Icon(U'\U0001F4B5', "$", Argb(255, 190, 240, 170)).Data());
+
+    save(dir + "lemonade_0.png", Building(110, 80, Argb(255, 240, 210, 60), "Lemonade").Data());
+    save(dir + "loungers_0.png", Building(200, 40, Argb(255, 90, 180, 220), "").Data());
+    save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
+    save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
+    save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
+}
+} // namespace contentbuilder
