@@ -437,7 +437,8 @@ struct Composites
     // A pixel-stage source naming the device's built-in program.
     static std::string Source(const char* name)
     {
-        return std::string("// @program ") + name + "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n";
+        return std::string("// @program ") + name +
+               "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n";
     }
     ShaderProgram multiply{Source("multiply"), ""};
     ShaderProgram overlay{Source("overlay"), ""};

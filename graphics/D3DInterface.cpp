@@ -4,7 +4,6 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
 
-
 #include <cstdio>
 
 std::atomic<bool> gSupportsShaders{false};

@@ -43,7 +43,10 @@ struct FRect
             return FRect{};
         return FRect{nx, ny, nw, nh};
     }
-    bool Contains(float px, float py) const { return x <= px && px < x + width && y <= py && py < y + height; }
+    bool Contains(float px, float py) const
+    {
+        return x <= px && px < x + width && y <= py && py < y + height;
+    }
     bool operator==(const FRect&) const = default;
 };
 

@@ -78,7 +78,8 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
     // Writes one line, or only measures and stores it when the lines are wanted.
     const auto writeLine = [&](const Rect& lineRect, int32_t first, int32_t end)
     {
-        const int32_t written = WriteStringPart(text, lineRect, justification, first, end, laidOut == nullptr);
+        const int32_t written =
+            WriteStringPart(text, lineRect, justification, first, end, laidOut == nullptr);
         if (laidOut != nullptr && written >= 0)
             laidOut->push_back({first, std::min(end, length), lineRect.y});
         return written;

@@ -275,7 +275,8 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
         if (mUnderline)
         {
             const Rect line =
-                Rect{underline.x + dx, underline.y + dy, underline.width, underline.height}.Intersection(clipRect);
+                Rect{underline.x + dx, underline.y + dy, underline.width, underline.height}.Intersection(
+                    clipRect);
             if (line.width > 0 && line.height > 0)
                 dest->FillRect(line, passColor, &settings);
         }

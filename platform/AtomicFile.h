@@ -18,10 +18,7 @@ struct AtomicWriteResult
 {
     std::string error;       // empty when the file now holds the new bytes
     std::string backupError; // the new bytes were written, but the old file could not be kept
-    bool Written() const
-    {
-        return error.empty();
-    }
+    bool Written() const { return error.empty(); }
 };
 
 // Writes `bytes` to `path` through `path` + ".tmp" (readable by the owner only), syncing the file

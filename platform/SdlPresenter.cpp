@@ -6,7 +6,8 @@
 
 namespace platform
 {
-SdlPresenter::SdlPresenter(const Window& shownIn, int32_t width, int32_t height) : width_(width), height_(height)
+SdlPresenter::SdlPresenter(const Window& shownIn, int32_t width, int32_t height)
+    : width_(width), height_(height)
 {
     SDL_Window* window = shownIn.GetSdlWindow();
     if (window == nullptr)

@@ -13,7 +13,10 @@
 
 namespace platform
 {
-TcpSocket::~TcpSocket() { Close(); }
+TcpSocket::~TcpSocket()
+{
+    Close();
+}
 
 bool TcpSocket::Open()
 {

@@ -9,7 +9,7 @@ namespace platform
 {
 class TcpSocket
 {
-public:
+  public:
     enum class Wait
     {
         Ready,   // readable or writable as asked
@@ -44,7 +44,7 @@ public:
     long Send(const char* data, size_t size);
     long Receive(char* buffer, size_t size);
 
-private:
+  private:
     int mFd = -1;
 };
 } // namespace platform

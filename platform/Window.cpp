@@ -229,8 +229,8 @@ class SdlWindow : public Window
                                 int32_t hotspotY) override
     {
         // SDL reads the pixels while it makes the cursor and keeps none of them.
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
-                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface == nullptr)
             return 0;
         SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotspotX, hotspotY);

@@ -57,8 +57,8 @@ class Window
     // pixels. The window owns them and frees those left when it closes; 0 stands for none (a
     // headless window makes none).
     using CursorImage = uint32_t;
-    virtual CursorImage MakeCursorImage(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotspotX,
-                                        int32_t hotspotY) = 0;
+    virtual CursorImage MakeCursorImage(const uint32_t* pixels, int32_t width, int32_t height,
+                                        int32_t hotspotX, int32_t hotspotY) = 0;
     virtual void ShowCursorImage(CursorImage cursor) = 0;
     // The system arrow comes back when the freed image was the one shown.
     virtual void FreeCursorImage(CursorImage cursor) = 0;

@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji
   libunwind-dev libgtest-dev libgmock-dev libbenchmark-dev ccache
   libpixman-1-dev clang
+  # The format check of the tests.
+  clang-format
   # The tests of full screen on a real window system: a private X server and the X library.
   xvfb libx11-dev
   # clang's sanitizer and libFuzzer runtimes, which apt only recommends (not installed below).

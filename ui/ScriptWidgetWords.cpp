@@ -1,7 +1,7 @@
 // The script words that act on widgets the script named: which word reaches which widget, the
 // widget words (remove, show and hide, enable, depth and order, priority, batching, crossfade,
-// mouse, layers, merging and sampling the shape), "attach", "replace", "set-mask", "cache", the layer stack and "put-in-front" /
-// "put-behind".
+// mouse, layers, merging and sampling the shape), "attach", "replace", "set-mask", "cache", the layer stack
+// and "put-in-front" / "put-behind".
 #include "graphics/Image.h"
 #include "ui/AnimationWidget.h"
 #include "ui/ButtonWidget.h"

@@ -119,7 +119,8 @@ void CrashTextBox::Draw(Graphics* g)
                                                   [&](const Graphics::WrappedLine& line)
                                                   { return top + line.y + mFont->GetDescent() < 0; });
         for (auto line = visible; line != mLines.end() && top + line->y - mFont->GetAscent() < height; ++line)
-            g->WriteStringPart(mText, Rect{kTextInset, top + line->y, TextWidth(), 0}, -1, line->first, line->end);
+            g->WriteStringPart(mText, Rect{kTextInset, top + line->y, TextWidth(), 0}, -1, line->first,
+                               line->end);
         g->SetState(saved);
     }
     if (mFramed)

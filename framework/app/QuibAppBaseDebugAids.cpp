@@ -59,9 +59,9 @@ void QuibAppBase::PrepareOverlay()
         mOverlayStart = now;
         mOverlayReset = false;
     }
-    const std::wstring text =
-        mOverlayKind == 0 ? FormatWideString(L"FPS: %d", mOverlayRate)
-                          : FormatWideString(L"%d,%d", mWidgetManager->lastMouseX, mWidgetManager->lastMouseY);
+    const std::wstring text = mOverlayKind == 0 ? FormatWideString(L"FPS: %d", mOverlayRate)
+                                                : FormatWideString(L"%d,%d", mWidgetManager->lastMouseX,
+                                                                   mWidgetManager->lastMouseY);
     Graphics g(mOverlayImage.get());
     g.SetDrawMode(DRAWMODE_NONE);
     g.SetColor(Color(0, 0, 0, 160));
@@ -108,7 +108,8 @@ ImageData Thumbnail(const ImageData& full)
 {
     const int32_t side = 64;
     const double scale = std::min(1.0, double(side) / double(std::max(full.mWidth, full.mHeight)));
-    const int32_t w = std::max(1, int32_t(full.mWidth * scale)), h = std::max(1, int32_t(full.mHeight * scale));
+    const int32_t w = std::max(1, int32_t(full.mWidth * scale)),
+                  h = std::max(1, int32_t(full.mHeight * scale));
     ImageData thumb(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
@@ -159,15 +160,16 @@ void QuibAppBase::DumpImageList()
     localtime_r(&now, &local);
     char when[64];
     std::strftime(when, sizeof when, "%m/%d/%Y %H:%M:%S", &local);
-    std::string html = std::string("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>") + when +
-                       "</B></FONT><BR>\n";
+    std::string html =
+        std::string("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>") + when + "</B></FONT><BR>\n";
     html += "Total Image Allocation: " + GroupedCount(totals.Total()) + " bytes<BR>\n";
     html += "<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>\n";
     for (size_t i = 0; i < entries.size(); ++i)
     {
         Image& image = *entries[i].image;
         const ImageMemory& memory = entries[i].memory;
-        const std::string full = FormatString("img%04d.png", int(i)), thumb = FormatString("thumb%04d.jpg", int(i));
+        const std::string full = FormatString("img%04d.png", int(i)),
+                          thumb = FormatString("thumb%04d.jpg", int(i));
         const ImageData pixels = StraightPixels(image);
         if (!pixels.mBits.empty())
         {
@@ -176,12 +178,14 @@ void QuibAppBase::DumpImageList()
         }
         html += "<TR><TD><A HREF=" + full + "><IMG SRC=" + thumb + " WIDTH=64 HEIGHT=64></A></TD>";
         html += "<TD ALIGN=RIGHT>" +
-                FormatString("%d x %d<BR>%s bytes", image.mWidth, image.mHeight, GroupedCount(memory.Total()).c_str()) +
+                FormatString("%d x %d<BR>%s bytes", image.mWidth, image.mHeight,
+                             GroupedCount(memory.Total()).c_str()) +
                 "</TD>";
         html += Cell(memory.pixelBytes, "mBits");
         html += Cell(memory.surfaceBytes, "DDSurface");
         html += Cell(memory.textureBytes,
-                     std::string("Texture<BR>") + (image.mFormat == platform::FMT_A4R4G4B4 ? "A4R4G4B4" : "A8R8G8B8"));
+                     std::string("Texture<BR>") +
+                         (image.mFormat == platform::FMT_A4R4G4B4 ? "A4R4G4B4" : "A8R8G8B8"));
         html += "<TD>" + (image.mName.empty() ? std::string("&nbsp;") : image.mName) + "</TD></TR>\n";
     }
     html += "<TR><TD>Totals</TD><TD ALIGN=RIGHT>" + GroupedCount(totals.Total()) + "</TD><TD>" +

@@ -7,8 +7,8 @@
 #include "framework/app/WindowPlacement.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
-#include "platform/Clock.h"
 #include "graphics/Graphics.h"
+#include "platform/Clock.h"
 #include "platform/SoftwareDevice.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
@@ -284,7 +284,8 @@ void QuibAppBase::SetCursorWidget(Widget* widget)
 {
     if (mD3D == nullptr)
         return;
-    std::unique_ptr<D3DCursorWidget> cursor = widget != nullptr ? std::make_unique<WidgetCursor>(widget) : nullptr;
+    std::unique_ptr<D3DCursorWidget> cursor =
+        widget != nullptr ? std::make_unique<WidgetCursor>(widget) : nullptr;
     mD3D->SetCursorWidget(cursor.get());
     mCursorWidget = std::move(cursor);
     mForceRedraw = true;

@@ -189,8 +189,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     if (mShutdownRequested.exchange(false))
         Shutdown();
 
-    const bool retracePacing = !mFrameNotDrawn && !mTiming.vsyncBroken && (!mWindow.isWindowed || mWaitForVSync) &&
-                               mTiming.updateMultiplier == 1.0;
+    const bool retracePacing = !mFrameNotDrawn && !mTiming.vsyncBroken &&
+                               (!mWindow.isWindowed || mWaitForVSync) && mTiming.updateMultiplier == 1.0;
     if (!(mTiming.updateMultiplier > 0.0))
     {
         ProcessDeferredDeletes();
@@ -208,7 +208,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
     if (mLoopState == LoopState::Update)
     {
         ++mTiming.updatePasses;
-        if (mTiming.updatePasses >= int32_t(std::ceil(10.0 * mTiming.updateMultiplier)) && mLoading.doneHandled)
+        if (mTiming.updatePasses >= int32_t(std::ceil(10.0 * mTiming.updateMultiplier)) &&
+            mLoading.doneHandled)
             drawPass = true;
         else
         {

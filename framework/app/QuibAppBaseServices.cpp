@@ -352,7 +352,8 @@ std::string QuibAppBase::VideoStatsText()
     text += FormatString("Num Images: %d\r\n", int(count));
     text += FormatString("Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0);
     text += FormatString("Available Texture Memory: %s KB\r\n", GroupedCount(available / 1024).c_str());
-    text += FormatString("Texture A8R8G8B8: %d - %s KB\r\n", textures.count, GroupedCount(textures.bytes / 1024).c_str());
+    text += FormatString("Texture A8R8G8B8: %d - %s KB\r\n", textures.count,
+                         GroupedCount(textures.bytes / 1024).c_str());
     text += FormatString("Surface %s: %d - %s KB\r\n", FormatName(format), surfaces.count,
                          GroupedCount(surfaces.bytes / 1024).c_str());
     text += FormatString("RAM: %d - %s KB\r\n", pixels.count, GroupedCount(pixels.bytes / 1024).c_str());

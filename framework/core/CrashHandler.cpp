@@ -98,7 +98,8 @@ void OnCrash(const platform::CrashEvent& event)
     {
         // A working folder that cannot be written: the data folder keeps the report, and the report
         // program is told where it went.
-        if (gFallbackPath[0] == 0 || !platform::WriteFileFromSignal(gFallbackPath, report.Text(), report.Length()))
+        if (gFallbackPath[0] == 0 ||
+            !platform::WriteFileFromSignal(gFallbackPath, report.Text(), report.Length()))
             return;
         environment = gFallbackProgramEnvironment;
     }

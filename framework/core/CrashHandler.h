@@ -1,8 +1,8 @@
 #pragma once
 // The crash handler: on a fatal signal it writes the crash report to "crash.txt" in the working
-// directory (or, when that cannot be written, in the data folder) from preallocated buffers, then starts the report program (the game itself, with
-// SUNNY_CRASH_REPORT naming the report) which shows the report windows and offers the upload.
-// Nothing that allocates or opens a window runs on the faulting thread.
+// directory (or, when that cannot be written, in the data folder) from preallocated buffers, then starts the
+// report program (the game itself, with SUNNY_CRASH_REPORT naming the report) which shows the report windows
+// and offers the upload. Nothing that allocates or opens a window runs on the faulting thread.
 #include "framework/core/CrashReport.h"
 
 #include <string>

@@ -103,8 +103,9 @@ MapTables ReadMapText(const std::string& mapText)
             if (open == std::string::npos)
                 sourceFile.clear();
             else
-                sourceFile = line.substr(open + 1, close == std::string::npos || close < open ? std::string::npos
-                                                                                              : close - open - 1);
+                sourceFile =
+                    line.substr(open + 1, close == std::string::npos || close < open ? std::string::npos
+                                                                                     : close - open - 1);
         }
         else if (!sourceFile.empty() && line.size() == 80)
         {
@@ -127,7 +128,8 @@ MapTables ReadMapText(const std::string& mapText)
 
 // The entry with the greatest key at or below the key, in the same section; null when there is
 // none, or when the key lies beyond the table's last entry.
-template <typename T> const std::pair<const MapKey, T>* FindAtOrBelow(const std::map<MapKey, T>& table, MapKey key)
+template <typename T>
+const std::pair<const MapKey, T>* FindAtOrBelow(const std::map<MapKey, T>& table, MapKey key)
 {
     auto it = table.upper_bound(key);
     if (it == table.begin())
@@ -174,7 +176,10 @@ CrashText& CrashText::Append(const char* text, size_t length)
     return *this;
 }
 
-CrashText& CrashText::Append(const char* text) { return text ? Append(text, std::strlen(text)) : *this; }
+CrashText& CrashText::Append(const char* text)
+{
+    return text ? Append(text, std::strlen(text)) : *this;
+}
 
 CrashText& CrashText::AppendHex(uint64_t value, int minDigits, bool upper)
 {
@@ -227,7 +232,8 @@ std::string GetCrashErrorTitle(const CrashContext& context)
     return text.Text();
 }
 
-void WriteCrashReport(CrashText& out, const CrashContext& context, const char* systemText, const char* appText)
+void WriteCrashReport(CrashText& out, const CrashContext& context, const char* systemText,
+                      const char* appText)
 {
     const char* name = GetExceptionName(context.code);
     if (name != nullptr)
@@ -250,7 +256,8 @@ void WriteCrashReport(CrashText& out, const CrashContext& context, const char* s
         out.Append("\r\n").Append(appText);
 }
 
-std::string BuildCrashReport(const CrashContext& context, const std::string& systemText, const std::string& appText)
+std::string BuildCrashReport(const CrashContext& context, const std::string& systemText,
+                             const std::string& appText)
 {
     std::string buffer(64 * 1024 + systemText.size() + appText.size() + std::strlen(context.stackText), '\0');
     CrashText text(buffer.data(), buffer.size());
@@ -266,7 +273,8 @@ std::string GetCrashErrorTitleFromReport(const std::string& report)
     if (at == std::string::npos || at + key.size() + 13 > report.size())
         return "Exception at 0000:00000000";
     const size_t end = report.find("\r\n", at);
-    return "Exception at " + report.substr(at + key.size(), end == std::string::npos ? 13 : end - at - key.size());
+    return "Exception at " +
+           report.substr(at + key.size(), end == std::string::npos ? 13 : end - at - key.size());
 }
 
 void SymbolizeFromMapText(std::string& report, const std::string& mapText)
@@ -296,7 +304,8 @@ void SymbolizeFromMapText(std::string& report, const std::string& mapText)
             if (line != nullptr)
             {
                 const unsigned long long distance = key.second - line->first.second;
-                text += FormatString("\r\n    %s line %d +0x%llX", line->second.file.c_str(), line->second.line, distance);
+                text += FormatString("\r\n    %s line %d +0x%llX", line->second.file.c_str(),
+                                     line->second.line, distance);
             }
             if (!text.empty())
             {
@@ -316,15 +325,15 @@ std::string BuildCrashUploadRequest(const CrashUploadInfo& info)
     static const std::string kBoundary = "---------------------------7d3e1f30eec";
     std::string body;
     for (const auto& [name, value] : info.extraFields)
-        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" + value +
-                "\r\n";
+        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" +
+                value + "\r\n";
     const std::pair<const char*, const std::string*> fixed[] = {
-        {"prod", &info.productName},        {"version", &info.productVersion}, {"usertext", &info.userText},
+        {"prod", &info.productName},      {"version", &info.productVersion}, {"usertext", &info.userText},
         {"errortitle", &info.errorTitle}, {"errortext", &info.errorText},
     };
     for (const auto& [name, value] : fixed)
-        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" + *value +
-                "\r\n";
+        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" +
+                *value + "\r\n";
     if (info.hasExtraFile)
         body += "--" + kBoundary +
                 "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"kelmor.dmo\"\r\n"
@@ -333,9 +342,9 @@ std::string BuildCrashUploadRequest(const CrashUploadInfo& info)
                 info.extraFileBytes + "\r\n";
     body += "--" + kBoundary + "--\r\n";
 
-    std::string request = "POST /velour_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" +
-                          kBoundary + "\r\nUser-Agent: Mozilla/4.0 (compatible; kelmor)\r\n" + "Host: " + info.host +
-                          "\r\n" + "Content-Length: " + std::to_string(body.size()) + "\r\n" +
-                          "Connection: close\r\n" + "\r\n";
+    std::string request =
+        "POST /velour_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +
+        "\r\nUser-Agent: Mozilla/4.0 (compatible; kelmor)\r\n" + "Host: " + info.host + "\r\n" +
+        "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n";
     return request + body;
 }

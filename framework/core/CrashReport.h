@@ -18,7 +18,7 @@ constexpr uint32_t kStackOverflow = 0xC00000FD;
 // used inside a signal handler. Text beyond the capacity is cut; the buffer always ends with 0.
 class CrashText
 {
-public:
+  public:
     CrashText(char* buffer, size_t capacity);
     CrashText& Append(const char* text);
     CrashText& Append(const char* text, size_t length);
@@ -29,7 +29,7 @@ public:
     size_t Length() const { return mLength; }
     void Clear();
 
-private:
+  private:
     char* mBuffer;
     size_t mCapacity;
     size_t mLength = 0;
@@ -57,7 +57,8 @@ std::string GetCrashErrorTitle(const CrashContext& context);
 // The whole report: exception line, module, logical address, stack, registers, then the system
 // text and, when not empty, the application's crash-information text. Lines end with "\r\n".
 // Safe inside a signal handler.
-void WriteCrashReport(CrashText& out, const CrashContext& context, const char* systemText, const char* appText);
+void WriteCrashReport(CrashText& out, const CrashContext& context, const char* systemText,
+                      const char* appText);
 std::string BuildCrashReport(const CrashContext& context, const std::string& systemText,
                              const std::string& appText);
 

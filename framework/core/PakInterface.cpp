@@ -91,7 +91,8 @@ constexpr std::size_t kWindowSize = 4096;
 // -1 when the archive no longer holds it.
 int MemberByte(PakFile* file, std::int64_t pos)
 {
-    if (pos < file->mWindowStart || pos >= file->mWindowStart + static_cast<std::int64_t>(file->mWindow.size()))
+    if (pos < file->mWindowStart ||
+        pos >= file->mWindowStart + static_cast<std::int64_t>(file->mWindow.size()))
     {
         const PakRecord& record = *file->mRecord;
         const std::size_t wanted = static_cast<std::size_t>(
@@ -286,8 +287,8 @@ bool PakInterface::AddPakFile(const std::string& fileName)
         record.mCollection = collection.get();
         record.mFileName.assign(reinterpret_cast<const char*>(entry), nameLength);
         record.mSize = ReadU32(entry + nameLength);
-        record.mFileTime =
-            ReadU32(entry + nameLength + 4) | (static_cast<std::uint64_t>(ReadU32(entry + nameLength + 8)) << 32);
+        record.mFileTime = ReadU32(entry + nameLength + 4) |
+                           (static_cast<std::uint64_t>(ReadU32(entry + nameLength + 8)) << 32);
         pos += nameLength + 12;
         entries.push_back(std::move(record));
     }

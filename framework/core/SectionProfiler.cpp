@@ -32,7 +32,8 @@ struct NameLess
     bool operator()(const std::string& a, const std::string& b) const
     {
         // Case is ignored for the ASCII letters; other bytes compare by value.
-        const auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+        const auto lower = [](char c)
+        { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                             [&](char x, char y) { return lower(x) < lower(y); });
     }

@@ -16,8 +16,7 @@ GameStats::GameStats()
         {
             ++mFailedFiles;
             if (GetLoadError().empty())
-                DataLog(L"Data file properties/" + StringToWString(file) +
-                        L" cannot be opened.");
+                DataLog(L"Data file properties/" + StringToWString(file) + L" cannot be opened.");
         }
     }
     if (ResortOrder.empty())

@@ -7,7 +7,8 @@
 bool HasSingleConversion(const std::wstring& format, const std::wstring& kinds)
 {
     const std::wstring conversions = TemplateConversions(format);
-    return conversions.size() == 1 && conversions[0] != L'?' && kinds.find(conversions[0]) != std::wstring::npos;
+    return conversions.size() == 1 && conversions[0] != L'?' &&
+           kinds.find(conversions[0]) != std::wstring::npos;
 }
 
 std::wstring FormatMoneyInteger(int value)

@@ -55,8 +55,9 @@ ProfileManager::ProfileManager(const std::filesystem::path& dataFolder) : mFolde
             // Nothing usable: the backup is copied aside (the next saves replace it) and play
             // starts with free slots.
             SetAside(backup, result == ReadResult::OtherVersion ? "other-version" : "damaged", true);
-            DataReportError(L"The profiles file is missing and its backup could not be read; it was kept as " +
-                            Utf8ToWString(mSetAside.string()) + L".");
+            DataReportError(
+                L"The profiles file is missing and its backup could not be read; it was kept as " +
+                Utf8ToWString(mSetAside.string()) + L".");
             ResetSlots();
             selected = -1;
         }
@@ -278,9 +279,10 @@ int ProfileManager::NameFreeProfile(const std::wstring& name)
             UndoPendingPurchases(leaving, record);
         const std::filesystem::path aside = platform::FreeAsidePath(GetProfilesPath(), "replaced");
         const platform::AtomicWriteResult written =
-            aside.empty() ? platform::AtomicWriteResult{"no free file name", {}}
-                          : platform::WriteFileAtomically(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)),
-                                                          platform::KeepBackup::Yes);
+            aside.empty()
+                ? platform::AtomicWriteResult{"no free file name", {}}
+                : platform::WriteFileAtomically(aside, EncodeUtf16LE(FormatProfilesText({leaving}, 0)),
+                                                platform::KeepBackup::Yes);
         if (written.Written())
             DataLog(L"The replaced player was kept as " + Utf8ToWString(aside.string()));
         else

@@ -17,4 +17,3 @@ std::wstring FormatProfileState(const Profile& profile);
 
 // UTF-16LE bytes; characters beyond U+FFFF become surrogate pairs.
 std::string EncodeUtf16LE(const std::wstring& text);
-

@@ -65,7 +65,8 @@ bool DependenciesMet(const Profile& profile, const std::vector<UpgradeDependency
     for (const UpgradeDependency& need : dependencies)
     {
         // The levels are only read; the cast lets one lookup serve reading and buying.
-        const int* level = PersonAbilityLevel(const_cast<Profile&>(profile), need.personIsMerchant, need.type);
+        const int* level =
+            PersonAbilityLevel(const_cast<Profile&>(profile), need.personIsMerchant, need.type);
         if (level == nullptr || *level < need.level)
             return false;
     }

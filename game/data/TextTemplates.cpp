@@ -26,7 +26,8 @@ std::wstring TemplateConversions(const std::wstring& templ)
     return conversions;
 }
 
-std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value, const std::wstring& plain)
+std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value,
+                                const std::wstring& plain)
 {
     return TemplateConversions(templ) == L"s" ? FormatWideString(templ.c_str(), value.c_str()) : plain;
 }

@@ -10,6 +10,7 @@
 std::wstring TemplateConversions(const std::wstring& templ);
 
 // The template formatted with one text, or `plain` when it does not take exactly one text (%s).
-std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value, const std::wstring& plain);
+std::wstring FormatTemplateText(const std::wstring& templ, const std::wstring& value,
+                                const std::wstring& plain);
 // The template formatted with two integers, or `plain` when it does not take exactly two (%d, %i).
 std::wstring FormatTemplateInts(const std::wstring& templ, int first, int second, const std::wstring& plain);

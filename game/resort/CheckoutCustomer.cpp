@@ -5,7 +5,8 @@
 #include "game/resort/Register.h"
 #include "game/resort/StationSpot.h"
 
-CheckoutCustomer::CheckoutCustomer(Merchant& merchant, int x, int y, Register* cashRegister, StationSpot* spot)
+CheckoutCustomer::CheckoutCustomer(Merchant& merchant, int x, int y, Register* cashRegister,
+                                   StationSpot* spot)
     : Action(merchant, spot, x, y), cashRegister(cashRegister)
 {
 }

@@ -1,11 +1,11 @@
 #include "game/resort/Customer.h"
 
+#include "framework/core/AnimationList.h"
+#include "framework/core/StringHelpers.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
-#include "framework/core/AnimationList.h"
-#include "framework/core/StringHelpers.h"
 #include "ui/NamedTables.h"
 
 #include <algorithm>
@@ -220,8 +220,9 @@ bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
         specific = FormatWideString(L"%s_%s_idle", name.c_str(), position.c_str());
         still = FindNamedImage(specific);
     }
-    const std::wstring script =
-        HasAnimation(specific) ? specific : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
+    const std::wstring script = HasAnimation(specific)
+                                    ? specific
+                                    : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
     ShowFigure(script, specific, still, spot != nullptr && spot->def.flip, position);
     return HasAnimation(script);
 }
@@ -235,8 +236,8 @@ void Customer::PlayDangleAnimation(const std::wstring& script)
     ShowFigure(script, dangle, still, false, L"dangle");
 }
 
-void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still, bool flipped,
-                          const std::wstring& position)
+void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
+                          bool flipped, const std::wstring& position)
 {
     if (figure != nullptr)
         figure->RemoveSelf();
@@ -283,7 +284,8 @@ void Customer::ChooseIdleAnimation()
 void Customer::GainHeart(int kind)
 {
     hearts->GainHeart(kind);
-    const std::wstring& script = kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
+    const std::wstring& script =
+        kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
     if (HasAnimation(script))
         AddWidget(new AnimationWidget(script, 0, 0, true));
 }
@@ -336,14 +338,16 @@ void Customer::RefreshBubble()
     const SpawnStep* step = CurrentStep();
     if (step == nullptr)
         return ClearBubbles();
-    const bool angry = hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+    const bool angry =
+        hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
     if (step->type == L"service")
     {
         // The station's bubble for the wished grade; none when the station has no such level.
         const StationDef* station = spot != nullptr ? &spot->station.def : nullptr;
         const std::size_t medal = static_cast<std::size_t>(GetMedal());
-        const std::wstring image =
-            station != nullptr && medal < station->upgrades.size() ? station->upgrades[medal].bubble : std::wstring();
+        const std::wstring image = station != nullptr && medal < station->upgrades.size()
+                                       ? station->upgrades[medal].bubble
+                                       : std::wstring();
         return ShowBubble(L"talk_bubble", image, angry);
     }
     if (WantsRegister() && spot != nullptr && spot->station.def.type == L"register")

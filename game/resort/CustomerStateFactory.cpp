@@ -10,14 +10,23 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
 {
     switch (code)
     {
-    case 0: return std::make_unique<IdleState>(customer);
-    case 1: return std::make_unique<DraggingState>(customer);
-    case 2: return std::make_unique<DraggingAttachedState>(customer);
-    case 4: return std::make_unique<RegisterState>(customer);
-    case 6: return std::make_unique<ItemState>(customer);
-    case 12: return std::make_unique<CompletedState>(customer);
-    case 19: return std::make_unique<RegisterServiceState>(customer);
-    case 20: return std::make_unique<ServiceState>(customer);
-    default: return nullptr; // 3 and 8 make no state; the others come with their stations
+    case 0:
+        return std::make_unique<IdleState>(customer);
+    case 1:
+        return std::make_unique<DraggingState>(customer);
+    case 2:
+        return std::make_unique<DraggingAttachedState>(customer);
+    case 4:
+        return std::make_unique<RegisterState>(customer);
+    case 6:
+        return std::make_unique<ItemState>(customer);
+    case 12:
+        return std::make_unique<CompletedState>(customer);
+    case 19:
+        return std::make_unique<RegisterServiceState>(customer);
+    case 20:
+        return std::make_unique<ServiceState>(customer);
+    default:
+        return nullptr; // 3 and 8 make no state; the others come with their stations
     }
 }

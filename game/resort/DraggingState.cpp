@@ -20,8 +20,8 @@ void SetLevelCursor(int n)
 
 DraggingState::DraggingState(Customer& customer)
     : IState(customer, Customer::kDragged), handOffsetX(GetIntegerConstant(L"hand-dangle-x-offset")),
-      handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset")), dangleSmall(GetIntegerConstant(L"dangle-small")),
-      dangleBig(GetIntegerConstant(L"dangle-big")),
+      handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset")),
+      dangleSmall(GetIntegerConstant(L"dangle-small")), dangleBig(GetIntegerConstant(L"dangle-big")),
       // At least the frame itself, so that a missing or wrong value never leaves an empty history.
       memory(static_cast<std::size_t>(std::max(1, GetIntegerConstant(L"drag-memory"))))
 {

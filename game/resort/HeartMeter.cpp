@@ -21,7 +21,8 @@ HeartMeter::HeartMeter(HeartMeterOwner& owner, int heartCount, int places, int t
 
 int HeartMeter::BlueCount() const
 {
-    return static_cast<int>(std::count_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; }));
+    return static_cast<int>(
+        std::count_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; }));
 }
 
 AnimationWidget* HeartMeter::MakeHeartWidget(int index, int typeVariable, int full, int z)
@@ -38,7 +39,8 @@ AnimationWidget* HeartMeter::MakeHeartWidget(int index, int typeVariable, int fu
 
 void HeartMeter::MakeFirstBlueNormal()
 {
-    const auto blue = std::find_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; });
+    const auto blue =
+        std::find_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; });
     if (blue == hearts.end())
         return;
     blue->second = kNormal;

@@ -13,7 +13,8 @@ namespace
 Hud* gPublished = nullptr;
 } // namespace
 
-Hud::Hud(const int* cash, const int* tips, int levelLength, int resortIndex, int levelIndex, int goal, int expert)
+Hud::Hud(const int* cash, const int* tips, int levelLength, int resortIndex, int levelIndex, int goal,
+         int expert)
     : AnimationWidget(L"game_hud", 0, 0, false), cash(cash), tips(tips), shownGoal(goal), goal(goal),
       expert(expert), resortIndex(resortIndex)
 {
@@ -94,8 +95,9 @@ int Hud::HandleCustomCommand(const ConditionalElement& command)
         return AnimationWidget::HandleCustomCommand(command);
     if (scoreMeter != nullptr)
         RemoveWidget(scoreMeter);
-    scoreMeter = new Meter(GetAttributeInt(L"left-edge"), GetAttributeInt(L"right-edge"), GetAttributeInt(L"x"),
-                           GetAttributeInt(L"y"), nullptr, FindNamedImage(GetAttribute(L"image")), &fill);
+    scoreMeter =
+        new Meter(GetAttributeInt(L"left-edge"), GetAttributeInt(L"right-edge"), GetAttributeInt(L"x"),
+                  GetAttributeInt(L"y"), nullptr, FindNamedImage(GetAttribute(L"image")), &fill);
     AddWidget(scoreMeter);
     return 2;
 }

@@ -21,7 +21,8 @@ class Hud : public AnimationWidget
     static constexpr const wchar_t* kGoalName = L"hud-goal";
 
     // `cash` and `tips` are the level's and must outlive the HUD.
-    Hud(const int* cash, const int* tips, int levelLength, int resortIndex, int levelIndex, int goal, int expert);
+    Hud(const int* cash, const int* tips, int levelLength, int resortIndex, int levelIndex, int goal,
+        int expert);
     ~Hud() override;
 
     int GetPhase() const { return phase; }

@@ -154,8 +154,8 @@ void Merchant::DropItems()
         if (hand == nullptr)
             return;
         if (level != nullptr)
-            level->ShowCashBubble(-hand->item.moneyCopy, static_cast<int>(x) + offsetX, static_cast<int>(y) + offsetY,
-                                  pause);
+            level->ShowCashBubble(-hand->item.moneyCopy, static_cast<int>(x) + offsetX,
+                                  static_cast<int>(y) + offsetY, pause);
         hand->RemoveSelf();
         hand = nullptr;
     };

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-Meter::Meter(int leftCap, int rightCap, int x, int y, Image* frameImage, Image* fillImage, const double* watched)
+Meter::Meter(int leftCap, int rightCap, int x, int y, Image* frameImage, Image* fillImage,
+             const double* watched)
     : PassiveWidget(static_cast<float>(x), static_cast<float>(y), frameImage, false), fillImage(fillImage),
       frameImage(frameImage), shown(*watched), watched(watched), leftCap(leftCap), rightCap(rightCap)
 {

@@ -13,7 +13,8 @@ class Meter : public PassiveWidget
 
     // `watched` must outlive the meter. Without a frame image the meter takes the fill image's
     // cell size.
-    Meter(int leftCap, int rightCap, int x, int y, Image* frameImage, Image* fillImage, const double* watched);
+    Meter(int leftCap, int rightCap, int x, int y, Image* frameImage, Image* fillImage,
+          const double* watched);
 
     void UpdateF(float fraction) override;
     void Draw(Graphics* g) override;

@@ -159,11 +159,16 @@ std::wstring Person::DirectionWord() const
 {
     switch (facing)
     {
-    case kUp: return L"up";
-    case kDown: return L"down";
-    case kLeft: return L"left";
-    case kRight: return L"right";
-    default: return L"idle";
+    case kUp:
+        return L"up";
+    case kDown:
+        return L"down";
+    case kLeft:
+        return L"left";
+    case kRight:
+        return L"right";
+    default:
+        return L"idle";
     }
 }
 
@@ -180,11 +185,14 @@ void Person::RefreshFigure()
 {
     if (ended)
         return;
-    const int offsetX = facing == kUp ? imageOffsetWalkUpX : facing == kLeft ? imageOffsetWalkLeftX : imageOffsetX;
+    const int offsetX = facing == kUp     ? imageOffsetWalkUpX
+                        : facing == kLeft ? imageOffsetWalkLeftX
+                                          : imageOffsetX;
     const std::wstring carry = GetCarryName();
     const std::wstring name =
-        carry.empty() ? FormatWideString(L"%s_move_%s", def.name.c_str(), DirectionWord().c_str())
-                      : FormatWideString(L"%s_move_%s_%s", def.name.c_str(), DirectionWord().c_str(), carry.c_str());
+        carry.empty()
+            ? FormatWideString(L"%s_move_%s", def.name.c_str(), DirectionWord().c_str())
+            : FormatWideString(L"%s_move_%s_%s", def.name.c_str(), DirectionWord().c_str(), carry.c_str());
     ReplaceFigure(name, offsetX, imageOffsetY);
     figure->SetVariableFloat(L"speed", GetSpeed());
 }

@@ -42,7 +42,8 @@ PlayResort::~PlayResort()
 
 const LevelDef* PlayResort::GetLevelDef() const
 {
-    if (resortDef == nullptr || levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= resortDef->levels.size())
+    if (resortDef == nullptr || levelIndex < 0 ||
+        static_cast<std::size_t>(levelIndex) >= resortDef->levels.size())
         return nullptr;
     return &resortDef->levels[static_cast<std::size_t>(levelIndex)];
 }
@@ -78,7 +79,8 @@ void PlayResort::AddedToManager(WidgetManager* m)
             if (level != nullptr)
                 spawnStation->SetMaxGuests(level->maxGuests);
         }
-        customerSpots.insert(customerSpots.end(), station->customerSpots.begin(), station->customerSpots.end());
+        customerSpots.insert(customerSpots.end(), station->customerSpots.begin(),
+                             station->customerSpots.end());
     }
     walkGraph.Prepare();
     if (resortDef != nullptr)
@@ -150,8 +152,8 @@ void PlayResort::Spawn()
         {
             if (!spawnStation->CanSpawn())
                 return; // stays due; the ticks since the last spawn keep counting
-            auto* customer = new Customer(GetCustomerDef(*resortDef, entry.customerName), entry.customerName,
-                                          entry.steps);
+            auto* customer =
+                new Customer(GetCustomerDef(*resortDef, entry.customerName), entry.customerName, entry.steps);
             AddCustomer(customer);
             spawnStation->PlaceNewCustomer(customer);
         }
@@ -182,7 +184,8 @@ void PlayResort::FinishLevel()
         DataLog(L"A level ended without a current player.");
         return;
     }
-    const LevelJudgement judgement = JudgeLevel(*profile, resortName, levelIndex, cash + tips, std::wstring());
+    const LevelJudgement judgement =
+        JudgeLevel(*profile, resortName, levelIndex, cash + tips, std::wstring());
     if (ProfileManager* profiles = GetProfileManager())
         profiles->Save();
     else
@@ -214,7 +217,8 @@ void PlayResort::RemovedFromManager(WidgetManager* m)
 void PlayResort::SetPaused(const std::wstring& name, bool pause)
 {
     if (name == L"timer")
-        for (Widget* clockShown : {static_cast<Widget*>(clockWidget), static_cast<Widget*>(hud != nullptr ? hud->timer : nullptr)})
+        for (Widget* clockShown :
+             {static_cast<Widget*>(clockWidget), static_cast<Widget*>(hud != nullptr ? hud->timer : nullptr)})
             if (clockShown != nullptr)
                 clockShown->removeFlags = pause ? 1 : 0;
     if (name == L"right-click")
@@ -276,9 +280,10 @@ void PlayResort::SetCursor(int n)
         return;
     cursor = n;
     // The system pointer for each number (2 keeps the pointer shown).
-    static const int kSystemCursor[12] = {CURSOR_NO, CURSOR_POINTER, -1, CURSOR_DRAGGING, CURSOR_DRAGGING,
-                                          CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
-                                          CURSOR_POINTER, CURSOR_HAND, CURSOR_DRAGGING};
+    static const int kSystemCursor[12] = {CURSOR_NO,       CURSOR_POINTER,  -1,
+                                          CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
+                                          CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
+                                          CURSOR_POINTER,  CURSOR_HAND,     CURSOR_DRAGGING};
     if (n >= 0 && n < 12 && kSystemCursor[n] >= 0)
         if (WidgetHost* host = GetWidgetHost())
             host->SetCursor(kSystemCursor[n]);
@@ -286,7 +291,8 @@ void PlayResort::SetCursor(int n)
 
 void PlayResort::SetCursorIfFree(int n)
 {
-    if (cursor == kCursorPointer || cursor == kCursorFinger || cursor == kCursorOpenHand || cursor == kCursorPressed)
+    if (cursor == kCursorPointer || cursor == kCursorFinger || cursor == kCursorOpenHand ||
+        cursor == kCursorPressed)
         SetCursor(n);
 }
 

@@ -12,7 +12,8 @@ Register::Register(const StationDef& def) : Station(def) {}
 StationSpot* Register::MakeSpot(const ConditionalElement& command)
 {
     const auto name = command.attributes.find(L"name");
-    auto* spot = new StationSpot(*this, GetSpotDef(def, name != command.attributes.end() ? name->second : L""));
+    auto* spot =
+        new StationSpot(*this, GetSpotDef(def, name != command.attributes.end() ? name->second : L""));
     spots.push_back(spot);
     AddWidget(spot);
     return spot;
@@ -58,13 +59,15 @@ void Register::RunCheckoutCommand()
 
 StationSpot* Register::FindFirstFreeLineSpot() const
 {
-    const auto free = std::find_if(line.begin(), line.end(), [](const StationSpot* s) { return !s->HasCustomer(); });
+    const auto free =
+        std::find_if(line.begin(), line.end(), [](const StationSpot* s) { return !s->HasCustomer(); });
     return free == line.end() ? nullptr : *free;
 }
 
 StationSpot* Register::FindRegisterCustomerSpot() const
 {
-    const auto found = std::find_if(line.begin(), line.end(), [](const StationSpot* s)
+    const auto found = std::find_if(line.begin(), line.end(),
+                                    [](const StationSpot* s)
                                     { return s->HasCustomer() && s->GetCustomer()->WantsRegister(); });
     return found == line.end() ? nullptr : *found;
 }

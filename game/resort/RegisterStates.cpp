@@ -5,8 +5,8 @@
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Register.h"
-#include "ui/AnimationWidget.h"
 #include "game/resort/StationSpot.h"
+#include "ui/AnimationWidget.h"
 #include "ui/NamedTables.h"
 
 void RegisterState::Enter(const StateRequest& request)
@@ -43,7 +43,8 @@ void RegisterState::Leave(const StateRequest&)
         return; // a guest out of patience pays nothing
     const int x = static_cast<int>(spot->LevelX()) + spot->def.moneyX;
     const int y = static_cast<int>(spot->LevelY()) + spot->def.moneyY;
-    level->ShowCashBubble(cash, x + GetIntegerConstant(L"cash_x_offset"), y + GetIntegerConstant(L"cash_y_offset"), 0);
+    level->ShowCashBubble(cash, x + GetIntegerConstant(L"cash_x_offset"),
+                          y + GetIntegerConstant(L"cash_y_offset"), 0);
     const int tip = static_cast<int>(hearts * customer.def.tip);
     level->ShowTipBubble(tip, x + GetIntegerConstant(L"cash_x_offset") + GetIntegerConstant(L"tip_x_offset"),
                          y + GetIntegerConstant(L"cash_y_offset") + GetIntegerConstant(L"tip_y_offset"),
@@ -66,7 +67,8 @@ void RegisterServiceState::Enter(const StateRequest&)
     const std::wstring& name = cashRegister->CheckoutAnimation(hearts ? 1 : 0);
     if (name.empty())
         return;
-    auto* effect = new AnimationWidget(name, static_cast<int>(spot->LevelX()), static_cast<int>(spot->LevelY()), true);
+    auto* effect =
+        new AnimationWidget(name, static_cast<int>(spot->LevelX()), static_cast<int>(spot->LevelY()), true);
     if (Merchant* merchant = GetCurrentMerchant())
         effect->zOrder = merchant->zOrder + 1;
     level->AddWidget(effect);

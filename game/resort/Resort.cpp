@@ -67,7 +67,8 @@ void Resort::BuildStations()
 
 Station* Resort::FindStationByName(const std::wstring& name) const
 {
-    const auto found = std::find_if(stations.begin(), stations.end(), [&](Station* s) { return s->def.name == name; });
+    const auto found =
+        std::find_if(stations.begin(), stations.end(), [&](Station* s) { return s->def.name == name; });
     return found == stations.end() ? nullptr : *found;
 }
 

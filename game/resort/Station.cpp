@@ -1,14 +1,14 @@
 #include "game/resort/Station.h"
 
+#include "framework/core/StringHelpers.h"
 #include "game/data/Profile.h"
 #include "game/resort/Action.h"
+#include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
+#include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/ServeCustomer.h"
 #include "game/resort/StationSpot.h"
-#include "game/resort/Customer.h"
-#include "game/resort/NamedSound.h"
-#include "framework/core/StringHelpers.h"
 #include "ui/NamedTables.h"
 
 #include <cmath>
@@ -40,7 +40,8 @@ bool IsObscured(const StationDef& def)
 } // namespace
 
 Station::Station(const StationDef& def)
-    : AnimationWidget(L"", 0, 0, false), def(def), level(CurrentStationLevel(def)), upgrade(UpgradeAt(def, level))
+    : AnimationWidget(L"", 0, 0, false), def(def), level(CurrentStationLevel(def)),
+      upgrade(UpgradeAt(def, level))
 {
     if (upgrade != nullptr && !upgrade->animation.empty() && !IsObscured(def))
     {
@@ -184,8 +185,8 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
     {
         StationSpot* spot = action.GetSpot();
         Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
-        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(), record->activity.c_str(),
-                                    levelName.c_str()),
+        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(),
+                                    record->activity.c_str(), levelName.c_str()),
                    0, 0, depth);
         if (customer != nullptr)
             customer->OfferRequest(ServiceRequest(*record));
@@ -228,8 +229,8 @@ void Station::ServiceEffect()
     if (!record->spotAnimation.empty())
     {
         for (StationSpot* spot : spots)
-            PlayEffect(FormatWideString(L"%s_%s", record->spotAnimation.c_str(), spot->def.name.c_str()), spot->x,
-                       spot->y, spot->def.depth + 1);
+            PlayEffect(FormatWideString(L"%s_%s", record->spotAnimation.c_str(), spot->def.name.c_str()),
+                       spot->x, spot->y, spot->def.depth + 1);
     }
     else if (!record->stationAnimation.empty() && !spots.empty() && !customerSpots.empty())
     {
@@ -241,8 +242,8 @@ void Station::ServiceEffect()
             sumY += static_cast<int>(spot->y);
         }
         const int count = static_cast<int>(spots.size());
-        PlayEffect(record->stationAnimation, static_cast<float>(sumX / count), static_cast<float>(sumY / count),
-                   customerSpots.front()->def.depth + 1);
+        PlayEffect(record->stationAnimation, static_cast<float>(sumX / count),
+                   static_cast<float>(sumY / count), customerSpots.front()->def.depth + 1);
     }
     if (!record->playOnStationAnimation.empty() && overlay != nullptr)
         overlay->StartAnimation(record->playOnStationAnimation);

@@ -10,7 +10,8 @@
 #include <algorithm>
 
 StationSpot::StationSpot(Station& station, const SpotDef& def)
-    : PassiveWidget(static_cast<float>(def.x), static_cast<float>(def.y), nullptr, false), station(station), def(def)
+    : PassiveWidget(static_cast<float>(def.x), static_cast<float>(def.y), nullptr, false), station(station),
+      def(def)
 {
     if (HasWalkTarget())
     {
@@ -27,7 +28,8 @@ std::wstring StationSpot::CustomerPosition() const
     const std::vector<std::wstring>& positions = def.customerPositions;
     if (positions.empty())
         return std::wstring();
-    return positions[static_cast<std::size_t>(std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
+    return positions[static_cast<std::size_t>(
+        std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
 }
 
 float StationSpot::LevelX() const
@@ -107,7 +109,8 @@ void StationSpot::ShowQueueNumber(int number, int actions)
 {
     HideQueueNumber();
     // The badge stays until the merchant's queue changes; the spot removes it then.
-    queueNumber = new AnimationWidget(def.queueAnimation.empty() ? L"queue_number" : def.queueAnimation, 0, 0, false);
+    queueNumber =
+        new AnimationWidget(def.queueAnimation.empty() ? L"queue_number" : def.queueAnimation, 0, 0, false);
     queueNumber->SetVariable(L"x", FormatWideString(L"%f", static_cast<double>(def.clickOrderX + x)));
     queueNumber->SetVariable(L"y", FormatWideString(L"%f", static_cast<double>(def.clickOrderY + y)));
     queueNumber->SetVariableInt(L"d", def.clickOrderDepth);

@@ -109,10 +109,10 @@ void WalkGraph::ReadLine(std::string_view line)
             yField = yField.substr(0, third);
     }
     // "." repeats the field of the line before (0 before the first line).
-    const int x = std::clamp(!xField.empty() && xField[0] == '.' ? lastX : ReadNumber(xField), -kMaxCoordinate,
-                             kMaxCoordinate);
-    const int y = std::clamp(!yField.empty() && yField[0] == '.' ? lastY : ReadNumber(yField), -kMaxCoordinate,
-                             kMaxCoordinate);
+    const int x = std::clamp(!xField.empty() && xField[0] == '.' ? lastX : ReadNumber(xField),
+                             -kMaxCoordinate, kMaxCoordinate);
+    const int y = std::clamp(!yField.empty() && yField[0] == '.' ? lastY : ReadNumber(yField),
+                             -kMaxCoordinate, kMaxCoordinate);
     lastX = x;
     lastY = y;
     if (IndexOf(x, y) < 0 && NodeCount() >= kMaxNodes)
@@ -133,14 +133,29 @@ bool WalkGraph::AddNode(int x, int y, std::string_view directions)
     {
         switch (c)
         {
-        case '<': allowed.left = true; break;
-        case '>': allowed.right = true; break;
-        case '^': allowed.up = true; break;
-        case 'v': allowed.down = true; break;
-        case '-': allowed.left = allowed.right = true; break;
-        case '|': allowed.up = allowed.down = true; break;
-        case '+': allowed.up = allowed.down = allowed.left = allowed.right = true; break;
-        default: break;
+        case '<':
+            allowed.left = true;
+            break;
+        case '>':
+            allowed.right = true;
+            break;
+        case '^':
+            allowed.up = true;
+            break;
+        case 'v':
+            allowed.down = true;
+            break;
+        case '-':
+            allowed.left = allowed.right = true;
+            break;
+        case '|':
+            allowed.up = allowed.down = true;
+            break;
+        case '+':
+            allowed.up = allowed.down = allowed.left = allowed.right = true;
+            break;
+        default:
+            break;
         }
     }
     const auto [found, created] = indexOf.try_emplace({x, y}, NodeCount());
@@ -242,13 +257,15 @@ int WalkGraph::EntryNode(const Person& person, int target, bool& vertical) const
     const auto& lines = vertical ? columns : rows;
     const float across = vertical ? person.x : person.y;
     const float along = vertical ? person.y : person.x;
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [&](const auto& entry) { return static_cast<float>(entry.first) >= across; });
+    const auto line =
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const auto& entry) { return static_cast<float>(entry.first) >= across; });
     if (line == lines.end())
         return -1;
     const std::map<int, int>& points = line->second;
-    const auto after = std::find_if(points.begin(), points.end(),
-                                    [&](const auto& entry) { return static_cast<float>(entry.first) >= along; });
+    const auto after =
+        std::find_if(points.begin(), points.end(),
+                     [&](const auto& entry) { return static_cast<float>(entry.first) >= along; });
     if (after == points.end())
         return points.rbegin()->second;
     if (after == points.begin())

@@ -84,10 +84,10 @@ class WalkGraph
     // to the direction of that first motion.
     int EntryNode(const Person& person, int target, bool& vertical) const;
 
-    std::vector<Node> nodes;                   // by index, in the order the file lists them
+    std::vector<Node> nodes;                    // by index, in the order the file lists them
     std::map<std::pair<int, int>, int> indexOf; // (x, y) -> index
-    std::map<int, std::map<int, int>> columns; // x -> (y -> index)
-    std::map<int, std::map<int, int>> rows;    // y -> (x -> index)
+    std::map<int, std::map<int, int>> columns;  // x -> (y -> index)
+    std::map<int, std::map<int, int>> rows;     // y -> (x -> index)
     std::vector<int> dist;
     std::vector<int> next;
     bool prepared = false;

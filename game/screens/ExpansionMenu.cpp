@@ -28,7 +28,8 @@ int ExpansionMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"expansions")
         return InterpreterMenu::HandleCustomCommand(command);
-    PlaceButtons(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeInt(L"dx"), GetAttributeInt(L"dy"));
+    PlaceButtons(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeInt(L"dx"),
+                 GetAttributeInt(L"dy"));
     return 2;
 }
 

@@ -4,9 +4,9 @@
 #include "game/data/Profile.h"
 #include "game/screens/ScreenFlow.h"
 #include "game/screens/WallpaperSave.h"
+#include "platform/Folders.h"
 #include "ui/Board.h"
 #include "ui/NoticeMenu.h"
-#include "platform/Folders.h"
 
 ExtrasMenu::ExtrasMenu() : InterpreterMenu(std::wstring())
 {
@@ -37,8 +37,8 @@ void ExtrasMenu::HandleAction(const std::wstring& action, const std::wstring& pa
     }
     else if (action == L"wallpaper")
     {
-        const std::string desktop = gGameApp != nullptr ? gGameApp->GetDesktopFolder()
-                                                        : platform::GetDesktopFolder().string() + "/";
+        const std::string desktop =
+            gGameApp != nullptr ? gGameApp->GetDesktopFolder() : platform::GetDesktopFolder().string() + "/";
         const bool saved = SaveWallpaper(parameter, desktop);
         if (!saved)
             ScreenLog(L"Extras: the wallpaper \"" + parameter + L"\" could not be saved");

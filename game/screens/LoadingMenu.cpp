@@ -4,9 +4,7 @@
 #include "game/data/Profile.h"
 #include "game/screens/ScreenFlow.h"
 
-LoadingMenu::LoadingMenu(AssetLoader* loader) : InterpreterMenu(L"loading_menu"), mLoader(loader)
-{
-}
+LoadingMenu::LoadingMenu(AssetLoader* loader) : InterpreterMenu(L"loading_menu"), mLoader(loader) {}
 
 LoadingMenu::~LoadingMenu()
 {

@@ -24,7 +24,8 @@ MapMenu::MapMenu() : InterpreterMenu(std::wstring())
     const Profile* profile = GetCurrentProfile();
     const ResortDef* farthest = profile != nullptr ? FindResortDef(profile->maxResort) : nullptr;
     if (profile != nullptr && farthest == nullptr)
-        ScreenLog(L"Map: the player's farthest resort \"" + profile->maxResort + L"\" is not in the game data");
+        ScreenLog(L"Map: the player's farthest resort \"" + profile->maxResort +
+                  L"\" is not in the game data");
     SetVariableInt(L"max-resort", farthest != nullptr ? farthest->index : 0);
     StartAnimation(L"map");
 }
@@ -55,7 +56,8 @@ int MapMenu::HandleCustomCommand(const ConditionalElement& command)
     if (command.word == L"level")
     {
         ButtonWidget* button = AddScriptedButton();
-        levelButtons.push_back({button, button->disabledImage, FindNamedImage(GetAttribute(L"type") + L"Selected")});
+        levelButtons.push_back(
+            {button, button->disabledImage, FindNamedImage(GetAttribute(L"type") + L"Selected")});
         return 2;
     }
     if (command.word == L"highlight-level")
@@ -113,8 +115,8 @@ void MapMenu::SelectResort(const std::wstring& name, ButtonWidget& button)
     if (DynamicWidget* highlight = NamedPicture(L"resort-highlight"))
     {
         highlight->MoveTo(button.x + button.width * 0.5f - highlight->width / 2.0f,
-                          button.y + button.height * 0.5f - highlight->height / 2.0f, highlight->z, 0, 0, 0, false,
-                          0);
+                          button.y + button.height * 0.5f - highlight->height / 2.0f, highlight->z, 0, 0, 0,
+                          false, 0);
         if (highlight->parent == button.parent && highlight->parent != nullptr)
             highlight->parent->PutBehind(highlight, &button);
     }

@@ -20,7 +20,8 @@ void MinigameMenu::AddedToManager(WidgetManager* manager)
 std::wstring MinigameMenu::MinigameName() const
 {
     const ResortProgress* progress = GetCurrentResortProgress();
-    if (progress == nullptr || expansionIndex < 0 || expansionIndex >= static_cast<int>(progress->expansions.size()))
+    if (progress == nullptr || expansionIndex < 0 ||
+        expansionIndex >= static_cast<int>(progress->expansions.size()))
         return {};
     return progress->expansions[expansionIndex].minigame;
 }

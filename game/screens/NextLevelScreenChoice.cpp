@@ -1,8 +1,8 @@
 #include "game/screens/NextLevelScreenChoice.h"
 
 #include "game/screens/ExpansionMenu.h"
-#include "ui/Board.h"
 #include "game/screens/ScreenFlow.h"
+#include "ui/Board.h"
 
 namespace
 {
@@ -22,8 +22,8 @@ void GameNextLevelScreens::ShowExpansionMenu()
 
 void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
 {
-    ShowMissingScreen(L"The shop is not available (expansion " + std::to_wstring(expansionIndex) + L", upgrade " +
-                      std::to_wstring(upgrade) + L")");
+    ShowMissingScreen(L"The shop is not available (expansion " + std::to_wstring(expansionIndex) +
+                      L", upgrade " + std::to_wstring(upgrade) + L")");
 }
 
 void GameNextLevelScreens::ShowLevelStartMenu()

@@ -90,8 +90,9 @@ OptionsMenu::OptionsMenu(const std::wstring& from) : DialogMenu(nullptr), fromNa
 Checkbox* OptionsMenu::MakeCheckbox(float px, float py)
 {
     Image* unchecked = FindNamedImage(L"Checkbox");
-    auto* box = new Checkbox(unchecked, FindNamedImage(L"Checkbox_hover"), FindNamedImage(L"Checkbox_checked"),
-                             FindNamedImage(L"Checkbox_Checked_hover"), this);
+    auto* box =
+        new Checkbox(unchecked, FindNamedImage(L"Checkbox_hover"), FindNamedImage(L"Checkbox_checked"),
+                     FindNamedImage(L"Checkbox_Checked_hover"), this);
     box->Resize(px, py, ImageWidth(unchecked), ImageHeight(unchecked));
     AddWidget(box);
     return box;

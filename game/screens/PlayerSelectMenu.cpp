@@ -75,9 +75,10 @@ PlayerSelectMenu::PlayerSelectMenu() : InterpreterMenu(L"player_select")
     for (int i = 0; i < kRows; ++i)
     {
         const int y = kFirstRowY + kRowStep * i;
-        const std::wstring name = profiles != nullptr && static_cast<size_t>(i) < profiles->GetProfiles().size()
-                                      ? profiles->GetProfiles()[static_cast<size_t>(i)].name
-                                      : std::wstring();
+        const std::wstring name =
+            profiles != nullptr && static_cast<size_t>(i) < profiles->GetProfiles().size()
+                ? profiles->GetProfiles()[static_cast<size_t>(i)].name
+                : std::wstring();
         rows[i] = new ProfileNameWidget(width / 2, y, name, this);
         rows[i]->zOrder = kRowDepth;
         AddWidget(rows[i]);

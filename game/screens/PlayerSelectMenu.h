@@ -4,8 +4,8 @@
 // current; clicking an empty row opens it for a name, typed into the row under the one name rule and
 // confirmed with Enter or the row's OK button. Every change of selection or name is written to profiles.xml
 // at once.
-#include "ui/ButtonWidget.h"
 #include "game/screens/ConfirmPlayerMenu.h"
+#include "ui/ButtonWidget.h"
 #include "ui/InterpreterMenu.h"
 
 #include <array>

@@ -84,9 +84,9 @@ TEST(AppLayerRun, TheScreensaverEndsOnAKeyAClickOrAFourthMove)
         SCOPED_TRACE(c.script);
         const auto dir = sunny::test::MakeTempDir("e2e-screensaver");
         std::ofstream(dir / "input.txt") << c.script;
-        const std::string env = Environment(dir, limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
-        ASSERT_EQ(RunGame(env, "-screensaver", dir / "run.log"), 0)
-            << ReadWholeFile(dir / "run.log");
+        const std::string env =
+            Environment(dir, limit) + " SUNNY_INPUT='" + (dir / "input.txt").string() + "'";
+        ASSERT_EQ(RunGame(env, "-screensaver", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
         const int updates = UpdateCount(ReadWholeFile(dir / "run.log"));
         if (c.ends)
             EXPECT_LT(updates, 30);
@@ -103,8 +103,8 @@ TEST(AppLayerRun, ATruncatedArchiveNextToTheProgramIsNamedInTheFatalMessage)
     const std::string pak = ReadWholeFile(sunny::test::BinaryDir() / "main.pak");
     ASSERT_GT(pak.size(), 50000u);
     std::ofstream(dir / "main.pak", std::ios::binary) << pak.substr(0, 50000);
-    const std::string command = Environment(dir, 100) + " '" + program.string() + "' >'" +
-                                (dir / "run.log").string() + "' 2>&1";
+    const std::string command =
+        Environment(dir, 100) + " '" + program.string() + "' >'" + (dir / "run.log").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

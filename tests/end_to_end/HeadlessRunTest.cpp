@@ -251,7 +251,8 @@ TEST(HeadlessRun, AnEditedSettingsFileIsReadAndItsWindowPositionClamped)
            "ScreenMode=dword:00000000\r\nPreferredX=dword:7fffffff\r\nPreferredY=dword:80000000\r\n";
     ASSERT_EQ(RunGame(RunEnvironment(dir, 20), "", dir / "run.log"), 0) << ReadWholeFile(dir / "run.log");
     const std::string saved = ReadWholeFile(settings);
-    for (const char* line : {"MusicVolume=dword:0000001d", "PreferredX=dword:00007fff", "PreferredY=dword:ffff8000"})
+    for (const char* line :
+         {"MusicVolume=dword:0000001d", "PreferredX=dword:00007fff", "PreferredY=dword:ffff8000"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
     EXPECT_FALSE(std::filesystem::exists(settings.string() + ".unreadable"));
 }
@@ -283,8 +284,8 @@ TEST(HeadlessRun, AScriptedRunInDebugStepModeResumesAndEnds)
                              "10 key F10\n"
                              "30 key F10\n"
                              "40 keydown SHIFT\n41 key F10\n42 keyup SHIFT\n";
-    ASSERT_EQ(RunGame(RunEnvironment(dir, 100) + " SUNNY_INPUT='" + script.string() + "' timeout -s KILL 120", "",
-                      dir / "run.log"),
+    ASSERT_EQ(RunGame(RunEnvironment(dir, 100) + " SUNNY_INPUT='" + script.string() + "' timeout -s KILL 120",
+                      "", dir / "run.log"),
               0)
         << ReadWholeFile(dir / "run.log");
     // Held from tick 10 to tick 41 with one step between: about 30 of the 100 ticks ran no update.

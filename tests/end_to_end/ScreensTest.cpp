@@ -183,17 +183,18 @@ TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
 
 TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
 {
-    const GameRunResult run = PlayGame("screens-road",
-                                       ToMainMenu("Vessa") + "950 click 512 340  # options\n"
-                                                             "1050 click 682 508  # the options' done\n"
-                                                             "1100 click 512 410  # help\n"
-                                                             "1200 click 512 680  # the help's exit\n"
-                                                             "1250 click 512 270  # play: the intro, then the map\n"
-                                                             "1710 click 660 650  # the chosen level's play\n",
-                                       1800, {.every = 50});
+    const GameRunResult run =
+        PlayGame("screens-road",
+                 ToMainMenu("Vessa") + "950 click 512 340  # options\n"
+                                       "1050 click 682 508  # the options' done\n"
+                                       "1100 click 512 410  # help\n"
+                                       "1200 click 512 680  # the help's exit\n"
+                                       "1250 click 512 270  # play: the intro, then the map\n"
+                                       "1710 click 660 650  # the chosen level's play\n",
+                 1800, {.every = 50});
     ASSERT_EQ(run.code, 0) << run.log;
-    auto options = Screenshot(run.Shot(1000)), help = Screenshot(run.Shot(1150)), map = Screenshot(run.Shot(1700)),
-         after = Screenshot(run.Shot(1800));
+    auto options = Screenshot(run.Shot(1000)), help = Screenshot(run.Shot(1150)),
+         map = Screenshot(run.Shot(1700)), after = Screenshot(run.Shot(1800));
     ASSERT_TRUE(options && help && map && after);
     const auto gold = [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; };
     // The options' sliders (a gold thumb on the music track), the help's page under its bar, the
@@ -214,7 +215,7 @@ TEST(Screens, TypedCodes)
         bool endsEarly;  // the game quits before the tick limit
         bool savesNamed; // profiles.xml holds the new player
     } cases[] = {
-        {"gadvorni", "900 text gadvorni\n", true, false},                     // quits, no save at exit
+        {"gadvorni", "900 text gadvorni\n", true, false},                    // quits, no save at exit
         {"tracoviz", "900 text tracoviz\n920 text gadvorni\n", true, true},  // saves at once
         {"fendquly", "900 text fendquly\n920 click 512 200\n", false, true}, // texts read again
     };
@@ -344,13 +345,14 @@ TEST(Screens, TheExtrasSaveAnEarnedWallpaperOnTheDesktop)
         "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"0\" max-level=\"0\" "
         "max-resort=\"summers\" new-wallpaper=\"1\" started=\"1\"><wallpaper index=\"1\"/><wallpaper "
         "index=\"3\"/></state></profile></profiles>";
-    const GameRunResult run = PlayGame("screens-extras",
-                                       "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-                                       "700 click 512 500   # the title's Play: the main menu\n"
-                                       "950 click 512 465   # extras\n"
-                                       "1150 click 512 356  # the slot not earned\n"
-                                       "1200 click 224 356  # the first wallpaper\n",
-                                       1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    const GameRunResult run =
+        PlayGame("screens-extras",
+                 "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                 "700 click 512 500   # the title's Play: the main menu\n"
+                 "950 click 512 465   # extras\n"
+                 "1150 click 512 356  # the slot not earned\n"
+                 "1200 click 224 356  # the first wallpaper\n",
+                 1300, {.prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     std::vector<std::string> saved;
     for (const auto& entry : std::filesystem::directory_iterator(run.dir / "desktop"))

@@ -120,8 +120,10 @@ TEST_F(ShaderProgramTest, AProgramBuiltWhereADestroyedOneLayIsApplied)
 {
     ASSERT_TRUE(StartDevice());
     auto target = MakeTarget(4, 4, 0);
-    const std::string multiply = "// @program multiply\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
-    const std::string overlay = "// @program overlay\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
+    const std::string multiply =
+        "// @program multiply\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
+    const std::string overlay =
+        "// @program overlay\nfloat4 PS(float2 t : TEXCOORD0) : COLOR { return 0; }\n";
     // Both programs live in the same storage, one after the other: the same address.
     alignas(ShaderProgram) unsigned char storage[sizeof(ShaderProgram)];
     DrawSettings settings;

@@ -45,7 +45,7 @@ TEST(TextureSizeTest, ChoosesPieceSizesByTheLimits)
     const Case cases[] = {
         {true, 2048, 65536, 100, 100, false, 128, 128},
         {true, 2048, 65536, 200, 20, false, 256, 32},
-        {true, 2048, 65536, 300, 2, false, 256, 2}, // 512 would waste 212 texels
+        {true, 2048, 65536, 300, 2, false, 256, 2},     // 512 would waste 212 texels
         {true, 2048, 65536, 192, 191, false, 256, 128}, // 64 texels wasted are kept, 65 are not
         {true, 2048, 65536, 160, 65, false, 128, 128},  // 96 and 63 texels
         {true, 2048, 65536, 44, 44, true, 64, 64},

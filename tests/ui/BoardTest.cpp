@@ -96,7 +96,10 @@ TEST(BoardPause, DrawsTheLocalizedPausedTextCentredInTheTextColour)
     // Ten pixels a character, so the centring is plain arithmetic.
     struct RecordingFont : Font
     {
-        int32_t StringWidth(const std::wstring& text) override { return 10 * static_cast<int32_t>(text.size()); }
+        int32_t StringWidth(const std::wstring& text) override
+        {
+            return 10 * static_cast<int32_t>(text.size());
+        }
         void DrawString(Graphics*, int32_t x, int32_t y, const std::wstring& text, const Color& color,
                         const FRect&) override
         {
@@ -108,7 +111,10 @@ TEST(BoardPause, DrawsTheLocalizedPausedTextCentredInTheTextColour)
     struct TextHost : TestHost
     {
         Font* GetFont(const std::wstring& name) override { return name == L"large" ? &font : nullptr; }
-        std::wstring GetLocalizedText(const std::wstring& key) override { return key == L"paused" ? L"Paused" : L""; }
+        std::wstring GetLocalizedText(const std::wstring& key) override
+        {
+            return key == L"paused" ? L"Paused" : L"";
+        }
         Color GetDefaultTextColor() override { return Color(10, 20, 30); }
         RecordingFont font;
     };

@@ -462,16 +462,20 @@ TEST_F(ScriptWidgetWordsTest, SamplingAndMergingWordsReachTheLayerAndButtons)
     // layer, with "button" on the scripted button.
     Script(L"spark", {Cmd(L"pause", {{L"time", L"5"}})});
     Solid(L"btn", 100, 30, 0xFF0000FF);
-    AnimationWidget* a = Run(
-        {Cmd(L"add-rect", {{L"width", L"20"}, {L"height", L"20"}, {L"green", L"1"}, {L"id", L"base"}}),
-         Cmd(L"add-rect", {{L"width", L"4"}, {L"height", L"4"}, {L"red", L"1"}, {L"x", L"4"}, {L"y", L"4"},
-                           {L"id", L"dot"}}),
-         Cmd(L"add", {{L"button", L"b"}, {L"image", L"btn"}, {L"x", L"200"}, {L"y", L"0"}}),
-         Cmd(L"get-point", {{L"button", L"b"}, {L"x", L"bx"}, {L"y", L"by"}, {L"found", L"bhit"}}),
-         Cmd(L"set-layer", {{L"id", L"dot"}}),
-         Cmd(L"get-point", {{L"x", L"dx"}, {L"y", L"dy"}, {L"found", L"dhit"}}),
-         Cmd(L"pick", {{L"animation", L"spark"}, {L"points", L"2"}, {L"target", L"base"}}),
-         Cmd(L"merge", {{L"with", L"base"}})});
+    AnimationWidget* a =
+        Run({Cmd(L"add-rect", {{L"width", L"20"}, {L"height", L"20"}, {L"green", L"1"}, {L"id", L"base"}}),
+             Cmd(L"add-rect", {{L"width", L"4"},
+                               {L"height", L"4"},
+                               {L"red", L"1"},
+                               {L"x", L"4"},
+                               {L"y", L"4"},
+                               {L"id", L"dot"}}),
+             Cmd(L"add", {{L"button", L"b"}, {L"image", L"btn"}, {L"x", L"200"}, {L"y", L"0"}}),
+             Cmd(L"get-point", {{L"button", L"b"}, {L"x", L"bx"}, {L"y", L"by"}, {L"found", L"bhit"}}),
+             Cmd(L"set-layer", {{L"id", L"dot"}}),
+             Cmd(L"get-point", {{L"x", L"dx"}, {L"y", L"dy"}, {L"found", L"dhit"}}),
+             Cmd(L"pick", {{L"animation", L"spark"}, {L"points", L"2"}, {L"target", L"base"}}),
+             Cmd(L"merge", {{L"with", L"base"}})});
     EXPECT_EQ(*a->FindVariable(L"bhit"), L"1");
     const int bx = ScriptTextToInt(*a->FindVariable(L"bx"));
     EXPECT_GE(bx, 200);
@@ -482,8 +486,8 @@ TEST_F(ScriptWidgetWordsTest, SamplingAndMergingWordsReachTheLayerAndButtons)
     EXPECT_LT(dx, 8);
     auto* base = Named<DynamicWidget>(*a, L"base");
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->children.size(), 2u);           // the picked sparks
-    EXPECT_EQ(a->namedWidgets.count(L"dot"), 0u);   // merged, then removed
+    EXPECT_EQ(base->children.size(), 2u);                       // the picked sparks
+    EXPECT_EQ(a->namedWidgets.count(L"dot"), 0u);               // merged, then removed
     EXPECT_EQ(base->image->GetBits()[5 * 20 + 5], 0xFFFF0000u); // the dot baked into the base
     EXPECT_EQ(base->image->GetBits()[0], 0xFF00FF00u);
 }
@@ -493,12 +497,13 @@ TEST_F(ScriptWidgetWordsTest, EffectWordsNeedTheirWidgetNamedAndPulsesReplaceThe
     // An effect word without "id" does nothing (the current layer takes only widget words); the
     // scripted widget names itself "self". "fade-in-out" and "bob" without "index" replace the
     // first pulse and bob, so a script repeating them keeps one of each.
-    AnimationWidget* a = Run({Cmd(L"fade", {{L"opacity", L"0.25"}, {L"speed", L"0"}}),
-                              Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.1"}, {L"speed", L"10"}}),
-                              Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.2"}, {L"speed", L"10"}}),
-                              Cmd(L"bob", {{L"id", L"self"}, {L"width", L"2"}, {L"height", L"2"}, {L"speed", L"50"}}),
-                              Cmd(L"bob", {{L"id", L"self"}, {L"width", L"3"}, {L"height", L"3"}, {L"speed", L"50"}}),
-                              Cmd(L"bob", {{L"id", L"self"}, {L"width", L"1"}, {L"speed", L"50"}, {L"index", L"1"}})});
+    AnimationWidget* a =
+        Run({Cmd(L"fade", {{L"opacity", L"0.25"}, {L"speed", L"0"}}),
+             Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.1"}, {L"speed", L"10"}}),
+             Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.2"}, {L"speed", L"10"}}),
+             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"2"}, {L"height", L"2"}, {L"speed", L"50"}}),
+             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"3"}, {L"height", L"3"}, {L"speed", L"50"}}),
+             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"1"}, {L"speed", L"50"}, {L"index", L"1"}})});
     EXPECT_EQ(a->baseOpacity, 1.0f);
     ASSERT_EQ(a->opacityWaves.size(), 1u);
     EXPECT_FLOAT_EQ(a->opacityWaves[0].amplitude, 0.2f);

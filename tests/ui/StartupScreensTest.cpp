@@ -346,7 +346,9 @@ TEST_F(StartupScreenTest, TheBallSquashesForThreeFrameTimesAtEachLanding)
         EXPECT_EQ(cels.back(), 1);
         EXPECT_EQ(ball.squashCounter, -1);
         if (n < 2)
+        {
             EXPECT_NEAR(ball.x - x, 3 * landings[n].frameTime * (n == 0 ? 4.41 : 2.76) / 2, 1e-3);
+        }
         EXPECT_DOUBLE_EQ(ball.velocityX, landings[n].takeOffX);
         EXPECT_DOUBLE_EQ(ball.velocityY, landings[n].takeOffY);
     }

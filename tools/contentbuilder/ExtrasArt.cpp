@@ -73,7 +73,8 @@ ImageData Thumbnail(const ImageData& image)
             for (int v = 0; v < by; ++v)
                 for (int u = 0; u < bx; ++u)
                 {
-                    const uint32_t p = image.mBits[static_cast<size_t>(y * by + v) * image.mWidth + x * bx + u];
+                    const uint32_t p =
+                        image.mBits[static_cast<size_t>(y * by + v) * image.mWidth + x * bx + u];
                     for (int k = 0; k < 4; ++k)
                         sum[k] += (p >> (8 * k)) & 0xFF;
                 }

@@ -282,11 +282,12 @@ void MenuArt()
     ButtonSet("images/menus/profileok", 40, 46, 12, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "");
     ButtonSet("images/menus/profile", 320, 50, 14, Argb(255, 250, 240, 210), Argb(255, 225, 205, 160), "");
     // The expansion choice: one button per expansion, named after its station.
-    ButtonSet("images/expansions/cocktailbar", 300, 100, 28, Argb(255, 250, 130, 170), Argb(255, 190, 50, 110),
-              "Cocktails");
+    ButtonSet("images/expansions/cocktailbar", 300, 100, 28, Argb(255, 250, 130, 170),
+              Argb(255, 190, 50, 110), "Cocktails");
     ButtonSet("images/expansions/snackbar", 300, 100, 28, Argb(255, 255, 200, 90), Argb(255, 220, 120, 30),
               "Snacks");
-    ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200), "Sauna");
+    ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200),
+              "Sauna");
     Cloud("cloud_big", 1.0f);
     Cloud("cloud_small", 0.66f);
 

@@ -70,7 +70,8 @@ void MinigameArt(const std::function<void(const std::string&, const ImageData&)>
 
     // The bar at the top that holds the goals and the clock.
     Canvas bar(1024, 100);
-    bar.RoundBox(4, 2, 1016, 94, 20, Argb(220, 255, 250, 235), Argb(220, 240, 220, 180), Argb(255, 150, 110, 60));
+    bar.RoundBox(4, 2, 1016, 94, 20, Argb(220, 255, 250, 235), Argb(220, 240, 220, 180),
+                 Argb(255, 150, 110, 60));
     bar.Disc(960, 48, 40, Argb(255, 60, 120, 190));
     bar.Ring(960, 48, 40, 4, kWhite);
     save(dir + "minigame_background.png", bar.Data());

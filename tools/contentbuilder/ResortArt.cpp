@@ -6,7 +6,8 @@ namespace contentbuilder
 {
 namespace
 {
-const uint32_t kWhite = Argb(255, 255, 255, 255), kInk = Argb(255, 40, 50, 80), kSkin = Argb(255, 240, 200, 160);
+const uint32_t kWhite = Argb(255, 255, 255, 255), kInk = Argb(255, 40, 50, 80),
+               kSkin = Argb(255, 240, 200, 160);
 
 struct PersonLook
 {

@@ -55,7 +55,8 @@ void MapArt(const Save& save)
     const char* const names[2] = {"Summers Bay", "Winter Peak"};
     for (int row = 0; row < 2; ++row)
     {
-        header.RoundBox(4, row * 60 + 4, 312, 52, 18, Argb(240, 255, 190, 70), Argb(240, 230, 110, 30), kCream);
+        header.RoundBox(4, row * 60 + 4, 312, 52, 18, Argb(240, 255, 190, 70), Argb(240, 230, 110, 30),
+                        kCream);
         header.Text(names[row], 160, row * 60 + 40, 26, kWhite, true, true);
     }
     save("images/map/header.png", header.Data());

@@ -86,8 +86,8 @@ TEST_F(AppDeviceTest, TheVideoStatisticsCountTheLiveImagesAndTheDumpListsThemAll
 
     const std::vector<std::string> lines = Lines(app->VideoStatsText());
     ASSERT_EQ(lines.size(), 6u);
-    const char* starts[] = {"Num Images: ", "Num Sounds: ", "Available Texture Memory: ", "Texture A8R8G8B8: ",
-                            "Surface A8R8G8B8: ", "RAM: "};
+    const char* starts[] = {"Num Images: ",       "Num Sounds: ",       "Available Texture Memory: ",
+                            "Texture A8R8G8B8: ", "Surface A8R8G8B8: ", "RAM: "};
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
     EXPECT_EQ(lines[0], "Num Images: " + std::to_string(before + 2));

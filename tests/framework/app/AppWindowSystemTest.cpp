@@ -99,7 +99,8 @@ TEST_F(AppWindowSystemTest, ListedCursorImagesAreTheWindowSystemsCursorsUntilThe
     EXPECT_FALSE(app->mD3D->IsSoftwareCursor());
     EXPECT_EQ(app->mD3D->GetHotspotX(), 1);
     ASSERT_NE(app->mD3D->FindSystemCursor(pointer.get()), 0u);
-    EXPECT_EQ(app->mMainWindow->GetShownCursorImage(), app->mD3D->FindSystemCursor(pointer.get())); // not the system arrow
+    EXPECT_EQ(app->mMainWindow->GetShownCursorImage(),
+              app->mD3D->FindSystemCursor(pointer.get())); // not the system arrow
     for (const int kind : {1, 0, 1})
         app->SetCursor(kind);
     EXPECT_EQ(app->mD3D->GetHotspotX(), 9);

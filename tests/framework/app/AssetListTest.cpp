@@ -143,7 +143,7 @@ TEST_F(AssetListTest, ImagePathsAreFoundByNameThroughAliasesAndForDeferredImages
     EXPECT_EQ(Assets::FindImagePath(L"cursor"), "images/cursor");
     EXPECT_EQ(Assets::FindImagePath(L"pointer"), "images/cursor");
     EXPECT_EQ(Assets::FindImagePath(L"a"), "images/level1/a"); // deferred, not loaded yet
-    EXPECT_EQ(Assets::FindImagePath(L"click"), "");           // a sound, not an image
+    EXPECT_EQ(Assets::FindImagePath(L"click"), "");            // a sound, not an image
     EXPECT_EQ(Assets::FindImagePath(L"missing"), "");
     Assets::ReleaseAssets(nullptr);
     EXPECT_EQ(Assets::FindImagePath(L"cursor"), "");

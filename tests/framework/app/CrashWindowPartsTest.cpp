@@ -31,7 +31,8 @@ class CountingFont : public Font
         measured += int(text.size());
         return 6 * int32_t(text.size());
     }
-    void DrawString(Graphics*, int32_t, int32_t, const std::wstring& text, const Color&, const FRect&) override
+    void DrawString(Graphics*, int32_t, int32_t, const std::wstring& text, const Color&,
+                    const FRect&) override
     {
         drawn.push_back(text);
     }

@@ -169,7 +169,8 @@ TEST_F(GameAppTest, EveryDeviceSetUpGivesTheCompositedDrawModesTheDemoPrograms)
             EXPECT_EQ(blended >> 24, 0xFFu);
             for (int shift = 0; shift < 24; shift += 8)
             {
-                const float cb = float((backdrop >> shift) & 255) / 255, cs = float((source >> shift) & 255) / 255;
+                const float cb = float((backdrop >> shift) & 255) / 255,
+                            cs = float((source >> shift) & 255) / 255;
                 EXPECT_NEAR(double((blended >> shift) & 255), 255.0 * blend(cb, cs), 1.0) << shift;
             }
         }

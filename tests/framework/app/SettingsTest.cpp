@@ -161,7 +161,8 @@ TEST(Settings, ValuesInProgressMuteAndSubKeys)
 TEST(Settings, WindowPositionsFromTheFileStayWithinScreenCoordinates)
 {
     SetAppDataDir(sunny::test::MakeTempDir("appdata").string() + "/");
-    const std::pair<int32_t, int32_t> cases[] = {{INT32_MAX, 32767}, {INT32_MIN, -32768}, {-1, -1}, {300, 300}};
+    const std::pair<int32_t, int32_t> cases[] = {
+        {INT32_MAX, 32767}, {INT32_MIN, -32768}, {-1, -1}, {300, 300}};
     for (const auto& [stored, read] : cases)
     {
         SCOPED_TRACE(stored);

@@ -24,7 +24,8 @@ TEST(CrashReportTest, HeaderLinesNameTheExceptionOrCallItUnknown)
     EXPECT_EQ(GetCrashErrorTitleFromReport(report), "Exception at 0001:00001234");
 
     context.code = 0x12345678;
-    EXPECT_EQ(BuildCrashReport(context, "", "App").substr(0, 48), "Unknown exception: (code 0x12345678) at address ");
+    EXPECT_EQ(BuildCrashReport(context, "", "App").substr(0, 48),
+              "Unknown exception: (code 0x12345678) at address ");
     EXPECT_NE(BuildCrashReport(context, "", "App").find("\r\nApp"), std::string::npos);
 }
 
@@ -41,7 +42,9 @@ TEST(CrashReportTest, MapFileNamesAddressesAndSourceLines)
         "\n"
         "    10 0001:00000100    11 0001:00000108    12 0001:00000110    13 0001:00000118\n"
         "    14 0001:00000120    15 0001:00000128    16 0001:00000130    17 0001:0000013\n";
-    ASSERT_EQ(std::string("    10 0001:00000100    11 0001:00000108    12 0001:00000110    13 0001:00000118").size(), 80u);
+    ASSERT_EQ(std::string("    10 0001:00000100    11 0001:00000108    12 0001:00000110    13 0001:00000118")
+                  .size(),
+              80u);
 
     struct Case
     {
@@ -52,7 +55,8 @@ TEST(CrashReportTest, MapFileNamesAddressesAndSourceLines)
         {"at 0001:00000000.", "at _main."},
         {"at 0001:00000004.", "at _main+0x4."},
         {"at 0001:0000010A.", "at ?Update@@YAXXZ+0xA\r\n    C:\\src\\game.cpp line 11 +0x2."},
-        {"at 0001:00000130.", "at ?Update@@YAXXZ+0x30."}, // its line entry sits on the skipped 79-character line
+        {"at 0001:00000130.",
+         "at ?Update@@YAXXZ+0x30."},                // its line entry sits on the skipped 79-character line
         {"at 0002:00000004.", "at 0002:00000004."}, // no entry in that section
         {"at 0001:00009999.", "at 0001:00009999."}, // beyond the last symbol and line
     };

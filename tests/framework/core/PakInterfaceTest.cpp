@@ -128,7 +128,8 @@ TEST(PakInterface, AnArchiveCutShortWhileOpenReadsShortInsteadOfCrashing)
 {
     EnterTempDir("pak-shrunk");
     const std::string big(20000, 'b');
-    WriteBytes("main.pak", ArchiveBytes({{"a.txt", "alpha\nbeta\n"}, {"big.bin", big}, {"c.txt", "gamma\n"}}));
+    WriteBytes("main.pak",
+               ArchiveBytes({{"a.txt", "alpha\nbeta\n"}, {"big.bin", big}, {"c.txt", "gamma\n"}}));
     PakInterface pak;
     ASSERT_TRUE(pak.AddPakFile("main.pak"));
     PakFile* first = PakOpen("a.txt", "rb");

@@ -160,9 +160,10 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     ASSERT_EQ(bar.upgrades.size(), 2u);
     const StationUpgradeDef& bar0 = bar.upgrades[0];
     EXPECT_EQ(bar0.animation, L"bar0");
-    EXPECT_EQ((std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y, bar0.moneyX,
-                          bar0.moneyY, bar0.serviceMoney, bar0.animationTime, bar0.particleTime}),
-              (std::array{300, 0, 20, 0, 1, 2, -5, 40, 9, -1, 200}));
+    EXPECT_EQ(
+        (std::array{bar0.customerTime, bar0.money, bar0.value, bar0.moneyTrash, bar0.x, bar0.y, bar0.moneyX,
+                    bar0.moneyY, bar0.serviceMoney, bar0.animationTime, bar0.particleTime}),
+        (std::array{300, 0, 20, 0, 1, 2, -5, 40, 9, -1, 200}));
     EXPECT_EQ((std::array{bar.upgrades[1].moneyX, bar.upgrades[1].moneyY}), (std::array{0, 0})); // absent
     EXPECT_TRUE(bar0.isStationService);
     EXPECT_EQ((std::array{bar0.bubble, bar0.stationAnimation, bar0.playOnStationAnimation, bar0.spotAnimation,
@@ -279,16 +280,16 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
                     // A step names the type of the spots the guest wants next, an item step
                     // the item an item station hands out.
                     for (const SpawnStep& step : spawn.steps)
-                        EXPECT_TRUE(std::any_of(resort.stations.begin(), resort.stations.end(),
-                                                [&](const StationDef& station)
-                                                {
-                                                    if (step.type == L"item")
-                                                        return station.type == L"item" &&
-                                                               OffersItem(station, step.name);
-                                                    return std::any_of(station.spots.begin(), station.spots.end(),
-                                                                       [&](const auto& spot)
-                                                                       { return spot.second.type == step.name; });
-                                                }))
+                        EXPECT_TRUE(std::any_of(
+                            resort.stations.begin(), resort.stations.end(),
+                            [&](const StationDef& station)
+                            {
+                                if (step.type == L"item")
+                                    return station.type == L"item" && OffersItem(station, step.name);
+                                return std::any_of(station.spots.begin(), station.spots.end(),
+                                                   [&](const auto& spot)
+                                                   { return spot.second.type == step.name; });
+                            }))
                             << step.name;
                 }
             for (const ExpansionRecord& expansion : level.expansions)

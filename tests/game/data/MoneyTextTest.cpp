@@ -21,11 +21,11 @@ TEST(MoneyText, TemplatesAreUsedOnlyWhenTheirConversionFitsTheNumber)
         {L"$%d", L"$%.2f", L"$1250", L"$12.50"},
         {L"%d EUR", L"%.1f EUR", L"1250 EUR", L"12.5 EUR"},
         {L"100%% $%5i", L"%08.3f%%", L"100% $ 1250", L"0012.500%"},
-        {L"$%s", L"$%s.%02d", L"1250", L"12.50"},  // the wrong kind of conversion
-        {L"$%d.%d", L"%f %f", L"1250", L"12.50"},  // two conversions
-        {L"cash", L"", L"1250", L"12.50"},          // none
-        {L"$%*d", L"%.2lf", L"1250", L"12.50"},     // a star width, a length modifier
-        {L"$%", L"%.", L"1250", L"12.50"},          // broken off
+        {L"$%s", L"$%s.%02d", L"1250", L"12.50"}, // the wrong kind of conversion
+        {L"$%d.%d", L"%f %f", L"1250", L"12.50"}, // two conversions
+        {L"cash", L"", L"1250", L"12.50"},        // none
+        {L"$%*d", L"%.2lf", L"1250", L"12.50"},   // a star width, a length modifier
+        {L"$%", L"%.", L"1250", L"12.50"},        // broken off
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
+#include "framework/core/StringHelpers.h"
 #include "game/data/ProfilesFile.h"
 #include "tests/game/data/GameDataFixture.h"
 #include "tests/support/OrdinaryUser.h"
@@ -46,10 +46,7 @@ class ProfileManagerTest : public testing::Test
         folder = sunny::test::MakeTempDir("profiles");
         path = folder / "profiles.xml";
     }
-    void TearDown() override
-    {
-        ResetDataServices();
-    }
+    void TearDown() override { ResetDataServices(); }
     // A file as this game writes it, from the profiles given.
     static std::string FileOf(const std::wstring& body) { return EncodeUtf16LE(L"\xFEFF" + body); }
     fs::path folder;

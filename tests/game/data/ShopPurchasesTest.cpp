@@ -75,11 +75,10 @@ TEST_F(ShopPurchasesTest, BuyingTakesTheCashRecordsThePurchaseAndOffersTheNextLe
     ASSERT_TRUE(BuyPersonUpgrade(profile, Beach(), Vessa(), true, L"service"));
     EXPECT_EQ(profile.merchantServiceLevel, 2);
     EXPECT_EQ(profile.cash, 1000 - 100 - 300 - 100 - 150);
-    EXPECT_EQ(Beach().purchases,
-              (std::vector<PurchaseRecord>{{L"", L"station", L"bar", 1, 100},
-                                           {L"", L"station", L"bar", 2, 300},
-                                           {L"", L"service", L"vessa", 0, 100},
-                                           {L"", L"service", L"vessa", 1, 150}}));
+    EXPECT_EQ(Beach().purchases, (std::vector<PurchaseRecord>{{L"", L"station", L"bar", 1, 100},
+                                                              {L"", L"station", L"bar", 2, 300},
+                                                              {L"", L"service", L"vessa", 0, 100},
+                                                              {L"", L"service", L"vessa", 1, 150}}));
 
     // A lost level (or any way out but a win) gives everything back.
     UndoPendingPurchases(profile, Beach());

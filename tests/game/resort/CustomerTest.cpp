@@ -36,7 +36,10 @@ class CustomerTest : public sunny::test::ResortTest
         gate = level->spawnStation->spots.front();
         counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
     }
-    int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
+    int Played(int id) const
+    {
+        return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id));
+    }
 
     PlayResort* level = nullptr;
     Customer* guest = nullptr;
@@ -132,7 +135,7 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
     EXPECT_EQ(guest->zOrder, 5000);
     EXPECT_EQ(level->children.back(), guest); // drawn over everything
-    manager->MouseDrag(300, 350); // over the lemonade counter
+    manager->MouseDrag(300, 350);             // over the lemonade counter
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
     manager->MouseUp(300, 350, 1);
@@ -171,8 +174,8 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     EXPECT_EQ(merchant->x, 300.0f);
     EXPECT_EQ(merchant->y, 470.0f);
     EXPECT_EQ(merchant->ActionCount(), 1u); // it waits while the service runs
-    guest->OfferRequest(MakeRequest(1)); // dropped
-    guest->OfferRequest(MakeRequest(0)); // held until the service is over
+    guest->OfferRequest(MakeRequest(1));    // dropped
+    guest->OfferRequest(MakeRequest(0));    // held until the service is over
     EXPECT_FALSE(guest->HasPendingRequest());
     for (int i = 0; i < 119; ++i)
         Frame();
@@ -189,8 +192,10 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
 TEST_F(CustomerTest, AStationThatServesAsAWholeServesEveryGuestWaitingForIt)
 {
     // Two guests on the loungers who want to relax there, and the merchant serving one of them.
-    static const std::vector<SpawnStep> steps = {
-        {L"spawn", L"station"}, {L"loungers", L"station"}, {L"loungers", L"service"}, {L"register", L"station"}};
+    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
+                                                 {L"loungers", L"station"},
+                                                 {L"loungers", L"service"},
+                                                 {L"register", L"station"}};
     Station* loungers = level->FindStationByName(L"loungers");
     ASSERT_EQ(loungers->spots.size(), 2u);
     std::vector<Customer*> guests;

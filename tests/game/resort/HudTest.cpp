@@ -46,10 +46,21 @@ TEST_F(HudTest, TheMeterFillsTowardTheGoalThenTowardTheExpertGoal)
           {90, 10, Hud::kTowardExpert, 0.0, 200}, // the goal exactly: the meter starts over
           {130, 20, Hud::kTowardExpert, 0.5, 200},
           {400, 0, Hud::kExpertReached, 1.0, 200}}},
-        {"both goals in one frame take two", 100, 200, {{250, 0, Hud::kTowardExpert, 0.0, 200}, {250, 0, Hud::kExpertReached, 1.0, 200}}},
+        {"both goals in one frame take two",
+         100,
+         200,
+         {{250, 0, Hud::kTowardExpert, 0.0, 200}, {250, 0, Hud::kExpertReached, 1.0, 200}}},
         {"a goal of 0 is reached at once", 0, 50, {{0, 0, Hud::kTowardExpert, 0.0, 50}}},
-        {"an expert goal equal to the goal", 100, 100, {{100, 0, Hud::kTowardExpert, 0.0, 100}, {100, 0, Hud::kExpertReached, 1.0, 100}}},
-        {"an expert goal below the goal", 100, 60, {{70, 0, Hud::kTowardGoal, 0.7, 100}, {100, 0, Hud::kTowardExpert, 0.0, 60}, {100, 0, Hud::kExpertReached, 1.0, 60}}},
+        {"an expert goal equal to the goal",
+         100,
+         100,
+         {{100, 0, Hud::kTowardExpert, 0.0, 100}, {100, 0, Hud::kExpertReached, 1.0, 100}}},
+        {"an expert goal below the goal",
+         100,
+         60,
+         {{70, 0, Hud::kTowardGoal, 0.7, 100},
+          {100, 0, Hud::kTowardExpert, 0.0, 60},
+          {100, 0, Hud::kExpertReached, 1.0, 60}}},
     };
     for (const Case& c : cases)
     {
@@ -77,7 +88,8 @@ TEST_F(HudTest, ItsScriptBuildsTheScoreMeterThatTakesTheExpertBarAtTheGoal)
     AnimationRecord script;
     script.name = L"game_hud";
     script.commands.push_back(MakeConditionalElement(
-        L"score-meter", {{L"image", L"bar"}, {L"x", L"10"}, {L"y", L"20"}, {L"left-edge", L"2"}, {L"right-edge", L"3"}}));
+        L"score-meter",
+        {{L"image", L"bar"}, {L"x", L"10"}, {L"y", L"20"}, {L"left-edge", L"2"}, {L"right-edge", L"3"}}));
     AnimationTable::Store(std::move(script));
     Hud* hud = MakeHud(100, 200);
     Frame();

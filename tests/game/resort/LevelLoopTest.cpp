@@ -33,8 +33,9 @@ class LevelLoopTest : public sunny::test::ResortTest
     void SetUp() override
     {
         ResortTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("level_loop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("level_loop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         profiles = std::make_unique<ProfileManager>(folder);
         SetProfileManager(profiles.get());
@@ -90,7 +91,8 @@ class LevelLoopTest : public sunny::test::ResortTest
         Drag(guest->x, guest->y - 40, 300, 360);
         ASSERT_TRUE(guest->WantsService());
         Click(300, 360);
-        ASSERT_TRUE(RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle; }));
+        ASSERT_TRUE(
+            RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle; }));
         Drag(guest->x, guest->y - 40, 420, 250);
         Frame();
         ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister) << guest->x << "," << guest->y;

@@ -1,6 +1,6 @@
+#include "game/resort/Merchant.h"
 #include "game/resort/CarriedItem.h"
 #include "game/resort/Customer.h"
-#include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Trash.h"
 #include "tests/game/resort/ResortFixture.h"
@@ -32,7 +32,10 @@ class MerchantTest : public sunny::test::ResortTest
         item.money = item.moneyCopy = money;
         return item;
     }
-    void Hold(const wchar_t* name, int money) { merchant->TakeItem(std::make_unique<CarriedItem>(Item(name, money))); }
+    void Hold(const wchar_t* name, int money)
+    {
+        merchant->TakeItem(std::make_unique<CarriedItem>(Item(name, money)));
+    }
     void Click(int x, int y, int clickCount = 1)
     {
         manager->MouseDown(x, y, clickCount);
@@ -43,7 +46,10 @@ class MerchantTest : public sunny::test::ResortTest
         for (int frame = 0; frame < 2000 && merchant->ActionCount() > 0; ++frame)
             Frame();
     }
-    int Played(int id) const { return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id)); }
+    int Played(int id) const
+    {
+        return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id));
+    }
 
     PlayResort* level = nullptr;
     Merchant* merchant = nullptr;
@@ -62,9 +68,7 @@ TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
         bool blueHeart;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 2.5f, 0, 0.0f, false},
-        {1, 1, 1, 3.0f, 1, 0.25f, true},
-        {2, 0, 0, 3.0f, 2, 0.0f, false},
+        {0, 0, 0, 2.5f, 0, 0.0f, false},    {1, 1, 1, 3.0f, 1, 0.25f, true}, {2, 0, 0, 3.0f, 2, 0.0f, false},
         {9, 4, 3, 3.0f, 2, 0.25f, true}, // beyond the records: the last one
         {-1, -1, -1, 2.5f, 0, 0.0f, false},
     };
@@ -144,7 +148,8 @@ TEST_F(MerchantTest, TheMerchantCarriesTwoTowelsToAGuestWhoWishesOne)
     // The second summers level's grandma: the loungers, then a towel from the shack.
     const SpawnEntry& entry = level->resortDef->levels.at(1).spawns.front();
     ASSERT_EQ(entry.customerName, L"grandma");
-    auto* guest = new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);
+    auto* guest =
+        new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);
     level->AddCustomer(guest);
     guest->PlaceAtNextStepOf(level->FindStationByName(L"loungers")->spots.front());
     Frame();

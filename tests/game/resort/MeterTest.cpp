@@ -45,8 +45,8 @@ TEST(Meter, ShortBarsShrinkBothCapsInProportion)
         double value;
         int left, right;
     };
-    for (const Case& c : {Case{1.0, 80, 20}, Case{0.5, 30, 20}, Case{0.3, 10, 20}, Case{0.15, 5, 10},
-                          Case{0.01, 0, 1}})
+    for (const Case& c :
+         {Case{1.0, 80, 20}, Case{0.5, 30, 20}, Case{0.3, 10, 20}, Case{0.15, 5, 10}, Case{0.01, 0, 1}})
     {
         double watched = c.value;
         Meter meter(10, 20, 0, 0, nullptr, &fill, &watched);

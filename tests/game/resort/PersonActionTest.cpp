@@ -15,7 +15,8 @@ namespace
 class RecordingAction : public Action
 {
   public:
-    RecordingAction(Person& person, StationSpot* spot, int x, int y, std::vector<std::string>* log, int frames = 1)
+    RecordingAction(Person& person, StationSpot* spot, int x, int y, std::vector<std::string>* log,
+                    int frames = 1)
         : Action(person, spot, x, y), log(log), frames(frames)
     {
     }
@@ -70,7 +71,8 @@ class PersonActionTest : public sunny::test::ResortTest
         AnimationWidget* badge = spot->GetQueueNumber();
         if (badge == nullptr)
             return {0, 0};
-        return {std::stoi(*badge->FindVariable(L"queue-number")), std::stoi(*badge->FindVariable(L"queue-actions"))};
+        return {std::stoi(*badge->FindVariable(L"queue-number")),
+                std::stoi(*badge->FindVariable(L"queue-actions"))};
     }
 
     PersonDef def;

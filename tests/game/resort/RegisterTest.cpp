@@ -1,8 +1,8 @@
+#include "game/resort/Register.h"
 #include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
-#include "game/resort/Register.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
 #include "tests/game/resort/ResortFixture.h"
@@ -23,7 +23,7 @@ class RegisterTest : public sunny::test::ResortTest
         level = new PlayResort();
         manager->AddWidget(level);
         level->SetPaused(L"timer", true); // the guests come by hand, not by the level's clock
-        Frame(); // the stations' scripts build the register's spots
+        Frame();                          // the stations' scripts build the register's spots
         cashRegister = dynamic_cast<Register*>(level->FindStationByName(L"register"));
         ASSERT_NE(cashRegister, nullptr);
         ASSERT_EQ(cashRegister->Line().size(), 3u);

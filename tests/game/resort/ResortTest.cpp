@@ -49,8 +49,9 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     EXPECT_EQ(GetWalkGraph(), &level->walkGraph);
     EXPECT_GT(level->walkGraph.NodeCount(), 0);
     // The stations the resort starts with, in definition order.
-    EXPECT_EQ(Names(level->stations), (std::vector<std::wstring>{L"arrivals", L"lemonade", L"loungers", L"shack",
-                                                                 L"surfboards", L"register", L"bin", L"heartcloud"}));
+    EXPECT_EQ(Names(level->stations),
+              (std::vector<std::wstring>{L"arrivals", L"lemonade", L"loungers", L"shack", L"surfboards",
+                                         L"register", L"bin", L"heartcloud"}));
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
@@ -84,14 +85,14 @@ TEST_F(PlayResortTest, TheStationFactoryMatchesTypesExactly)
 
 TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
 {
-    Progress().stationLevels.erase(L"lemonade");  // a profile written before the station existed
-    Progress().stationLevels.erase(L"snackbar");  // one that is bought later
-    Progress().stationLevels[L"loungers"] = -1;   // not built
-    Progress().stationLevels[L"shack"] = 7;       // beyond the data
+    Progress().stationLevels.erase(L"lemonade"); // a profile written before the station existed
+    Progress().stationLevels.erase(L"snackbar"); // one that is bought later
+    Progress().stationLevels[L"loungers"] = -1;  // not built
+    Progress().stationLevels[L"shack"] = 7;      // beyond the data
     PlayResort* level = StartLevel();
     const std::vector<std::wstring> built = Names(level->stations);
-    EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"surfboards", L"register",
-                                                L"bin", L"heartcloud"}));
+    EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"surfboards",
+                                                L"register", L"bin", L"heartcloud"}));
     EXPECT_EQ(level->FindStationByName(L"lemonade")->GetLevel(), 0);
     EXPECT_EQ(Progress().stationLevels.count(L"lemonade"), 0u);
     EXPECT_EQ(Progress().stationLevels.count(L"snackbar"), 0u);

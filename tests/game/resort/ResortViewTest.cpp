@@ -218,10 +218,11 @@ TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
         int memory, step;
         const wchar_t* figure;
     };
-    for (const Case& c : {Case{6, 10, L"customer_dangle_right_big"}, Case{6, -10, L"customer_dangle_left_big"},
-                          Case{6, 1, L"customer_dangle_right_small"}, Case{6, -1, L"customer_dangle_left_small"},
-                          Case{6, 0, L"customer_dangle_idle"}, Case{0, 10, L"customer_dangle_idle"},
-                          Case{-3, 10, L"customer_dangle_idle"}})
+    for (const Case& c :
+         {Case{6, 10, L"customer_dangle_right_big"}, Case{6, -10, L"customer_dangle_left_big"},
+          Case{6, 1, L"customer_dangle_right_small"}, Case{6, -1, L"customer_dangle_left_small"},
+          Case{6, 0, L"customer_dangle_idle"}, Case{0, 10, L"customer_dangle_idle"},
+          Case{-3, 10, L"customer_dangle_idle"}})
     {
         IntegerConstants().Set(L"drag-memory", c.memory);
         manager->MouseDown(60, 560, 1);

@@ -26,7 +26,8 @@ std::vector<Point> Points(const WalkGraph& graph)
     {
         const WalkGraph::Node& n = graph.NodeAt(i);
         out.push_back({n.x, n.y,
-                       std::string(n.up ? "^" : "") + (n.down ? "v" : "") + (n.left ? "<" : "") + (n.right ? ">" : "")});
+                       std::string(n.up ? "^" : "") + (n.down ? "v" : "") + (n.left ? "<" : "") +
+                           (n.right ? ">" : "")});
     }
     return out;
 }
@@ -60,7 +61,8 @@ TEST(WalkGraphReader, LinesBecomePoints)
         {"numbers read as atoi reads them", "v<\t  12abc\t-7\n", {{12, -7, "v<"}}},
         {"a broken line makes what it can", "+\tjunk\n<\t\t\n", {{0, 0, "<"}}},
         {"the last line needs no line end", "+\t1\t2", {{1, 2, "^v<>"}}},
-        {"coordinates are held within the limit", "+\t99999999999\t-5000000\n",
+        {"coordinates are held within the limit",
+         "+\t99999999999\t-5000000\n",
          {{WalkGraph::kMaxCoordinate, -WalkGraph::kMaxCoordinate, "^v<>"}}},
     };
     for (const Case& c : cases)
@@ -115,7 +117,7 @@ TEST(WalkGraphRoutes, CostsCountLengthPlusStops)
     WalkGraph square;
     square.ReadText("+\t10\t10\n+\t50\t10\n+\t10\t50\n+\t50\t50\n");
     square.Prepare();
-    EXPECT_EQ(square.Cost(0, 3), 81); // 80 long, one turn
+    EXPECT_EQ(square.Cost(0, 3), 81);   // 80 long, one turn
     EXPECT_EQ(square.NextHop(0, 3), 1); // equal costs: the first corner that reached it
 }
 

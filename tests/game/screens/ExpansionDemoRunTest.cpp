@@ -96,7 +96,8 @@ class ExpansionPlayer : public MyGameApp
             described = expansions->description != nullptr;
             expansionFrameWritten = WriteFrame("expansion-menu.png");
             ButtonWidget* first = expansions->buttons.front().button;
-            const int x = static_cast<int>(first->x) + first->width / 2, y = static_cast<int>(first->y) + first->height / 2;
+            const int x = static_cast<int>(first->x) + first->width / 2,
+                      y = static_cast<int>(first->y) + first->height / 2;
             mWidgetManager->MouseDown(x, y, 1);
             mWidgetManager->MouseUp(x, y, 1);
             expansions = nullptr;
@@ -113,8 +114,8 @@ class ExpansionPlayer : public MyGameApp
             mWidgetManager->MouseDown(512, 600, 1); // the tutorial waits for a click
             mWidgetManager->MouseUp(512, 600, 1);
         }
-        if (screen != nullptr && screen->minigame != nullptr && screen->minigame->state == Minigame::kPlaying &&
-            playingAt < 0)
+        if (screen != nullptr && screen->minigame != nullptr &&
+            screen->minigame->state == Minigame::kPlaying && playingAt < 0)
             playingAt = tick;
         if (screen != nullptr && playingAt >= 0 && tick == playingAt + 200)
         {

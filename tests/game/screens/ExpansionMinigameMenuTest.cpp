@@ -83,8 +83,9 @@ TEST_F(ExpansionScreens, ButtonsAreCentredOnXWhateverTheSignOfTheSpacing)
         progress->expansions.clear();
         for (const std::wstring& station : c.stations)
             progress->expansions.push_back(Offer(L"catch_shells", station));
-        Script(L"expansion_menu", {Cmd(L"expansions", {{L"x", L"512"}, {L"y", L"200"}, {L"dx", std::to_wstring(c.dx)},
-                                                        {L"dy", L"0"}})});
+        Script(L"expansion_menu",
+               {Cmd(L"expansions",
+                    {{L"x", L"512"}, {L"y", L"200"}, {L"dx", std::to_wstring(c.dx)}, {L"dy", L"0"}})});
         auto* menu = new ExpansionMenu();
         manager->AddWidget(menu); // the script runs once the screen is shown
         std::vector<int> centres, expansions;

@@ -21,14 +21,19 @@ class MapMenuTest : public ScreenTest
         std::vector<ConditionalElement> commands;
         if (withMarkers)
         {
-            commands.push_back(Cmd(L"add-rect", {{L"width", L"40"}, {L"height", L"40"}, {L"id", L"resort-highlight"}}));
-            commands.push_back(Cmd(L"add-rect", {{L"width", L"40"}, {L"height", L"40"}, {L"id", L"resort-header"}}));
+            commands.push_back(
+                Cmd(L"add-rect", {{L"width", L"40"}, {L"height", L"40"}, {L"id", L"resort-highlight"}}));
+            commands.push_back(
+                Cmd(L"add-rect", {{L"width", L"40"}, {L"height", L"40"}, {L"id", L"resort-header"}}));
         }
         int x = 100;
         for (const std::wstring& name : resorts)
-            commands.push_back(Cmd(L"resort", {{L"type", L"R"}, {L"x", std::to_wstring(x += 100)}, {L"y", L"100"}, {L"name", name}}));
+            commands.push_back(
+                Cmd(L"resort",
+                    {{L"type", L"R"}, {L"x", std::to_wstring(x += 100)}, {L"y", L"100"}, {L"name", name}}));
         for (int i = 0; i < levels; ++i)
-            commands.push_back(Cmd(L"level", {{L"type", L"L"}, {L"x", std::to_wstring(100 * i)}, {L"y", L"300"}}));
+            commands.push_back(
+                Cmd(L"level", {{L"type", L"L"}, {L"x", std::to_wstring(100 * i)}, {L"y", L"300"}}));
         commands.push_back(Cmd(L"highlight-level"));
         Script(L"map", commands);
         Script(L"map_popup", {Cmd(L"persist")});
@@ -115,7 +120,9 @@ TEST_F(MapMenuTest, GuardsWhatTheScriptDataAndProfileLack)
         EXPECT_EQ(map->selectedLevel, c.selected);
         for (const auto& [button, name] : map->resortButtons)
             if (name == L"atlantis")
+            {
                 EXPECT_TRUE(button->disabled);
+            }
         // "play" without a chosen level stays on the map.
         map->HandleAction(L"play", L"", 0);
         EXPECT_EQ(Shown<LoadingMenu>() != nullptr, c.selected >= 0);

@@ -98,7 +98,9 @@ TEST_F(MatchTest, AScriptedGameClearsTheTableAndEndsWithTheFinalFlip)
         EXPECT_FALSE(pair[0]->visible);
         EXPECT_FALSE(pair[1]->visible);
         if (std::wstring(name) != L"c")
+        {
             EXPECT_EQ(game->state, Minigame::kPlaying);
+        }
     }
     EXPECT_EQ(game->cardsToClear, 0);
     // The power-up card was left: it turns over one last time, then the game is complete.

@@ -6,11 +6,11 @@
 #include "tests/game/screens/MinigameTestSupport.h"
 
 #include "framework/app/RunDriver.h"
-#include "game/screens/CatchMinigame.h"
 #include "game/data/ProfileManager.h"
-#include "game/screens/MyGameApp.h"
+#include "game/screens/CatchMinigame.h"
 #include "game/screens/MatchMinigame.h"
 #include "game/screens/MinigameGoalItem.h"
+#include "game/screens/MyGameApp.h"
 #include "game/screens/SlotsMinigame.h"
 #include "graphics/D3DInterface.h"
 #include "platform/SoftwareDevice.h"
@@ -153,7 +153,9 @@ TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
         for (Widget* child : app.game->children)
             if (auto* item = dynamic_cast<AnimationWidget*>(child);
                 item != nullptr && item->FindVariable(L"item"))
+            {
                 EXPECT_NE(item->image, nullptr) << item->FindVariable(L"item")->size();
+            }
 
         platform::Device* device = app.mD3D->GetDevice();
         ASSERT_NE(device, nullptr);

@@ -32,14 +32,9 @@ TEST_F(NameEntry, AProfileRowEditedKeyByKeyKeepsEveryAcceptedCharacter)
         const wchar_t* typed; // '\b' is Backspace
         const wchar_t* name;
     } cases[] = {
-        {L"", L"ab", L"ab"},
-        {L"", L"a\b", L""},
-        {L"", L"ab\b\bc", L"c"},
-        {L"", L" a", L"a"},
-        {L"", L"a\"b\\c=d", L"abcd"},
-        {L"", L"abcdefghijk", L"abcdefghij"},
-        {L"Zed", L"x", L"Zedx"},
-        {L"Zed", L"\b\b\b\b", L""},
+        {L"", L"ab", L"ab"},     {L"", L"a\b", L""},           {L"", L"ab\b\bc", L"c"},
+        {L"", L" a", L"a"},      {L"", L"a\"b\\c=d", L"abcd"}, {L"", L"abcdefghijk", L"abcdefghij"},
+        {L"Zed", L"x", L"Zedx"}, {L"Zed", L"\b\b\b\b", L""},
     };
     for (const auto& c : cases)
     {

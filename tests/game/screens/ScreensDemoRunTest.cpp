@@ -5,10 +5,10 @@
 #include "framework/app/RunDriver.h"
 #include "framework/core/NameIdTable.h"
 #include "game/data/Profile.h"
-#include "game/screens/MyGameApp.h"
 #include "game/screens/HelpMenu.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MapMenu.h"
+#include "game/screens/MyGameApp.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PauseMenu.h"
 #include "graphics/D3DInterface.h"
@@ -148,7 +148,9 @@ TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
             EXPECT_NE(map->popup, nullptr);
         }
         if (name == "help")
+        {
             EXPECT_EQ(static_cast<HelpMenu*>(app.screen)->pageCount, 3);
+        }
 
         platform::Device* device = app.mD3D->GetDevice();
         ASSERT_NE(device, nullptr);
@@ -164,4 +166,5 @@ TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ScreensDemoRun, testing::Values("map", "loading", "pause", "help", "options"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param); });

@@ -40,7 +40,10 @@ class WallpaperSave : public testing::Test
     }
     void TearDown() override { Assets::ReleaseAssets(nullptr); }
 
-    std::string Saved(const std::string& name) const { return sunny::test::ReadWholeFile(dir / "desktop" / name); }
+    std::string Saved(const std::string& name) const
+    {
+        return sunny::test::ReadWholeFile(dir / "desktop" / name);
+    }
     // Every file below the test folder apart from those the fixture made.
     int FilesMade() const
     {
@@ -86,8 +89,8 @@ TEST_F(WallpaperSave, ANameWithFolderPartsStaysInsideTheDesktopFolder)
 
 TEST_F(WallpaperSave, NothingIsWrittenWithoutAWholeSourceOrAWritableTarget)
 {
-    EXPECT_FALSE(SaveWallpaper(L"gone", desktop));                      // listed, no file
-    EXPECT_FALSE(SaveWallpaper(L"unlisted", desktop));                  // not in the list
+    EXPECT_FALSE(SaveWallpaper(L"gone", desktop));                            // listed, no file
+    EXPECT_FALSE(SaveWallpaper(L"unlisted", desktop));                        // not in the list
     EXPECT_FALSE(SaveWallpaper(L"bay", (dir / "no-desktop").string() + "/")); // no folder
     EXPECT_EQ(FilesMade(), 0);
 }
