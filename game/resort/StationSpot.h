@@ -23,6 +23,9 @@ class StationSpot : public PassiveWidget
     virtual void AttachCustomer(Customer* customer);
     virtual void DetachCustomer();
     bool HasAttachedCustomer() const { return attached != nullptr; }
+    Customer* GetAttachedCustomer() const { return attached; }
+    // The spot a customer dropped here lands on: this one, unless the spot stands for others.
+    virtual StationSpot* AsSpot() { return this; }
     // Turns on the "station_spot_hover" effect while the pointer is over the spot.
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }

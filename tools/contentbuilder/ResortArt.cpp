@@ -57,6 +57,14 @@ Canvas Heart(uint32_t fill, uint32_t border)
     return c;
 }
 
+// A bar of the HUD's score meter, rounded at both ends.
+Canvas Bar(int w, int h, uint32_t top, uint32_t bottom)
+{
+    Canvas c(w, h);
+    c.RoundBox(0, 0, w, h, h / 2, top, bottom, Mix(bottom, Argb(255, 0, 0, 0), 0.4f));
+    return c;
+}
+
 Canvas Icon(char32_t emoji, const char* letter, uint32_t plate)
 {
     Canvas c(36, 36);
@@ -126,5 +134,14 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
     save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
     save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
+
+    // The HUD: the score meter's bar toward the goal, then toward the expert goal; the day's sun.
+    save(dir + "hud_score_bar.png", Bar(244, 14, Argb(255, 120, 230, 110), Argb(255, 40, 160, 60)).Data());
+    save(dir + "hud_score_bar_expert.png",
+         Bar(244, 14, Argb(255, 255, 230, 110), Argb(255, 230, 150, 20)).Data());
+    Canvas sun(24, 24);
+    sun.Disc(12, 12, 11, Argb(255, 240, 150, 30));
+    sun.Disc(12, 12, 9, Argb(255, 255, 215, 70));
+    save(dir + "hud_sun.png", sun.Data());
 }
 } // namespace contentbuilder
