@@ -75,6 +75,13 @@ void Customer::Update()
         ApplyRequest(); // at most one per frame
     if (state != nullptr)
         state->Update();
+    // The guest who has lost every heart shows it, once, however it lost them.
+    if (GetHeartCount() == 0 && !lostAllShown)
+    {
+        lostAllShown = true;
+        if (HasAnimation(def.loseAllHeartsAnimation))
+            AddWidget(new AnimationWidget(def.loseAllHeartsAnimation, 0, 0, true));
+    }
 }
 
 void Customer::StandAtSpot()

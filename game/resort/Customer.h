@@ -157,6 +157,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     bool shown = false;
     // The guest's blue hearts that are not a station's preview.
     int ownBlueHearts = 0;
+    // The guest's lose-all-hearts figure has been shown.
+    bool lostAllShown = false;
 
   private:
     void ApplyRequest();

@@ -352,5 +352,24 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeart
     for (int frame = 0; frame < 100; ++frame)
         Frame();
     EXPECT_EQ(guest->children.size(), parts);
+
+    // The last heart lost: the guest stomps off ("lose-all-hearts-animation"), shown once.
+    const auto stomping = [this]
+    {
+        return std::count_if(guest->children.begin(), guest->children.end(),
+                             [](Widget* w)
+                             {
+                                 auto* figure = dynamic_cast<AnimationWidget*>(w);
+                                 return figure != nullptr && figure->script != nullptr &&
+                                        figure->script->name == L"lose-all-hearts-animation";
+                             });
+    };
+    while (guest->GetHeartCount() > 0)
+        guest->hearts->LoseHeart(false);
+    Frame();
+    EXPECT_EQ(stomping(), 1);
+    Frame();
+    EXPECT_EQ(stomping(), 1);
+    EXPECT_TRUE(guest->lostAllShown);
 }
 } // namespace
