@@ -140,6 +140,7 @@ void DraggingAttachedState::Enter(const StateRequest& request)
         return;
     }
     view->spot = request.spot;
+    view->PlayDangle(L"customer_dangle_neutral"); // it stops swinging over the spot
     request.spot->AttachCustomer(&customer);
     // The held copy shows itself at the spot it would take, with the station's blue hearts.
     Customer::PreviewBlue(view->Hearts(), request.spot->station.GetLevel());

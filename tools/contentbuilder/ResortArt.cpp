@@ -96,6 +96,7 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     {
         const std::string name = guest.name;
         save(dir + name + "_stand_idle.png", Standing(guest).Data());
+        save(dir + name + "_pay_idle.png", Standing(guest).Data()); // waiting at the register
         save(dir + name + "_lie_idle.png", Lying(guest).Data());
     }
     save(dir + "vessa.png",

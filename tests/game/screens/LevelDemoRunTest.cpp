@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <list>
@@ -117,7 +118,15 @@ class LevelPlayer : public MyGameApp
             }
             return;
         }
-        if (level->servedCustomers == 1 && level->customers.size() >= 2 && photographed.count("play") == 0)
+        // The level at rest a few ticks after a guest came to the register (the frame shown is
+        // the one drawn before this tick's update).
+        if (playAt < 0 && level->customers.size() >= 2 &&
+            std::any_of(level->customers.begin(), level->customers.end(),
+                        [](const Customer* c) { return c->GetStateCode() == Customer::kAtRegister; }) &&
+            std::none_of(level->customers.begin(), level->customers.end(),
+                         [](const Customer* c) { return c->IsDragged(); }))
+            playAt = mUpdateCount + 3;
+        if (mUpdateCount == playAt)
             Photograph("play");
         for (Customer* guest : level->customers)
         {
@@ -169,6 +178,7 @@ class LevelPlayer : public MyGameApp
     }
 
     Customer* held = nullptr;
+    int playAt = -1;
     int heldTicks = 0, heldFromX = 0, heldFromY = 0, targetX = 0, targetY = 0;
     // Guests the merchant was sent to: for their lemonade, to the register.
     std::set<int> clicked, checkedOut;
