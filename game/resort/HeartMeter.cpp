@@ -51,18 +51,23 @@ AnimationWidget* HeartMeter::MakeHeartWidget(int index, int typeVariable, int fu
     return widget;
 }
 
+void HeartMeter::Repaint(std::pair<AnimationWidget*, int>& heart, int type)
+{
+    heart.second = type;
+    heart.first->SetVariableInt(L"type", type - 1);
+    heart.first->RestartAnimation(L"customer_heart");
+    // The main heart keeps its look.
+    if (!indestructible)
+        UpdateWarning();
+}
+
 bool HeartMeter::PaintFirstBlueNormal()
 {
     const auto blue =
         std::find_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; });
     if (blue == hearts.end())
         return false;
-    blue->second = kNormal;
-    blue->first->SetVariableInt(L"type", kNormal - 1);
-    blue->first->RestartAnimation(L"customer_heart");
-    // The main heart keeps its look.
-    if (!indestructible)
-        UpdateWarning();
+    Repaint(*blue, kNormal);
     return true;
 }
 
@@ -72,12 +77,7 @@ bool HeartMeter::PaintLastNormalBlue()
         std::find_if(hearts.rbegin(), hearts.rend(), [](const auto& h) { return h.second == kNormal; });
     if (normal == hearts.rend())
         return false;
-    normal->second = kBlue;
-    normal->first->SetVariableInt(L"type", kBlue - 1);
-    normal->first->RestartAnimation(L"customer_heart");
-    // The main heart keeps its look.
-    if (!indestructible)
-        UpdateWarning();
+    Repaint(*normal, kBlue);
     return true;
 }
 

@@ -70,6 +70,8 @@ class HeartMeter : public DynamicWidget
   private:
     void AddHeart(int type);
     void AddPlaceholder(bool atFront);
+    // Gives a heart of the row another type (its picture starts over).
+    void Repaint(std::pair<AnimationWidget*, int>& heart, int type);
     // The hurried look is due by the row alone (few hearts or the fast look).
     bool HurriedByRow() const;
     void ShowLook(const std::wstring& script);

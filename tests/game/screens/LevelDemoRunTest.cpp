@@ -3,7 +3,7 @@
 // guests come in, and the player drags each one to the lemonade stand, clicks for its lemonade,
 // drags it to the register and clicks to take its money, until the level is judged. Frames of the
 // level in progress (guests with hearts and wishes, a guest held by the pointer, the HUD's numbers)
-// go to "level-frames" in the build folder for a person to look at.
+// and of its end go to "level-frames" in the build folder for a person to look at.
 #include "audio/MusicInterface.h"
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
@@ -55,6 +55,10 @@ class LevelPlayer : public MyGameApp
             Start();
         else
             Play();
+        if (level != nullptr && level->HasEnded() && endAt < 0)
+            endAt = mUpdateCount + 60;
+        if (mUpdateCount == endAt)
+            Photograph("end"); // the merchant's end of the day, the HUD past the goal
         if (!screens.completed.empty() || mUpdateCount - start > 20000)
             Shutdown();
     }
@@ -179,6 +183,7 @@ class LevelPlayer : public MyGameApp
 
     Customer* held = nullptr;
     int playAt = -1;
+    int endAt = -1;
     int heldTicks = 0, heldFromX = 0, heldFromY = 0, targetX = 0, targetY = 0;
     // Guests the merchant was sent to: for their lemonade, to the register.
     std::set<int> clicked, checkedOut;
@@ -201,6 +206,8 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
     EXPECT_GE(outcome.result, 1);
     EXPECT_TRUE(app.photographed.count("held")) << "a guest was carried";
     EXPECT_TRUE(app.photographed.count("play")) << "the level was photographed in progress";
+    EXPECT_TRUE(app.photographed.count("end"));
+    EXPECT_EQ(app.level->hud->GetPhase(), Hud::kTowardExpert);
     SetLevelScreens(nullptr);
     ClearCurrentProfile();
 }
