@@ -138,7 +138,8 @@ TEST_F(AnimatorFlow, DispatchOrder)
     record.button = &button;
     record.name = L"ok";
     animator.AddScriptButton(record);
-    animator.customCommand = [](const ConditionalElement& c) { return c.word == L"custom" ? 2 : 0; };
+    animator.customCommand = [](const ConditionalElement& c)
+    { return c.word == L"custom" ? Animator::Outcome::Next : Animator::Outcome::Unhandled; };
     animator.log.clear();
     part.animating = true;
 
