@@ -174,6 +174,57 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
     }
 }
 
+TEST_F(AnimationWidgetTest, StoppingAClampOrOscillationUndoesItUnlessTold)
+{
+    struct Case
+    {
+        const char* name;
+        ConditionalElement stop;
+        float x; // after the stop
+    };
+    const Case cases[] = {
+        {"stop-clamp undoes", Cmd(L"stop-clamp", {{L"id", L"self"}, {L"clamp", L"c"}}), 1},
+        {"stop-clamp without undo",
+         Cmd(L"stop-clamp", {{L"id", L"self"}, {L"clamp", L"c"}, {L"undo", L"false"}}), 5},
+        {"stop-clamps undoes", Cmd(L"stop-clamps", {{L"id", L"self"}}), 1},
+        {"stop-clamps without undo", Cmd(L"stop-clamps", {{L"id", L"self"}, {L"undo", L"false"}}), 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Script(L"one",
+               {Cmd(L"clamp", {{L"id", L"self"}, {L"property", L"x"}, {L"min", L"5"}, {L"clamp", L"c"}}),
+                Cmd(L"pause", {{L"time", L"2"}}), c.stop, Cmd(L"pause", {{L"time", L"100"}})});
+        auto* w = new AnimationWidget(L"one", 1, 2, false);
+        manager->AddWidget(w);
+        manager->UpdateFrameF(1.0f);
+        EXPECT_FLOAT_EQ(w->x, 5);
+        manager->UpdateFrameF(1.0f);
+        manager->UpdateFrameF(1.0f);
+        EXPECT_TRUE(w->clamps.empty());
+        EXPECT_FLOAT_EQ(w->x, c.x);
+        manager->RemoveWidget(w);
+    }
+
+    Script(L"waves",
+           {Cmd(L"oscillate",
+                {{L"id", L"self"}, {L"property", L"y"}, {L"amplitude", L"3"}, {L"oscillation", L"a"}}),
+            Cmd(L"oscillate",
+                {{L"id", L"self"}, {L"property", L"x"}, {L"amplitude", L"3"}, {L"oscillation", L"b"}}),
+            Cmd(L"stop-oscillation", {{L"id", L"self"}, {L"oscillation", L"a"}}),
+            Cmd(L"pause", {{L"time", L"2"}}), Cmd(L"stop-oscillations", {{L"id", L"self"}}),
+            Cmd(L"pause", {{L"time", L"100"}})});
+    auto* w = new AnimationWidget(L"waves", 1, 2, false);
+    manager->AddWidget(w);
+    EXPECT_EQ(w->FindOscillation(L"a"), nullptr);
+    EXPECT_NE(w->FindOscillation(L"b"), nullptr);
+    for (int i = 0; i < 3; ++i)
+        manager->UpdateFrameF(1.0f);
+    EXPECT_TRUE(w->oscillations.empty());
+    EXPECT_FLOAT_EQ(w->x, 1);
+    manager->RemoveWidget(w);
+}
+
 TEST_F(AnimationWidgetTest, BlendNamesMapToDrawModes)
 {
     const std::pair<const wchar_t*, int> cases[] = {{L"additive", 1},  {L"multiply", 2},    {L"overlay", 3},
