@@ -33,7 +33,7 @@ StationSpot* Register::AddSpot(StationSpot* spot)
     return spot;
 }
 
-int Register::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Register::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"metadata")
         checkoutCommand = GetAttributeOr(L"checkout", L"");
@@ -53,7 +53,7 @@ int Register::HandleCustomCommand(const ConditionalElement& command)
         animations[1] = GetAttributeOr(L"checkout-with-hearts", L"");
         animations[2] = GetAttributeOr(L"checkout-with-gold-hearts", L"");
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 std::unique_ptr<Action> Register::MakeClickAction(StationSpot*, int x, int y)
