@@ -6,6 +6,7 @@
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
+#include "ui/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,31 @@ void DraggingState::Leave(const StateRequest& next)
         return;
     customer.DestroyDragView();
     customer.RestoreLook();
-    SetLevelCursor(PlayResort::kCursorPointer);
+    SetLevelCursor(CursorAfterDrop());
+}
+
+int DraggingState::CursorAfterDrop() const
+{
+    // The pointer after the drop shows what a click there does: the first spot that takes
+    // clicks under it calls the merchant (finger) when it is free or its guest wants a service or
+    // an item, else its guest is to be picked up (open hand).
+    const PlayResort* level = GetCurrentPlayResort();
+    const WidgetManager* m = customer.manager;
+    if (level == nullptr || m == nullptr)
+        return PlayResort::kCursorPointer;
+    for (const Station* station : level->stations)
+        for (StationSpot* spot : station->spots)
+        {
+            const float px = static_cast<float>(m->lastMouseX) - spot->LevelX();
+            const float py = static_cast<float>(m->lastMouseY) - spot->LevelY();
+            if (!spot->mouseVisible || spot->disabled || !spot->IsPointVisible(px, py))
+                continue;
+            const Customer* there = spot->GetCustomer();
+            return there == nullptr || there->WantsService() || there->WantsItem()
+                       ? PlayResort::kCursorFinger
+                       : PlayResort::kCursorOpenHand;
+        }
+    return PlayResort::kCursorPointer;
 }
 
 StationSpot* DraggingAttachedState::Target() const

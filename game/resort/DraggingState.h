@@ -25,6 +25,8 @@ class DraggingState : public Customer::IState
   private:
     // Follows the pointer, hanging from it by the hand offsets.
     void Hang(int x, int y);
+    // The level's cursor once the guest is let go.
+    int CursorAfterDrop() const;
 
     int handOffsetX;
     int handOffsetY;

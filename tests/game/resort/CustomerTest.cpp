@@ -252,6 +252,17 @@ TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
     EXPECT_EQ(guest->y, 640.0f);
     EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
     EXPECT_EQ(guest->GetHeartCount(), hearts);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorPointer); // nothing to click there
+
+    // Let go over the register's free place: a click there would call the merchant.
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(420, 260);
+    Frame();
+    manager->MouseUp(420, 260, 1);
+    Frame();
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorFinger);
 }
 
 TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
