@@ -207,6 +207,11 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
     EXPECT_TRUE(app.photographed.count("held")) << "a guest was carried";
     EXPECT_TRUE(app.photographed.count("play")) << "the level was photographed in progress";
     EXPECT_TRUE(app.photographed.count("end"));
+    // The sounds the level plays are the content's.
+    for (const wchar_t* sound :
+         {L"Button", L"Highlight", L"cancel_back_click", L"service", L"cash", L"checkmark_sound",
+          L"item_pick_up", L"item_putdown", L"level_goal", L"summer_gull"})
+        EXPECT_GT(FindNamedSoundId(sound), 0) << std::wstring(sound).size();
     EXPECT_EQ(app.level->hud->GetPhase(), Hud::kTowardExpert);
     SetLevelScreens(nullptr);
     ClearCurrentProfile();
