@@ -89,6 +89,8 @@ void Customer::StandAtSpot()
     if (spot == nullptr)
         return;
     Move(spot->LevelX(), spot->LevelY());
+    // The hearts stand at the spot's heart point (a guest lying down has them lower).
+    hearts->Move(static_cast<float>(spot->def.heartX), static_cast<float>(spot->def.heartY));
     SetDepth(spot->def.depth);
 }
 

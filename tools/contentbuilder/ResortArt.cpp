@@ -131,7 +131,7 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "service_bubble_cashout.png", Icon(U'\U0001F4B5', "$", Argb(255, 190, 240, 170)).Data());
 
     save(dir + "lemonade_0.png", Building(110, 80, Argb(255, 240, 210, 60), "Lemonade").Data());
-    save(dir + "loungers_0.png", Building(200, 40, Argb(255, 90, 180, 220), "").Data());
+    save(dir + "loungers_0.png", Building(200, 40, Argb(255, 90, 180, 220), "Sun loungers").Data());
     save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
     save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
     save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
