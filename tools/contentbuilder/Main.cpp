@@ -366,9 +366,13 @@ void TitleArt()
         summer.Disc(static_cast<float>(130 + (i * 233) % 880), static_cast<float>(150 + (i * 151) % 600),
                     2.0f, Argb(90, 160, 120, 70));
     Save("images/levels/summers/ground.png", summer.Data());
-    Canvas winter(256, 256);
-    winter.VerticalGradient(0, 0, 256, 256, Argb(255, 235, 245, 255), Argb(255, 180, 200, 230));
-    winter.Text("winter", 128, 140, 32, Argb(255, 40, 70, 120), true, true);
+    // The winter slope: snow under a pale sky, with the trodden path where new guests wait.
+    Canvas winter(1024, 768);
+    winter.VerticalGradient(0, 0, 1024, 768, Argb(255, 235, 245, 255), Argb(255, 190, 210, 235));
+    winter.FillRect(18, 150, 84, 618, Argb(255, 205, 215, 230));
+    for (int i = 0; i < 60; ++i)
+        winter.Disc(static_cast<float>(130 + (i * 233) % 880), static_cast<float>(40 + (i * 151) % 700), 2.5f,
+                    Argb(140, 255, 255, 255));
     Save("images/levels/winter/ground.jpg", winter.Data());
 }
 } // namespace

@@ -7,7 +7,9 @@
 #include "audio/MusicInterface.h"
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
+#include "framework/core/AnimationList.h"
 #include "framework/core/NameIdTable.h"
+#include "game/data/GameData.h"
 #include "game/data/ProfileManager.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Hud.h"
@@ -207,6 +209,17 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
     EXPECT_TRUE(app.photographed.count("held")) << "a guest was carried";
     EXPECT_TRUE(app.photographed.count("play")) << "the level was photographed in progress";
     EXPECT_TRUE(app.photographed.count("end"));
+    // Every resort's level finds its ground, clock, merchant's end of the day and music.
+    for (const std::wstring& name : ResortOrder)
+    {
+        const ResortDef& resort = *FindResortDef(name);
+        for (const std::wstring& script :
+             {name, name + L"_timer", L"level_end_" + resort.merchant.name + L"_victory",
+              L"level_end_" + resort.merchant.name + L"_failure"})
+            EXPECT_TRUE(HasAnimation(script)) << script.size();
+        for (const std::wstring& track : resort.music)
+            EXPECT_GT(FindNamedMusicId(track), 0) << track.size();
+    }
     // The sounds the level plays are the content's.
     for (const wchar_t* sound :
          {L"Button", L"Highlight", L"cancel_back_click", L"service", L"cash", L"checkmark_sound",
