@@ -1,9 +1,10 @@
 // The first summers level in the real game application, headless on the manual clock through its
 // own main loop, on the demo content: a named player's level starts with the resort's music, the
-// guests come in, and the player drags each one to the lemonade stand, clicks for its lemonade,
-// drags it to the register and clicks to take its money, until the level is judged. Frames of the
-// level in progress (guests with hearts and wishes, a guest held by the pointer, the HUD's numbers)
-// and of its end go to "level-frames" in the build folder for a person to look at.
+// HUD's "Menu" asks for the pause screen, the guests come in, and the player drags each one to
+// the lemonade stand, clicks for its lemonade, drags it to the register and clicks to take its
+// money, until the level is judged. Frames of the level in progress (guests with hearts and
+// wishes, a guest held by the pointer, the HUD's numbers) and of its end go to "level-frames" in
+// the build folder for a person to look at.
 #include "audio/MusicInterface.h"
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
@@ -31,6 +32,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,7 +42,11 @@ struct RecordingScreens : LevelScreens
 {
     void ShowLevelCompleteMenu(const LevelOutcome& outcome) override { completed.push_back(outcome); }
     void ShowOutroMenu() override {}
-    void ShowPauseMenu(const std::wstring&, int) override {}
+    void ShowPauseMenu(const std::wstring& kind, int resortIndex) override
+    {
+        pauses.push_back(kind + L" " + std::to_wstring(resortIndex));
+    }
+    std::vector<std::wstring> pauses;
     std::vector<LevelOutcome> completed;
 };
 
@@ -109,6 +115,13 @@ class LevelPlayer : public MyGameApp
     // guest that waits for the player is taken care of.
     void Play()
     {
+        if (mUpdateCount - start == 5)
+        {
+            // The HUD's "Menu" asks for the pause screen (the screens record it).
+            Press(966, 38);
+            Release(966, 38);
+            return;
+        }
         if (held != nullptr)
         {
             ++heldTicks;
@@ -201,6 +214,7 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
     app.Run();
     ASSERT_NE(app.level, nullptr);
     EXPECT_TRUE(app.musicPlaying) << "the level starts the resort's first track on the game's music";
+    EXPECT_EQ(app.screens.pauses, (std::vector<std::wstring>{L"resort 0"}));
     ASSERT_EQ(app.screens.completed.size(), 1u) << "served " << app.level->servedCustomers;
     const LevelOutcome& outcome = app.screens.completed.front();
     EXPECT_EQ(outcome.servedCustomers, 3);
