@@ -1,6 +1,8 @@
 // The state each request code makes.
 #include "game/resort/CompletedState.h"
 #include "game/resort/CustomerState.h"
+#include "game/resort/DanceStates.h"
+#include "game/resort/DisasterStates.h"
 #include "game/resort/DraggingState.h"
 #include "game/resort/IdleState.h"
 #include "game/resort/RegisterStates.h"
@@ -20,12 +22,22 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
         return std::make_unique<RegisterState>(customer);
     case 6:
         return std::make_unique<ItemState>(customer);
+    case 7:
+        return std::make_unique<ScaredState>(customer);
+    case 10:
+        return std::make_unique<ParalyzeState>(customer);
     case 12:
         return std::make_unique<CompletedState>(customer);
+    case 16:
+        return std::make_unique<PausedState>(customer);
+    case 17:
+        return std::make_unique<DanceFloorState>(customer);
     case 19:
         return std::make_unique<RegisterServiceState>(customer);
     case 20:
         return std::make_unique<ServiceState>(customer);
+    case 21:
+        return std::make_unique<ServiceParalizeState>(customer);
     default:
         return nullptr; // 3 and 8 make no state; the others come with their stations
     }

@@ -41,6 +41,8 @@ void DraggingState::Enter(const StateRequest& request)
     if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
         customer.PlayDangleAnimation(L"customer_dangle_neutral");
     SetLevelCursor(PlayResort::kCursorDragging);
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDragged(customer);
 }
 
 void DraggingState::Update()
@@ -67,7 +69,7 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->customerSpots)
+        for (StationSpot* spot : level->GetDropSpots())
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
@@ -99,6 +101,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerReleased(customer);
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -173,4 +177,6 @@ void DraggingAttachedState::Leave(const StateRequest&)
     customer.hearts->ResetCountdown();
     if (target->station.upgrade != nullptr)
         customer.bubbleDelay = target->station.upgrade->customerTime;
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDropped(customer);
 }

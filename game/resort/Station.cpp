@@ -212,6 +212,28 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
     pendingUpgradeEffects = 1;
 }
 
+void Station::ServeParalyzed(ServeCustomer& action)
+{
+    queuedAction = &action;
+    pendingUpgradeEffects = 0;
+    Customer* customer = action.GetSpot() != nullptr ? action.GetSpot()->GetCustomer() : nullptr;
+    if (customer == nullptr)
+        return;
+    const std::wstring effectName = customer->name + L"_paralyzed_effect";
+    auto request = MakeRequest(21);
+    request->tertiary = 100;
+    if (HasAnimation(effectName))
+    {
+        auto* effect = new AnimationWidget(effectName, 0, 0, true);
+        customer->Attach(effect);
+        customer->AddWidget(effect);
+        customer->BringToFront(effect);
+        request->primary = effect->id;
+        request->tertiary = -1;
+    }
+    customer->OfferRequest(std::move(request));
+}
+
 void Station::ServiceEffect()
 {
     Merchant* merchant = GetCurrentMerchant();

@@ -1,6 +1,9 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
+#include "game/resort/BlackoutSwitchStation.h"
+#include "game/resort/DanceFloor.h"
 #include "game/resort/ItemStation.h"
+#include "game/resort/MultiActionStationSwitch.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SpawnStation.h"
@@ -18,6 +21,12 @@ Station* Resort::CreateStation(const StationDef& def)
         return new ::Register(def);
     if (def.type == L"trash")
         return new Trash(def);
+    if (def.type == L"blackout_switch")
+        return new BlackoutSwitchStation(def);
+    if (def.type == L"multiaction_station_switch")
+        return new MultiActionStationSwitch(def);
+    if (def.type == L"dancefloor")
+        return new DanceFloor(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)
