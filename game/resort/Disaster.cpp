@@ -50,21 +50,21 @@ int Disaster::HandleCustomCommand(const ConditionalElement& command)
         {
             level->AffectRandomCustomers(GetAttributeInt(L"customers"), PlayResort::kScare,
                                          GetAttributeOr(L"activity", L"scared"),
-                                         GetIntAttributeOr(L"scared-time", -1));
+                                         GetAttributeIntOr(L"scared-time", -1));
             level->OnCustomersScared();
         }
         else if (word == L"kill")
         {
             level->AffectRandomCustomers(GetAttributeInt(L"customers"), PlayResort::kKill,
                                          GetAttributeOr(L"activity", L"kill"),
-                                         GetIntAttributeOr(L"intimidation-time", 200));
+                                         GetAttributeIntOr(L"intimidation-time", 200));
             level->OnCustomersKilled();
         }
         else
         {
             level->AffectRandomCustomers(GetAttributeInt(L"customers"), PlayResort::kScare,
                                          GetAttributeOr(L"activity", L"scared"),
-                                         GetIntAttributeOr(L"intimidation-time", 200));
+                                         GetAttributeIntOr(L"intimidation-time", 200));
             level->TriggerBlackoutSwitch();
             level->OnBlackout();
         }

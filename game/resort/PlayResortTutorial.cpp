@@ -145,7 +145,7 @@ int PlayResort::HandleCustomCommand(const ConditionalElement& command)
     }
     if (word == L"wait-for-disaster-start")
     {
-        disableClick = GetAttributeBool(L"disable-click", false);
+        disableClick = GetAttributeBoolOr(L"disable-click", false);
         SetPaused(L"timer", false);
         return WaitCommand(kWaitDisasterStart);
     }
