@@ -298,7 +298,7 @@ void Customer::ChooseIdleAnimation()
     if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))
         PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
     else
-        PlayAnimation(blackout ? L"continual_scared" : L"idle");
+        PlayAnimation(blackout ? L"continual_scared" : L"idle", true);
 }
 
 void Customer::GainHeart(int kind)
@@ -515,7 +515,7 @@ void Customer::SetBlackout(int darkness)
     if (kind != kIdle && kind != kAtRegister)
         return;
     if (blackout && !zombie)
-        PlayAnimation(L"continual_scared");
+        PlayAnimation(L"continual_scared", true);
     else
     {
         hearts->ResetCountdown();

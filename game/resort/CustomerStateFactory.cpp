@@ -1,4 +1,5 @@
 // The state each request code makes.
+#include "game/resort/AboardState.h"
 #include "game/resort/CompletedState.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/DanceStates.h"
@@ -32,6 +33,8 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
         return std::make_unique<PausedState>(customer);
     case 17:
         return std::make_unique<DanceFloorState>(customer);
+    case 18:
+        return std::make_unique<AboardState>(customer);
     case 19:
         return std::make_unique<RegisterServiceState>(customer);
     case 20:

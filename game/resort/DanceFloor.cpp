@@ -1,6 +1,5 @@
 #include "game/resort/DanceFloor.h"
 
-#include "framework/core/StringHelpers.h"
 #include "game/resort/Action.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
@@ -15,12 +14,8 @@ int DanceFloor::HandleCustomCommand(const ConditionalElement& command)
         queueCollisionName = GetAttributeOr(L"name", L"");
     else if (command.word == L"wait-time-between-actions")
     {
-        std::wstring key = L"value";
-        for (int n = 1; HasAttribute(key); ++n)
-        {
+        for (const std::wstring& key : NumberedAttributeKeys(L"value"))
             waitTimes.push_back(GetAttributeInt(key));
-            key = FormatWideString(L"value%d", n);
-        }
     }
     return 0;
 }

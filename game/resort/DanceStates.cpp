@@ -6,7 +6,7 @@
 
 void DanceFloorState::Enter(const StateRequest& request)
 {
-    const bool hasFigure = customer.PlayAnimation(request.animation);
+    const bool hasFigure = customer.PlayAnimation(request.animation, true);
     if (StationSpot* spot = customer.GetSpot())
         if (PlayResort* level = GetCurrentPlayResort())
             level->ShowCashBubble(request.cash, static_cast<int>(spot->LevelX()) + spot->def.moneyX,

@@ -11,7 +11,7 @@ void ScaredState::Enter(const StateRequest& request)
     heartsTaken = request.hearts;
     chasedAway = request.secondary != 0;
     // Without a figure of its own the scare lasts its frames only.
-    customer.PlayAnimation(request.animation);
+    customer.PlayAnimation(request.animation, true);
     customer.hearts->StoppedLook();
     customer.RefreshBubble();
 }
@@ -56,7 +56,7 @@ void ParalyzeState::Enter(const StateRequest& request)
 {
     updatesPerFrame = request.primary;
     zombie = request.zombie;
-    const bool hasFigure = customer.PlayAnimation(request.animation);
+    const bool hasFigure = customer.PlayAnimation(request.animation, true);
     if (AnimationWidget* figure = customer.GetFigure(); figure != nullptr && customer.GetSpot() != nullptr)
         figure->Move(figure->x + static_cast<float>(customer.GetSpot()->def.paralyzeX),
                      figure->y + static_cast<float>(customer.GetSpot()->def.paralyzeY));

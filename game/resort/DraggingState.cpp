@@ -76,13 +76,14 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            if (spot->HasCustomer())
+            StationSpot* place = spot->SpotToUse();
+            if (spot->HasCustomer() || place == nullptr)
             {
                 overTakenSpot = true;
                 continue;
             }
             auto request = MakeRequest(2);
-            request->spot = spot;
+            request->spot = place;
             request->rectX = d.cX;
             request->rectY = d.cY;
             request->rectW = d.cWidth;

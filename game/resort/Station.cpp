@@ -84,6 +84,14 @@ void Station::AddSpot(StationSpot* spot)
     AddWidget(spot);
 }
 
+std::vector<std::wstring> Station::NumberedAttributeKeys(const std::wstring& base) const
+{
+    std::vector<std::wstring> keys;
+    for (std::wstring key = base; HasAttribute(key); key = base + std::to_wstring(keys.size()))
+        keys.push_back(key);
+    return keys;
+}
+
 void Station::RemoveWidget(Widget* child)
 {
     std::erase(spots, child);

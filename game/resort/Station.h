@@ -70,6 +70,9 @@ class Station : public AnimationWidget
     static AnimationWidget* PlayEffect(const std::wstring& name, float x, float y, int depth);
     // Appends a made spot to the spot lists and the tree.
     void AddSpot(StationSpot* spot);
+    // The keys of a metadata command's numbered attribute: `base`, then `base`1, `base`2, ... for
+    // as long as the command has them.
+    std::vector<std::wstring> NumberedAttributeKeys(const std::wstring& base) const;
 
   private:
     // The upgrade's "metadata" elements, run as the station's own script: the station classes

@@ -4,6 +4,8 @@
 #include "game/resort/DanceFloor.h"
 #include "game/resort/ItemStation.h"
 #include "game/resort/MultiActionStationSwitch.h"
+#include "game/resort/OffLoadingStation.h"
+#include "game/resort/OffloadingStationSwitch.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SpawnStation.h"
@@ -27,6 +29,10 @@ Station* Resort::CreateStation(const StationDef& def)
         return new MultiActionStationSwitch(def);
     if (def.type == L"dancefloor")
         return new DanceFloor(def);
+    if (def.type == L"boat" || def.type == L"rollercoaster")
+        return new OffLoadingStation(def);
+    if (def.type == L"OffloadingStation_switch")
+        return new OffloadingStationSwitch(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)
