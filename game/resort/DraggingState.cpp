@@ -84,8 +84,9 @@ void DraggingState::MouseDrag(int x, int y)
             }
             auto request = MakeRequest(2);
             request->spot = place;
-            request->rectX = d.cX;
-            request->rectY = d.cY;
+            // The hit spot's rectangle, seen from the spot the customer takes.
+            request->rectX = d.cX + static_cast<int>(spot->LevelX() - place->LevelX());
+            request->rectY = d.cY + static_cast<int>(spot->LevelY() - place->LevelY());
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
             customer.QueueState(std::move(request));
