@@ -9,6 +9,7 @@
 #include "ui/NamedTables.h"
 
 #include <algorithm>
+#include <utility>
 
 Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps)
     : AnimationWidget(L"", 0, 0, false), def(def), name(name),
@@ -253,8 +254,9 @@ void Customer::PlayDangleAnimation(const std::wstring& script)
 void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
                           bool flipped, const std::wstring& position)
 {
-    if (figure != nullptr)
-        figure->RemoveSelf();
+    // The old figure's end is no news for the state: it is forgotten before it goes.
+    if (AnimationWidget* old = std::exchange(figure, nullptr))
+        old->RemoveSelf();
     figureScript = script;
     figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
     auto* holder = new DynamicWidget(0, 0, still, 1.0f);

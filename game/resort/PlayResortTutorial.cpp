@@ -290,7 +290,7 @@ void PlayResort::OnCustomerReleased(const Customer& customer)
     if (waitMode != kWaitEnterStation || customer.name != GetAttributeOr(L"customer", L"") ||
         !HasAttribute(L"fail"))
         return;
-    SetVariableInt(GetAttribute(L"fail"), 1);
+    SetVariableInt(CurrentCommand().attributes.at(L"fail"), 1);
     waitSpots.clear();
     ResumeWaiting(kWaitEnterStation);
 }
@@ -299,8 +299,9 @@ void PlayResort::OnCustomerDropped(const Customer& customer)
 {
     if (waitMode != kWaitEnterStation || customer.name != GetAttributeOr(L"customer", L""))
         return;
+    // The variable the command names (not its value).
     if (HasAttribute(L"fail"))
-        SetVariableInt(GetAttribute(L"fail"), 0);
+        SetVariableInt(CurrentCommand().attributes.at(L"fail"), 0);
     ResumeWaiting(kWaitEnterStation);
 }
 

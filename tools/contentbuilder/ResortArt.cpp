@@ -83,7 +83,10 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
         // Frozen by a disaster, and turned into a zombie.
         save(dir + name + "_stand_paralyzed.png",
              Tinted(Standing(guest).Data(), Argb(255, 120, 200, 255), 0.55f));
-        save(dir + name + "_zombie_idle.png", Tinted(Standing(guest).Data(), Argb(255, 90, 190, 70), 0.5f));
+        // A zombie has no hearts left: it looks the same when upset.
+        const ImageData zombie = Tinted(Standing(guest).Data(), Argb(255, 90, 190, 70), 0.5f);
+        save(dir + name + "_zombie_idle.png", zombie);
+        save(dir + name + "_zombie_upset_idle.png", zombie);
     }
     save(dir + "vessa.png",
          Standing({"vessa", Argb(255, 240, 90, 120), Argb(255, 240, 90, 120), Argb(255, 90, 50, 30)}).Data());
