@@ -1,0 +1,87 @@
+// A level played in the real binary: the demo's scripted player (tests/end_to_end/playthrough.input)
+// wins the first level of Summers Bay by dragging its guests, and a walk through the pause menu's
+// restart and the typed code hyvnarci ends a level at once; both come back to the map and leave
+// their result in profiles.xml.
+#include "tests/end_to_end/GameRun.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using sunny::test::GameRunResult;
+using sunny::test::PixelAt;
+using sunny::test::PlayGame;
+using sunny::test::ReadWholeFile;
+using sunny::test::Rgb;
+using sunny::test::Screenshot;
+
+namespace
+{
+// The player's money in profiles.xml; -1 when it holds none.
+int ProfileCash(const std::string& profiles)
+{
+    const std::string key = "<state cash=\"";
+    const std::size_t at = profiles.find(key);
+    return at == std::string::npos ? -1 : std::stoi(profiles.substr(at + key.size()));
+}
+
+// The level complete screen's panel, and the map's chosen level button (gold).
+::testing::AssertionResult IsResultPanel(Rgb c)
+{
+    if (c == Rgb{12, 51, 102})
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the result panel: " << c.r << "," << c.g << "," << c.b;
+}
+bool IsGold(Rgb c)
+{
+    return c.r > 200 && c.g > 120 && c.b < 120;
+}
+} // namespace
+
+TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
+{
+    const std::string script =
+        ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "playthrough.input");
+    ASSERT_FALSE(script.empty());
+    const GameRunResult run = PlayGame("playthrough", script, 8200, {.every = 1975});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const std::string profiles = run.Profiles();
+    EXPECT_NE(profiles.find("<profile name=\"Vessa\">"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("max-level=\"1\""), std::string::npos) << "the second level is reached";
+    EXPECT_NE(profiles.find("<level state=\"1\""), std::string::npos) << "the first level is won";
+    EXPECT_GE(ProfileCash(profiles), 40) << "the level's goal is earned: " << profiles;
+
+    auto complete = Screenshot(run.Shot(7900)), map = Screenshot(run.dir / "shots" / "last.png");
+    ASSERT_TRUE(complete && map);
+    EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
+    EXPECT_TRUE(IsGold(PixelAt(*map, 500, 335))) << "the map chose the second level";
+}
+
+// From the level: the HUD's pause, "Restart" (the level start again), "Play", then hyvnarci ends
+// the level with nothing earned; "Continue" after a failed level leads to the map.
+TEST(Playthrough, PauseRestartThenHyvnarciEndsTheLevelAndContinueLeadsToTheMap)
+{
+    const std::string script = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                               "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
+                               "950 click 512 270   # play: the intro, then the map\n"
+                               "1420 click 660 650  # the first level's play: loading, level start\n"
+                               "1600 click 512 510  # the level start's play\n"
+                               "1700 click 890 40   # the HUD's pause\n"
+                               "1760 click 651 333  # restart\n"
+                               "1850 click 512 510  # the level start's play\n"
+                               "1950 text hyvnarci\n"
+                               "2050 click 512 554  # continue\n";
+    const GameRunResult run = PlayGame("playthrough-hyvnarci", script, 2200, {.every = 50});
+    ASSERT_EQ(run.code, 0) << run.log;
+    auto paused = Screenshot(run.Shot(1750)), restarted = Screenshot(run.Shot(1800)),
+         complete = Screenshot(run.Shot(2000)), map = Screenshot(run.dir / "shots" / "last.png");
+    ASSERT_TRUE(paused && restarted && complete && map);
+    EXPECT_FALSE(PixelAt(*paused, 512, 300) == PixelAt(*restarted, 512, 300));
+    EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
+    EXPECT_TRUE(IsGold(PixelAt(*map, 385, 330))) << "the map chose the first level again";
+    const std::string profiles = run.Profiles();
+    EXPECT_NE(profiles.find("max-level=\"0\""), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("<level state=\"0\" cash=\"0\"/>"), std::string::npos) << profiles;
+    EXPECT_EQ(ProfileCash(profiles), 0);
+}
