@@ -54,6 +54,12 @@ struct Rgb
     bool operator==(const Rgb&) const = default;
 };
 
+// The gold of the game's highlights: a slider's thumb, the map's chosen level.
+inline bool IsGold(Rgb c)
+{
+    return c.r > 200 && c.g > 120 && c.b < 120;
+}
+
 inline Rgb PixelAt(const ImageData& image, int x, int y)
 {
     const uint32_t p = image.mBits[static_cast<size_t>(y) * image.mWidth + x];

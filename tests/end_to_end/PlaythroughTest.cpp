@@ -10,6 +10,7 @@
 #include <string>
 
 using sunny::test::GameRunResult;
+using sunny::test::IsGold;
 using sunny::test::PixelAt;
 using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
@@ -26,16 +27,12 @@ int ProfileCash(const std::string& profiles)
     return at == std::string::npos ? -1 : std::stoi(profiles.substr(at + key.size()));
 }
 
-// The level complete screen's panel, and the map's chosen level button (gold).
+// The level complete screen's panel.
 ::testing::AssertionResult IsResultPanel(Rgb c)
 {
     if (c == Rgb{12, 51, 102})
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not the result panel: " << c.r << "," << c.g << "," << c.b;
-}
-bool IsGold(Rgb c)
-{
-    return c.r > 200 && c.g > 120 && c.b < 120;
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 using sunny::test::GameRunResult;
+using sunny::test::IsGold;
 using sunny::test::PixelAt;
 using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
@@ -131,14 +132,13 @@ TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
     auto options = Screenshot(run.Shot(1000)), help = Screenshot(run.Shot(1150)),
          map = Screenshot(run.Shot(1700)), after = Screenshot(run.Shot(1800));
     ASSERT_TRUE(options && help && map && after);
-    const auto gold = [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; };
     // The options' sliders (a gold thumb on the music track), the help's page under its bar, the
     // map with the new player's first level chosen, and the map gone once the level was started.
     const Rgb thumb = PixelAt(*options, 212 + 260 + static_cast<int>(216 * 0.85) + 12, 224 + 98 + 16);
-    EXPECT_TRUE(gold(thumb)) << thumb.r << "," << thumb.g << "," << thumb.b;
+    EXPECT_TRUE(IsGold(thumb)) << thumb.r << "," << thumb.g << "," << thumb.b;
     EXPECT_LT(PixelAt(*help, 512, 500).r, 60);
-    EXPECT_TRUE(gold(PixelAt(*map, 385, 330)));
-    EXPECT_FALSE(gold(PixelAt(*after, 385, 330)));
+    EXPECT_TRUE(IsGold(PixelAt(*map, 385, 330)));
+    EXPECT_FALSE(IsGold(PixelAt(*after, 385, 330)));
 }
 
 TEST(Screens, TypedCodes)
