@@ -1,7 +1,8 @@
 // A level played in the real binary: the demo's scripted player (tests/end_to_end/playthrough.input)
-// wins the first level of Summers Bay by dragging its guests, and a walk through the pause menu's
-// restart and the typed code hyvnarci ends a level at once; both come back to the map and leave
-// their result in profiles.xml.
+// wins the first level of Summers Bay by dragging its guests, and a walk through the pause menu
+// (restart, resume), the typed code hyvnarci that ends a level at once and the level complete
+// screen's "Try again" and "Continue"; both come back to the map and leave their result in
+// profiles.xml.
 #include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
@@ -34,6 +35,23 @@ int ProfileCash(const std::string& profiles)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not the result panel: " << c.r << "," << c.g << "," << c.b;
 }
+
+// Which of the level's screens a frame shows, told by the colour of two points: the level complete
+// screen's panel in the corner; the pause dialog, the level start's panel or the beach further in.
+std::string ScreenShown(const ImageData& frame)
+{
+    const Rgb inside = PixelAt(frame, 270, 520), corner = PixelAt(frame, 230, 130);
+    if (IsResultPanel(corner))
+        return "level complete";
+    if (inside == Rgb{26, 61, 117})
+        return "pause";
+    if (inside == Rgb{23, 59, 106})
+        return "level start";
+    if (inside == Rgb{240, 214, 150})
+        return "level";
+    return "unknown: " + std::to_string(inside.r) + "," + std::to_string(inside.g) + "," +
+           std::to_string(inside.b);
+}
 } // namespace
 
 TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
@@ -55,9 +73,10 @@ TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
     EXPECT_TRUE(IsGold(PixelAt(*map, 500, 335))) << "the map chose the second level";
 }
 
-// From the level: the HUD's pause, "Restart" (the level start again), "Play", then hyvnarci ends
-// the level with nothing earned; "Continue" after a failed level leads to the map.
-TEST(Playthrough, PauseRestartThenHyvnarciEndsTheLevelAndContinueLeadsToTheMap)
+// From the level: the HUD's pause with "Restart" (the level start again), the pause again with
+// "Resume", hyvnarci (the level ends at once, nothing earned), "Try again" (the level start again),
+// hyvnarci, and "Continue", which after a failed level leads to the map.
+TEST(Playthrough, PauseRestartResumeHyvnarciRetryAndContinueToTheMap)
 {
     const std::string script = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
                                "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
@@ -67,15 +86,31 @@ TEST(Playthrough, PauseRestartThenHyvnarciEndsTheLevelAndContinueLeadsToTheMap)
                                "1700 click 890 40   # the HUD's pause\n"
                                "1760 click 651 333  # restart\n"
                                "1850 click 512 510  # the level start's play\n"
-                               "1950 text hyvnarci\n"
-                               "2050 click 512 554  # continue\n";
-    const GameRunResult run = PlayGame("playthrough-hyvnarci", script, 2200, {.every = 50});
+                               "1900 click 890 40   # the HUD's pause\n"
+                               "1960 click 371 333  # resume\n"
+                               "2020 text hyvnarci\n"
+                               "2100 click 671 619  # try again\n"
+                               "2200 click 512 510  # the level start's play\n"
+                               "2300 text hyvnarci\n"
+                               "2400 click 512 554  # continue\n";
+    const GameRunResult run = PlayGame("playthrough-walk", script, 2600, {.every = 50});
     ASSERT_EQ(run.code, 0) << run.log;
-    auto paused = Screenshot(run.Shot(1750)), restarted = Screenshot(run.Shot(1800)),
-         complete = Screenshot(run.Shot(2000)), map = Screenshot(run.dir / "shots" / "last.png");
-    ASSERT_TRUE(paused && restarted && complete && map);
-    EXPECT_FALSE(PixelAt(*paused, 512, 300) == PixelAt(*restarted, 512, 300));
-    EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
+    const struct
+    {
+        int tick;
+        const char* screen;
+    } shots[] = {{1650, "level"},       {1750, "pause"}, {1800, "level start"},
+                 {1950, "pause"},       {2000, "level"}, {2050, "level complete"},
+                 {2150, "level start"}, {2250, "level"}, {2350, "level complete"}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(testing::Message() << shot.tick << ": " << shot.screen);
+        auto frame = Screenshot(run.Shot(shot.tick));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(ScreenShown(*frame), shot.screen);
+    }
+    auto map = Screenshot(run.dir / "shots" / "last.png");
+    ASSERT_TRUE(map);
     EXPECT_TRUE(IsGold(PixelAt(*map, 385, 330))) << "the map chose the first level again";
     const std::string profiles = run.Profiles();
     EXPECT_NE(profiles.find("max-level=\"0\""), std::string::npos) << profiles;
