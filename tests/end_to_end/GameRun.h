@@ -86,6 +86,15 @@ inline int UpdateCount(const std::string& log)
     return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
 }
 
+// Through the logo and the splash screens, the title's Play button and the name entry: the main
+// menu shows from about tick 850 (after its transition).
+inline std::string ToMainMenu(const std::string& name)
+{
+    return "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+           "700 click 512 500\n800 text " +
+           name + "\n830 key RETURN\n";
+}
+
 struct GameRunResult
 {
     std::filesystem::path dir;

@@ -17,6 +17,7 @@ using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
+using sunny::test::ToMainMenu;
 
 namespace
 {
@@ -78,8 +79,7 @@ TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
 // hyvnarci, and "Continue", which after a failed level leads to the map.
 TEST(Playthrough, PauseRestartResumeHyvnarciRetryAndContinueToTheMap)
 {
-    const std::string script = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-                               "700 click 512 500\n800 text Vessa\n830 key RETURN\n"
+    const std::string script = ToMainMenu("Vessa") +
                                "950 click 512 270   # play: the intro, then the map\n"
                                "1420 click 660 650  # the first level's play: loading, level start\n"
                                "1600 click 512 510  # the level start's play\n"

@@ -22,20 +22,12 @@ using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
+using sunny::test::ToMainMenu;
 using sunny::test::UpdateCount;
 using sunny::test::WriteProfiles;
 
 namespace
 {
-// Through the logo and the splash screens, the title's Play button and the name entry: the main
-// menu shows from about tick 850 (after its transition).
-std::string ToMainMenu(const std::string& name)
-{
-    return "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-           "700 click 512 500\n800 text " +
-           name + "\n830 key RETURN\n";
-}
-
 bool IsLight(Rgb c)
 {
     return c.r > 235 && c.g > 230 && c.b > 200;
