@@ -350,24 +350,13 @@ void TitleArt()
     }
     Save("images/title/shell.png", shell.Data());
 
-    // The levels' grounds fill the game space: the beach under the sea with its foam, and the
-    // snowfield under the mountains.
-    Canvas summer(1024, 768);
-    summer.VerticalGradient(0, 0, 1024, 150, kSeaDeep, kSea);
-    summer.Wave(112, 8, 0.0f, 260.0f, Argb(200, 255, 255, 255));
-    summer.Wave(124, 8, 0.4f, 260.0f, kSand);
-    summer.Wave(560, 10, 1.3f, 520.0f, Argb(40, 200, 150, 80));
+    Canvas summer(256, 256);
+    summer.VerticalGradient(0, 0, 256, 256, kSand, Argb(255, 220, 180, 110));
+    summer.Text("summer", 128, 140, 32, Argb(255, 120, 70, 20), true, true);
     Save("images/levels/summers/ground.png", summer.Data());
-    Canvas winter(1024, 768);
-    winter.VerticalGradient(0, 0, 1024, 768, Argb(255, 200, 225, 250), Argb(255, 245, 250, 255));
-    for (int i = 0; i < 4; ++i)
-    {
-        const float x = 128.0f + 256.0f * static_cast<float>(i);
-        winter.Triangle(x - 200, 200, x, 30.0f + 20.0f * static_cast<float>(i % 2), x + 200, 200,
-                        Argb(255, 150, 170, 200));
-        winter.Triangle(x - 60, 88, x, 30.0f + 20.0f * static_cast<float>(i % 2), x + 60, 88, kWhite);
-    }
-    winter.Wave(200, 6, 0.0f, 300.0f, Argb(255, 240, 246, 255));
+    Canvas winter(256, 256);
+    winter.VerticalGradient(0, 0, 256, 256, Argb(255, 235, 245, 255), Argb(255, 180, 200, 230));
+    winter.Text("winter", 128, 140, 32, Argb(255, 40, 70, 120), true, true);
     Save("images/levels/winter/ground.jpg", winter.Data());
 }
 } // namespace
