@@ -5,6 +5,8 @@
 #include "game/resort/IdleState.h"
 #include "game/resort/RegisterStates.h"
 #include "game/resort/ServiceState.h"
+#include "game/resort/SkiLiftStates.h"
+#include "game/resort/SurfingState.h"
 
 std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer)
 {
@@ -20,8 +22,16 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
         return std::make_unique<RegisterState>(customer);
     case 6:
         return std::make_unique<ItemState>(customer);
+    case 9:
+        return std::make_unique<SkiLiftMovingState>(customer);
     case 12:
         return std::make_unique<CompletedState>(customer);
+    case 13:
+        return std::make_unique<SkiLiftIdleState>(customer);
+    case 14:
+        return std::make_unique<SkiLiftEndState>(customer);
+    case 15:
+        return std::make_unique<SurfingState>(customer);
     case 19:
         return std::make_unique<RegisterServiceState>(customer);
     case 20:

@@ -3,7 +3,10 @@
 #include "game/resort/ItemStation.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
+#include "game/resort/SkiEnd.h"
+#include "game/resort/SkiLift.h"
 #include "game/resort/SpawnStation.h"
+#include "game/resort/Surfboard.h"
 #include "game/resort/Trash.h"
 
 #include <set>
@@ -14,8 +17,16 @@ Station* Resort::CreateStation(const StationDef& def)
         return new SpawnStation(def);
     if (def.type == L"item")
         return new ItemStation(def);
+    if (def.type == L"skilift")
+        return new SkiLift(def);
+    if (def.type == L"skilift_switch")
+        return new SkiLiftSwitch(def);
+    if (def.type == L"ski_end")
+        return new SkiEnd(def);
     if (def.type == L"register")
         return new ::Register(def);
+    if (def.type == L"surfboard")
+        return new Surfboard(def);
     if (def.type == L"trash")
         return new Trash(def);
     // A type whose class the game does not have works as a plain station; said once per type.

@@ -8,6 +8,7 @@
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
 #include "tools/contentbuilder/ResortArt.h"
+#include "tools/contentbuilder/RideArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
 
 #include <cmath>
@@ -387,6 +388,7 @@ int main(int argc, char** argv)
     MenuArt();
     MinigameArt(&Save);
     ResortArt(&Save);
+    RideArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
     return gFailed ? 1 : 0;
