@@ -1,5 +1,6 @@
 #include "game/resort/SurfingState.h"
 
+#include "framework/core/AnimationList.h"
 #include "framework/core/StringHelpers.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
@@ -9,13 +10,10 @@ void SurfingState::Enter(const StateRequest& request)
 {
     customer.ChooseIdleAnimation();
     customer.ClearBubbles();
-    AnimationWidget* surf = ride.Start(customer, request.animation);
     StationSpot* spot = customer.GetSpot();
-    if (surf == nullptr || spot == nullptr)
-    {
-        StepOff(); // nothing to ride
-        return;
-    }
+    if (!HasAnimation(request.animation) || spot == nullptr)
+        return StepOff(); // nothing to ride
+    AnimationWidget* surf = ride.Start(customer, request.animation);
     surf->SetVariableInt(L"flipped", spot->def.flip ? 1 : 0);
     surf->SetVariable(L"image", FormatWideString(L"summers_surfboard_lvl%d", spot->station.GetLevel()));
     surf->SetVariable(L"customerImage", customer.name + L"_" + spot->CustomerPosition() + L"_idle");
