@@ -9,7 +9,7 @@
 int SkiEnd::HandleCustomCommand(const ConditionalElement&)
 {
     arriveAnimation = GetAttributeOr(L"customer-arrive-animation", arriveAnimation);
-    delay = GetIntAttributeOr(L"delay", delay);
+    delay = GetAttributeIntOr(L"delay", delay);
     return 0;
 }
 
