@@ -1,9 +1,9 @@
-// The winter ski lift in the real game application, headless on the manual clock, on the demo
-// content: once loading is done the first winter level starts, and the player drags both guests
-// from the entrance onto the lift's seats, flips the lift switch, and, once they have come down
-// at the bottom of the run, drags them to the register and takes their money. The lift running
-// and the guests at the bottom of the run are written to "ride-frames" in the build folder for a
-// person to look at.
+// The rides in the real game application, headless on the manual clock, on the demo content:
+// once loading is done a level starts and the player plays it with the pointer. In the first
+// winter level both guests are dragged onto the lift's seats, the lift switch is flipped, and
+// once they have come down at the bottom of the run they are dragged to the register and pay. In
+// the second summers level the surfer surfs, then pays. The rides are written to "ride-frames" in
+// the build folder for a person to look at.
 #include "tests/support/TestPaths.h"
 
 #include "framework/app/RunDriver.h"
@@ -31,9 +31,13 @@ namespace
 {
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 
-class LiftPlayer : public MyGameApp
+// A player of one level: once loading is done the level starts (without the loading screen), and
+// the player's presses are replayed at their ticks.
+class LevelPlayer : public MyGameApp
 {
   public:
+    LevelPlayer(const wchar_t* resort, int levelIndex) : resort(resort), levelIndex(levelIndex) {}
+
     void UpdateSmooth(float ticks) override
     {
         MyGameApp::UpdateSmooth(ticks);
@@ -41,28 +45,20 @@ class LiftPlayer : public MyGameApp
             return;
         if (start < 0)
             SetUp();
-        Play(mUpdateCount - start);
+        const int tick = mUpdateCount - start;
+        Replay(tick);
+        if (tick > 8000)
+            Shutdown();
+        else
+            Play(tick);
     }
 
     int start = -1;
     PlayResort* level = nullptr; // owned by the widget manager
-    int seated = 0;
-    int rodeAt = -1;
-    int downAt = -1;
-    int cashAfterBoarding = 0;
-    bool rideFrameWritten = false, downFrameWritten = false;
-    bool finished = false;
-    int served = 0;
-    int total = 0;
     Profile player;
 
-  private:
-    struct Press
-    {
-        int tick;
-        int kind; // 0 down, 1 drag, 2 up
-        int x, y;
-    };
+  protected:
+    virtual void Play(int tick) = 0;
 
     void SetUp()
     {
@@ -70,9 +66,9 @@ class LiftPlayer : public MyGameApp
         for (Widget* dialog : std::list<Widget*>(mDialogList))
             KillDialog(dialog->id, true, true);
         player.name = L"tester";
-        StartProfileResort(player, L"winter");
-        player.currentResort = player.maxResort = L"winter";
-        player.currentLevel = 0;
+        StartProfileResort(player, resort);
+        player.currentResort = player.maxResort = resort;
+        player.currentLevel = levelIndex;
         MakeCurrentProfile(player);
         level = new PlayResort();
         mWidgetManager->AddWidget(level);
@@ -113,6 +109,36 @@ class LiftPlayer : public MyGameApp
                     mWidgetManager->MouseUp(p.x, p.y, 1);
             }
     }
+
+  private:
+    struct Press
+    {
+        int tick;
+        int kind; // 0 down, 1 drag, 2 up
+        int x, y;
+    };
+    std::vector<Press> presses;
+    const wchar_t* resort;
+    int levelIndex;
+};
+
+// The first winter level: both guests onto the lift, the switch flipped, and at the bottom of the
+// run to the register.
+class LiftPlayer : public LevelPlayer
+{
+  public:
+    LiftPlayer() : LevelPlayer(L"winter", 0) {}
+
+    int seated = 0;
+    int rodeAt = -1;
+    int downAt = -1;
+    int cashAfterBoarding = 0;
+    bool rideFrameWritten = false, downFrameWritten = false;
+    bool finished = false;
+    int served = 0;
+    int total = 0;
+
+  private:
     bool AllDown() const
     {
         return std::all_of(guests.begin(), guests.end(),
@@ -122,10 +148,9 @@ class LiftPlayer : public MyGameApp
                                       g->GetStateCode() == Customer::kIdle;
                            });
     }
-    void Play(int tick)
+    void Play(int tick) override
     {
-        Replay(tick);
-        if (tick > 8000 || finished)
+        if (finished)
         {
             Shutdown();
             return;
@@ -173,7 +198,6 @@ class LiftPlayer : public MyGameApp
         }
     }
 
-    std::vector<Press> presses;
     std::vector<Customer*> guests;
     SkiLift* lift = nullptr;
     Station* liftSwitch = nullptr;
@@ -181,6 +205,71 @@ class LiftPlayer : public MyGameApp
     const StationSpot* till = nullptr;
 };
 } // namespace
+
+// The second summers level: its surfer is carried onto the surfboard, surfs, and pays at the
+// register.
+class SurfPlayer : public LevelPlayer
+{
+  public:
+    SurfPlayer() : LevelPlayer(L"summers", 1) {}
+
+    int surfedAt = -1;
+    int steppedOffAt = -1;
+    bool surfFrameWritten = false;
+    bool paid = false;
+
+  private:
+    void Play(int tick) override
+    {
+        if (paid)
+        {
+            Shutdown();
+            return;
+        }
+        if (surfer == nullptr)
+        {
+            for (Customer* guest : level->customers)
+                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle)
+                    surfer = guest;
+            if (surfer == nullptr)
+                return;
+            board = level->FindStationByName(L"surfboards")->spots.front();
+            Carry(tick + 1, surfer, board);
+        }
+        if (surfedAt < 0 && surfer->GetStateCode() == Customer::kSurfing)
+            surfedAt = tick;
+        if (surfedAt >= 0 && tick == surfedAt + 40)
+            surfFrameWritten = WriteFrame("summers-surfing.png");
+        if (surfedAt >= 0 && steppedOffAt < 0 && surfer->GetStateCode() == Customer::kIdle &&
+            surfer->WantsRegister())
+        {
+            steppedOffAt = tick;
+            const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
+            Carry(tick + 1, surfer, till);
+            ClickAt(tick + 10, till);
+        }
+        paid = steppedOffAt >= 0 && level->servedCustomers > 0;
+    }
+
+    Customer* surfer = nullptr;
+    const StationSpot* board = nullptr;
+};
+
+TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        SurfPlayer app;
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        EXPECT_GE(app.surfedAt, 0);
+        EXPECT_TRUE(app.surfFrameWritten);
+        EXPECT_GT(app.steppedOffAt, app.surfedAt);
+        EXPECT_TRUE(app.paid);
+    }
+    ClearCurrentProfile();
+}
 
 TEST(RideDemoRun, TheFirstWinterLevelIsPlayedThroughTheSkiLiftInTheGame)
 {
