@@ -281,7 +281,7 @@ void Customer::AnimationComplete(int widgetId)
 {
     AnimationWidget::AnimationComplete(widgetId);
     if (state != nullptr && !leaving)
-        state->WidgetDone(widgetId);
+        state->AnimationDone(widgetId);
 }
 
 void Customer::ChooseIdleAnimation()

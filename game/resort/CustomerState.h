@@ -35,14 +35,14 @@ class Customer::IState
     virtual void Update() {}
     // An event signalled by the guest's figure script.
     virtual void AnimationEvent(const std::wstring& message) { (void)message; }
-    // An event signalled by another animation the guest shows (a ride), and that animation's end
-    // (it left the tree).
+    // An event signalled by another animation the guest shows (a ride).
     virtual void WidgetEvent(int widgetId, const std::wstring& message)
     {
         (void)widgetId;
         (void)message;
     }
-    virtual void WidgetDone(int widgetId) { (void)widgetId; }
+    // An animation the guest listens to (its figure, a ride) ended: it left the tree.
+    virtual void AnimationDone(int widgetId) { (void)widgetId; }
     virtual void Enter(const StateRequest&) {}
     // Called on the old state before it is replaced by `next`.
     virtual void Leave(const StateRequest& next) { (void)next; }

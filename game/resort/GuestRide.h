@@ -3,7 +3,7 @@
 // script moves the guest's figure ("customer") and heart row ("hearts"). The two are lent to the
 // script by name, not handed over: the ride never removes them, and when it is over they go
 // back to where they stood, shown at full opacity. The guest tells the state riding it of the
-// ride's events and of its end (`IState::WidgetEvent`, `IState::WidgetDone`).
+// ride's events and of its end (`IState::WidgetEvent`, `IState::AnimationDone`).
 #include <string>
 
 class AnimationWidget;

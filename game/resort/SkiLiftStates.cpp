@@ -53,7 +53,7 @@ void SkiLiftMovingState::WidgetEvent(int widgetId, const std::wstring& message)
             spot->DetachCustomer();
 }
 
-void SkiLiftMovingState::WidgetDone(int widgetId)
+void SkiLiftMovingState::AnimationDone(int widgetId)
 {
     if (!ride.Is(widgetId))
         return;
@@ -104,7 +104,7 @@ void SkiLiftEndState::Enter(const StateRequest& request)
     customer.AddWidget(arrival);
 }
 
-void SkiLiftEndState::WidgetDone(int widgetId)
+void SkiLiftEndState::AnimationDone(int widgetId)
 {
     if (widgetId == arrivalId)
         Arrived();

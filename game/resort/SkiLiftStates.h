@@ -27,7 +27,7 @@ class SkiLiftMovingState : public Customer::IState
     // "detached": the ride has left the seat.
     void WidgetEvent(int widgetId, const std::wstring& message) override;
     // The ride is over: the guest is handed to the ski end.
-    void WidgetDone(int widgetId) override;
+    void AnimationDone(int widgetId) override;
     void Leave(const StateRequest& next) override;
 
   private:
@@ -42,7 +42,7 @@ class SkiLiftEndState : public Customer::IState
     explicit SkiLiftEndState(Customer& customer) : IState(customer, Customer::kArrivingDownhill) {}
 
     void Enter(const StateRequest& request) override;
-    void WidgetDone(int widgetId) override;
+    void AnimationDone(int widgetId) override;
 
   private:
     void Arrived();

@@ -29,7 +29,7 @@ void SurfingState::WidgetEvent(int widgetId, const std::wstring& message)
         StepOff();
 }
 
-void SurfingState::WidgetDone(int widgetId)
+void SurfingState::AnimationDone(int widgetId)
 {
     if (!ride.Is(widgetId))
         return;

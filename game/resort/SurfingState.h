@@ -14,7 +14,7 @@ class SurfingState : public Customer::IState
     void Enter(const StateRequest& request) override;
     void WidgetEvent(int widgetId, const std::wstring& message) override;
     // A surf script that ends without "start-idle" lets the guest off the board as well.
-    void WidgetDone(int widgetId) override;
+    void AnimationDone(int widgetId) override;
     void Leave(const StateRequest& next) override;
 
   private:
