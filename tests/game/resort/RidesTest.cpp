@@ -196,6 +196,21 @@ TEST_F(RidesTest, GuestsHandedToTheSkiEndComeDownOnceEachAndWaitForAFreeSpot)
     EXPECT_TRUE(guests[2]->GetFigure()->visible);
 }
 
+TEST_F(RidesTest, AGuestTakenAwayWhileRidingNeverComesDown)
+{
+    StartWinterByHand();
+    Customer* skier = NewGuest(L"skier", kSkiing);
+    DropOn(skier, lift->spots[0]);
+    ClickLever();
+    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == Customer::kRidingLift; }));
+    skier->RemoveSelf(); // its ride goes with it
+    for (int frame = 0; frame < 3 * skiEnd->delay; ++frame)
+        Frame();
+    EXPECT_TRUE(skiEnd->Arrivals().empty());
+    EXPECT_FALSE(skiEnd->spots[0]->HasCustomer());
+    EXPECT_FALSE(lift->spots[0]->HasCustomer());
+}
+
 TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGuestsBack)
 {
     // The game data is read anew for every test.
