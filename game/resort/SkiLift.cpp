@@ -14,13 +14,6 @@ int SkiLift::HandleCustomCommand(const ConditionalElement&)
     return 0;
 }
 
-void SkiLift::CreateSpots()
-{
-    Station::CreateSpots();
-    for (StationSpot* spot : spots)
-        spot->EnableHoverEffect();
-}
-
 void SkiLift::OnCustomerPlaced(Customer* customer, StationSpot* spot)
 {
     Station::OnCustomerPlaced(customer, spot);

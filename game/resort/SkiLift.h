@@ -15,7 +15,6 @@ class SkiLift : public Station
     explicit SkiLift(const StationDef& def) : Station(def) {}
 
     int HandleCustomCommand(const ConditionalElement& command) override;
-    void CreateSpots() override;
     // A boarding guest waits for the ride, shows the switch's sign and pays the lift's value.
     void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;
     // False while the lift runs.
