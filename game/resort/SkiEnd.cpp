@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-int SkiEnd::HandleCustomCommand(const ConditionalElement&)
+Animator::Outcome SkiEnd::HandleCustomCommand(const ConditionalElement&)
 {
     arriveAnimation = GetAttributeOr(L"customer-arrive-animation", arriveAnimation);
     delay = GetAttributeIntOr(L"delay", delay);
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void SkiEnd::AddArrival(Customer* customer)

@@ -13,7 +13,7 @@ class SkiEnd : public Station
   public:
     explicit SkiEnd(const StationDef& def) : Station(def) {}
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // Takes a guest off its spot and lines it up to come down; a guest already lined up or
     // already down here is not taken twice.
     void AddArrival(Customer* customer);

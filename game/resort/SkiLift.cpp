@@ -7,11 +7,11 @@
 #include "game/resort/StartSkiLift.h"
 #include "game/resort/StationSpot.h"
 
-int SkiLift::HandleCustomCommand(const ConditionalElement&)
+Animator::Outcome SkiLift::HandleCustomCommand(const ConditionalElement&)
 {
     liftAnimation = GetAttributeOr(L"lift-animation", liftAnimation);
     customerLiftAnimation = GetAttributeOr(L"customer-lift-animation", customerLiftAnimation);
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void SkiLift::OnCustomerPlaced(Customer* customer, StationSpot* spot)
@@ -65,11 +65,11 @@ void SkiLift::AnimationComplete(int widgetId)
         spot->SetDisabled(false);
 }
 
-int SkiLiftSwitch::HandleCustomCommand(const ConditionalElement&)
+Animator::Outcome SkiLiftSwitch::HandleCustomCommand(const ConditionalElement&)
 {
     flipAnimation = GetAttributeOr(L"flip-animation", flipAnimation);
     liftReadyAnimation = GetAttributeOr(L"lift-ready-animation", liftReadyAnimation);
-    return 0;
+    return Outcome::Unhandled;
 }
 
 std::unique_ptr<Action> SkiLiftSwitch::MakeClickAction(StationSpot* spot, int x, int y)

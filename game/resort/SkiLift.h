@@ -14,7 +14,7 @@ class SkiLift : public Station
   public:
     explicit SkiLift(const StationDef& def) : Station(def) {}
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // A boarding guest waits for the ride, shows the switch's sign and pays the lift's value.
     void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;
     // False while the lift runs.
@@ -39,7 +39,7 @@ class SkiLiftSwitch : public Station
   public:
     explicit SkiLiftSwitch(const StationDef& def) : Station(def) {}
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The merchant walks to the switch and starts the lifts.
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
     // The sign that guests wait for the lift (once).

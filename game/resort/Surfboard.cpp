@@ -5,20 +5,20 @@
 #include "game/resort/Customer.h"
 #include "ui/AnimationWidget.h"
 
-int Surfboard::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Surfboard::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"metadata" || !spots.empty())
-        return 0;
+        return Outcome::Unhandled;
     // The board lies on the first spot the station defines; a station that defines none has no
     // board to ride.
     if (def.spots.empty())
     {
         DataLog(L"Surfboard \"" + def.name + L"\" defines no spot");
-        return 0;
+        return Outcome::Unhandled;
     }
     AddSpot(new SurfboardSpot(*this, def.spots.begin()->second, GetAttributeOr(L"board-animation", L""),
                               GetAttributeOr(L"surf-animation", L"")));
-    return 0;
+    return Outcome::Unhandled;
 }
 
 SurfboardSpot::SurfboardSpot(Station& station, const SpotDef& def, std::wstring boardAnimation,

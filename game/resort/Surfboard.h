@@ -13,7 +13,7 @@ class Surfboard : public Station
   public:
     explicit Surfboard(const StationDef& def) : Station(def) {}
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The spot comes from the "metadata" command.
     void CreateSpots() override {}
 };
