@@ -33,6 +33,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kRidingLift = 14,
         kArrivingDownhill = 15,
         kWaitingForLift = 16,
+        kScared = 9,
+        kParalyzed = 10,
+        kParalyzing = 11,
+        kAboard = 12,
+        kPaused = 19,
+        kDancing = 2,
         kCompleted = 18,
         kSurfing = 20,
         kNoState = 23
@@ -50,6 +56,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void DropRequests() { requests.clear(); }
     bool HasPendingRequest() const { return !requests.empty(); }
     int GetStateCode() const;
+    // Whether the current state would take a request of that code.
+    bool Accepts(int code) const;
     // Queues the first waiting state with the guest's patience and applies it at once.
     void StartIdle();
 
@@ -115,8 +123,29 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // as the station's bubble picture, any other wish as the script named by the wish; angry
     // while patience is short.
     void RefreshBubble();
+    // Shows a bubble script of its own (no wish picture).
+    void ShowNamedBubble(const std::wstring& script) { ShowBubble(script, std::wstring(), true); }
     void ClearBubbles();
     AnimationWidget* GetBubble() const { return bubble; }
+
+    // --- disasters ---
+    // Frozen by a disaster playing `activity` until the merchant frees it (not at a ski end).
+    void Paralyze(const std::wstring& activity);
+    // Frozen, and a zombie with no hearts once the paralysis is over (not at a ski end).
+    void ParalyzeZombie(const std::wstring& activity);
+    // Scared for `frames` frames (-1: until the scare's figure ends), playing `activity`; the
+    // scare takes a heart when it ends.
+    void Scare(int frames, const std::wstring& activity);
+    // A scare that takes every heart; the guest then leaves from where it stands.
+    void ChaseAway(int frames, const std::wstring& activity);
+    // The lights go out (a non-zero darkness) or come back: the hearts warn and run twice as fast.
+    void SetBlackout(int darkness);
+    bool InBlackout() const { return blackout; }
+    bool IsZombie() const { return zombie; }
+    // Paralysis is over for a zombie: it stands in its zombie place with no hearts and leaves.
+    void BecomeZombie();
+    // Takes one heart without the upset reaction; the lose-all-hearts figure with the last one.
+    void ShowLoseAllHearts();
 
     // --- HeartMeterOwner ---
     // A heart taken from outside the countdown upsets a waiting guest.
@@ -141,6 +170,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Frames before the guest shows its wish again and its patience runs.
     int bubbleDelay = 0;
     bool gaveUp = false;
+    bool lostAllShown = false;
     // Set once the guest has been shown at its first spot (its first wish is then chosen).
     bool shown = false;
 
@@ -156,6 +186,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    bool blackout = false;
+    bool zombie = false;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
     // Replaces the figure: `script` over the still picture `still` (bound as "c").

@@ -1,6 +1,11 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
+#include "game/resort/BlackoutSwitchStation.h"
+#include "game/resort/DanceFloor.h"
 #include "game/resort/ItemStation.h"
+#include "game/resort/MultiActionStationSwitch.h"
+#include "game/resort/OffLoadingStation.h"
+#include "game/resort/OffloadingStationSwitch.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
 #include "game/resort/SkiEnd.h"
@@ -29,6 +34,16 @@ Station* Resort::CreateStation(const StationDef& def)
         return new Surfboard(def);
     if (def.type == L"trash")
         return new Trash(def);
+    if (def.type == L"blackout_switch")
+        return new BlackoutSwitchStation(def);
+    if (def.type == L"multiaction_station_switch")
+        return new MultiActionStationSwitch(def);
+    if (def.type == L"dancefloor")
+        return new DanceFloor(def);
+    if (def.type == L"boat" || def.type == L"rollercoaster")
+        return new OffLoadingStation(def);
+    if (def.type == L"OffloadingStation_switch")
+        return new OffloadingStationSwitch(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)

@@ -27,6 +27,9 @@ class StationSpot : public PassiveWidget
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }
     bool HasCustomer() const { return occupant != nullptr; }
+    // The spot a customer dropped here takes: this one; a spot that stands for several hands on
+    // a free one of them (null when none is free).
+    virtual StationSpot* SpotToUse() { return this; }
     Customer* GetCustomer() const { return occupant; }
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
