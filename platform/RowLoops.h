@@ -24,7 +24,8 @@ struct RowLoops
     // several at a time; returns the first sample not taken (fewer than a step remain).
     int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
                            uint32_t* out);
-    // A blend program's composite of each source pixel over its backdrop pixel; out may be source.
+    // A blend program's composite of each source pixel over its backdrop pixel; out may be source or
+    // backdrop.
     void (*compositeRow)(CompositeBlend blend, uint32_t* out, const uint32_t* source,
                          const uint32_t* backdrop, int32_t n);
 };

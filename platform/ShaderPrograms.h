@@ -18,7 +18,7 @@ struct ProgramConstant
 };
 
 using PixelProgramFn = uint32_t (*)(uint32_t source, uint32_t backdrop, const float* constants);
-// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source.
+// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source or backdrop.
 using PixelRowFn = void (*)(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n,
                             const float* constants);
 using VertexProgramFn = void (*)(const float position[3], const float* constants, float clip[4]);

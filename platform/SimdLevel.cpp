@@ -31,7 +31,9 @@ SimdLevel Detect()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    // The AVX2 loops also take fused multiply-adds where they write them out.
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? SimdLevel::Avx2
+                                                                           : SimdLevel::Sse2;
 #else
     return SimdLevel::Scalar;
 #endif
