@@ -238,15 +238,15 @@ SUNNY_AVX2 inline __m256 Select(__m256 mask, __m256 a, __m256 b)
     return _mm256_blendv_ps(b, a, mask);
 }
 
-// lround of each lane (halves away from zero) as 32-bit lanes, for lanes far below 2^31.
+// lround of each lane as 32-bit lanes, for lanes from 0 to far below 2^31 (softlight's sums are
+// never negative: every term is a product of numbers that are not).
 SUNNY_AVX2 inline __m256i RoundLanes(__m256 v)
 {
     const __m256i whole = _mm256_cvttps_epi32(v);
     const __m256 rest = _mm256_sub_ps(v, _mm256_cvtepi32_ps(whole));
     // Compare masks are -1: subtracting the "at least a half up" mask adds one.
-    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
-    const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
-    return _mm256_add_epi32(_mm256_sub_epi32(whole, up), down);
+    return _mm256_sub_epi32(whole,
+                            _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
 }
 
 // Softlight of eight pixels, each channel of the eight in the lanes of one register: the scalar
@@ -265,7 +265,7 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
     const __m256 sourceWeight = _mm256_sub_ps(one, ab), backdropWeight = _mm256_sub_ps(one, as);
     const __m256 blendWeight = _mm256_mul_ps(_mm256_mul_ps(as, ab), f255);
     const __m256 alpha = _mm256_add_ps(sa, _mm256_mul_ps(ba, backdropWeight));
-    __m256i out = _mm256_slli_epi32(RoundLanes(alpha), 24);
+    __m256i out = _mm256_slli_epi32(_mm256_min_epi32(RoundLanes(alpha), byte), 24);
     for (int shift = 0; shift < 24; shift += 8)
     {
         const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(s, shift), byte));
@@ -298,17 +298,35 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
         const __m256 v =
             _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sourceWeight, sc), _mm256_mul_ps(backdropWeight, bc)),
                           _mm256_mul_ps(blendWeight, blend));
-        const __m256i r = _mm256_min_epi32(_mm256_max_epi32(RoundLanes(v), _mm256_setzero_si256()), byte);
+        const __m256i r = _mm256_min_epi32(RoundLanes(v), byte);
         out = _mm256_or_si256(out, _mm256_slli_epi32(r, shift));
     }
     const __m256i noSource = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_setzero_si256());
     return _mm256_blendv_epi8(out, b, noSource);
 }
 
+// Softlight of eight opaque pixels over eight opaque backdrop pixels: each channel from the table
+// of the scalar rules' bytes.
+SUNNY_AVX2 inline __m256i SoftLightOpaque8(__m256i s, __m256i b, const uint8_t* table)
+{
+    const __m256i byte = _mm256_set1_epi32(255);
+    __m256i out = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const __m256i index =
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(s, shift), byte), 8),
+                            _mm256_and_si256(_mm256_srli_epi32(b, shift), byte));
+        const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 1);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(bytes, byte), shift));
+    }
+    return out;
+}
+
 SUNNY_AVX2_FMA int32_t SoftLightRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
                                     int32_t n)
 {
     const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const uint8_t* table = SoftLightOpaqueTable();
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
@@ -321,7 +339,10 @@ SUNNY_AVX2_FMA int32_t SoftLightRun(uint32_t* out, const uint32_t* source, const
                 _mm256_storeu_si256(o, b);
             continue;
         }
-        _mm256_storeu_si256(o, SoftLight8(s, b));
+        if (_mm256_testc_si256(s, alphaBits) && _mm256_testc_si256(b, alphaBits))
+            _mm256_storeu_si256(o, SoftLightOpaque8(s, b, table));
+        else
+            _mm256_storeu_si256(o, SoftLight8(s, b));
     }
     return i;
 }

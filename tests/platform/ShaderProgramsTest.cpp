@@ -96,7 +96,8 @@ TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
 {
     // Random pixels, premultiplied or not (channels above alpha), with transparent and opaque
     // runs, through each program's row loop against its pixel stage; rows of every remainder,
-    // over mixed and over opaque backdrops, written in place over the source or the backdrop.
+    // mixed, over opaque backdrops, and opaque over opaque; written in place over the source or
+    // the backdrop.
     std::mt19937 rng(9);
     auto pixel = [&]() -> uint32_t
     {
@@ -120,14 +121,14 @@ TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
         const BuiltinProgram* program = FindBuiltinProgram(name);
         ASSERT_NE(program, nullptr);
         ASSERT_NE(program->pixelRow, nullptr);
-        for (bool opaqueBackdrop : {false, true})
+        for (int opaque : {0, 1, 2}) // 1: opaque backdrops, 2: and opaque sources
             for (int32_t n : {0, 1, 3, 4, 5, 8, 13, 64, 301})
             {
                 std::vector<uint32_t> source(n), backdrop(n), expected(n);
                 for (int32_t i = 0; i < n; ++i)
                 {
-                    source[i] = pixel();
-                    backdrop[i] = opaqueBackdrop ? 0xFF000000u | pixel() : pixel();
+                    source[i] = opaque == 2 ? 0xFF000000u | pixel() : pixel();
+                    backdrop[i] = opaque >= 1 ? 0xFF000000u | pixel() : pixel();
                     expected[i] = program->pixel(source[i], backdrop[i], nullptr);
                 }
                 ForEachSimdLevel(
