@@ -61,6 +61,23 @@ SUNNY_AVX2 inline int AlphaClass(__m256i s)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1 ? 1 : 2;
 }
 
+// Over of a row eight pixels at a time: transparent runs skipped, opaque runs copied.
+SUNNY_AVX2 inline void OverRowInline(uint32_t* dst, const uint32_t* src, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const int cls = AlphaClass(s);
+        if (cls == 0)
+            continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
+    }
+    if (i < n)
+        sse2::OverRow(dst + i, src + i, n - i);
+}
+
 SUNNY_AVX2 inline __m256i ColorLanes(uint32_t color)
 {
     return _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(color)), _mm256_setzero_si256());
@@ -367,18 +384,14 @@ SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t 
 
 SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const int cls = AlphaClass(s);
-        if (cls == 0)
-            continue;
-        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
-    }
-    if (i < n)
-        sse2::OverRow(dst + i, src + i, n - i);
+    OverRowInline(dst, src, n);
+}
+
+SUNNY_AVX2 void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
+                         int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+        OverRowInline(dst, src, n);
 }
 
 SUNNY_AVX2 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)

@@ -267,6 +267,12 @@ void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
         dst[i] = OverPixel(src[i], dst[i]);
 }
 
+void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+        OverRow(dst, src, n);
+}
+
 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
 {
     if (color == 0xFFFFFFFFu)
