@@ -204,42 +204,25 @@ template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerCompositeOpaque4(__m256
     return _mm256_xor_si256(Div255(_mm256_mullo_epi16(_mm256_xor_si256(b16, flip), k)), flip);
 }
 
-template <bool Overlay>
-SUNNY_AVX2 int32_t IntegerCompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
-                                       int32_t n)
+// Eight pixels of multiply or overlay, at least one source pixel with alpha.
+template <bool Overlay> struct IntegerComposite8
 {
-    const __m256i zero = _mm256_setzero_si256(), alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
+    SUNNY_AVX2 __m256i operator()(__m256i s, __m256i b) const
     {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
-        __m256i* o = reinterpret_cast<__m256i*>(out + i);
-        // Where the source has no alpha the backdrop stays.
-        if (_mm256_testz_si256(s, alphaBits))
-        {
-            if (out != backdrop)
-                _mm256_storeu_si256(o, b);
-            continue;
-        }
+        const __m256i zero = _mm256_setzero_si256(), alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
         if (_mm256_testc_si256(b, alphaBits))
-        {
-            const __m256i lo = IntegerCompositeOpaque4<Overlay>(_mm256_unpacklo_epi8(s, zero),
-                                                                _mm256_unpacklo_epi8(b, zero));
-            const __m256i hi = IntegerCompositeOpaque4<Overlay>(_mm256_unpackhi_epi8(s, zero),
-                                                                _mm256_unpackhi_epi8(b, zero));
-            _mm256_storeu_si256(o, _mm256_packus_epi16(lo, hi));
-            continue;
-        }
+            return _mm256_packus_epi16(IntegerCompositeOpaque4<Overlay>(_mm256_unpacklo_epi8(s, zero),
+                                                                        _mm256_unpacklo_epi8(b, zero)),
+                                       IntegerCompositeOpaque4<Overlay>(_mm256_unpackhi_epi8(s, zero),
+                                                                        _mm256_unpackhi_epi8(b, zero)));
         const __m256i lo =
             IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
         const __m256i hi =
             IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
         const __m256i noSource = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), zero);
-        _mm256_storeu_si256(o, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, noSource));
+        return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, noSource);
     }
-    return i;
-}
+};
 
 // a / b of float lanes holding whole numbers 0..255 (b at least 1), correctly rounded like the
 // division itself, given 1 / b: one rounding step on the exact remainder (checked for every
@@ -339,11 +322,26 @@ SUNNY_AVX2 inline __m256i SoftLightOpaque8(__m256i s, __m256i b, const uint8_t* 
     return out;
 }
 
-SUNNY_AVX2_FMA int32_t SoftLightRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
-                                    int32_t n)
+// Eight pixels of softlight, at least one source pixel with alpha.
+struct SoftLightComposite8
+{
+    const uint8_t* table = SoftLightOpaqueTable();
+    SUNNY_AVX2_FMA __m256i operator()(__m256i s, __m256i b) const
+    {
+        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+        return _mm256_testc_si256(s, alphaBits) && _mm256_testc_si256(b, alphaBits)
+                   ? SoftLightOpaque8(s, b, table)
+                   : SoftLight8(s, b);
+    }
+};
+
+// A blend program's composite of a row eight pixels at a time: where no source pixel has alpha
+// the backdrop stays, else `composite` makes the eight. Returns the first pixel not taken.
+template <class Composite8>
+SUNNY_AVX2_FMA int32_t CompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                                    int32_t n, const Composite8& composite)
 {
     const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
-    const uint8_t* table = SoftLightOpaqueTable();
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
@@ -356,10 +354,7 @@ SUNNY_AVX2_FMA int32_t SoftLightRun(uint32_t* out, const uint32_t* source, const
                 _mm256_storeu_si256(o, b);
             continue;
         }
-        if (_mm256_testc_si256(s, alphaBits) && _mm256_testc_si256(b, alphaBits))
-            _mm256_storeu_si256(o, SoftLightOpaque8(s, b, table));
-        else
-            _mm256_storeu_si256(o, SoftLight8(s, b));
+        _mm256_storeu_si256(o, composite(s, b));
     }
     return i;
 }
@@ -462,16 +457,16 @@ SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
     if (i < n)
         sse2::MultiplyRow(px + i, by + i, n - i);
 }
-SUNNY_AVX2 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
-                             const uint32_t* backdrop, int32_t n)
+SUNNY_AVX2_FMA void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                                 const uint32_t* backdrop, int32_t n)
 {
     int32_t i = 0;
     if (blend == CompositeBlend::Multiply)
-        i = IntegerCompositeRun<false>(out, source, backdrop, n);
+        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<false>());
     else if (blend == CompositeBlend::Overlay)
-        i = IntegerCompositeRun<true>(out, source, backdrop, n);
+        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<true>());
     else
-        i = SoftLightRun(out, source, backdrop, n);
+        i = CompositeRun(out, source, backdrop, n, SoftLightComposite8());
     if (i < n)
         sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
 }

@@ -27,6 +27,17 @@ RasterVertex V(double x, double y, float u = 0, float v = 0, uint32_t color = 0x
     return r;
 }
 
+// A w x h quad at (x, y) whose texture coordinates map the 24 x 20 texture's texels from (tx, ty)
+// one for one onto its pixels.
+void PlaceQuad(RasterVertex q[4], double x, double y, int w, int h, int tx, int ty, uint32_t color)
+{
+    const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20, v1 = float(ty + h) / 20;
+    q[0] = V(x - 0.5, y - 0.5, u0, v0, color);
+    q[1] = V(x - 0.5, y + h - 0.5, u0, v1, color);
+    q[2] = V(x + w - 0.5, y - 0.5, u1, v0, color);
+    q[3] = V(x + w - 0.5, y + h - 0.5, u1, v1, color);
+}
+
 struct Target
 {
     Surface surface{32, 32, FMT_A8R8G8B8, POOL_DEFAULT, USAGE_RENDERTARGET};
@@ -175,11 +186,8 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         const int w = 1 + rng() % 22, h = 1 + rng() % 18;
         const int tx = rng() % (25 - w), ty = rng() % (21 - h), mx = rng() % (25 - w), my = rng() % (21 - h);
         const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
-        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
-                    v1 = float(ty + h) / 20;
-        RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                             V(x + w - 0.5, y - 0.5, u1, v0, color),
-                             V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        RasterVertex q[4];
+        PlaceQuad(q, x, y, w, h, tx, ty, color);
         for (int i = 0; i < 4; ++i)
         {
             q[i].u1 = float(mx + (i >= 2 ? w : 0)) / 24;
@@ -248,11 +256,8 @@ TEST(RasterizerTest, BlendProgramsReadingTheirOwnTargetMatchTheGenericPath)
         const int tx = rng() % (25 - w), ty = rng() % (21 - h);
         const int x = int(rng() % 30) - 4, y = int(rng() % 30) - 4;
         const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
-        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
-                    v1 = float(ty + h) / 20;
-        RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                             V(x + w - 0.5, y - 0.5, u1, v0, color),
-                             V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        RasterVertex q[4];
+        PlaceQuad(q, x, y, w, h, tx, ty, color);
         for (int i = 0; i < 4; ++i)
         {
             q[i].u1 = float(x + (i >= 2 ? w : 0)) / 32;
