@@ -285,13 +285,18 @@ bool Customer::PlayLeavingAnimation()
 
 void Customer::AnimationMessage(int widgetId, const std::wstring& message)
 {
-    if (figure != nullptr && figure->id == widgetId && state != nullptr)
+    if (state == nullptr)
+        return;
+    if (figure != nullptr && figure->id == widgetId)
         state->AnimationEvent(message);
+    else
+        state->WidgetEvent(widgetId, message);
 }
 
 void Customer::AnimationComplete(int widgetId)
 {
-    if (state != nullptr)
+    AnimationWidget::AnimationComplete(widgetId);
+    if (state != nullptr && !leaving)
         state->AnimationDone(widgetId);
 }
 
@@ -451,6 +456,7 @@ void Customer::MouseLeave()
 
 void Customer::RemovedFromManager(WidgetManager* m)
 {
+    leaving = true;
     if (spot != nullptr)
     {
         spot->Leave();

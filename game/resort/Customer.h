@@ -30,6 +30,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kPaying = 6,
         kBeingServed = 7,
         kReceivingItem = 8,
+        kRidingLift = 14,
+        kArrivingDownhill = 15,
+        kWaitingForLift = 16,
         kScared = 9,
         kParalyzed = 10,
         kParalyzing = 11,
@@ -37,6 +40,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kPaused = 19,
         kDancing = 2,
         kCompleted = 18,
+        kSurfing = 20,
         kNoState = 23
     };
 
@@ -108,9 +112,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // The leaving figure: "upset_idle_done" with fewer than two hearts, else "done". True when its
     // script exists.
     bool PlayLeavingAnimation();
-    // Events the figure's script signals go to the current state.
+    // Events the figure's script signals go to the current state, as do the events and ends of
+    // the guest's other animations (rides).
     void AnimationMessage(int widgetId, const std::wstring& message) override;
-    // A script the guest listens to (its figure, an effect on it) ended: the state hears of it.
     void AnimationComplete(int widgetId) override;
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
@@ -176,6 +180,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     bool StepCanBeMet(const SpawnStep& step) const;
 
     const std::vector<SpawnStep>& steps;
+    // Set while the guest leaves the tree: the ends of its animations are not news to its state.
+    bool leaving = false;
     std::size_t stepIndex = 0;
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;

@@ -35,7 +35,13 @@ class Customer::IState
     virtual void Update() {}
     // An event signalled by the guest's figure script.
     virtual void AnimationEvent(const std::wstring& message) { (void)message; }
-    // The guest's figure script ended.
+    // An event signalled by another animation the guest shows (a ride).
+    virtual void WidgetEvent(int widgetId, const std::wstring& message)
+    {
+        (void)widgetId;
+        (void)message;
+    }
+    // An animation the guest listens to (its figure, a ride) ended: it left the tree.
     virtual void AnimationDone(int widgetId) { (void)widgetId; }
     virtual void Enter(const StateRequest&) {}
     // Called on the old state before it is replaced by `next`.

@@ -8,6 +8,8 @@
 #include "game/resort/IdleState.h"
 #include "game/resort/RegisterStates.h"
 #include "game/resort/ServiceState.h"
+#include "game/resort/SkiLiftStates.h"
+#include "game/resort/SurfingState.h"
 
 std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer)
 {
@@ -25,10 +27,18 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
         return std::make_unique<ItemState>(customer);
     case 7:
         return std::make_unique<ScaredState>(customer);
+    case 9:
+        return std::make_unique<SkiLiftMovingState>(customer);
     case 10:
         return std::make_unique<ParalyzeState>(customer);
     case 12:
         return std::make_unique<CompletedState>(customer);
+    case 13:
+        return std::make_unique<SkiLiftIdleState>(customer);
+    case 14:
+        return std::make_unique<SkiLiftEndState>(customer);
+    case 15:
+        return std::make_unique<SurfingState>(customer);
     case 16:
         return std::make_unique<PausedState>(customer);
     case 17:

@@ -8,7 +8,10 @@
 #include "game/resort/OffloadingStationSwitch.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
+#include "game/resort/SkiEnd.h"
+#include "game/resort/SkiLift.h"
 #include "game/resort/SpawnStation.h"
+#include "game/resort/Surfboard.h"
 #include "game/resort/Trash.h"
 
 #include <set>
@@ -19,8 +22,16 @@ Station* Resort::CreateStation(const StationDef& def)
         return new SpawnStation(def);
     if (def.type == L"item")
         return new ItemStation(def);
+    if (def.type == L"skilift")
+        return new SkiLift(def);
+    if (def.type == L"skilift_switch")
+        return new SkiLiftSwitch(def);
+    if (def.type == L"ski_end")
+        return new SkiEnd(def);
     if (def.type == L"register")
         return new ::Register(def);
+    if (def.type == L"surfboard")
+        return new Surfboard(def);
     if (def.type == L"trash")
         return new Trash(def);
     if (def.type == L"blackout_switch")

@@ -37,6 +37,8 @@ class StationSpot : public PassiveWidget
     // The name of the customer position guests take here ("stand", "drink", ...); empty when the
     // spot lists none.
     std::wstring CustomerPosition() const;
+    // Chooses the customer position by index, kept within the definition's list.
+    void ClampPositionIndex(int index);
 
     // The spot's place in the level (stations stand at the level's origin).
     float LevelX() const;

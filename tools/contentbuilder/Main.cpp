@@ -9,6 +9,7 @@
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
 #include "tools/contentbuilder/ResortArt.h"
+#include "tools/contentbuilder/RideArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
 
 #include <cmath>
@@ -388,6 +389,7 @@ int main(int argc, char** argv)
     MenuArt();
     MinigameArt(&Save);
     ResortArt(&Save);
+    RideArt(&Save);
     DisasterArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);

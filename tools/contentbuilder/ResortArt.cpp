@@ -74,6 +74,8 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
         {"tourist", Argb(255, 70, 140, 230), Argb(255, 230, 210, 150), Argb(255, 120, 80, 40)},
         {"surfer", Argb(255, 250, 140, 40), Argb(255, 40, 110, 160), Argb(255, 250, 220, 90)},
         {"grandma", Argb(255, 170, 100, 190), Argb(255, 120, 70, 140), Argb(255, 220, 220, 225)},
+        {"skier", Argb(255, 220, 50, 60), Argb(255, 50, 60, 90), Argb(255, 240, 240, 250)},
+        {"snowboarder", Argb(255, 60, 180, 120), Argb(255, 90, 70, 140), Argb(255, 250, 160, 40)},
     };
     for (const PersonLook& guest : guests)
     {
