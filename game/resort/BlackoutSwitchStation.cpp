@@ -11,7 +11,7 @@ BlackoutSwitchStation::BlackoutSwitchStation(const StationDef& def)
 {
 }
 
-int BlackoutSwitchStation::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome BlackoutSwitchStation::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"animations")
     {
@@ -21,7 +21,7 @@ int BlackoutSwitchStation::HandleCustomCommand(const ConditionalElement& command
     }
     else if (command.word == L"blackout_updatevalue")
         darkness = GetAttributeInt(L"value");
-    return 0;
+    return Outcome::Unhandled;
 }
 
 std::unique_ptr<Action> BlackoutSwitchStation::MakeClickAction(StationSpot* spot, int x, int y)

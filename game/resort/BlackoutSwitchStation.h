@@ -11,7 +11,7 @@ class BlackoutSwitchStation : public Station
     explicit BlackoutSwitchStation(const StationDef& def);
 
     // "animations" ("thumb", "activate", "deactivate") and "blackout_updatevalue" ("value").
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // Whether the blackout is on.
     bool IsReady() override { return active; }
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;

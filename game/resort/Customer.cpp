@@ -300,12 +300,6 @@ void Customer::AnimationComplete(int widgetId)
         state->AnimationDone(widgetId);
 }
 
-void Customer::AnimationComplete(int widgetId)
-{
-    if (state != nullptr)
-        state->AnimationDone(widgetId);
-}
-
 void Customer::ChooseIdleAnimation()
 {
     if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))

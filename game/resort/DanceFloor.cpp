@@ -8,7 +8,7 @@
 #include "game/resort/ServeCustomer.h"
 #include "game/resort/StationSpot.h"
 
-int DanceFloor::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome DanceFloor::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"queue-collision")
         queueCollisionName = GetAttributeOr(L"name", L"");
@@ -17,7 +17,7 @@ int DanceFloor::HandleCustomCommand(const ConditionalElement& command)
         for (const std::wstring& key : NumberedAttributeKeys(L"value"))
             waitTimes.push_back(GetAttributeInt(key));
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void DanceFloor::CreateSpots()

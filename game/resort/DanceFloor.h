@@ -15,7 +15,7 @@ class DanceFloor : public Station
 
     // "queue-collision" (attribute "name") and "wait-time-between-actions" ("value", "value1",
     // "value2", ... while present).
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void CreateSpots() override;
     // An item wish is served here; a dance wish sends the merchant to the switch of that dance
     // (none: no action); anything else is a walk.

@@ -32,14 +32,14 @@ void Disaster::RemovedFromManager(WidgetManager* m)
     AnimationWidget::RemovedFromManager(m);
 }
 
-int Disaster::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Disaster::HandleCustomCommand(const ConditionalElement& command)
 {
     PlayResort* level = GetCurrentPlayResort();
     const std::wstring& word = command.word;
     if (word == L"paralyze" || word == L"scare" || word == L"kill" || word == L"blackout")
     {
         if (level == nullptr)
-            return 2;
+            return Outcome::Next;
         if (word == L"paralyze")
         {
             level->AffectRandomCustomers(GetAttributeInt(L"customers"), PlayResort::kParalyze,
@@ -68,7 +68,7 @@ int Disaster::HandleCustomCommand(const ConditionalElement& command)
             level->TriggerBlackoutSwitch();
             level->OnBlackout();
         }
-        return 2;
+        return Outcome::Next;
     }
     if (word == L"monster")
     {
@@ -81,14 +81,14 @@ int Disaster::HandleCustomCommand(const ConditionalElement& command)
         }
         clickAnimation = GetAttributeOr(L"animation", L"");
         SetVariableInt(L"tutorial", level != nullptr && level->IsDisasterClickPending() ? 0 : 1);
-        return 0;
+        return Outcome::Unhandled;
     }
     if (word == L"unmonster")
     {
         monster = nullptr;
-        return 0;
+        return Outcome::Unhandled;
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void Disaster::WidgetForgotten(ScriptWidget* widget)

@@ -15,7 +15,7 @@ class Disaster : public AnimationWidget
 
     // "paralyze", "scare", "kill", "blackout", "monster", "unmonster"; other commands are the
     // script's own.
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The level's click on the monster at a point of the screen: works whenever a monster is
     // there.
     void ClickDisaster(float screenX, float screenY);

@@ -16,7 +16,7 @@ MultiActionStationSwitch::MultiActionStationSwitch(const StationDef& def)
 {
 }
 
-int MultiActionStationSwitch::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome MultiActionStationSwitch::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"active_animation")
         activeAnimation = GetAttributeOr(L"name", L"");
@@ -24,7 +24,7 @@ int MultiActionStationSwitch::HandleCustomCommand(const ConditionalElement& comm
         stationType = GetAttributeOr(L"name", L"");
     else if (command.word == L"action_type")
         actionType = GetAttributeOr(L"name", L"");
-    return 0;
+    return Outcome::Unhandled;
 }
 
 namespace

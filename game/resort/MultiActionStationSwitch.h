@@ -13,7 +13,7 @@ class MultiActionStationSwitch : public Station
     explicit MultiActionStationSwitch(const StationDef& def);
 
     // "active_animation", "station_type" and "action_type", each from its "name" attribute.
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
     void Update() override;
     void AnimationComplete(int widgetId) override;

@@ -39,7 +39,7 @@ OffLoadingStation::OffLoadingStation(const StationDef& def)
         Attach(overlay);
 }
 
-int OffLoadingStation::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome OffLoadingStation::HandleCustomCommand(const ConditionalElement& command)
 {
     const std::wstring& word = command.word;
     if (word == L"loading-points" || word == L"unloading-points")
@@ -77,7 +77,7 @@ int OffLoadingStation::HandleCustomCommand(const ConditionalElement& command)
     }
     else if (word == L"station-collision")
         collisionName = GetAttributeOr(L"name", L"");
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void OffLoadingStation::CreateSpots()

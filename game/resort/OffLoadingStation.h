@@ -44,7 +44,7 @@ class OffLoadingStation : public Station
     // "loading-points" / "unloading-points" ("spot", "spot1", ...), "station-animations" and
     // "customer-animations" (one name per state), "switch-animation" ("name", "open", "close"),
     // "start-state", "follow-other-station", "station-collision" ("name").
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void CreateSpots() override;
     // Only while unloading: the merchant serves or walks; otherwise no action.
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;

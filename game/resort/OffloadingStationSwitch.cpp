@@ -6,13 +6,13 @@
 #include "game/resort/StationSpot.h"
 #include "game/resort/SwitchAction.h"
 
-int OffloadingStationSwitch::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome OffloadingStationSwitch::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"active_animation")
         activeAnimation = GetAttributeOr(L"name", L"");
     else if (command.word == L"station_type")
         stationType = GetAttributeOr(L"type", L"");
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void OffloadingStationSwitch::CreateSpots()

@@ -12,7 +12,7 @@ class OffloadingStationSwitch : public Station
     using Station::Station;
 
     // "active_animation" ("name") and "station_type" ("type").
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The switch's one spot "spot".
     void CreateSpots() override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;

@@ -95,7 +95,7 @@ class PlayResort : public Resort
     // The spots a held guest may be dropped on: the tutorial's when it names any, else all.
     const std::vector<StationSpot*>& GetDropSpots() const;
     // The commands of the tutorial script; a wait command holds the script until its hook below.
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // What the player and the game did: each resumes the tutorial script waiting for it.
     void OnCustomerDragged(const Customer& customer);
     void OnCustomerReleased(const Customer& customer);
@@ -173,10 +173,10 @@ class PlayResort : public Resort
     void ResumeForStation(int code, const StationSpot* spot);
     // The wait spots become the customer spots of every station of the type.
     void WaitAtStationsOfType(const std::wstring& type);
-    int WaitCommand(int code);
+    Outcome WaitCommand(int code);
     // The disaster waits that take the player's clicks away until they happen.
-    int WaitForDisasterEffect(int code);
-    int EnableCommand(bool enable);
+    Outcome WaitForDisasterEffect(int code);
+    Outcome EnableCommand(bool enable);
     void EnableAll();
     void SetCursorWidget(PassiveWidget* widget);
 

@@ -98,13 +98,13 @@ const std::vector<StationSpot*>& PlayResort::GetDropSpots() const
     return waitSpots.empty() ? customerSpots : waitSpots;
 }
 
-int PlayResort::WaitCommand(int code)
+Animator::Outcome PlayResort::WaitCommand(int code)
 {
     waitMode = code;
-    return 1;
+    return Outcome::Stop;
 }
 
-int PlayResort::WaitForDisasterEffect(int code)
+Animator::Outcome PlayResort::WaitForDisasterEffect(int code)
 {
     disableClick = true;
     if (currentDisaster != nullptr)
@@ -112,25 +112,25 @@ int PlayResort::WaitForDisasterEffect(int code)
     return WaitCommand(code);
 }
 
-int PlayResort::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome PlayResort::HandleCustomCommand(const ConditionalElement& command)
 {
     const std::wstring& word = command.word;
     if (word == L"disable-stations" || word == L"enable-stations")
     {
         SetStationsDisabled(word == L"disable-stations");
-        return 2;
+        return Outcome::Next;
     }
     if (word == L"enable" || word == L"disable")
         return EnableCommand(word == L"enable");
     if (word == L"enable-all")
     {
         EnableAll();
-        return 2;
+        return Outcome::Next;
     }
     if (word == L"next-step")
     {
         Spawn();
-        return 2;
+        return Outcome::Next;
     }
     for (const PlainWait& wait : kPlainWaits)
         if (word == wait.word)
@@ -183,12 +183,12 @@ int PlayResort::HandleCustomCommand(const ConditionalElement& command)
             if (type == entry.type)
                 LockCursor(entry.cursor);
         // Nothing would resume a script held here: it goes on.
-        return 2;
+        return Outcome::Next;
     }
     if (word == L"stop-tutorial-cursor")
     {
         UnlockCursor();
-        return 2;
+        return Outcome::Next;
     }
     if (word == L"fill-hearts")
     {
@@ -198,12 +198,12 @@ int PlayResort::HandleCustomCommand(const ConditionalElement& command)
                 std::find(customerSpots.begin(), customerSpots.end(), customer->GetSpot()) !=
                     customerSpots.end())
                 customer->hearts->FillHearts();
-        return 2;
+        return Outcome::Next;
     }
     return Resort::HandleCustomCommand(command);
 }
 
-int PlayResort::EnableCommand(bool enable)
+Animator::Outcome PlayResort::EnableCommand(bool enable)
 {
     const uint32_t flags = enable ? 0 : 4;
     if (HasAttribute(L"feature"))
@@ -232,7 +232,7 @@ int PlayResort::EnableCommand(bool enable)
         if (Station* cloud = FindStationByName(L"heartcloud"))
             cloud->removeFlags = flags;
     }
-    return 2;
+    return Outcome::Next;
 }
 
 void PlayResort::EnableAll()
