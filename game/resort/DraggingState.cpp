@@ -46,6 +46,8 @@ void DraggingState::Enter(const StateRequest& request)
     Hang(request.mouseX, request.mouseY);
     customer.HideHover();
     SetLevelCursor(PlayResort::kCursorDragging);
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDragged(customer);
 }
 
 void DraggingState::Update()
@@ -75,7 +77,7 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->customerSpots)
+        for (StationSpot* spot : level->GetDropSpots())
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
@@ -83,7 +85,7 @@ void DraggingState::MouseDrag(int x, int y)
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
             // The spot a drop here lands on (the register's drop area names its first free place).
-            StationSpot* named = spot->HasCustomer() ? nullptr : spot->AsSpot();
+            StationSpot* named = spot->HasCustomer() ? nullptr : spot->SpotToUse();
             if (named == nullptr)
             {
                 overTakenSpot = true;
@@ -110,6 +112,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerReleased(customer);
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -234,4 +238,6 @@ void DraggingAttachedState::Leave(const StateRequest& next)
     if (target->station.upgrade != nullptr)
         customer.bubbleDelay = target->station.upgrade->customerTime;
     customer.ClearBubbles();
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDropped(customer);
 }

@@ -13,7 +13,7 @@ RegisterHitSpot::RegisterHitSpot(Register& owner, const SpotDef& def) : StationS
     mouseVisible = 0;
 }
 
-StationSpot* RegisterHitSpot::AsSpot()
+StationSpot* RegisterHitSpot::SpotToUse()
 {
     return owner.FindFirstFreeLineSpot();
 }

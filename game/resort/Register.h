@@ -17,7 +17,7 @@ class RegisterHitSpot : public StationSpot
   public:
     RegisterHitSpot(Register& owner, const SpotDef& def);
     // The first free line spot, or null while the line is full.
-    StationSpot* AsSpot() override;
+    StationSpot* SpotToUse() override;
 
   private:
     Register& owner;
