@@ -140,9 +140,9 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "hud_score_bar.png", Bar(244, 14, Argb(255, 120, 230, 110), Argb(255, 40, 160, 60)).Data());
     save(dir + "hud_score_bar_expert.png",
          Bar(244, 14, Argb(255, 255, 230, 110), Argb(255, 230, 150, 20)).Data());
-    Canvas sun(24, 24);
-    sun.Disc(12, 12, 11, Argb(255, 240, 150, 30));
-    sun.Disc(12, 12, 9, Argb(255, 255, 215, 70));
+    Canvas sun(18, 18);
+    sun.Disc(9, 9, 8, Argb(255, 240, 150, 30));
+    sun.Disc(9, 9, 6.5f, Argb(255, 255, 215, 70));
     save(dir + "hud_sun.png", sun.Data());
 }
 } // namespace contentbuilder

@@ -118,8 +118,8 @@ class LevelPlayer : public MyGameApp
         if (mUpdateCount - start == 5)
         {
             // The HUD's "Menu" asks for the pause screen (the screens record it).
-            Press(966, 38);
-            Release(966, 38);
+            Press(966, 28);
+            Release(966, 28);
             return;
         }
         if (held != nullptr)
