@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class RoomSpot;
 class StationSpot;
 
 class Customer : public AnimationWidget, public HeartMeterOwner
@@ -30,6 +31,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kPaying = 6,
         kBeingServed = 7,
         kReceivingItem = 8,
+        kInLine = 12,
         kCompleted = 18,
         kNoState = 23
     };
@@ -56,6 +58,11 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
+    // The room the guest keeps as its own until it leaves the resort, or null.
+    RoomSpot* GetRoom() const { return room; }
+    void TakeRoom(RoomSpot* newRoom) { room = newRoom; }
+    // The guest leaves the resort: its room is free again.
+    void FreeRoom();
     // Stands at the spot's place (in the level's coordinates) and at its depth.
     void StandAtSpot();
     // Takes a z-order in the level (the level's children are sorted again when it changed).
@@ -148,6 +155,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    RoomSpot* room = nullptr;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
     // Replaces the figure: `script` over the still picture `still` (bound as "c").

@@ -2,6 +2,7 @@
 
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
@@ -41,6 +42,9 @@ void DraggingState::Enter(const StateRequest& request)
     if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
         customer.PlayDangleAnimation(L"customer_dangle_neutral");
     SetLevelCursor(PlayResort::kCursorDragging);
+    // The guest's own room lights up while it is carried.
+    if (RoomSpot* room = customer.GetRoom())
+        room->AttachCustomer(&customer);
 }
 
 void DraggingState::Update()
@@ -74,15 +78,23 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            if (spot->HasCustomer())
+            // The spot a drop here lands on; a guest that owns a room and wishes one fits only its
+            // own room, which it finds taken by itself.
+            StationSpot* named = spot->AsSpot();
+            const RoomSpot* ownRoom = customer.GetRoom();
+            const bool fits =
+                named != nullptr && !named->disabled &&
+                (ownRoom != nullptr && customer.WantsRoom() ? named == ownRoom : !named->HasCustomer());
+            if (!fits)
             {
                 overTakenSpot = true;
                 continue;
             }
             auto request = MakeRequest(2);
-            request->spot = spot;
-            request->rectX = d.cX;
-            request->rectY = d.cY;
+            request->spot = named;
+            // The hit spot's rectangle, seen from the spot it names.
+            request->rectX = d.cX + static_cast<int>(spot->LevelX() - named->LevelX());
+            request->rectY = d.cY + static_cast<int>(spot->LevelY() - named->LevelY());
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
             customer.QueueState(std::move(request));
@@ -99,6 +111,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (RoomSpot* room = customer.GetRoom())
+        room->DetachCustomer();
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -168,6 +182,8 @@ void DraggingAttachedState::Leave(const StateRequest&)
         return;
     }
     customer.MoveToSpot(target);
+    if (auto* room = dynamic_cast<RoomSpot*>(target); room != nullptr && customer.WantsRoom())
+        customer.TakeRoom(room);
     if (!customer.WantsRegister())
         customer.AdvanceWish();
     customer.hearts->ResetCountdown();

@@ -10,6 +10,7 @@
 #include "game/resort/Merchant.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
+#include "game/resort/Vendor.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
 
@@ -127,7 +128,11 @@ void PlayResort::Update()
                 StartLevelEnd();
         }
         else if (!finished && (merchant == nullptr || merchant->IsIdle()))
-            FinishLevel();
+        {
+            Vendor* vendor = GetCurrentVendor();
+            if (vendor == nullptr || vendor->IsIdle())
+                FinishLevel();
+        }
         return;
     }
     if (spawnIndex < level->spawns.size())
@@ -171,6 +176,8 @@ void PlayResort::StartLevelEnd()
     const bool reached = level != nullptr && cash + tips >= level->goal;
     if (merchant != nullptr)
         merchant->PlayLevelEnd(reached);
+    if (Vendor* vendor = GetCurrentVendor())
+        vendor->PlayLevelEnd(reached);
 }
 
 void PlayResort::FinishLevel()

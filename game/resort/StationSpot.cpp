@@ -2,6 +2,7 @@
 
 #include "framework/core/StringHelpers.h"
 #include "game/resort/Action.h"
+#include "game/resort/Customer.h"
 #include "game/resort/Person.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
@@ -30,6 +31,12 @@ std::wstring StationSpot::CustomerPosition() const
         return std::wstring();
     return positions[static_cast<std::size_t>(
         std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
+}
+
+void StationSpot::ClampPositionIndex(int index)
+{
+    const int count = static_cast<int>(def.customerPositions.size());
+    positionIndex = std::clamp(index, 0, std::max(count - 1, 0));
 }
 
 float StationSpot::LevelX() const
@@ -166,4 +173,17 @@ void StationSpot::MouseDownClickCount(int mx, int my, int clickCount)
         }
     if (PlayResort* level = GetCurrentPlayResort())
         level->SetCursor(PlayResort::kCursorPressed);
+}
+
+void PackCustomersForward(const std::vector<StationSpot*>& line)
+{
+    std::size_t gap = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        if (!line[i]->HasCustomer())
+            continue;
+        if (i != gap)
+            line[i]->GetCustomer()->MoveToSpot(line[gap]);
+        ++gap;
+    }
 }

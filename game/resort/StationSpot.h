@@ -6,6 +6,8 @@
 #include "game/data/GameData.h"
 #include "ui/DynamicWidget.h"
 
+#include <vector>
+
 class AnimationWidget;
 class Customer;
 class Station;
@@ -26,14 +28,22 @@ class StationSpot : public PassiveWidget
     // Turns on the "station_spot_hover" effect while the pointer is over the spot.
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }
-    bool HasCustomer() const { return occupant != nullptr; }
+    // Whether the spot is taken; a room stays taken after its guest walked away from it.
+    virtual bool HasCustomer() const { return occupant != nullptr; }
     Customer* GetCustomer() const { return occupant; }
+    // The spot a customer dropped here lands on: this one, or for a place of a line the line's
+    // next free place (null when there is none).
+    virtual StationSpot* AsSpot() { return this; }
+    // The merchant took the item waiting here.
+    virtual void ItemTaken() {}
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
 
     // The name of the customer position guests take here ("stand", "drink", ...); empty when the
     // spot lists none.
     std::wstring CustomerPosition() const;
+    // Chooses the customer position by index: below 0 the first, beyond the list the last.
+    void ClampPositionIndex(int index);
 
     // The spot's place in the level (stations stand at the level's origin).
     float LevelX() const;
@@ -68,3 +78,7 @@ class StationSpot : public PassiveWidget
     AnimationWidget* queueNumber = nullptr;
     bool hoverCursor;
 };
+
+// Moves the customers of a line of spots up to the front: each customer after a gap takes the
+// first free spot before it, keeping their order.
+void PackCustomersForward(const std::vector<StationSpot*>& line);
