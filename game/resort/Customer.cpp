@@ -120,6 +120,13 @@ void Customer::PlaceAtNextStepOf(StationSpot* newSpot)
     StartIdle();
 }
 
+void Customer::TakeRoom(RoomSpot* newRoom)
+{
+    if (room != nullptr && room != newRoom)
+        room->Free();
+    room = newRoom;
+}
+
 void Customer::FreeRoom()
 {
     if (room != nullptr)

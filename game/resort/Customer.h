@@ -60,7 +60,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     StationSpot* GetSpot() const { return spot; }
     // The room the guest keeps as its own until it leaves the resort, or null.
     RoomSpot* GetRoom() const { return room; }
-    void TakeRoom(RoomSpot* newRoom) { room = newRoom; }
+    // Makes the room the guest's own; a room it had before is free again.
+    void TakeRoom(RoomSpot* newRoom);
     // The guest leaves the resort: its room is free again.
     void FreeRoom();
     // Stands at the spot's place (in the level's coordinates) and at its depth.

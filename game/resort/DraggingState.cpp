@@ -78,13 +78,10 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            // The spot a drop here lands on; a guest that owns a room and wishes one fits only its
-            // own room, which it finds taken by itself.
+            // The spot a drop here lands on; a guest's own room, taken by itself, fits it too.
             StationSpot* named = spot->AsSpot();
-            const RoomSpot* ownRoom = customer.GetRoom();
-            const bool fits =
-                named != nullptr && !named->disabled &&
-                (ownRoom != nullptr && customer.WantsRoom() ? named == ownRoom : !named->HasCustomer());
+            const bool fits = named != nullptr && !named->disabled &&
+                              (!named->HasCustomer() || named == customer.GetRoom());
             if (!fits)
             {
                 overTakenSpot = true;
@@ -182,7 +179,8 @@ void DraggingAttachedState::Leave(const StateRequest&)
         return;
     }
     customer.MoveToSpot(target);
-    if (auto* room = dynamic_cast<RoomSpot*>(target); room != nullptr && customer.WantsRoom())
+    // A room the guest is dropped in is its own from now on.
+    if (auto* room = dynamic_cast<RoomSpot*>(target))
         customer.TakeRoom(room);
     if (!customer.WantsRegister())
         customer.AdvanceWish();

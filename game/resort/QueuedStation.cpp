@@ -135,9 +135,9 @@ void QueuedStation::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     PutInLine(customer);
     if (FindFreeSpot() == nullptr)
         SetLineBlocked(true);
-    // A "queue" moves on when its front place is taken; the other orders serve from a place that
-    // changes with every guest, so any new guest moves them on.
-    if (spot == frontSpot || (queueType != kQueue && index >= 0))
+    // The line moves on when its front place is taken; a "stack" serves the guest who came last,
+    // so every new guest moves it on.
+    if (spot == frontSpot || (queueType == kStack && index >= 0))
         AdvanceLine();
 }
 
@@ -173,8 +173,7 @@ void QueuedStation::AdvanceLine()
         {
             place->ClampPositionIndex(LinePositionIndex());
             // The guest served before waits again.
-            if (place != currentSpot && place->HasCustomer() &&
-                place->GetCustomer()->GetStateCode() != Customer::kInLine)
+            if (place != currentSpot && place->HasCustomer())
                 PutInLine(place->GetCustomer());
         }
         if (currentSpot->HasCustomer())

@@ -1,5 +1,6 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
+#include "game/resort/HeartCloud.h"
 #include "game/resort/ItemStation.h"
 #include "game/resort/QueuedStation.h"
 #include "game/resort/Register.h"
@@ -25,6 +26,8 @@ Station* Resort::CreateStation(const StationDef& def)
         return new Trash(def);
     if (def.type == L"vendor")
         return new VendorStation(def);
+    if (def.type == L"heartcloud")
+        return new HeartCloud(def);
     if (def.type == L"queue")
         return new QueuedStation(def);
     // A type whose class the game does not have works as a plain station; said once per type.
