@@ -63,11 +63,11 @@ int HeartCloud::HandleCustomCommand(const ConditionalElement& command)
     if (!Shown())
         return 2; // the settings of a cloud that is not there are not read
     if (command.word == L"respawn-time")
-        respawnTime = GetIntAttributeOr(L"value", 0);
+        respawnTime = GetAttributeIntOr(L"value", 0);
     else if (command.word == L"start-level")
-        startLevel = GetIntAttributeOr(L"value", 0);
+        startLevel = GetAttributeIntOr(L"value", 0);
     else if (command.word == L"cloud-point")
-        puffPositions.emplace_back(GetIntAttributeOr(L"offset-x", 0), GetIntAttributeOr(L"offset-y", 0));
+        puffPositions.emplace_back(GetAttributeIntOr(L"offset-x", 0), GetAttributeIntOr(L"offset-y", 0));
     else if (command.word == L"animations")
     {
         give = GetAttributeOr(L"give", L"");

@@ -19,13 +19,13 @@ int VendorStation::HandleCustomCommand(const ConditionalElement& command)
         made.name = GetAttributeOr(L"item", L"");
         made.image = GetAttributeOr(L"image", L"");
         made.activity = GetAttributeOr(L"activity", L"");
-        made.heart = GetIntAttributeOr(L"heart", 1);
-        made.money = GetIntAttributeOr(L"money", 0);
-        made.moneyCopy = GetIntAttributeOr(L"money-trash", made.money);
+        made.heart = GetAttributeIntOr(L"heart", 1);
+        made.money = GetAttributeIntOr(L"money", 0);
+        made.moneyCopy = GetAttributeIntOr(L"money-trash", made.money);
         made.preparedByVendor = true;
         auto* spot = new VendorPrepSpot(
             *this, GetSpotDef(def, GetAttributeOr(L"name", L"")), GetAttributeOr(L"animation", L""),
-            GetAttributeOr(L"prepare-animation", L""), made, GetIntAttributeOr(L"prepare-time", 0));
+            GetAttributeOr(L"prepare-animation", L""), made, GetAttributeIntOr(L"prepare-time", 0));
         prepSpots.push_back(spot);
         spots.push_back(spot);
         AddWidget(spot);
@@ -33,7 +33,7 @@ int VendorStation::HandleCustomCommand(const ConditionalElement& command)
     else if (command.word == L"item-spot")
     {
         auto* spot = new VendorItemSpot(*this, GetSpotDef(def, GetAttributeOr(L"name", L"")),
-                                        GetIntAttributeOr(L"x", 0), GetIntAttributeOr(L"y", 0));
+                                        GetAttributeIntOr(L"x", 0), GetAttributeIntOr(L"y", 0));
         itemSpots.push_back(spot);
         spots.push_back(spot);
         AddWidget(spot);

@@ -89,10 +89,10 @@ void ExtraStationArt(const std::function<void(const std::string&, const ImageDat
          Standing({"olaf", Argb(255, 150, 90, 50), Argb(255, 70, 60, 50), Argb(255, 240, 240, 240)}).Data());
 
     save(dir + "hottub_0.png", Building(130, 70, Argb(255, 90, 170, 210), "Hot tub").Data());
-    Canvas rope(220, 16);
+    Canvas rope(260, 16);
     for (int post = 0; post < 4; ++post)
-        rope.FillRect(4 + post * 68, 0, 6, 16, Argb(255, 120, 80, 40));
-    rope.Line(7, 5, 211, 5, 3, Argb(255, 200, 40, 40));
+        rope.FillRect(4 + post * 82, 0, 6, 16, Argb(255, 120, 80, 40));
+    rope.Line(7, 5, 253, 5, 3, Argb(255, 200, 40, 40));
     save(dir + "tubline_0.png", rope.Data());
     save(dir + "sauna_0.png", Building(220, 50, Argb(255, 160, 110, 60), "Sauna").Data());
     save(dir + "chocolate_0.png", Building(160, 60, Argb(255, 120, 70, 40), "Hot chocolate").Data());

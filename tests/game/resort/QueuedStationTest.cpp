@@ -27,7 +27,7 @@ class QueuedStationTest : public sunny::test::WinterLevelTest
                         {{L"tubline", L"station"}, {L"hottub", L"station"}, {L"hottub", L"service"}});
     }
     // The drop point of a place of the line.
-    static int PlaceX(int index) { return 380 + 70 * index; }
+    static int PlaceX(int index) { return 380 + 90 * index; }
     StationSpot* Place(int index) const { return line->Line()[static_cast<std::size_t>(index)]; }
 
     QueuedStation* line = nullptr;
