@@ -1,19 +1,8 @@
 #include "game/screens/NextLevelScreenChoice.h"
 
 #include "game/screens/ExpansionMenu.h"
+#include "game/screens/LevelStartMenu.h"
 #include "game/screens/ScreenFlow.h"
-#include "ui/Board.h"
-
-namespace
-{
-void ShowMissingScreen(const std::wstring& line)
-{
-    ScreenLog(line);
-    MenuHost* menus = GetMenuHost();
-    if (Board* board = menus != nullptr ? menus->GetBoard() : nullptr)
-        board->ShowMainMenu();
-}
-} // namespace
 
 void GameNextLevelScreens::ShowExpansionMenu()
 {
@@ -22,11 +11,12 @@ void GameNextLevelScreens::ShowExpansionMenu()
 
 void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
 {
-    ShowMissingScreen(L"The shop is not available (expansion " + std::to_wstring(expansionIndex) +
-                      L", upgrade " + std::to_wstring(upgrade) + L")");
+    ScreenLog(L"No shop screen (expansion " + std::to_wstring(expansionIndex) + L", upgrade " +
+              std::to_wstring(upgrade) + L"): the level start follows");
+    ShowLevelStartMenu();
 }
 
 void GameNextLevelScreens::ShowLevelStartMenu()
 {
-    ShowMissingScreen(L"The level start is not available");
+    ShowMenu(new LevelStartMenu());
 }

@@ -9,8 +9,7 @@ class GameNextLevelScreens : public NextLevelScreens
 {
   public:
     void ShowExpansionMenu() override;
-    // The shop and the level start are screens still to come: the request is logged and the main
-    // menu shows, so the player is never left without a screen.
+    // The shop is a screen still to come: the request is logged and the level start follows.
     void ShowShoppingMenu(int expansionIndex, int upgrade) override;
     void ShowLevelStartMenu() override;
 };
