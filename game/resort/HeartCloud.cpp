@@ -58,10 +58,10 @@ bool HeartCloud::Shown()
     return profile == nullptr || IsMaxResortNotWinter(*profile);
 }
 
-int HeartCloud::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome HeartCloud::HandleCustomCommand(const ConditionalElement& command)
 {
     if (!Shown())
-        return 2; // the settings of a cloud that is not there are not read
+        return Outcome::Next; // the settings of a cloud that is not there are not read
     if (command.word == L"respawn-time")
         respawnTime = GetAttributeIntOr(L"value", 0);
     else if (command.word == L"start-level")
@@ -75,7 +75,7 @@ int HeartCloud::HandleCustomCommand(const ConditionalElement& command)
         respawn = GetAttributeOr(L"respawn", L"");
         stationary = GetAttributeOr(L"stationary", L"");
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void HeartCloud::CreateSpots()

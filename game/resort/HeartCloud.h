@@ -20,7 +20,7 @@ class HeartCloud : public Station
   public:
     explicit HeartCloud(const StationDef& def);
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void CreateSpots() override;
     // The station's level and the profile's heart-cloud level are kept equal, at the higher one.
     int GetLevel() const override { return cloudLevel; }

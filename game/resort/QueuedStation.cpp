@@ -8,7 +8,7 @@
 
 QueuedStation::QueuedStation(const StationDef& def) : Station(def) {}
 
-int QueuedStation::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome QueuedStation::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"active-spot")
         activeSpotNames.push_back(GetAttributeOr(L"name", L""));
@@ -28,7 +28,7 @@ int QueuedStation::HandleCustomCommand(const ConditionalElement& command)
             endsFlag = true;
         }
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void QueuedStation::CreateSpots()

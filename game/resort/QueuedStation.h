@@ -23,7 +23,7 @@ class QueuedStation : public Station
 
     explicit QueuedStation(const StationDef& def);
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void CreateSpots() override;
     void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;
     void OnCustomerRemoved(Customer* customer, StationSpot* spot) override;

@@ -4,7 +4,7 @@
 #include "game/resort/Customer.h"
 #include "game/resort/Resort.h"
 
-int Room::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Room::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"metadata")
         roomAnimation = GetAttributeOr(L"room-animation", L"");
@@ -16,7 +16,7 @@ int Room::HandleCustomCommand(const ConditionalElement& command)
         customerSpots.push_back(room);
         AddWidget(room);
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void Room::CreateSpots()

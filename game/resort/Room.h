@@ -14,7 +14,7 @@ class Room : public Station
   public:
     using Station::Station;
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The rooms come from the script. Built over the station it obscures, it removes that
     // station's cover.
     void CreateSpots() override;

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-int VendorStation::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome VendorStation::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"prep-spot")
     {
@@ -38,7 +38,7 @@ int VendorStation::HandleCustomCommand(const ConditionalElement& command)
         spots.push_back(spot);
         AddWidget(spot);
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void VendorStation::AddedToManager(WidgetManager* m)

@@ -20,7 +20,7 @@ class VendorStation : public Station
   public:
     using Station::Station;
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The spots come from the station's script.
     void CreateSpots() override {}
     // A preparation spot sends the vendor, any other spot the merchant to pick an item up.
