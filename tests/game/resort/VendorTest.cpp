@@ -129,4 +129,33 @@ TEST_F(VendorTest, TheVendorsUpgradesWorkOnlyForWhatItPrepared)
     EXPECT_EQ(given.heart, 2);
     EXPECT_EQ(given.moneyCopy, 8); // 8 + 0.25, rounded
 }
+TEST_F(VendorTest, OfTwoCupsAtTheSameDistanceTheOneListedFirstTakesTheItem)
+{
+    StationDef def;
+    def.name = def.type = L"vendor";
+    for (const wchar_t* name : {L"pot", L"right", L"left"})
+        def.spots[name].name = name;
+    def.spots[L"pot"].x = 500;
+    def.spots[L"pot"].y = 200;
+    StationUpgradeDef record;
+    ConditionalElement prep, right, left;
+    prep.word = L"prep-spot";
+    prep.attributes = {{L"name", L"pot"}, {L"item", L"tea"}, {L"prepare-time", L"5"}};
+    right.word = left.word = L"item-spot";
+    right.attributes = {{L"name", L"right"}, {L"x", L"530"}, {L"y", L"240"}};
+    left.attributes = {{L"name", L"left"}, {L"x", L"470"}, {L"y", L"240"}};
+    record.metadata = {prep, right, left};
+    def.upgrades.push_back(record);
+    Vendor* olaf = GetCurrentVendor();
+    auto* teaStand = dynamic_cast<VendorStation*>(Resort::CreateStation(def));
+    ASSERT_NE(teaStand, nullptr);
+    level->AddWidget(teaStand);
+    ASSERT_EQ(teaStand->itemSpots.size(), 2u);
+    EXPECT_EQ(teaStand->StartPreparing(*teaStand->prepSpots[0]), 5);
+    teaStand->FinishPreparing(*teaStand->prepSpots[0]);
+    EXPECT_TRUE(teaStand->itemSpots[0]->HasItem());
+    EXPECT_FALSE(teaStand->itemSpots[1]->HasItem());
+    teaStand->RemoveSelf();
+    Frame();
+}
 } // namespace
