@@ -75,7 +75,7 @@ class QueuedStationCollisionSpot : public StationSpot
   public:
     QueuedStationCollisionSpot(QueuedStation& station, const SpotDef& def);
 
-    StationSpot* AsSpot() override { return queue.FindFreeSpot(); }
+    StationSpot* SpotToUse() override { return queue.FindFreeSpot(); }
     // Disabling a place blocks it: it stays in the tree but takes no drops.
     void SetDisabled(bool on) override { blocked = on; }
     bool IsPointVisible(float px, float py) override;

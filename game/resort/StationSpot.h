@@ -30,10 +30,10 @@ class StationSpot : public PassiveWidget
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }
     // Whether the spot is taken; a room stays taken after its guest walked away from it.
     virtual bool HasCustomer() const { return occupant != nullptr; }
+    // The spot a customer dropped here takes: this one; a spot that stands for several hands on
+    // a free one of them (null when none is free), as a place of a line its line's next free place.
+    virtual StationSpot* SpotToUse() { return this; }
     Customer* GetCustomer() const { return occupant; }
-    // The spot a customer dropped here lands on: this one, or for a place of a line the line's
-    // next free place (null when there is none).
-    virtual StationSpot* AsSpot() { return this; }
     // The merchant took the item waiting here.
     virtual void ItemTaken() {}
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
@@ -42,7 +42,7 @@ class StationSpot : public PassiveWidget
     // The name of the customer position guests take here ("stand", "drink", ...); empty when the
     // spot lists none.
     std::wstring CustomerPosition() const;
-    // Chooses the customer position by index: below 0 the first, beyond the list the last.
+    // Chooses the customer position by index, kept within the definition's list.
     void ClampPositionIndex(int index);
 
     // The spot's place in the level (stations stand at the level's origin).

@@ -27,7 +27,7 @@ class QueuedStationTest : public sunny::test::WinterLevelTest
                         {{L"tubline", L"station"}, {L"hottub", L"station"}, {L"hottub", L"service"}});
     }
     // The drop point of a place of the line.
-    static int PlaceX(int index) { return 380 + 90 * index; }
+    static int PlaceX(int index) { return 750 + 90 * index; }
     StationSpot* Place(int index) const { return line->Line()[static_cast<std::size_t>(index)]; }
 
     QueuedStation* line = nullptr;
@@ -36,14 +36,14 @@ class QueuedStationTest : public sunny::test::WinterLevelTest
 TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOnWhenItLeaves)
 {
     Customer* first = Bather();
-    Drag(first, PlaceX(2), 600); // dropped on the last place, it takes the first free one
+    Drag(first, PlaceX(2), 190); // dropped on the last place, it takes the first free one
     ASSERT_EQ(first->GetSpot(), Place(0));
     ASSERT_TRUE(RunUntil([&] { return !first->HasPendingRequest(); }));
     EXPECT_EQ(first->GetStateCode(), Customer::kIdle); // first in line: it shows its wish
     EXPECT_EQ(first->CurrentStep()->name, L"hottub");
 
     Customer* second = Bather();
-    Drag(second, PlaceX(0), 600); // the first place is taken: the next free one
+    Drag(second, PlaceX(0), 190); // the first place is taken: the next free one
     ASSERT_EQ(second->GetSpot(), Place(1));
     ASSERT_TRUE(RunUntil([&] { return !second->HasPendingRequest(); }));
     EXPECT_EQ(second->GetStateCode(), Customer::kInLine);
@@ -61,18 +61,18 @@ TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOn
     EXPECT_EQ(second->GetStateCode(), Customer::kInLine);
 
     Customer* third = Bather();
-    Drag(third, PlaceX(1), 600);
+    Drag(third, PlaceX(1), 190);
     ASSERT_EQ(third->GetSpot(), Place(2));
     // The full line takes no one: a fourth guest goes back to the entrance.
     Customer* fourth = Bather();
     StationSpot* entrance = fourth->GetSpot();
     EXPECT_FALSE(Place(1)->IsPointVisible(0, -40));
-    Drag(fourth, PlaceX(1), 600);
+    Drag(fourth, PlaceX(1), 190);
     EXPECT_EQ(fourth->GetSpot(), entrance);
 
     // The first goes to the hot tub: the others move up, the new first shows its wish, and the
     // line takes guests again.
-    Drag(first, 260, 430);
+    Drag(first, 640, 160);
     ASSERT_EQ(first->GetSpot(), Find(L"hottub")->spots.front());
     EXPECT_EQ(Place(0)->GetCustomer(), second);
     EXPECT_EQ(Place(1)->GetCustomer(), third);
@@ -81,16 +81,16 @@ TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOn
     EXPECT_EQ(second->GetStateCode(), Customer::kIdle);
     EXPECT_EQ(third->GetStateCode(), Customer::kInLine);
     EXPECT_TRUE(Place(2)->IsPointVisible(0, -40));
-    Drag(fourth, PlaceX(0), 600);
+    Drag(fourth, PlaceX(0), 190);
     EXPECT_EQ(fourth->GetSpot(), Place(2));
 }
 
 TEST_F(QueuedStationTest, AGuestWhoseHeartsRunOutInTheLineStepsOut)
 {
     Customer* first = Bather();
-    Drag(first, PlaceX(0), 600);
+    Drag(first, PlaceX(0), 190);
     Customer* second = Bather();
-    Drag(second, PlaceX(0), 600);
+    Drag(second, PlaceX(0), 190);
     ASSERT_TRUE(RunUntil([&] { return second->GetStateCode() == Customer::kInLine; }));
     while (second->GetHeartCount() > 0)
         second->hearts->LoseHeart(false);

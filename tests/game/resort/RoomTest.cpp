@@ -57,7 +57,7 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
     EXPECT_EQ(Look(cabin1), L"cabin_unhighlight");
 
     // It walks on to the hot tub: the cabin is still its own.
-    Drag(guest, 260, 430);
+    Drag(guest, 640, 160);
     ASSERT_EQ(guest->GetSpot(), Find(L"hottub")->spots.front());
     EXPECT_EQ(cabin1->GetCustomer(), nullptr);
     EXPECT_TRUE(cabin1->HasCustomer());
@@ -73,9 +73,9 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
 
     // At the register its bill has the sauna's rent; once it has paid and gone the cabin is free.
     ASSERT_TRUE(guest->WantsRegister());
-    Drag(guest, 420, 250);
+    Drag(guest, 440, 250);
     ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister);
-    Click(420, 250);
+    Click(440, 250);
     ASSERT_TRUE(RunUntil([&] { return level->servedCustomers == 1; }));
     EXPECT_EQ(level->cash, 10); // the register asks nothing here; the cabin's rent is 10
     EXPECT_FALSE(cabin1->IsOccupied());

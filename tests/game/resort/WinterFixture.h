@@ -1,6 +1,6 @@
 #pragma once
 // A winter level for the tests of its stations: the demo content's "winter" resort as the
-// player's current resort, its first level started with the clock paused (guests come by hand),
+// player's current resort, its second level started with the clock paused (guests come by hand),
 // and helpers that act as the player does: press, drag and release with the widget manager.
 #include "game/data/Profile.h"
 #include "game/resort/Customer.h"
@@ -25,6 +25,7 @@ class WinterLevelTest : public ResortTest
         StartProfileResort(*profile, L"winter");
         profile->currentResort = L"winter";
         profile->maxResort = L"winter";
+        profile->currentLevel = 1; // the level of the line, the rooms and the vendor
         MakeCurrentProfile(*profile);
         level = new PlayResort();
         manager->AddWidget(level);

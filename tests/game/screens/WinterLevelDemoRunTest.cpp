@@ -1,4 +1,4 @@
-// The first winter level played to its end in the real game application, headless on the manual
+// The second winter level played to its end in the real game application, headless on the manual
 // clock, on the demo content: once loading is done a player in Winter Peak starts the level and
 // plays it as a person would, with presses, drags and clicks through the widget manager: the
 // bathers queue in front of the hot tub, a guest takes a sauna cabin, Olaf brews hot chocolate
@@ -88,6 +88,7 @@ class WinterPlayer : public MyGameApp
         player->name = L"Ada";
         StartProfileResort(*player, L"winter");
         player->currentResort = player->maxResort = L"winter";
+        player->currentLevel = player->maxLevel = 1; // the level of the line, the rooms and the vendor
         MakeCurrentProfile(*player);
         level = new PlayResort();
         mWidgetManager->AddWidget(level);
@@ -155,7 +156,7 @@ class WinterPlayer : public MyGameApp
             return index < spots.size() && !spots[index]->HasCustomer();
         };
         if (wish == L"tubline" && line->FindFreeSpot() != nullptr)
-            return x = 380, y = 600, true;
+            return x = 750, y = 190, true;
         // Bathers still at the entrance join the line before the first one goes in.
         const bool batherComing =
             std::any_of(level->customers.begin(), level->customers.end(),
@@ -165,11 +166,11 @@ class WinterPlayer : public MyGameApp
                                    c->CurrentStep() != nullptr && c->CurrentStep()->name == L"tubline";
                         });
         if (wish == L"hottub" && freeSpot(L"hottub", 0) && !batherComing)
-            return x = 260, y = 430, true;
+            return x = 640, y = 160, true;
         if (wish == L"sauna" && (freeSpot(L"sauna", 0) || freeSpot(L"sauna", 1)))
             return x = freeSpot(L"sauna", 0) ? 640 : 740, y = 400, true;
         if (wish == L"register")
-            return x = 420, y = 250, true;
+            return x = 440, y = 250, true;
         return false;
     }
     void Decide()
@@ -184,7 +185,7 @@ class WinterPlayer : public MyGameApp
             if (guest->GetStateCode() == Customer::kAtRegister)
             {
                 if (vessaFree)
-                    return Click(420, 250);
+                    return Click(440, 250);
                 continue;
             }
             if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
@@ -234,8 +235,8 @@ TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
         // Two hot tub services of 20, a cup of 8 and the cabin's rent of 10, besides the tips.
         EXPECT_GE(app.cash, 58);
         const ResortProgress& winter = GetResortProgress(*app.player, L"winter");
-        ASSERT_FALSE(winter.levels.empty());
-        EXPECT_GT(winter.levels.front().state, 0); // the level was judged and won
+        ASSERT_GE(winter.levels.size(), 2u);
+        EXPECT_GT(winter.levels.at(1).state, 0); // the level was judged and won
 
         const auto out = sunny::test::BinaryDir() / "level-frames";
         std::filesystem::create_directories(out);
