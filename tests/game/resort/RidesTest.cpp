@@ -48,7 +48,7 @@ class RidesTest : public sunny::test::PlayedLevelTest
         StartProfileResort(*player, resort);
         player->currentResort = resort;
         player->currentLevel = 0;
-        // The level's tutorial has been seen: drops are not limited to the tutorial's spots.
+        // The first level's tutorial counts as seen: only what the test does happens.
         player->tutorials.insert(std::wstring(L"play_tutorial_") + resort + L"1");
         MakeCurrentProfile(*player);
         StartLevel();

@@ -180,7 +180,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 }
                 break;
             case 1: // the sailor arrives: onto the pier
-                sailor = p.Guest(L"surfer", L"boat");
+                sailor = p.Guest(L"tourist", L"boat");
                 if (sailor != nullptr && sailor->GetStateCode() == Customer::kIdle && sailor->bubbleDelay < 1)
                 {
                     p.Drag(sailor, 820, 690);

@@ -229,9 +229,8 @@ class SurfPlayer : public LevelPlayer
         if (surfer == nullptr)
         {
             for (Customer* guest : level->customers)
-                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle &&
-                    guest->CurrentStep() != nullptr && guest->CurrentStep()->name == L"surfboards")
-                    surfer = guest; // the level's other surfer sails
+                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle)
+                    surfer = guest;
             if (surfer == nullptr)
                 return;
             board = level->FindStationByName(L"surfboards")->spots.front();
