@@ -3,6 +3,7 @@
 #include "game/resort/CustomerDragView.h"
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
@@ -48,6 +49,9 @@ void DraggingState::Enter(const StateRequest& request)
     SetLevelCursor(PlayResort::kCursorDragging);
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerDragged(customer);
+    // The guest's own room lights up while it is carried.
+    if (RoomSpot* room = customer.GetRoom())
+        room->AttachCustomer(&customer);
 }
 
 void DraggingState::Update()
@@ -84,9 +88,12 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            // The spot a drop here lands on (the register's drop area names its first free place).
-            StationSpot* named = spot->HasCustomer() ? nullptr : spot->SpotToUse();
-            if (named == nullptr)
+            // The spot a drop here lands on (the register's drop area and a line's places name
+            // their first free place); a guest's own room, taken by itself, fits it too.
+            StationSpot* named = spot->SpotToUse();
+            const bool fits = named != nullptr && !named->disabled &&
+                              (!named->HasCustomer() || named == customer.GetRoom());
+            if (!fits)
             {
                 overTakenSpot = true;
                 continue;
@@ -112,6 +119,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (RoomSpot* room = customer.GetRoom())
+        room->DetachCustomer();
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerReleased(customer);
 }
@@ -227,6 +236,9 @@ void DraggingAttachedState::Leave(const StateRequest& next)
     customer.DestroyDragView();
     target->DetachCustomer();
     customer.MoveToSpot(target);
+    // A room the guest is dropped in is its own from now on.
+    if (auto* room = dynamic_cast<RoomSpot*>(target))
+        customer.TakeRoom(room);
     customer.RestoreLook();
     if (!customer.WantsRegister())
         customer.AdvanceWish();
