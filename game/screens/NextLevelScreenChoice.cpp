@@ -2,6 +2,7 @@
 
 #include "game/screens/ExpansionMenu.h"
 #include "game/screens/ScreenFlow.h"
+#include "game/screens/ShoppingMenu.h"
 #include "ui/Board.h"
 
 namespace
@@ -22,8 +23,7 @@ void GameNextLevelScreens::ShowExpansionMenu()
 
 void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
 {
-    ShowMissingScreen(L"The shop is not available (expansion " + std::to_wstring(expansionIndex) +
-                      L", upgrade " + std::to_wstring(upgrade) + L")");
+    ShowMenu(new ShoppingMenu(expansionIndex, upgrade));
 }
 
 void GameNextLevelScreens::ShowLevelStartMenu()

@@ -9,6 +9,7 @@
 #include "tools/contentbuilder/MinigameArt.h"
 #include "tools/contentbuilder/ResortArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
+#include "tools/contentbuilder/ShopArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -389,5 +390,6 @@ int main(int argc, char** argv)
     ResortArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
+    ShopArt(&Save);
     return gFailed ? 1 : 0;
 }
