@@ -56,7 +56,7 @@ struct BenchAnimator : Animator
             return Outcome::Unhandled;
         widget.from = widget.x;
         widget.to = GetAttributeFloat(L"value");
-        widget.duration = GetFloatAttributeOr(L"time", 1.0f);
+        widget.duration = GetAttributeFloatOr(L"time", 1.0f);
         widget.elapsed = 0;
         widget.curve = MakeEasingCurve(GetAttribute(L"curve"));
         return Outcome::Next;

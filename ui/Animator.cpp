@@ -409,7 +409,7 @@ void Animator::HandleClick()
 {
     CaptureClicks(false);
     bool resume = waitMode == kWaitClick ||
-                  ((waitMode == kWaitSound || waitMode == kWaitVoice) && GetAttributeBool(L"click", false));
+                  ((waitMode == kWaitSound || waitMode == kWaitVoice) && GetAttributeBoolOr(L"click", false));
     if (!resume)
         return;
     SetClickedVariable(1);

@@ -267,11 +267,11 @@ class Animator : public CurveParameters
     const std::wstring& GetAttribute(const std::wstring& key) const;
     std::wstring GetAttributeOr(const std::wstring& key, const std::wstring& fallback) const;
     int GetAttributeInt(const std::wstring& key) const;
-    int GetIntAttributeOr(const std::wstring& key, int fallback) const;
+    int GetAttributeIntOr(const std::wstring& key, int fallback) const override;
     float GetAttributeFloat(const std::wstring& key) const;
-    float GetFloatAttributeOr(const std::wstring& key, float fallback) const;
+    float GetAttributeFloatOr(const std::wstring& key, float fallback) const override;
     bool GetAttributeBool(const std::wstring& key) const;
-    bool GetAttributeBool(const std::wstring& key, bool fallback) const;
+    bool GetAttributeBoolOr(const std::wstring& key, bool fallback) const;
     Image* GetAttributeImage(const std::wstring& key) const;
     int GetSoundAttribute(const std::wstring& key) const;
     int GetMusicAttribute(const std::wstring& key) const;
@@ -283,11 +283,6 @@ class Animator : public CurveParameters
     bool IsTrue(const std::wstring& text) const;
     // The easing curve named `name`, with parameters from the current command.
     std::unique_ptr<EasingCurve> MakeEasingCurve(const std::wstring& name);
-    float GetFloatOr(const std::wstring& key, float fallback) override
-    {
-        return GetFloatAttributeOr(key, fallback);
-    }
-    int GetIntOr(const std::wstring& key, int fallback) override { return GetIntAttributeOr(key, fallback); }
 
     // --- variables ---
     void SetVariable(const std::wstring& name, const std::wstring& text);

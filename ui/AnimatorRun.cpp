@@ -316,8 +316,8 @@ Animator::Step Animator::RunOwnWord(const ConditionalElement& command, Word code
     if (code == Word::NoticeMenu)
     {
         std::wstring text = GetAttribute(L"text");
-        bool goOn = GetAttributeBool(L"continue", false);
-        bool unpause = GetAttributeBool(L"unpause", true);
+        bool goOn = GetAttributeBoolOr(L"continue", false);
+        bool unpause = GetAttributeBoolOr(L"unpause", true);
         if (ScriptWidget* open = noticeMenu)
         {
             noticeMenu = nullptr;
@@ -433,7 +433,7 @@ Animator::Step Animator::RunFlowWord(const ConditionalElement& command, Word cod
     {
         std::wstring action = GetAttribute(L"action");
         std::wstring parameter = GetAttribute(L"parameter");
-        int object = GetIntAttributeOr(L"object", 0);
+        int object = GetAttributeIntOr(L"object", 0);
         HandleAction(action, parameter, object);
         return Step::Next;
     }
@@ -483,7 +483,7 @@ Animator::Step Animator::RunFlowWord(const ConditionalElement& command, Word cod
 Animator::Step Animator::WaitForSound(bool voice)
 {
     waitedSoundId = voice ? GetVoiceAttribute(L"voice") : GetSoundAttribute(L"sound");
-    bool click = GetAttributeBool(L"click", false);
+    bool click = GetAttributeBoolOr(L"click", false);
     if (waitedSoundId >= 0)
     {
         if (click)
@@ -492,7 +492,7 @@ Animator::Step Animator::WaitForSound(bool voice)
         return Step::Stop;
     }
     // The sound could not be provided: wait the fallback time instead.
-    timer = static_cast<float>(GetIntAttributeOr(L"fallback", 500));
+    timer = static_cast<float>(GetAttributeIntOr(L"fallback", 500));
     if (!(timer > 0.0f))
         return Step::Next;
     if (click)

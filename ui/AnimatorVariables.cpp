@@ -55,7 +55,7 @@ int Animator::GetAttributeInt(const std::wstring& key) const
     return ScriptTextToInt(GetAttribute(key));
 }
 
-int Animator::GetIntAttributeOr(const std::wstring& key, int fallback) const
+int Animator::GetAttributeIntOr(const std::wstring& key, int fallback) const
 {
     return HasAttribute(key) ? GetAttributeInt(key) : fallback;
 }
@@ -65,7 +65,7 @@ float Animator::GetAttributeFloat(const std::wstring& key) const
     return ScriptTextToFloat(GetAttribute(key));
 }
 
-float Animator::GetFloatAttributeOr(const std::wstring& key, float fallback) const
+float Animator::GetAttributeFloatOr(const std::wstring& key, float fallback) const
 {
     return HasAttribute(key) ? GetAttributeFloat(key) : fallback;
 }
@@ -76,7 +76,7 @@ bool Animator::GetAttributeBool(const std::wstring& key) const
     return !raw.empty() && IsTrue(raw);
 }
 
-bool Animator::GetAttributeBool(const std::wstring& key, bool fallback) const
+bool Animator::GetAttributeBoolOr(const std::wstring& key, bool fallback) const
 {
     return HasAttribute(key) ? GetAttributeBool(key) : fallback;
 }
@@ -223,8 +223,8 @@ Animator::Step Animator::RunVariableWord(Word code)
     if (code == Word::Clamp)
     {
         float v = GetAttributeFloat(L"name");
-        float low = GetFloatAttributeOr(L"min", -10000000000.0f);
-        float high = GetFloatAttributeOr(L"max", 10000000000.0f);
+        float low = GetAttributeFloatOr(L"min", -10000000000.0f);
+        float high = GetAttributeFloatOr(L"max", 10000000000.0f);
         SetVariableFloat(name, v > high ? high : v < low ? low : v);
         return Step::Next;
     }
@@ -314,7 +314,7 @@ Animator::Step Animator::RunVariableWord(Word code)
     {
         std::wstring value = GetAttribute(L"value");
         int offset = GetAttributeInt(L"offset");
-        int length = GetIntAttributeOr(L"length", -1);
+        int length = GetAttributeIntOr(L"length", -1);
         std::wstring part;
         if (offset >= 0 && static_cast<std::size_t>(offset) <= value.size())
             part = value.substr(static_cast<std::size_t>(offset),

@@ -118,12 +118,12 @@ namespace
 {
 float FloatParameter(CurveParameters* parameters, const wchar_t* key, float fallback)
 {
-    return parameters ? parameters->GetFloatOr(key, fallback) : fallback;
+    return parameters ? parameters->GetAttributeFloatOr(key, fallback) : fallback;
 }
 
 int IntParameter(CurveParameters* parameters, const wchar_t* key, int fallback)
 {
-    return parameters ? parameters->GetIntOr(key, fallback) : fallback;
+    return parameters ? parameters->GetAttributeIntOr(key, fallback) : fallback;
 }
 
 // Names are nested at most this deep; deeper prefixes give no curve.

@@ -133,8 +133,8 @@ class CurveParameters
 {
   public:
     virtual ~CurveParameters() = default;
-    virtual float GetFloatOr(const std::wstring& key, float fallback) = 0;
-    virtual int GetIntOr(const std::wstring& key, int fallback) = 0;
+    virtual float GetAttributeFloatOr(const std::wstring& key, float fallback) const = 0;
+    virtual int GetAttributeIntOr(const std::wstring& key, int fallback) const = 0;
 };
 
 // The curve of that name ("linear", or "in-", "out-", "in-out-", "out-in-" followed by "quad",

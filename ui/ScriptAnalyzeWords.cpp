@@ -187,7 +187,7 @@ void Animation::AnalyzeFont()
 void Animation::GetPoint(Widget& w)
 {
     int px = 0, py = 0;
-    const bool found = FindHitPoint(w, GetIntAttributeOr(L"tries", kDefaultTries), px, py);
+    const bool found = FindHitPoint(w, GetAttributeIntOr(L"tries", kDefaultTries), px, py);
     if (found)
     {
         SetVariableInt(GetAttribute(L"x"), px);
@@ -205,7 +205,7 @@ void Animation::Pick(Widget& w)
     const std::wstring animation = GetAttribute(L"animation");
     if (!HasAnimation(animation))
         return;
-    const int points = GetIntAttributeOr(L"points", 1), tries = GetIntAttributeOr(L"tries", kDefaultTries);
+    const int points = GetAttributeIntOr(L"points", 1), tries = GetAttributeIntOr(L"tries", kDefaultTries);
     const FPoint from = ScreenOrigin(w.parent), to = ScreenOrigin(target);
     for (int i = 0; i < points; ++i)
     {
@@ -225,7 +225,7 @@ void Animation::Merge(Widget& w)
         return;
     const FPoint wAt = ScreenOrigin(&w), intoAt = ScreenOrigin(into);
     const int dx = static_cast<int>(wAt.x - intoAt.x), dy = static_cast<int>(wAt.y - intoAt.y);
-    if (GetAttributeBool(L"expand", false))
+    if (GetAttributeBoolOr(L"expand", false))
     {
         // The union of both rectangles in the receiver's coordinates; the receiver grows to it.
         const int left = std::min(0, dx), top = std::min(0, dy);
@@ -257,6 +257,6 @@ void Animation::Merge(Widget& w)
     }
     image->GetBits(); // the pixel copy, which the hit test reads
     into->MarkDirty();
-    if (GetAttributeBool(L"remove", true))
+    if (GetAttributeBoolOr(L"remove", true))
         w.RemoveSelf();
 }

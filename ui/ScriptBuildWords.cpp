@@ -151,7 +151,7 @@ void Animation::AddButton()
         if (HasAttribute(stateFonts[state]))
             button->SetStateFont(GetFontAttribute(stateFonts[state]), state);
 
-    button->labelWidth = GetIntAttributeOr(L"width", button->labelWidth);
+    button->labelWidth = GetAttributeIntOr(L"width", button->labelWidth);
     if (const std::wstring* margin = FindVariable(type + L"-margin"))
         button->labelWidth = button->width - 2 * ScriptTextToInt(*margin);
 
@@ -178,12 +178,12 @@ void Animation::AddButton()
         by -= static_cast<float>(button->height);
     button->Move(bx, by);
 
-    button->zOrder = GetIntAttributeOr(L"depth", button->zOrder);
-    button->checkPixels = GetAttributeBool(L"check-pixels", button->checkPixels != 0) ? 1 : 0;
-    button->labelOffsetX = GetIntAttributeOr(L"text-offset-x", button->labelOffsetX);
-    button->labelOffsetY = GetIntAttributeOr(L"text-offset-y", button->labelOffsetY);
-    button->doFinger = GetAttributeBool(L"do-finger", button->doFinger != 0) ? 1 : 0;
-    button->playSounds = GetAttributeBool(L"sound", button->playSounds != 0) ? 1 : 0;
+    button->zOrder = GetAttributeIntOr(L"depth", button->zOrder);
+    button->checkPixels = GetAttributeBoolOr(L"check-pixels", button->checkPixels != 0) ? 1 : 0;
+    button->labelOffsetX = GetAttributeIntOr(L"text-offset-x", button->labelOffsetX);
+    button->labelOffsetY = GetAttributeIntOr(L"text-offset-y", button->labelOffsetY);
+    button->doFinger = GetAttributeBoolOr(L"do-finger", button->doFinger != 0) ? 1 : 0;
+    button->playSounds = GetAttributeBoolOr(L"sound", button->playSounds != 0) ? 1 : 0;
     if (HasAttribute(L"sound-down"))
         button->downSound = GetSoundAttribute(L"sound-down");
     if (HasAttribute(L"sound-over"))
@@ -213,10 +213,10 @@ void Animation::AddButton()
     }
     record.parameter = GetAttribute(L"parameter");
     record.object = GetAttributeInt(L"object");
-    record.actOnDepress = GetAttributeBool(L"depress", hasDownImage);
-    button->pressedLabelOffsetX = GetIntAttributeOr(L"down-text-offset-x", hasDownImage ? 1 : 0);
-    button->pressedLabelOffsetY = GetIntAttributeOr(L"down-text-offset-y", hasDownImage ? 1 : 0);
-    button->pressedImageOffset = GetIntAttributeOr(L"down-button-offset", button->pressedImageOffset);
+    record.actOnDepress = GetAttributeBoolOr(L"depress", hasDownImage);
+    button->pressedLabelOffsetX = GetAttributeIntOr(L"down-text-offset-x", hasDownImage ? 1 : 0);
+    button->pressedLabelOffsetY = GetAttributeIntOr(L"down-text-offset-y", hasDownImage ? 1 : 0);
+    button->pressedImageOffset = GetAttributeIntOr(L"down-button-offset", button->pressedImageOffset);
     if (!hasDownImage)
         button->downImage = button->upImage;
 
@@ -227,7 +227,7 @@ void Animation::AddButton()
 void Animation::AddImage()
 {
     auto* widget =
-        new DynamicWidget(0, 0, GetAttributeImage(L"image"), GetFloatAttributeOr(L"opacity", 1.0f));
+        new DynamicWidget(0, 0, GetAttributeImage(L"image"), GetAttributeFloatOr(L"opacity", 1.0f));
     int x = GetAttributeInt(L"x"), y = GetAttributeInt(L"y");
     if (HasAttribute(L"align") || HasAttribute(L"valign"))
     {
@@ -242,11 +242,11 @@ void Animation::AddImage()
 void Animation::AddRect()
 {
     const int width = GetAttributeInt(L"width"), height = GetAttributeInt(L"height");
-    auto* widget = new DynamicWidget(0, 0, nullptr, GetFloatAttributeOr(L"opacity", 1.0f));
+    auto* widget = new DynamicWidget(0, 0, nullptr, GetAttributeFloatOr(L"opacity", 1.0f));
     if (std::unique_ptr<Image> image = MakeScriptImage(width, height))
     {
         auto channel = [this](const wchar_t* key, float fallback)
-        { return static_cast<int>(GetFloatAttributeOr(key, fallback) * 255.0f); };
+        { return static_cast<int>(GetAttributeFloatOr(key, fallback) * 255.0f); };
         Graphics g(image.get());
         g.SetColor(
             Color(channel(L"red", 0), channel(L"green", 0), channel(L"blue", 0), channel(L"alpha", 1.0f)));
@@ -271,7 +271,7 @@ void Animation::AddTemplate()
 {
     const std::wstring& templ = GetAttribute(L"template");
     const std::wstring format =
-        !templ.empty() && GetAttributeBool(L"lookup", true) ? GetLocalizedText(templ) : templ;
+        !templ.empty() && GetAttributeBoolOr(L"lookup", true) ? GetLocalizedText(templ) : templ;
     const std::wstring align = GetAttribute(L"align");
     const int justification = align == L"right" ? 1 : align == L"center" ? 0 : -1;
     auto* counter =
@@ -295,7 +295,7 @@ void Animation::Play()
     child->zOrder = GetAttributeInt(L"depth");
     AddRunningChild(child->id);
     PassiveWidget::Attach(child);
-    if (GetAttributeBool(L"same-layer", false))
+    if (GetAttributeBoolOr(L"same-layer", false))
     {
         // The child makes its widgets in this script's layer and names this script's widgets; it
         // watches them itself, so no name of the child outlives its widget. Its own "self" stays.

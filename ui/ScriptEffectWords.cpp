@@ -162,7 +162,7 @@ class Words
         for (const Property& p : properties)
             transform = transform || (p.field && p.transform);
         auto tween = std::make_unique<AnimPropertyRecord>(&w, a.MakeEasingCurve(a.GetAttribute(L"curve")),
-                                                          a.GetFloatAttributeOr(L"time", 50.0f), transform);
+                                                          a.GetAttributeFloatOr(L"time", 50.0f), transform);
         for (std::size_t i = 0; i < properties.size(); ++i)
         {
             const Property& p = properties[i];
@@ -208,8 +208,8 @@ class Words
         for (const Property& p : properties)
             transform = transform || (p.field && p.transform);
         auto curve = std::make_unique<PointCurveRecord>(
-            &w, a.MakeEasingCurve(a.GetAttribute(L"curve")), a.GetFloatAttributeOr(L"timer", 0.0f),
-            a.GetFloatAttributeOr(L"curve-speed", 0.01f), transform);
+            &w, a.MakeEasingCurve(a.GetAttribute(L"curve")), a.GetAttributeFloatOr(L"timer", 0.0f),
+            a.GetAttributeFloatOr(L"curve-speed", 0.01f), transform);
         for (std::size_t i = 0; i < properties.size(); ++i)
             if (properties[i].field)
                 curve->AddPoint(properties[i].field, velocities[i]);
@@ -249,7 +249,7 @@ class Words
             transform = transform || (p.field && p.transform);
         auto record =
             std::make_unique<OscillationRecord>(&w, a.GetAttribute(L"oscillation"), std::move(wave), timer,
-                                                a.GetFloatAttributeOr(L"rate", 200.0f), transform);
+                                                a.GetAttributeFloatOr(L"rate", 200.0f), transform);
         for (std::size_t i = 0; i < properties.size(); ++i)
             if (properties[i].field)
                 record->AddTarget(properties[i].field, amplitudes[i]);
@@ -292,31 +292,31 @@ class Words
 
     void Move()
     {
-        float mx = a.GetFloatAttributeOr(L"x", kUnset), my = a.GetFloatAttributeOr(L"y", kUnset);
+        float mx = a.GetAttributeFloatOr(L"x", kUnset), my = a.GetAttributeFloatOr(L"y", kUnset);
         if (mx != kUnset)
             mx = AlignX(mx, L"align");
         if (my != kUnset)
             my = AlignY(my, L"valign");
-        w.MoveTo(mx, my, a.GetFloatAttributeOr(L"z", kUnset), a.GetFloatAttributeOr(L"dx", 0),
-                 a.GetFloatAttributeOr(L"dy", 0), a.GetFloatAttributeOr(L"dz", 0), false,
-                 a.GetFloatAttributeOr(L"speed", -1.0f));
+        w.MoveTo(mx, my, a.GetAttributeFloatOr(L"z", kUnset), a.GetAttributeFloatOr(L"dx", 0),
+                 a.GetAttributeFloatOr(L"dy", 0), a.GetAttributeFloatOr(L"dz", 0), false,
+                 a.GetAttributeFloatOr(L"speed", -1.0f));
     }
 
     void Arc()
     {
-        const float ax = AlignX(a.GetFloatAttributeOr(L"x", w.x), L"align");
-        const float ay = AlignY(a.GetFloatAttributeOr(L"y", w.y), L"valign");
-        w.ArcTo(static_cast<int>(ax + a.GetFloatAttributeOr(L"dx", 0)),
-                static_cast<int>(ay + a.GetFloatAttributeOr(L"dy", 0)), a.GetIntAttributeOr(L"time", 0),
-                a.GetIntAttributeOr(L"max-dy", 0), a.GetIntAttributeOr(L"min-dy", 0));
+        const float ax = AlignX(a.GetAttributeFloatOr(L"x", w.x), L"align");
+        const float ay = AlignY(a.GetAttributeFloatOr(L"y", w.y), L"valign");
+        w.ArcTo(static_cast<int>(ax + a.GetAttributeFloatOr(L"dx", 0)),
+                static_cast<int>(ay + a.GetAttributeFloatOr(L"dy", 0)), a.GetAttributeIntOr(L"time", 0),
+                a.GetAttributeIntOr(L"max-dy", 0), a.GetAttributeIntOr(L"min-dy", 0));
     }
 
     bool Axis()
     {
         if (!a.HasAttribute(L"x") && !a.HasAttribute(L"y") && !a.HasAttribute(L"z"))
             return false;
-        w.SetRotationAxis(a.GetFloatAttributeOr(L"x", 0), a.GetFloatAttributeOr(L"y", 0),
-                          a.GetFloatAttributeOr(L"z", 0));
+        w.SetRotationAxis(a.GetAttributeFloatOr(L"x", 0), a.GetAttributeFloatOr(L"y", 0),
+                          a.GetAttributeFloatOr(L"z", 0));
         return true;
     }
 
@@ -325,7 +325,7 @@ class Words
         auto half = [this](const std::wstring& key, const std::wstring& alignKey, const wchar_t* lowEdge,
                            const wchar_t* highEdge)
         {
-            const float offset = a.GetFloatAttributeOr(key, 0) * 0.5f;
+            const float offset = a.GetAttributeFloatOr(key, 0) * 0.5f;
             const std::wstring how = a.GetAttribute(alignKey);
             if (how == lowEdge)
                 return offset;
@@ -334,9 +334,9 @@ class Words
             return offset;
         };
         w.Shear(half(L"x-offset", L"align", L"left", L"right"),
-                half(L"y-offset", L"valign", L"top", L"bottom"), a.GetFloatAttributeOr(L"x", kUnset),
-                a.GetFloatAttributeOr(L"y", kUnset), a.GetFloatAttributeOr(L"speed", -1.0f),
-                a.GetFloatAttributeOr(L"accel", 0), a.GetFloatAttributeOr(L"decay", 1.0f));
+                half(L"y-offset", L"valign", L"top", L"bottom"), a.GetAttributeFloatOr(L"x", kUnset),
+                a.GetAttributeFloatOr(L"y", kUnset), a.GetAttributeFloatOr(L"speed", -1.0f),
+                a.GetAttributeFloatOr(L"accel", 0), a.GetAttributeFloatOr(L"decay", 1.0f));
     }
 
     void CycleWord(bool mask)
@@ -347,7 +347,7 @@ class Words
         const int mode = dir == L"back" ? -1 : dir == L"both" ? 0 : dir == L"random" ? 2 : 1;
         const float rate = a.GetAttributeFloat(L"rate");
         const int cycles = a.GetAttributeInt(L"cycles"), first = a.GetAttributeInt(L"min");
-        const int last = a.GetIntAttributeOr(L"max", -1);
+        const int last = a.GetAttributeIntOr(L"max", -1);
         if (mask)
             w.CycleMask(rate, cycles, first, last, mode);
         else
@@ -373,7 +373,7 @@ Animator::Outcome Animation::RunEffectCommand(const ConditionalElement& command,
 Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidget& w)
 {
     Words words(*this, w);
-    const bool undo = GetAttributeBool(L"undo", true);
+    const bool undo = GetAttributeBoolOr(L"undo", true);
     if (word == L"set")
         words.Set();
     else if (word == L"change")
@@ -399,7 +399,7 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
     else if (word == L"rotate")
     {
         words.Axis();
-        w.RotateTo(GetAttributeFloat(L"angle"), GetFloatAttributeOr(L"speed", -1.0f));
+        w.RotateTo(GetAttributeFloat(L"angle"), GetAttributeFloatOr(L"speed", -1.0f));
     }
     else if (word == L"spin")
     {
@@ -407,23 +407,23 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
         w.Spin(GetAttributeFloat(L"velocity"));
     }
     else if (word == L"rotation-axis")
-        w.SetRotationAxis(GetFloatAttributeOr(L"x", 0), GetFloatAttributeOr(L"y", 0),
-                          GetFloatAttributeOr(L"z", 0));
+        w.SetRotationAxis(GetAttributeFloatOr(L"x", 0), GetAttributeFloatOr(L"y", 0),
+                          GetAttributeFloatOr(L"z", 0));
     else if (word == L"set-center")
-        w.SetCenter(GetFloatAttributeOr(L"x", kUnset), GetFloatAttributeOr(L"y", kUnset),
-                    GetFloatAttributeOr(L"z", kUnset));
+        w.SetCenter(GetAttributeFloatOr(L"x", kUnset), GetAttributeFloatOr(L"y", kUnset),
+                    GetAttributeFloatOr(L"z", kUnset));
     else if (word == L"flip")
         w.Flip(GetAttribute(L"dir") == L"vertical");
     else if (word == L"scale")
     {
-        const float factor = GetFloatAttributeOr(L"factor", kUnset);
+        const float factor = GetAttributeFloatOr(L"factor", kUnset);
         if (factor != kUnset)
             w.SetScale(factor, factor);
         else
-            w.SetScale(GetFloatAttributeOr(L"horiz", 1.0f), GetFloatAttributeOr(L"vert", 1.0f));
+            w.SetScale(GetAttributeFloatOr(L"horiz", 1.0f), GetAttributeFloatOr(L"vert", 1.0f));
     }
     else if (word == L"expand")
-        w.Expand(GetAttributeFloat(L"scale"), GetFloatAttributeOr(L"speed", 0.01f));
+        w.Expand(GetAttributeFloat(L"scale"), GetAttributeFloatOr(L"speed", 0.01f));
     else if (word == L"zoom")
         w.Zoom(GetAttributeFloat(L"scale"), GetAttributeFloat(L"speed"));
     else if (word == L"scale-in-out")
@@ -450,23 +450,23 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
             by = static_cast<float>(GetAttributeFloat(L"amplitude") * std::sin(angle));
         }
         const bool hasTimer = HasAttribute(L"timer");
-        const int mode = hasTimer ? 2 : GetAttributeBool(L"rand", false) ? 1 : 0;
+        const int mode = hasTimer ? 2 : GetAttributeBoolOr(L"rand", false) ? 1 : 0;
         w.Bob(bx, by, static_cast<float>(GetAttributeInt(L"speed")), mode, GetAttributeFloat(L"timer"),
-              GetAttributeBool(L"same-pos", false), GetAttributeInt(L"index"));
+              GetAttributeBoolOr(L"same-pos", false), GetAttributeInt(L"index"));
     }
     else if (word == L"sway")
         w.Sway(GetAttributeFloat(L"width"), GetAttributeFloat(L"height"), GetAttributeFloat(L"speed"),
-               GetAttributeBool(L"rand", false), GetAttributeBool(L"same-pos", false));
+               GetAttributeBoolOr(L"rand", false), GetAttributeBoolOr(L"same-pos", false));
     else if (word == L"shear")
         words.Shear();
     else if (word == L"recursive")
     {
-        w.SetRecursiveTransform(GetAttributeBool(L"transform", true));
-        w.SetRecursiveColor(GetAttributeBool(L"color", true));
-        w.SetRecursiveClipping(GetAttributeBool(L"clipping", true));
+        w.SetRecursiveTransform(GetAttributeBoolOr(L"transform", true));
+        w.SetRecursiveColor(GetAttributeBoolOr(L"color", true));
+        w.SetRecursiveClipping(GetAttributeBoolOr(L"clipping", true));
     }
     else if (word == L"time")
-        w.SetTimeScale(GetAttributeFloat(L"rate"), GetFloatAttributeOr(L"speed", -1.0f));
+        w.SetTimeScale(GetAttributeFloat(L"rate"), GetAttributeFloatOr(L"speed", -1.0f));
     else if (word == L"when-done")
     {
         if (HasAttribute(L"remove"))
@@ -486,30 +486,30 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
 Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget& w)
 {
     if (word == L"fade" || word == L"fade-out")
-        w.FadeTo(GetAttributeFloat(L"opacity"), GetFloatAttributeOr(L"speed", -1.0f), word == L"fade-out");
+        w.FadeTo(GetAttributeFloat(L"opacity"), GetAttributeFloatOr(L"speed", -1.0f), word == L"fade-out");
     else if (word == L"fade-in-out")
     {
         if (HasAttribute(L"center"))
-            w.SetOpacityLimits(GetAttributeFloat(L"center"), GetFloatAttributeOr(L"min", w.minOpacity),
-                               GetFloatAttributeOr(L"max", w.maxOpacity));
+            w.SetOpacityLimits(GetAttributeFloat(L"center"), GetAttributeFloatOr(L"min", w.minOpacity),
+                               GetAttributeFloatOr(L"max", w.maxOpacity));
         const std::wstring start = GetAttribute(L"start");
         const int mode = start == L"top" ? 1 : start == L"bottom" ? -1 : start == L"random" ? -2 : 0;
         w.FadeInOut(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"), mode,
-                    GetFloatAttributeOr(L"timer", kUnset), GetAttributeInt(L"index"));
+                    GetAttributeFloatOr(L"timer", kUnset), GetAttributeInt(L"index"));
     }
     else if (word == L"flicker")
         w.Flicker(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"));
     else if (word == L"fade-alpha")
-        w.FadeAlpha(GetAttributeFloat(L"alpha"), GetFloatAttributeOr(L"speed", -1.0f));
+        w.FadeAlpha(GetAttributeFloat(L"alpha"), GetAttributeFloatOr(L"speed", -1.0f));
     else if (word == L"flash")
-        w.Flash(GetAttributeInt(L"interval"), GetIntAttributeOr(L"timer-init", -20),
+        w.Flash(GetAttributeInt(L"interval"), GetAttributeIntOr(L"timer-init", -20),
                 GetAttributeInt(L"cycles"));
     else if (word == L"blend")
         w.blendMode = BlendModeFromName(GetAttribute(L"mode"));
     else if (word == L"cull")
-        w.culling = GetAttributeBool(L"enable", true);
+        w.culling = GetAttributeBoolOr(L"enable", true);
     else if (word == L"tesselate")
-        w.SetTesselation(GetIntAttributeOr(L"rows", 1), GetIntAttributeOr(L"cols", 1));
+        w.SetTesselation(GetAttributeIntOr(L"rows", 1), GetAttributeIntOr(L"cols", 1));
     else if (word == L"shader")
     {
         const std::wstring name = GetAttribute(L"name");
@@ -551,19 +551,19 @@ Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget
     else if (word == L"set-mask-frame")
         w.SetMaskFrame(GetAttributeInt(L"frame"));
     else if (word == L"fade-to-frame")
-        w.FadeToFrame(GetAttributeInt(L"frame"), GetFloatAttributeOr(L"time", 20.0f),
+        w.FadeToFrame(GetAttributeInt(L"frame"), GetAttributeFloatOr(L"time", 20.0f),
                       MakeEasingCurve(GetAttribute(L"curve")));
     else if (word == L"mask-rect")
     {
-        w.useMaskRect = GetAttributeBool(L"enable", true);
+        w.useMaskRect = GetAttributeBoolOr(L"enable", true);
         w.maskRect = FRect{
             static_cast<float>(GetAttributeInt(L"x")), static_cast<float>(GetAttributeInt(L"y")),
             static_cast<float>(GetAttributeInt(L"width")), static_cast<float>(GetAttributeInt(L"height"))};
         w.MarkDirty();
     }
     else if (word == L"clip")
-        w.SetClip(GetIntAttributeOr(L"x1", 268435456), GetIntAttributeOr(L"y1", 268435456),
-                  GetIntAttributeOr(L"x2", 268435456), GetIntAttributeOr(L"y2", 268435456),
+        w.SetClip(GetAttributeIntOr(L"x1", 268435456), GetAttributeIntOr(L"y1", 268435456),
+                  GetAttributeIntOr(L"x2", 268435456), GetAttributeIntOr(L"y2", 268435456),
                   GetAttribute(L"position") != L"absolute");
     else
         return Outcome::Unhandled;

@@ -8,11 +8,11 @@ Animator::Outcome Animation::RunSoundCommand(const ConditionalElement& command)
     ScriptAudio& audio = GetScriptAudio();
     auto fadeStep = [this]()
     {
-        const float fade = GetFloatAttributeOr(L"fade", 0.004f);
+        const float fade = GetAttributeFloatOr(L"fade", 0.004f);
         return fade <= 0 ? 1.0f : fade;
     };
     if (word == L"sound")
-        audio.PlaySample(GetSoundAttribute(L"name"), GetIntAttributeOr(L"delay", 0));
+        audio.PlaySample(GetSoundAttribute(L"name"), GetAttributeIntOr(L"delay", 0));
     else if (word == L"stop-sound")
         audio.StopSound(GetSoundAttribute(L"name"));
     else if (word == L"stop-sounds")
@@ -25,9 +25,9 @@ Animator::Outcome Animation::RunSoundCommand(const ConditionalElement& command)
         audio.StopAllVoices();
     else if (word == L"play-music")
     {
-        if (GetAttributeBool(L"sole", true))
+        if (GetAttributeBoolOr(L"sole", true))
             audio.FadeOutAllMusic(true, 0.004f);
-        audio.FadeInMusic(GetMusicAttribute(L"name"), fadeStep(), !GetAttributeBool(L"loop", true));
+        audio.FadeInMusic(GetMusicAttribute(L"name"), fadeStep(), !GetAttributeBoolOr(L"loop", true));
     }
     else if (word == L"stop-music")
     {

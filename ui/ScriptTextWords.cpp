@@ -159,7 +159,7 @@ void PlaceDrawing(Animation& a, Widget* layer, int x, int y, int width, int heig
         target->MarkDirty();
         return;
     }
-    auto* widget = new DynamicWidget(0, 0, nullptr, a.GetFloatAttributeOr(L"opacity", 1.0f));
+    auto* widget = new DynamicWidget(0, 0, nullptr, a.GetAttributeFloatOr(L"opacity", 1.0f));
     if (std::unique_ptr<Image> image = MakeScriptImage(width, height))
     {
         {
@@ -222,11 +222,11 @@ void Animation::AddTextBox()
     Font* font = GetFontAttribute(L"font");
     const std::wstring text = ScriptDisplayText(*this, L"text");
     // A width of 0 or less wraps at 10000, as when none is given.
-    const int givenWidth = GetIntAttributeOr(L"width", 10000);
+    const int givenWidth = GetAttributeIntOr(L"width", 10000);
     const int wrap = givenWidth > 0 ? givenWidth : 10000;
     const int sides = frame.LeftWidth() + frame.RightWidth();
     const int margin = frame.Present() ? 0 : 8;
-    const bool forceWidth = GetAttributeBool(L"force-width", false);
+    const bool forceWidth = GetAttributeBoolOr(L"force-width", false);
 
     int width, height;
     if (text.empty())

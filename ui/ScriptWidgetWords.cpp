@@ -85,7 +85,7 @@ Animator::Outcome Animation::RunDynamicWord(const std::wstring& word, DynamicWid
         w.MarkDirty();
     }
     else if (word == L"cache")
-        w.Cache(GetAttributeBool(L"enable", true));
+        w.Cache(GetAttributeBoolOr(L"enable", true));
     else if (word == L"analyze")
         Analyze(w);
     else
@@ -122,15 +122,15 @@ Animator::Outcome Animation::RunWidgetCommand(const std::wstring& word, Widget& 
         w.overlayPriority = GetAttributeInt(L"priority");
     else if (word == L"batch")
     {
-        setBit(w.addFlags, WIDGETFLAGS_BATCH, GetAttributeBool(L"enable", true));
-        w.batchValue = GetIntAttributeOr(L"depth", w.batchValue);
+        setBit(w.addFlags, WIDGETFLAGS_BATCH, GetAttributeBoolOr(L"enable", true));
+        w.batchValue = GetAttributeIntOr(L"depth", w.batchValue);
     }
     else if (word == L"crossfade")
     {
         if (HasAttribute(L"disable"))
             setBit(w.removeFlags, WIDGETFLAGS_OFFSCREEN, GetAttributeBool(L"disable"));
         else
-            setBit(w.addFlags, WIDGETFLAGS_OFFSCREEN, GetAttributeBool(L"enable", true));
+            setBit(w.addFlags, WIDGETFLAGS_OFFSCREEN, GetAttributeBoolOr(L"enable", true));
     }
     else if (word == L"allow-mouse")
     {
@@ -227,8 +227,8 @@ void Animation::AttachButton(TargetRecord& button)
 
 void Animation::MoveButton(Widget& button)
 {
-    int x = GetIntAttributeOr(L"x", static_cast<int>(button.x));
-    int y = GetIntAttributeOr(L"y", static_cast<int>(button.y));
+    int x = GetAttributeIntOr(L"x", static_cast<int>(button.x));
+    int y = GetAttributeIntOr(L"y", static_cast<int>(button.y));
     const std::wstring align = GetAttribute(L"align"), valign = GetAttribute(L"valign");
     if (align == L"right")
         x -= button.width;

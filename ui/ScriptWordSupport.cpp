@@ -24,7 +24,7 @@ std::wstring ReplacePlayerName(std::wstring text)
 std::wstring ScriptDisplayText(const Animator& a, const std::wstring& key)
 {
     const std::wstring& text = a.GetAttribute(key);
-    return ReplacePlayerName(a.GetAttributeBool(L"lookup", true) ? GetLocalizedText(text) : text);
+    return ReplacePlayerName(a.GetAttributeBoolOr(L"lookup", true) ? GetLocalizedText(text) : text);
 }
 
 int ScriptAlignCode(const std::wstring& align, const wchar_t* far)

@@ -8,8 +8,8 @@ int ItemStation::HandleCustomCommand(const ConditionalElement&)
 {
     item.name = GetAttributeOr(L"item", L"");
     item.image = item.name;
-    item.heart = GetIntAttributeOr(L"heart", 0);
-    item.money = GetIntAttributeOr(L"money", 0);
+    item.heart = GetAttributeIntOr(L"heart", 0);
+    item.money = GetAttributeIntOr(L"money", 0);
     item.activity = GetAttributeOr(L"activity", L"");
     item.moneyCopy = item.money;
     return 0;

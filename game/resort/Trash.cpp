@@ -5,7 +5,7 @@
 
 int Trash::HandleCustomCommand(const ConditionalElement&)
 {
-    discardTime = GetIntAttributeOr(L"discard-time", 0);
+    discardTime = GetAttributeIntOr(L"discard-time", 0);
     return 0;
 }
 

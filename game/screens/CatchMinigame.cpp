@@ -53,7 +53,7 @@ int CatchMinigame::HandleCustomCommand(const ConditionalElement& command)
     {
         const Powerup powerup{GetAttribute(L"item"), GetAttributeInt(L"effect")};
         // The weight is bounded so that a stray value cannot fill the memory.
-        for (int i = std::min(GetIntAttributeOr(L"bias", 1), kMaxBias); i > 0; --i)
+        for (int i = std::min(GetAttributeIntOr(L"bias", 1), kMaxBias); i > 0; --i)
             powerups.push_back(powerup);
         return 2;
     }

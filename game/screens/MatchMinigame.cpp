@@ -55,7 +55,7 @@ int MatchMinigame::HandleCustomCommand(const ConditionalElement& command)
     const std::wstring item = GetAttribute(L"item");
     const int effect = GetAttributeInt(L"effect");
     // The table is bounded so that a stray count cannot fill the memory.
-    const int count = std::min(GetIntAttributeOr(L"count", match ? 2 : 1), kMaxCardsPerCommand);
+    const int count = std::min(GetAttributeIntOr(L"count", match ? 2 : 1), kMaxCardsPerCommand);
     for (int i = 0; i < count; ++i)
     {
         auto* card = new MatchItem(item, effect, match, *this);

@@ -173,7 +173,7 @@ int Minigame::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"goal")
         return 0;
-    owner->AddGoalItem(GetAttribute(L"item"), GetIntAttributeOr(L"count", 1));
+    owner->AddGoalItem(GetAttribute(L"item"), GetAttributeIntOr(L"count", 1));
     return 2;
 }
 

@@ -127,11 +127,11 @@ TEST(AnimatorVariables, AttributeAccessors)
     EXPECT_EQ(animator.GetAttribute(L"score"), L"score");
     EXPECT_EQ(animator.GetAttributeInt(L"score"), 0);
     EXPECT_TRUE(animator.HasAttribute(L"empty"));
-    EXPECT_FALSE(animator.GetAttributeBool(L"empty", true)); // present but empty: false
-    EXPECT_TRUE(animator.GetAttributeBool(L"absent", true));
+    EXPECT_FALSE(animator.GetAttributeBoolOr(L"empty", true)); // present but empty: false
+    EXPECT_TRUE(animator.GetAttributeBoolOr(L"absent", true));
     EXPECT_TRUE(animator.GetAttributeBool(L"flag"));
-    EXPECT_EQ(animator.GetIntAttributeOr(L"absent", 9), 9);
-    EXPECT_EQ(animator.GetFloatAttributeOr(L"time", 1.0f), 5.0f);
+    EXPECT_EQ(animator.GetAttributeIntOr(L"absent", 9), 9);
+    EXPECT_EQ(animator.GetAttributeFloatOr(L"time", 1.0f), 5.0f);
     EXPECT_EQ(animator.GetAttributeOr(L"absent", L"d"), L"d");
     EXPECT_EQ(animator.GetWidgetAttribute(L"score"), nullptr);
     EXPECT_EQ(animator.GetAttributeImage(L"score"), nullptr);

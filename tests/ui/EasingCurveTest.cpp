@@ -69,11 +69,11 @@ TEST(EasingCurve, ParametersAndGuards)
 {
     struct Params : CurveParameters
     {
-        float GetFloatOr(const std::wstring& key, float fallback) override
+        float GetAttributeFloatOr(const std::wstring& key, float fallback) const override
         {
             return key == L"base" ? base : key == L"fraction" ? 0.5f : fallback;
         }
-        int GetIntOr(const std::wstring& key, int fallback) override
+        int GetAttributeIntOr(const std::wstring& key, int fallback) const override
         {
             return key == L"period" ? 4 : fallback;
         }
