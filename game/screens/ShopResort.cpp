@@ -96,7 +96,7 @@ void ShopResort::AddedToManager(WidgetManager* m)
         else
             StartTutorial();
     }
-    hud = new ShopHud(!tutorialRunning && !NoticeOpen());
+    hud = new ShopHud(MayLeave() && !NoticeOpen());
     AddWidget(hud);
 }
 
