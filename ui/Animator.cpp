@@ -242,10 +242,10 @@ void Animator::AbortScript()
     CaptureClicks(false);
 }
 
-int Animator::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Animator::HandleCustomCommand(const ConditionalElement& command)
 {
     (void)command;
-    return 0;
+    return Outcome::Unhandled;
 }
 
 bool Animator::AnyEffectRunning()

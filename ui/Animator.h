@@ -24,6 +24,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Image;
@@ -152,9 +155,49 @@ class Animator : public CurveParameters
     virtual void FinishScript();
     virtual void AbortScript();
 
+    // What running a command did, and so how the run goes on. Every part of the dispatch answers
+    // with it: the custom-command hook, the command hooks below and the interpreter's own words.
+    enum class Outcome
+    {
+        Unhandled, // not this part's word: the next part in the dispatch order is offered it
+        Next,      // done, go on with the next command (entering its children)
+        Jump,      // the program counter was set: go on there
+        Stop       // stop the run (RunScript returns true)
+    };
+
+    // A family of script words: each row pairs a word with the function that runs it, so adding
+    // a word is one row. A captureless lambda written in a member of the class can reach its
+    // private members. Run answers Unhandled for a word the family does not hold; a family whose
+    // functions return nothing always goes on with the next command.
+    template <typename Signature> class WordTable;
+    template <typename Result, typename... Args> class WordTable<Result(Args...)>
+    {
+      public:
+        using Function = Result (*)(Args...);
+        WordTable(std::initializer_list<std::pair<const std::wstring, Function>> rows) : rows(rows) {}
+        Outcome Run(const std::wstring& word, Args... args) const
+        {
+            auto row = rows.find(word);
+            if (row == rows.end())
+                return Outcome::Unhandled;
+            if constexpr (std::is_void_v<Result>)
+            {
+                row->second(args...);
+                return Outcome::Next;
+            }
+            else
+            {
+                return row->second(args...);
+            }
+        }
+
+      private:
+        std::unordered_map<std::wstring, Function> rows;
+    };
+
     // --- hooks ---
-    // Offered every command first: 0 not handled, 1 handled and stop now, 2 handled, go on.
-    virtual int HandleCustomCommand(const ConditionalElement& command);
+    // Offered every command first; Unhandled lets the interpreter run it.
+    virtual Outcome HandleCustomCommand(const ConditionalElement& command);
     virtual void ScriptEnded() {}
     // Called when a started or queued script has no commands; its result is the start's result.
     virtual bool ScriptEmpty() { return false; }
@@ -186,12 +229,6 @@ class Animator : public CurveParameters
     virtual void HandleAction(const std::wstring& action, const std::wstring& parameter, int object);
 
     // --- command hooks, in the dispatch order; each returns Unhandled or how to go on ---
-    enum class Outcome
-    {
-        Unhandled,
-        Next, // done, go on with the next command
-        Stop  // stop the run (RunScript returns true)
-    };
     // Widget-creating words tried with the Animator's own words ("add", "add-rect", "play",
     // "overlay").
     virtual Outcome RunBuildCommand(const ConditionalElement& command)
@@ -331,87 +368,15 @@ class Animator : public CurveParameters
     void CaptureClicks(bool on);
 
   private:
-    // The interpreter's own command words, recognised once per command.
-    enum class Word : unsigned char
-    {
-        Other,
-        Abs,
-        Add,
-        And,
-        Append,
-        Atan,
-        Break,
-        Call,
-        Clamp,
-        Click,
-        Continue,
-        Cos,
-        Define,
-        DefineIn,
-        Depress,
-        Dist,
-        Divide,
-        Do,
-        EqualTo,
-        Format,
-        GreaterThan,
-        GreaterThanOrEqualTo,
-        If,
-        Int,
-        LessThan,
-        LessThanOrEqualTo,
-        LoadAfter,
-        Lookup,
-        Loop,
-        Mod,
-        Multiply,
-        Not,
-        NotEqualTo,
-        NoticeMenu,
-        Or,
-        Pause,
-        Persist,
-        Press,
-        Rand,
-        Randint,
-        Signal,
-        Sin,
-        Sqrt,
-        Stop,
-        StrEqualTo,
-        StrGreaterThan,
-        StrGreaterThanOrEqualTo,
-        StrLessThan,
-        StrLessThanOrEqualTo,
-        StrNotEqualTo,
-        Strlen,
-        Substring,
-        Subtract,
-        Tan,
-        Undefine,
-        Unless,
-        Wait,
-        WaitFor,
-        WaitForAnimation,
-        WaitForAnimations,
-        Xor,
-    };
-    static Word WordOf(const std::wstring& word);
-    enum class Step
-    {
-        Next,   // go on after the command
-        Jump,   // the program counter was set: go on there without advancing
-        Stop,   // the run stops (true)
-        Skipped // unknown word or unmet conditions: go on after the command
-    };
-    Step RunWord(const ConditionalElement& command);
-    Step RunOwnWord(const ConditionalElement& command, Word code, bool& handled);
-    Step RunTargetWord(const ConditionalElement& command, Word code, ScriptWidget* target);
-    Step RunButtonWord(const ConditionalElement& command, Word code, TargetRecord& button);
-    Step RunFlowWord(const ConditionalElement& command, Word code, bool& handled);
-    Step RunVariableWord(Word code);
-    Step WaitForSound(bool voice);
-    static Step FromOutcome(Outcome outcome);
+    // The interpreter's own word families, in the dispatch order of RunWord.
+    Outcome RunWord(const ConditionalElement& command);
+    Outcome RunOwnWord(const ConditionalElement& command);
+    Outcome RunTargetWord(const ConditionalElement& command, ScriptWidget* target);
+    Outcome RunButtonWord(const ConditionalElement& command, TargetRecord& button);
+    Outcome RunFlowWord(const ConditionalElement& command);
+    Outcome RunVariableWord(const ConditionalElement& command);
+    Outcome RunNoticeWord(const ConditionalElement& command);
+    Outcome WaitForSound(bool voice);
     void Resume();
     void StepPast();
     void SetClickedVariable(int value);

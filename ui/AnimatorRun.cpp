@@ -5,8 +5,6 @@
 #include "ui/NamedTables.h"
 #include "ui/ScriptText.h"
 
-#include <unordered_map>
-
 bool Animator::RunScript(bool advance)
 {
     if (runNesting >= kMaxRunNesting)
@@ -83,29 +81,24 @@ bool Animator::RunScript(bool advance)
             continue;
         }
 
-        int custom = HandleCustomCommand(command);
+        Outcome outcome = HandleCustomCommand(command);
         if (generation != runGeneration)
             return true;
-        if (custom == 1)
-            return true;
-        if (custom == 2)
+        if (outcome == Outcome::Unhandled)
         {
-            advance = true;
-            continue;
+            outcome = RunWord(command);
+            if (generation != runGeneration)
+                return true;
         }
-
-        Step step = RunWord(command);
-        if (generation != runGeneration)
-            return true;
-        switch (step)
+        switch (outcome)
         {
-        case Step::Stop:
+        case Outcome::Stop:
             return true;
-        case Step::Jump:
+        case Outcome::Jump:
             advance = false;
             break;
-        case Step::Next:
-        case Step::Skipped:
+        case Outcome::Next:
+        case Outcome::Unhandled: // a word nobody knows is skipped
             advance = true;
             break;
         }
@@ -146,341 +139,315 @@ bool Animator::IsTrue(const std::wstring& text) const
     return text == L"true" || text == L"1";
 }
 
-Animator::Word Animator::WordOf(const std::wstring& word)
+Animator::Outcome Animator::RunWord(const ConditionalElement& command)
 {
-    static const std::unordered_map<std::wstring, Word> words = {
-        {L"abs", Word::Abs},
-        {L"add", Word::Add},
-        {L"and", Word::And},
-        {L"append", Word::Append},
-        {L"atan", Word::Atan},
-        {L"break", Word::Break},
-        {L"call", Word::Call},
-        {L"clamp", Word::Clamp},
-        {L"click", Word::Click},
-        {L"continue", Word::Continue},
-        {L"cos", Word::Cos},
-        {L"define", Word::Define},
-        {L"define-in", Word::DefineIn},
-        {L"depress", Word::Depress},
-        {L"dist", Word::Dist},
-        {L"divide", Word::Divide},
-        {L"do", Word::Do},
-        {L"equal-to", Word::EqualTo},
-        {L"format", Word::Format},
-        {L"greater-than", Word::GreaterThan},
-        {L"greater-than-or-equal-to", Word::GreaterThanOrEqualTo},
-        {L"if", Word::If},
-        {L"int", Word::Int},
-        {L"less-than", Word::LessThan},
-        {L"less-than-or-equal-to", Word::LessThanOrEqualTo},
-        {L"load-after", Word::LoadAfter},
-        {L"lookup", Word::Lookup},
-        {L"loop", Word::Loop},
-        {L"mod", Word::Mod},
-        {L"multiply", Word::Multiply},
-        {L"not", Word::Not},
-        {L"not-equal-to", Word::NotEqualTo},
-        {L"notice-menu", Word::NoticeMenu},
-        {L"or", Word::Or},
-        {L"pause", Word::Pause},
-        {L"persist", Word::Persist},
-        {L"press", Word::Press},
-        {L"rand", Word::Rand},
-        {L"randint", Word::Randint},
-        {L"signal", Word::Signal},
-        {L"sin", Word::Sin},
-        {L"sqrt", Word::Sqrt},
-        {L"stop", Word::Stop},
-        {L"str-equal-to", Word::StrEqualTo},
-        {L"str-greater-than", Word::StrGreaterThan},
-        {L"str-greater-than-or-equal-to", Word::StrGreaterThanOrEqualTo},
-        {L"str-less-than", Word::StrLessThan},
-        {L"str-less-than-or-equal-to", Word::StrLessThanOrEqualTo},
-        {L"str-not-equal-to", Word::StrNotEqualTo},
-        {L"strlen", Word::Strlen},
-        {L"substring", Word::Substring},
-        {L"subtract", Word::Subtract},
-        {L"tan", Word::Tan},
-        {L"undefine", Word::Undefine},
-        {L"unless", Word::Unless},
-        {L"wait", Word::Wait},
-        {L"wait-for", Word::WaitFor},
-        {L"wait-for-animation", Word::WaitForAnimation},
-        {L"wait-for-animations", Word::WaitForAnimations},
-        {L"xor", Word::Xor},
-    };
-    auto it = words.find(word);
-    return it == words.end() ? Word::Other : it->second;
-}
+    // 1. Words that act on the Animator itself, and the widget-making words.
+    Outcome outcome = RunOwnWord(command);
+    if (outcome == Outcome::Unhandled)
+        outcome = RunBuildCommand(command);
+    if (outcome != Outcome::Unhandled)
+        return outcome;
 
-Animator::Step Animator::FromOutcome(Outcome outcome)
-{
-    return outcome == Outcome::Stop ? Step::Stop : Step::Next;
-}
-
-Animator::Step Animator::RunWord(const ConditionalElement& command)
-{
-    const Word code = WordOf(command.word);
-
-    // 1. Words that act on the Animator itself.
-    bool handled = false;
-    Step step = RunOwnWord(command, code, handled);
-    if (handled)
-        return step;
-
-    // 2, 3. A target named by "id".
+    // 2, 3. A target named by "id": the command ends with its words.
     if (ScriptWidget* target = GetWidgetAttribute(L"id"))
-        return RunTargetWord(command, code, target);
+        return RunTargetWord(command, target);
 
     // 4. A script button named by "button".
     if (TargetRecord* button = GetButtonAttribute(L"button"))
-        return RunButtonWord(command, code, *button);
+        return RunButtonWord(command, *button);
 
     // 5. Layers, flow and sound.
-    Outcome layer = RunLayerCommand(command);
-    if (layer != Outcome::Unhandled)
-        return FromOutcome(layer);
-    step = RunFlowWord(command, code, handled);
-    if (handled)
-        return step;
-    if (code == Word::WaitFor && (HasAttribute(L"sound") || HasAttribute(L"voice")))
-        return WaitForSound(!HasAttribute(L"sound"));
-    Outcome sound = RunSoundCommand(command);
-    if (sound != Outcome::Unhandled)
-        return FromOutcome(sound);
+    outcome = RunLayerCommand(command);
+    if (outcome == Outcome::Unhandled)
+        outcome = RunFlowWord(command);
+    if (outcome == Outcome::Unhandled)
+        outcome = RunSoundCommand(command);
+    if (outcome != Outcome::Unhandled)
+        return outcome;
 
-    // 6. Variable words.
+    // 6. Variable words: a command with "name" ends here even when it is none of them.
     if (HasAttribute(L"name"))
-        return RunVariableWord(code);
+        return RunVariableWord(command);
 
     // 7. "signal", then widget words on the owner.
-    if (code == Word::Signal && listener)
-    {
-        std::wstring message = GetAttribute(L"message");
-        bool stop = GetAttributeBool(L"stop");
-        int id = GetWidgetId();
-        if (message == L"complete")
-            listener->AnimationComplete(id);
-        else
-            listener->AnimationMessage(id, message);
-        return stop ? Step::Stop : Step::Next;
-    }
-    if (!HasAttribute(L"id") && !HasAttribute(L"button"))
-    {
-        Outcome owner = RunOwnerCommand(command);
-        if (owner != Outcome::Unhandled)
-            return FromOutcome(owner);
-    }
-    return Step::Skipped;
+    outcome = RunNoticeWord(command);
+    if (outcome == Outcome::Unhandled && !HasAttribute(L"id") && !HasAttribute(L"button"))
+        outcome = RunOwnerCommand(command);
+    return outcome;
 }
 
-Animator::Step Animator::RunOwnWord(const ConditionalElement& command, Word code, bool& handled)
+Animator::Outcome Animator::RunOwnWord(const ConditionalElement& command)
 {
-    handled = true;
-    if (code == Word::Wait)
-    {
-        if (!AnyEffectRunning())
-            return Step::Next;
-        waitMode = kWaitEffects;
-        return Step::Stop;
-    }
-    if (code == Word::WaitForAnimations)
-    {
-        waitMode = kWaitChildren;
-        return Step::Stop;
-    }
-    if (code == Word::Pause)
-    {
-        timer = GetAttributeFloat(L"time");
-        if (!(timer > 0.0f))
-            return Step::Next;
-        waitMode = kWaitTimer;
-        return Step::Stop;
-    }
-    if (code == Word::Persist)
-    {
-        timer = 0.0f;
-        waitMode = kWaitTimer;
-        if (listener)
-            listener->AnimationPersist(GetWidgetId());
-        return Step::Stop;
-    }
-    if (code == Word::Click)
-    {
-        timer = GetAttributeFloat(L"time");
-        CaptureClicks(true);
-        waitMode = kWaitClick;
-        return Step::Stop;
-    }
-    if (code == Word::NoticeMenu)
-    {
-        std::wstring text = GetAttribute(L"text");
-        bool goOn = GetAttributeBoolOr(L"continue", false);
-        bool unpause = GetAttributeBoolOr(L"unpause", true);
-        if (ScriptWidget* open = noticeMenu)
-        {
-            noticeMenu = nullptr;
-            dispatch.Unwatch(open);
-            open->RemoveSelf();
-        }
-        ScriptWidget* menu = OpenNoticeMenu(text);
-        if (menu == nullptr)
-            return Step::Next; // nothing to wait for
-        noticeMenu = menu;
-        dispatch.Watch(menu);
-        if (goOn)
-            return Step::Next;
-        unpauseOnNotice = unpause;
-        if (unpause)
-            if (PausableMenu* pauseMenu = GetPauseMenu())
-                savedPauseWhenInactive = pauseMenu->SetPauseWhenInactive(false);
-        waitMode = kWaitNotice;
-        return Step::Stop;
-    }
-    if (code == Word::Stop && !HasAttribute(L"id"))
-    {
-        FinishScript();
-        return Step::Stop;
-    }
-    Outcome build = RunBuildCommand(command);
-    if (build != Outcome::Unhandled)
-        return FromOutcome(build);
-    if (code == Word::Call)
-    {
-        std::wstring name = GetAttribute(L"animation");
-        for (const auto& [key, value] : command.attributes)
-            if (key != L"animation")
-                SetVariable(key, GetAttribute(key));
-        if (blocks.size() >= kMaxBlockDepth)
-            return Step::Next;
-        ++pc.index;
-        blocks.push_back(pc);
-        pc = {&AnimationTable::Lookup(name).commands, 0};
-        return Step::Jump;
-    }
-    if (code == Word::LoadAfter)
-    {
-        CallAnimation(GetAttribute(L"animation"));
-        return Step::Next;
-    }
-    if (code == Word::Define)
-    {
-        for (const auto& [key, value] : command.attributes)
-            SetVariable(key, GetAttribute(key));
-        return Step::Next;
-    }
-    handled = false;
-    return Step::Skipped;
+    static const WordTable<Outcome(Animator&, const ConditionalElement&)> words = {
+        {L"wait",
+         [](Animator& a, const ConditionalElement&)
+         {
+             if (!a.AnyEffectRunning())
+                 return Outcome::Next;
+             a.waitMode = kWaitEffects;
+             return Outcome::Stop;
+         }},
+        {L"wait-for-animations",
+         [](Animator& a, const ConditionalElement&)
+         {
+             a.waitMode = kWaitChildren;
+             return Outcome::Stop;
+         }},
+        {L"pause",
+         [](Animator& a, const ConditionalElement&)
+         {
+             a.timer = a.GetAttributeFloat(L"time");
+             if (!(a.timer > 0.0f))
+                 return Outcome::Next;
+             a.waitMode = kWaitTimer;
+             return Outcome::Stop;
+         }},
+        {L"persist",
+         [](Animator& a, const ConditionalElement&)
+         {
+             a.timer = 0.0f;
+             a.waitMode = kWaitTimer;
+             if (a.listener)
+                 a.listener->AnimationPersist(a.GetWidgetId());
+             return Outcome::Stop;
+         }},
+        {L"click",
+         [](Animator& a, const ConditionalElement&)
+         {
+             a.timer = a.GetAttributeFloat(L"time");
+             a.CaptureClicks(true);
+             a.waitMode = kWaitClick;
+             return Outcome::Stop;
+         }},
+        {L"notice-menu",
+         [](Animator& a, const ConditionalElement&)
+         {
+             std::wstring text = a.GetAttribute(L"text");
+             bool goOn = a.GetAttributeBoolOr(L"continue", false);
+             bool unpause = a.GetAttributeBoolOr(L"unpause", true);
+             if (ScriptWidget* open = a.noticeMenu)
+             {
+                 a.noticeMenu = nullptr;
+                 a.dispatch.Unwatch(open);
+                 open->RemoveSelf();
+             }
+             ScriptWidget* menu = a.OpenNoticeMenu(text);
+             if (menu == nullptr)
+                 return Outcome::Next; // nothing to wait for
+             a.noticeMenu = menu;
+             a.dispatch.Watch(menu);
+             if (goOn)
+                 return Outcome::Next;
+             a.unpauseOnNotice = unpause;
+             if (unpause)
+                 if (PausableMenu* pauseMenu = a.GetPauseMenu())
+                     a.savedPauseWhenInactive = pauseMenu->SetPauseWhenInactive(false);
+             a.waitMode = kWaitNotice;
+             return Outcome::Stop;
+         }},
+        {L"stop",
+         [](Animator& a, const ConditionalElement&)
+         {
+             if (a.HasAttribute(L"id"))
+                 return Outcome::Unhandled; // the target's "stop"
+             a.FinishScript();
+             return Outcome::Stop;
+         }},
+        {L"call",
+         [](Animator& a, const ConditionalElement& command)
+         {
+             std::wstring name = a.GetAttribute(L"animation");
+             for (const auto& [key, value] : command.attributes)
+                 if (key != L"animation")
+                     a.SetVariable(key, a.GetAttribute(key));
+             if (a.blocks.size() >= kMaxBlockDepth)
+                 return Outcome::Next;
+             ++a.pc.index;
+             a.blocks.push_back(a.pc);
+             a.pc = {&AnimationTable::Lookup(name).commands, 0};
+             return Outcome::Jump;
+         }},
+        {L"load-after",
+         [](Animator& a, const ConditionalElement&)
+         {
+             a.CallAnimation(a.GetAttribute(L"animation"));
+             return Outcome::Next;
+         }},
+        {L"define",
+         [](Animator& a, const ConditionalElement& command)
+         {
+             for (const auto& [key, value] : command.attributes)
+                 a.SetVariable(key, a.GetAttribute(key));
+             return Outcome::Next;
+         }},
+    };
+    return words.Run(command.word, *this, command);
 }
 
-Animator::Step Animator::RunTargetWord(const ConditionalElement& command, Word code, ScriptWidget* target)
+Animator::Outcome Animator::RunTargetWord(const ConditionalElement& command, ScriptWidget* target)
 {
-    Outcome effect = RunTargetCommand(command, target);
-    if (effect != Outcome::Unhandled)
-        return FromOutcome(effect);
-    if (code == Word::Stop)
-    {
-        target->StopEffects();
-        return Step::Next;
-    }
-    if (code == Word::DefineIn)
-    {
-        if (Animator* other = target->GetAnimator())
-            for (const auto& [key, value] : command.attributes)
-                if (key != L"id")
-                    other->SetVariable(key, GetAttribute(key));
-        return Step::Next;
-    }
-    if (code == Word::WaitFor)
-    {
-        if (!target->IsStillAnimating())
-            return Step::Next;
-        waitedWidget = target;
-        waitedId = target->GetScriptWidgetId();
-        waitMode = kWaitWidget;
-        return Step::Stop;
-    }
-    if (code == Word::WaitForAnimation)
-    {
-        Animator* other = target->GetAnimator();
-        if (other == nullptr || other->IsScriptDone())
-            return Step::Next;
-        waitedAnimation = other;
-        waitedId = target->GetScriptWidgetId();
-        waitMode = kWaitAnimation;
-        return Step::Stop;
-    }
-    return Step::Next; // other widget words on a target are the widget side's
+    static const WordTable<Outcome(Animator&, const ConditionalElement&, ScriptWidget&)> words = {
+        {L"stop",
+         [](Animator&, const ConditionalElement&, ScriptWidget& target)
+         {
+             target.StopEffects();
+             return Outcome::Next;
+         }},
+        {L"define-in",
+         [](Animator& a, const ConditionalElement& command, ScriptWidget& target)
+         {
+             if (Animator* other = target.GetAnimator())
+                 for (const auto& [key, value] : command.attributes)
+                     if (key != L"id")
+                         other->SetVariable(key, a.GetAttribute(key));
+             return Outcome::Next;
+         }},
+        {L"wait-for",
+         [](Animator& a, const ConditionalElement&, ScriptWidget& target)
+         {
+             if (!target.IsStillAnimating())
+                 return Outcome::Next;
+             a.waitedWidget = &target;
+             a.waitedId = target.GetScriptWidgetId();
+             a.waitMode = kWaitWidget;
+             return Outcome::Stop;
+         }},
+        {L"wait-for-animation",
+         [](Animator& a, const ConditionalElement&, ScriptWidget& target)
+         {
+             Animator* other = target.GetAnimator();
+             if (other == nullptr || other->IsScriptDone())
+                 return Outcome::Next;
+             a.waitedAnimation = other;
+             a.waitedId = target.GetScriptWidgetId();
+             a.waitMode = kWaitAnimation;
+             return Outcome::Stop;
+         }},
+    };
+    // The widget side's effect and widget words first; a word nobody knows is skipped.
+    Outcome outcome = RunTargetCommand(command, target);
+    if (outcome == Outcome::Unhandled)
+        outcome = words.Run(command.word, *this, command, *target);
+    return outcome;
 }
 
-Animator::Step Animator::RunButtonWord(const ConditionalElement& command, Word code, TargetRecord& button)
+Animator::Outcome Animator::RunButtonWord(const ConditionalElement& command, TargetRecord& button)
 {
-    if (code == Word::Press || code == Word::Depress)
-    {
-        timer = GetAttributeFloat(L"time");
-        waitMode = code == Word::Press ? kWaitPress : kWaitDepress;
-        return Step::Stop;
-    }
-    Outcome outcome = RunButtonCommand(command, button);
-    return outcome == Outcome::Unhandled ? Step::Next : FromOutcome(outcome);
+    static const WordTable<Outcome(Animator&)> words = {
+        {L"press",
+         [](Animator& a)
+         {
+             a.timer = a.GetAttributeFloat(L"time");
+             a.waitMode = kWaitPress;
+             return Outcome::Stop;
+         }},
+        {L"depress",
+         [](Animator& a)
+         {
+             a.timer = a.GetAttributeFloat(L"time");
+             a.waitMode = kWaitDepress;
+             return Outcome::Stop;
+         }},
+    };
+    Outcome outcome = words.Run(command.word, *this);
+    if (outcome == Outcome::Unhandled)
+        outcome = RunButtonCommand(command, button);
+    return outcome;
 }
 
-Animator::Step Animator::RunFlowWord(const ConditionalElement& command, Word code, bool& handled)
+namespace
 {
-    handled = true;
-    if (code == Word::Do)
-    {
-        std::wstring action = GetAttribute(L"action");
-        std::wstring parameter = GetAttribute(L"parameter");
-        int object = GetAttributeIntOr(L"object", 0);
-        HandleAction(action, parameter, object);
-        return Step::Next;
-    }
-    if (code == Word::Loop)
-    {
-        bool hasCount = HasAttribute(L"count");
-        int count = GetAttributeInt(L"count");
-        // A loop of zero passes, or one without a body, is skipped; a bodiless loop would
-        // leave a record that later block ends would take for their own.
-        if ((hasCount && count == 0) || command.children.empty())
-        {
-            ++pc.index;
-            return Step::Jump;
-        }
-        loops.push_back({pc.list, pc.index, hasCount ? count : 0, static_cast<int>(blocks.size())});
-        return Step::Next;
-    }
-    if (code == Word::Break || code == Word::Continue)
-    {
-        if (loops.empty())
-            return Step::Next;
-        LoopRecord& loop = loops.back();
-        while (!blocks.empty() && static_cast<int>(blocks.size()) > loop.depth + 1)
-        {
-            pc = blocks.back();
-            blocks.pop_back();
-        }
-        pc.index = static_cast<int>(pc.list->size());
-        if (code == Word::Break)
-            loop.count = 1;
-        return Step::Jump;
-    }
-    if (code == Word::If || code == Word::Unless)
-    {
-        bool cond = GetAttributeBool(L"cond");
-        if (cond != (code == Word::If))
-        {
-            ++pc.index;
-            return Step::Jump;
-        }
-        return Step::Next;
-    }
-    handled = false;
-    return Step::Skipped;
+// Skips the command's children: the run goes on after it.
+Animator::Outcome SkipChildren(Animator& a)
+{
+    ++a.pc.index;
+    return Animator::Outcome::Jump;
 }
 
-Animator::Step Animator::WaitForSound(bool voice)
+// "break" and "continue": leave the blocks of the innermost loop's body; a break makes the
+// current pass its last.
+Animator::Outcome EndLoopPass(Animator& a, bool lastPass)
+{
+    if (a.loops.empty())
+        return Animator::Outcome::Next;
+    Animator::LoopRecord& loop = a.loops.back();
+    while (!a.blocks.empty() && static_cast<int>(a.blocks.size()) > loop.depth + 1)
+    {
+        a.pc = a.blocks.back();
+        a.blocks.pop_back();
+    }
+    a.pc.index = static_cast<int>(a.pc.list->size());
+    if (lastPass)
+        loop.count = 1;
+    return Animator::Outcome::Jump;
+}
+} // namespace
+
+Animator::Outcome Animator::RunFlowWord(const ConditionalElement& command)
+{
+    static const WordTable<Outcome(Animator&, const ConditionalElement&)> words = {
+        {L"do",
+         [](Animator& a, const ConditionalElement&)
+         {
+             std::wstring action = a.GetAttribute(L"action");
+             std::wstring parameter = a.GetAttribute(L"parameter");
+             int object = a.GetAttributeIntOr(L"object", 0);
+             a.HandleAction(action, parameter, object);
+             return Outcome::Next;
+         }},
+        {L"loop",
+         [](Animator& a, const ConditionalElement& command)
+         {
+             bool hasCount = a.HasAttribute(L"count");
+             int count = a.GetAttributeInt(L"count");
+             // A loop of zero passes, or one without a body, is skipped; a bodiless loop would
+             // leave a record that later block ends would take for their own.
+             if ((hasCount && count == 0) || command.children.empty())
+                 return SkipChildren(a);
+             a.loops.push_back(
+                 {a.pc.list, a.pc.index, hasCount ? count : 0, static_cast<int>(a.blocks.size())});
+             return Outcome::Next;
+         }},
+        {L"break", [](Animator& a, const ConditionalElement&) { return EndLoopPass(a, true); }},
+        {L"continue", [](Animator& a, const ConditionalElement&) { return EndLoopPass(a, false); }},
+        {L"if", [](Animator& a, const ConditionalElement&)
+         { return a.GetAttributeBool(L"cond") ? Outcome::Next : SkipChildren(a); }},
+        {L"unless", [](Animator& a, const ConditionalElement&)
+         { return a.GetAttributeBool(L"cond") ? SkipChildren(a) : Outcome::Next; }},
+        {L"wait-for",
+         [](Animator& a, const ConditionalElement&)
+         {
+             // Without a target: a sound or a voice.
+             if (!a.HasAttribute(L"sound") && !a.HasAttribute(L"voice"))
+                 return Outcome::Unhandled;
+             return a.WaitForSound(!a.HasAttribute(L"sound"));
+         }},
+    };
+    return words.Run(command.word, *this, command);
+}
+
+Animator::Outcome Animator::RunNoticeWord(const ConditionalElement& command)
+{
+    static const WordTable<Outcome(Animator&)> words = {
+        {L"signal",
+         [](Animator& a)
+         {
+             if (a.listener == nullptr)
+                 return Outcome::Unhandled;
+             std::wstring message = a.GetAttribute(L"message");
+             bool stop = a.GetAttributeBool(L"stop");
+             int id = a.GetWidgetId();
+             if (message == L"complete")
+                 a.listener->AnimationComplete(id);
+             else
+                 a.listener->AnimationMessage(id, message);
+             return stop ? Outcome::Stop : Outcome::Next;
+         }},
+    };
+    return words.Run(command.word, *this);
+}
+
+Animator::Outcome Animator::WaitForSound(bool voice)
 {
     waitedSoundId = voice ? GetVoiceAttribute(L"voice") : GetSoundAttribute(L"sound");
     bool click = GetAttributeBoolOr(L"click", false);
@@ -489,12 +456,12 @@ Animator::Step Animator::WaitForSound(bool voice)
         if (click)
             CaptureClicks(true);
         waitMode = voice ? kWaitVoice : kWaitSound;
-        return Step::Stop;
+        return Outcome::Stop;
     }
     // The sound could not be provided: wait the fallback time instead.
     timer = static_cast<float>(GetAttributeIntOr(L"fallback", 500));
     if (!(timer > 0.0f))
-        return Step::Next;
+        return Outcome::Next;
     if (click)
     {
         CaptureClicks(true);
@@ -504,5 +471,5 @@ Animator::Step Animator::WaitForSound(bool voice)
     {
         waitMode = kWaitTimer;
     }
-    return Step::Stop;
+    return Outcome::Stop;
 }

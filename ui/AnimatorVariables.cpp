@@ -159,200 +159,214 @@ const std::wstring* Animator::FindVariable(const std::wstring& name) const
 
 // --- expression words ---
 
-Animator::Step Animator::RunVariableWord(Word code)
+namespace
 {
-    const std::wstring name = FindAttribute(L"name"); // the raw name: never substituted
-    auto floatOr = [this](const wchar_t* key, const wchar_t* fallbackKey)
-    { return GetAttributeFloat(HasAttribute(key) ? key : fallbackKey); };
-    auto intOr = [this](const wchar_t* key, const wchar_t* fallbackKey)
-    { return GetAttributeInt(HasAttribute(key) ? key : fallbackKey); };
-    auto boolOr = [this](const wchar_t* key, const wchar_t* fallbackKey)
-    { return GetAttributeBool(HasAttribute(key) ? key : fallbackKey); };
+// The attribute `key` read as a number (or truth, or text), else the attribute `otherKey`.
+float FloatFrom(const Animator& a, const wchar_t* key, const wchar_t* otherKey)
+{
+    return a.GetAttributeFloat(a.HasAttribute(key) ? key : otherKey);
+}
+int IntFrom(const Animator& a, const wchar_t* key, const wchar_t* otherKey)
+{
+    return a.GetAttributeInt(a.HasAttribute(key) ? key : otherKey);
+}
+bool BoolFrom(const Animator& a, const wchar_t* key, const wchar_t* otherKey)
+{
+    return a.GetAttributeBool(a.HasAttribute(key) ? key : otherKey);
+}
+const std::wstring& TextFrom(const Animator& a, const wchar_t* key, const wchar_t* otherKey)
+{
+    return a.GetAttribute(a.HasAttribute(key) ? key : otherKey);
+}
 
-    if (code == Word::Undefine)
-    {
-        variables.erase(name);
-        return Step::Next;
-    }
-    if (code == Word::Add || code == Word::Subtract || code == Word::Multiply || code == Word::Divide)
-    {
-        float a = floatOr(L"value1", L"name");
-        float b = floatOr(L"value2", L"value");
-        float result = code == Word::Add        ? a + b
-                       : code == Word::Subtract ? a - b
-                       : code == Word::Multiply ? a * b
-                                                : a / b;
-        SetVariableFloat(name, result);
-        return Step::Next;
-    }
-    if (code == Word::Mod)
-    {
-        int a = intOr(L"value1", L"name");
-        int b = intOr(L"value2", L"value");
-        // A zero divisor (and the one overflowing case) stores 0.
-        SetVariableInt(name, (b == 0 || b == -1) ? 0 : a % b);
-        return Step::Next;
-    }
-    if (code == Word::Int)
-    {
-        SetVariableInt(name, intOr(L"value", L"name"));
-        return Step::Next;
-    }
-    if (code == Word::Sqrt || code == Word::Abs)
-    {
-        float v = floatOr(L"value", L"name");
-        SetVariableFloat(name, code == Word::Sqrt ? std::sqrt(v) : std::fabs(v));
-        return Step::Next;
-    }
-    if (code == Word::Dist)
-    {
-        float dx, dy;
-        if (HasAttribute(L"x"))
-        {
-            dx = GetAttributeFloat(L"x");
-            dy = GetAttributeFloat(L"y");
-        }
-        else
-        {
-            dx = GetAttributeFloat(L"x2") - GetAttributeFloat(L"x1");
-            dy = GetAttributeFloat(L"y2") - GetAttributeFloat(L"y1");
-        }
-        SetVariableFloat(name, std::sqrt(dx * dx + dy * dy));
-        return Step::Next;
-    }
-    if (code == Word::Clamp)
-    {
-        float v = GetAttributeFloat(L"name");
-        float low = GetAttributeFloatOr(L"min", -10000000000.0f);
-        float high = GetAttributeFloatOr(L"max", 10000000000.0f);
-        SetVariableFloat(name, v > high ? high : v < low ? low : v);
-        return Step::Next;
-    }
-    if (code == Word::Sin || code == Word::Cos || code == Word::Tan)
-    {
-        double radians = static_cast<double>(floatOr(L"value", L"name")) * 0.017453292519943295;
-        double v = code == Word::Sin   ? std::sin(radians)
-                   : code == Word::Cos ? std::cos(radians)
-                                       : std::tan(radians);
-        SetVariableDouble(name, v);
-        return Step::Next;
-    }
-    if (code == Word::Atan)
-    {
-        double x = GetAttributeFloat(L"x");
-        double y = GetAttributeFloat(L"y");
-        SetVariableDouble(name, std::atan2(y, x) * 57.29577951308232);
-        return Step::Next;
-    }
-    if (code == Word::Rand)
-    {
-        SetVariableFloat(name, RandomFloatRange(GetAttributeFloat(L"min"), GetAttributeFloat(L"max")));
-        return Step::Next;
-    }
-    if (code == Word::Randint)
-    {
-        SetVariableInt(name, RandomIntRange(GetAttributeInt(L"min"), GetAttributeInt(L"max")));
-        return Step::Next;
-    }
-    if (code == Word::EqualTo || code == Word::NotEqualTo || code == Word::LessThan ||
-        code == Word::LessThanOrEqualTo || code == Word::GreaterThan || code == Word::GreaterThanOrEqualTo)
-    {
-        float a = GetAttributeFloat(L"value1");
-        float b = GetAttributeFloat(L"value2");
-        bool r = code == Word::EqualTo             ? a == b
-                 : code == Word::NotEqualTo        ? a != b
-                 : code == Word::LessThan          ? a < b
-                 : code == Word::LessThanOrEqualTo ? a <= b
-                 : code == Word::GreaterThan       ? a > b
-                                                   : a >= b;
-        SetVariableInt(name, r ? 1 : 0);
-        return Step::Next;
-    }
-    if (code == Word::And || code == Word::Or || code == Word::Xor)
-    {
-        bool a = boolOr(L"value1", L"name");
-        bool r;
-        if (code == Word::And)
-            r = a && boolOr(L"value2", L"value");
-        else if (code == Word::Or)
-            r = a || boolOr(L"value2", L"value");
-        else
-            r = a != boolOr(L"value2", L"value");
-        SetVariableInt(name, r ? 1 : 0);
-        return Step::Next;
-    }
-    if (code == Word::Not)
-    {
-        SetVariableInt(name, boolOr(L"value", L"name") ? 0 : 1);
-        return Step::Next;
-    }
-    if (code >= Word::StrEqualTo && code <= Word::StrNotEqualTo)
-    {
-        int c = GetAttribute(L"value1").compare(GetAttribute(L"value2"));
-        bool r = code == Word::StrEqualTo             ? c == 0
-                 : code == Word::StrNotEqualTo        ? c != 0
-                 : code == Word::StrLessThan          ? c < 0
-                 : code == Word::StrLessThanOrEqualTo ? c <= 0
-                 : code == Word::StrGreaterThan       ? c > 0
-                                                      : c >= 0;
-        SetVariableInt(name, r ? 1 : 0);
-        return Step::Next;
-    }
-    if (code == Word::Strlen)
-    {
-        SetVariableInt(name, static_cast<int>(GetAttribute(L"value").size()));
-        return Step::Next;
-    }
-    if (code == Word::Append)
-    {
-        std::wstring a = GetAttribute(HasAttribute(L"value1") ? L"value1" : L"name");
-        a += GetAttribute(HasAttribute(L"value2") ? L"value2" : L"value");
-        SetVariable(name, a);
-        return Step::Next;
-    }
-    if (code == Word::Substring)
-    {
-        std::wstring value = GetAttribute(L"value");
-        int offset = GetAttributeInt(L"offset");
-        int length = GetAttributeIntOr(L"length", -1);
-        std::wstring part;
-        if (offset >= 0 && static_cast<std::size_t>(offset) <= value.size())
-            part = value.substr(static_cast<std::size_t>(offset),
-                                length < 0 ? std::wstring::npos : static_cast<std::size_t>(length));
-        SetVariable(name, part);
-        return Step::Next;
-    }
-    if (code == Word::Format)
-    {
-        std::wstring templ = GetAttribute(HasAttribute(L"template") ? L"template" : L"name");
-        std::wstring result = templ;
-        if (HasAttribute(L"int"))
-            result = FormatScriptTemplate(templ, GetAttributeInt(L"int"));
-        else if (HasAttribute(L"float"))
-            result = FormatScriptTemplate(templ, static_cast<double>(GetAttributeFloat(L"float")));
-        else if (HasAttribute(L"string"))
-            result = FormatScriptTemplate(templ, GetAttribute(L"string"));
-        SetVariable(name, result);
-        return Step::Next;
-    }
-    if (code == Word::Lookup)
-    {
-        if (HasAttribute(L"int"))
-            SetVariableInt(name, GetIntegerConstant(GetAttribute(L"int")));
-        else if (HasAttribute(L"float"))
-            SetVariableFloat(name, GetRealConstant(GetAttribute(L"float")));
-        else if (HasAttribute(L"string"))
-            SetVariable(name, GetLocalizedText(GetAttribute(L"string")));
-        else if (HasAttribute(L"var"))
-        {
-            const std::wstring* value = FindVariable(GetAttribute(L"var"));
-            SetVariable(name, value ? *value : std::wstring());
-        }
-        else if (HasAttribute(L"int-ptr"))
-            SetVariableInt(name, ReadNamedInteger(GetAttribute(L"int-ptr")));
-        else if (HasAttribute(L"sysvalue"))
-            SetVariable(name, GetScriptHost().GetSystemValue(GetAttribute(L"sysvalue")));
-        return Step::Next;
-    }
-    return Step::Skipped;
+// "add", "subtract", "multiply", "divide": value1 (else the variable) with value2 (else value).
+template <typename Operation> void Arithmetic(Animator& a, const std::wstring& name, Operation operation)
+{
+    a.SetVariableFloat(name, operation(FloatFrom(a, L"value1", L"name"), FloatFrom(a, L"value2", L"value")));
+}
+
+// A function of one number: value, else the variable.
+template <typename Function> void OfValue(Animator& a, const std::wstring& name, Function function)
+{
+    a.SetVariableFloat(name, function(FloatFrom(a, L"value", L"name")));
+}
+
+// "sin", "cos", "tan" of value (else the variable) in degrees.
+template <typename Function> void OfAngle(Animator& a, const std::wstring& name, Function function)
+{
+    const double radians = static_cast<double>(FloatFrom(a, L"value", L"name")) * 0.017453292519943295;
+    a.SetVariableDouble(name, function(radians));
+}
+
+// The number comparisons of value1 with value2: 1 or 0.
+template <typename Comparison>
+void CompareNumbers(Animator& a, const std::wstring& name, Comparison comparison)
+{
+    a.SetVariableInt(name,
+                     comparison(a.GetAttributeFloat(L"value1"), a.GetAttributeFloat(L"value2")) ? 1 : 0);
+}
+
+// The text comparisons of value1 with value2, by the sign of the comparison: 1 or 0.
+template <typename Sign> void CompareTexts(Animator& a, const std::wstring& name, Sign sign)
+{
+    a.SetVariableInt(name, sign(a.GetAttribute(L"value1").compare(a.GetAttribute(L"value2"))) ? 1 : 0);
+}
+
+// "and", "or", "xor" of value1 (else the variable) with value2 (else value): 1 or 0.
+template <typename Logic> void Combine(Animator& a, const std::wstring& name, Logic logic)
+{
+    a.SetVariableInt(name, logic(BoolFrom(a, L"value1", L"name"), BoolFrom(a, L"value2", L"value")) ? 1 : 0);
+}
+} // namespace
+
+Animator::Outcome Animator::RunVariableWord(const ConditionalElement& command)
+{
+    using Name = const std::wstring&;
+    static const WordTable<void(Animator&, Name)> words = {
+        {L"undefine", [](Animator& a, Name name) { a.variables.erase(name); }},
+        {L"add", [](Animator& a, Name name) { Arithmetic(a, name, [](float x, float y) { return x + y; }); }},
+        {L"subtract",
+         [](Animator& a, Name name) { Arithmetic(a, name, [](float x, float y) { return x - y; }); }},
+        {L"multiply",
+         [](Animator& a, Name name) { Arithmetic(a, name, [](float x, float y) { return x * y; }); }},
+        {L"divide",
+         [](Animator& a, Name name) { Arithmetic(a, name, [](float x, float y) { return x / y; }); }},
+        {L"mod",
+         [](Animator& a, Name name)
+         {
+             int x = IntFrom(a, L"value1", L"name");
+             int y = IntFrom(a, L"value2", L"value");
+             // A zero divisor (and the one overflowing case) stores 0.
+             a.SetVariableInt(name, (y == 0 || y == -1) ? 0 : x % y);
+         }},
+        {L"int", [](Animator& a, Name name) { a.SetVariableInt(name, IntFrom(a, L"value", L"name")); }},
+        {L"sqrt", [](Animator& a, Name name) { OfValue(a, name, [](float v) { return std::sqrt(v); }); }},
+        {L"abs", [](Animator& a, Name name) { OfValue(a, name, [](float v) { return std::fabs(v); }); }},
+        {L"dist",
+         [](Animator& a, Name name)
+         {
+             float dx, dy;
+             if (a.HasAttribute(L"x"))
+             {
+                 dx = a.GetAttributeFloat(L"x");
+                 dy = a.GetAttributeFloat(L"y");
+             }
+             else
+             {
+                 dx = a.GetAttributeFloat(L"x2") - a.GetAttributeFloat(L"x1");
+                 dy = a.GetAttributeFloat(L"y2") - a.GetAttributeFloat(L"y1");
+             }
+             a.SetVariableFloat(name, std::sqrt(dx * dx + dy * dy));
+         }},
+        {L"clamp",
+         [](Animator& a, Name name)
+         {
+             float v = a.GetAttributeFloat(L"name");
+             float low = a.GetAttributeFloatOr(L"min", -10000000000.0f);
+             float high = a.GetAttributeFloatOr(L"max", 10000000000.0f);
+             a.SetVariableFloat(name, v > high ? high : v < low ? low : v);
+         }},
+        {L"sin", [](Animator& a, Name name) { OfAngle(a, name, [](double r) { return std::sin(r); }); }},
+        {L"cos", [](Animator& a, Name name) { OfAngle(a, name, [](double r) { return std::cos(r); }); }},
+        {L"tan", [](Animator& a, Name name) { OfAngle(a, name, [](double r) { return std::tan(r); }); }},
+        {L"atan",
+         [](Animator& a, Name name)
+         {
+             double x = a.GetAttributeFloat(L"x");
+             double y = a.GetAttributeFloat(L"y");
+             a.SetVariableDouble(name, std::atan2(y, x) * 57.29577951308232);
+         }},
+        {L"rand",
+         [](Animator& a, Name name) {
+             a.SetVariableFloat(name,
+                                RandomFloatRange(a.GetAttributeFloat(L"min"), a.GetAttributeFloat(L"max")));
+         }},
+        {L"randint", [](Animator& a, Name name)
+         { a.SetVariableInt(name, RandomIntRange(a.GetAttributeInt(L"min"), a.GetAttributeInt(L"max"))); }},
+        {L"equal-to",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x == y; }); }},
+        {L"not-equal-to",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x != y; }); }},
+        {L"less-than",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x < y; }); }},
+        {L"less-than-or-equal-to",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x <= y; }); }},
+        {L"greater-than",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x > y; }); }},
+        {L"greater-than-or-equal-to",
+         [](Animator& a, Name name) { CompareNumbers(a, name, [](float x, float y) { return x >= y; }); }},
+        {L"and", [](Animator& a, Name name) { Combine(a, name, [](bool x, bool y) { return x && y; }); }},
+        {L"or", [](Animator& a, Name name) { Combine(a, name, [](bool x, bool y) { return x || y; }); }},
+        {L"xor", [](Animator& a, Name name) { Combine(a, name, [](bool x, bool y) { return x != y; }); }},
+        {L"not",
+         [](Animator& a, Name name) { a.SetVariableInt(name, BoolFrom(a, L"value", L"name") ? 0 : 1); }},
+        {L"str-equal-to",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c == 0; }); }},
+        {L"str-not-equal-to",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c != 0; }); }},
+        {L"str-less-than",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c < 0; }); }},
+        {L"str-less-than-or-equal-to",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c <= 0; }); }},
+        {L"str-greater-than",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c > 0; }); }},
+        {L"str-greater-than-or-equal-to",
+         [](Animator& a, Name name) { CompareTexts(a, name, [](int c) { return c >= 0; }); }},
+        {L"strlen", [](Animator& a, Name name)
+         { a.SetVariableInt(name, static_cast<int>(a.GetAttribute(L"value").size())); }},
+        {L"append",
+         [](Animator& a, Name name)
+         {
+             std::wstring text = TextFrom(a, L"value1", L"name");
+             text += TextFrom(a, L"value2", L"value");
+             a.SetVariable(name, text);
+         }},
+        {L"substring",
+         [](Animator& a, Name name)
+         {
+             std::wstring value = a.GetAttribute(L"value");
+             int offset = a.GetAttributeInt(L"offset");
+             int length = a.GetAttributeIntOr(L"length", -1);
+             std::wstring part;
+             if (offset >= 0 && static_cast<std::size_t>(offset) <= value.size())
+                 part = value.substr(static_cast<std::size_t>(offset),
+                                     length < 0 ? std::wstring::npos : static_cast<std::size_t>(length));
+             a.SetVariable(name, part);
+         }},
+        {L"format",
+         [](Animator& a, Name name)
+         {
+             const std::wstring templ = TextFrom(a, L"template", L"name");
+             std::wstring result = templ;
+             if (a.HasAttribute(L"int"))
+                 result = FormatScriptTemplate(templ, a.GetAttributeInt(L"int"));
+             else if (a.HasAttribute(L"float"))
+                 result = FormatScriptTemplate(templ, static_cast<double>(a.GetAttributeFloat(L"float")));
+             else if (a.HasAttribute(L"string"))
+                 result = FormatScriptTemplate(templ, a.GetAttribute(L"string"));
+             a.SetVariable(name, result);
+         }},
+        {L"lookup",
+         [](Animator& a, Name name)
+         {
+             if (a.HasAttribute(L"int"))
+                 a.SetVariableInt(name, GetIntegerConstant(a.GetAttribute(L"int")));
+             else if (a.HasAttribute(L"float"))
+                 a.SetVariableFloat(name, GetRealConstant(a.GetAttribute(L"float")));
+             else if (a.HasAttribute(L"string"))
+                 a.SetVariable(name, GetLocalizedText(a.GetAttribute(L"string")));
+             else if (a.HasAttribute(L"var"))
+             {
+                 const std::wstring* value = a.FindVariable(a.GetAttribute(L"var"));
+                 a.SetVariable(name, value ? *value : std::wstring());
+             }
+             else if (a.HasAttribute(L"int-ptr"))
+                 a.SetVariableInt(name, ReadNamedInteger(a.GetAttribute(L"int-ptr")));
+             else if (a.HasAttribute(L"sysvalue"))
+                 a.SetVariable(name, GetScriptHost().GetSystemValue(a.GetAttribute(L"sysvalue")));
+         }},
+    };
+    // The raw name: never substituted.
+    const std::wstring name = FindAttribute(L"name");
+    return words.Run(command.word, *this, name);
 }

@@ -87,31 +87,44 @@ ScriptButton* MakeMenuButton(int x, int y, const std::wstring& label)
 
 Animator::Outcome Animation::RunBuildCommand(const ConditionalElement& command)
 {
-    const std::wstring& word = command.word;
-    if (word == L"add")
-    {
-        if (HasAttribute(L"button"))
-            AddButton();
-        else if (HasAttribute(L"image"))
-            AddImage();
-        else if (HasAttribute(L"textends"))
-            AddTextPlate();
-        else if (HasAttribute(L"text") || HasAttribute(L"textbox"))
-            AddTextBox();
-        else if (HasAttribute(L"template"))
-            AddTemplate();
-        else
-            return Outcome::Unhandled; // the variable word "add"
-    }
-    else if (word == L"add-rect")
-        AddRect();
-    else if (word == L"play")
-        Play();
-    else if (word == L"overlay")
-        Overlay();
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    static const WordTable<Outcome(Animation&)> words = {
+        {L"add",
+         [](Animation& a)
+         {
+             if (a.HasAttribute(L"button"))
+                 a.AddButton();
+             else if (a.HasAttribute(L"image"))
+                 a.AddImage();
+             else if (a.HasAttribute(L"textends"))
+                 a.AddTextPlate();
+             else if (a.HasAttribute(L"text") || a.HasAttribute(L"textbox"))
+                 a.AddTextBox();
+             else if (a.HasAttribute(L"template"))
+                 a.AddTemplate();
+             else
+                 return Outcome::Unhandled; // the variable word "add"
+             return Outcome::Next;
+         }},
+        {L"add-rect",
+         [](Animation& a)
+         {
+             a.AddRect();
+             return Outcome::Next;
+         }},
+        {L"play",
+         [](Animation& a)
+         {
+             a.Play();
+             return Outcome::Next;
+         }},
+        {L"overlay",
+         [](Animation& a)
+         {
+             a.Overlay();
+             return Outcome::Next;
+         }},
+    };
+    return words.Run(command.word, *this);
 }
 
 void Animation::Register(DynamicWidget* widget)

@@ -2,6 +2,7 @@
 // tweens, steady motion, oscillations and clamps, moves, rotations, scaling, shearing, fades,
 // frames, blend modes, shaders and clips.
 #include "framework/core/Random.h"
+#include "framework/core/StringHelpers.h"
 #include "graphics/ShaderProgram.h"
 #include "ui/AnimationWidget.h"
 #include "ui/ScriptText.h"
@@ -372,200 +373,227 @@ Animator::Outcome Animation::RunEffectCommand(const ConditionalElement& command,
 
 Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidget& w)
 {
-    Words words(*this, w);
-    const bool undo = GetAttributeBoolOr(L"undo", true);
-    if (word == L"set")
-        words.Set();
-    else if (word == L"change")
-        words.Change();
-    else if (word == L"propel")
-        words.Propel();
-    else if (word == L"oscillate")
-        words.Oscillate();
-    else if (word == L"stop-oscillation")
-        w.StopOscillation(GetAttribute(L"oscillation"), undo);
-    else if (word == L"stop-oscillations")
-        w.StopOscillations(undo);
-    else if (word == L"clamp")
-        words.Clamp();
-    else if (word == L"stop-clamp")
-        w.StopClamp(GetAttribute(L"clamp"), undo);
-    else if (word == L"stop-clamps")
-        w.StopClamps(undo);
-    else if (word == L"move")
-        words.Move();
-    else if (word == L"arc")
-        words.Arc();
-    else if (word == L"rotate")
-    {
-        words.Axis();
-        w.RotateTo(GetAttributeFloat(L"angle"), GetAttributeFloatOr(L"speed", -1.0f));
-    }
-    else if (word == L"spin")
-    {
-        words.Axis();
-        w.Spin(GetAttributeFloat(L"velocity"));
-    }
-    else if (word == L"rotation-axis")
-        w.SetRotationAxis(GetAttributeFloatOr(L"x", 0), GetAttributeFloatOr(L"y", 0),
-                          GetAttributeFloatOr(L"z", 0));
-    else if (word == L"set-center")
-        w.SetCenter(GetAttributeFloatOr(L"x", kUnset), GetAttributeFloatOr(L"y", kUnset),
-                    GetAttributeFloatOr(L"z", kUnset));
-    else if (word == L"flip")
-        w.Flip(GetAttribute(L"dir") == L"vertical");
-    else if (word == L"scale")
-    {
-        const float factor = GetAttributeFloatOr(L"factor", kUnset);
-        if (factor != kUnset)
-            w.SetScale(factor, factor);
-        else
-            w.SetScale(GetAttributeFloatOr(L"horiz", 1.0f), GetAttributeFloatOr(L"vert", 1.0f));
-    }
-    else if (word == L"expand")
-        w.Expand(GetAttributeFloat(L"scale"), GetAttributeFloatOr(L"speed", 0.01f));
-    else if (word == L"zoom")
-        w.Zoom(GetAttributeFloat(L"scale"), GetAttributeFloat(L"speed"));
-    else if (word == L"scale-in-out")
-    {
-        const std::wstring start = GetAttribute(L"start");
-        w.ScaleInOut(GetAttributeFloat(L"center"), GetAttributeFloat(L"amplitude"),
-                     GetAttributeFloat(L"speed"),
-                     start == L"top"      ? 1
-                     : start == L"bottom" ? -1
-                                          : 0);
-    }
-    else if (word == L"circle")
-        w.Circle(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeFloat(L"angle"),
-                 GetAttributeFloat(L"speed"));
-    else if (word == L"bob")
-    {
-        // Without "index" the first bob is replaced (a script repeating "bob" keeps one), as
-        // "fade-in-out" does with the first pulse.
-        float bx = GetAttributeFloat(L"width"), by = GetAttributeFloat(L"height");
-        if (HasAttribute(L"amplitude"))
-        {
-            const double angle = GetAttributeFloat(L"angle") * kDegrees;
-            bx = static_cast<float>(GetAttributeFloat(L"amplitude") * std::cos(angle));
-            by = static_cast<float>(GetAttributeFloat(L"amplitude") * std::sin(angle));
-        }
-        const bool hasTimer = HasAttribute(L"timer");
-        const int mode = hasTimer ? 2 : GetAttributeBoolOr(L"rand", false) ? 1 : 0;
-        w.Bob(bx, by, static_cast<float>(GetAttributeInt(L"speed")), mode, GetAttributeFloat(L"timer"),
-              GetAttributeBoolOr(L"same-pos", false), GetAttributeInt(L"index"));
-    }
-    else if (word == L"sway")
-        w.Sway(GetAttributeFloat(L"width"), GetAttributeFloat(L"height"), GetAttributeFloat(L"speed"),
-               GetAttributeBoolOr(L"rand", false), GetAttributeBoolOr(L"same-pos", false));
-    else if (word == L"shear")
-        words.Shear();
-    else if (word == L"recursive")
-    {
-        w.SetRecursiveTransform(GetAttributeBoolOr(L"transform", true));
-        w.SetRecursiveColor(GetAttributeBoolOr(L"color", true));
-        w.SetRecursiveClipping(GetAttributeBoolOr(L"clipping", true));
-    }
-    else if (word == L"time")
-        w.SetTimeScale(GetAttributeFloat(L"rate"), GetAttributeFloatOr(L"speed", -1.0f));
-    else if (word == L"when-done")
-    {
-        if (HasAttribute(L"remove"))
-            w.SetRemoveWhenDone(GetAttributeBool(L"remove"));
-        if (HasAttribute(L"hide"))
-            w.SetHideWhenDone(GetAttributeBool(L"hide"));
-        if (HasAttribute(L"stop-crossfading"))
-            w.SetStopCrossfadingWhenDone(GetAttributeBool(L"stop-crossfading"));
-        if (HasAttribute(L"stop-recursion"))
-            w.SetStopRecursionWhenDone(GetAttributeBool(L"stop-recursion"));
-    }
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    using A = Animation&;
+    using W = DynamicWidget&;
+    static const WordTable<void(A, W)> words = {
+        {L"set", [](A a, W w) { Words(a, w).Set(); }},
+        {L"change", [](A a, W w) { Words(a, w).Change(); }},
+        {L"propel", [](A a, W w) { Words(a, w).Propel(); }},
+        {L"oscillate", [](A a, W w) { Words(a, w).Oscillate(); }},
+        {L"stop-oscillation", [](A a, W w)
+         { w.StopOscillation(a.GetAttribute(L"oscillation"), a.GetAttributeBoolOr(L"undo", true)); }},
+        {L"stop-oscillations", [](A a, W w) { w.StopOscillations(a.GetAttributeBoolOr(L"undo", true)); }},
+        {L"clamp", [](A a, W w) { Words(a, w).Clamp(); }},
+        {L"stop-clamp",
+         [](A a, W w) { w.StopClamp(a.GetAttribute(L"clamp"), a.GetAttributeBoolOr(L"undo", true)); }},
+        {L"stop-clamps", [](A a, W w) { w.StopClamps(a.GetAttributeBoolOr(L"undo", true)); }},
+        {L"move", [](A a, W w) { Words(a, w).Move(); }},
+        {L"arc", [](A a, W w) { Words(a, w).Arc(); }},
+        {L"rotate",
+         [](A a, W w)
+         {
+             Words(a, w).Axis();
+             w.RotateTo(a.GetAttributeFloat(L"angle"), a.GetAttributeFloatOr(L"speed", -1.0f));
+         }},
+        {L"spin",
+         [](A a, W w)
+         {
+             Words(a, w).Axis();
+             w.Spin(a.GetAttributeFloat(L"velocity"));
+         }},
+        {L"rotation-axis",
+         [](A a, W w)
+         {
+             w.SetRotationAxis(a.GetAttributeFloatOr(L"x", 0), a.GetAttributeFloatOr(L"y", 0),
+                               a.GetAttributeFloatOr(L"z", 0));
+         }},
+        {L"set-center",
+         [](A a, W w)
+         {
+             w.SetCenter(a.GetAttributeFloatOr(L"x", kUnset), a.GetAttributeFloatOr(L"y", kUnset),
+                         a.GetAttributeFloatOr(L"z", kUnset));
+         }},
+        {L"flip", [](A a, W w) { w.Flip(a.GetAttribute(L"dir") == L"vertical"); }},
+        {L"scale",
+         [](A a, W w)
+         {
+             const float factor = a.GetAttributeFloatOr(L"factor", kUnset);
+             if (factor != kUnset)
+                 w.SetScale(factor, factor);
+             else
+                 w.SetScale(a.GetAttributeFloatOr(L"horiz", 1.0f), a.GetAttributeFloatOr(L"vert", 1.0f));
+         }},
+        {L"expand",
+         [](A a, W w) { w.Expand(a.GetAttributeFloat(L"scale"), a.GetAttributeFloatOr(L"speed", 0.01f)); }},
+        {L"zoom", [](A a, W w) { w.Zoom(a.GetAttributeFloat(L"scale"), a.GetAttributeFloat(L"speed")); }},
+        {L"scale-in-out",
+         [](A a, W w)
+         {
+             const std::wstring start = a.GetAttribute(L"start");
+             w.ScaleInOut(a.GetAttributeFloat(L"center"), a.GetAttributeFloat(L"amplitude"),
+                          a.GetAttributeFloat(L"speed"),
+                          start == L"top"      ? 1
+                          : start == L"bottom" ? -1
+                                               : 0);
+         }},
+        {L"circle",
+         [](A a, W w)
+         {
+             w.Circle(a.GetAttributeInt(L"x"), a.GetAttributeInt(L"y"), a.GetAttributeFloat(L"angle"),
+                      a.GetAttributeFloat(L"speed"));
+         }},
+        {L"bob",
+         [](A a, W w)
+         {
+             // Without "index" the first bob is replaced (a script repeating "bob" keeps one), as
+             // "fade-in-out" does with the first pulse.
+             float bx = a.GetAttributeFloat(L"width"), by = a.GetAttributeFloat(L"height");
+             if (a.HasAttribute(L"amplitude"))
+             {
+                 const double angle = a.GetAttributeFloat(L"angle") * kDegrees;
+                 bx = static_cast<float>(a.GetAttributeFloat(L"amplitude") * std::cos(angle));
+                 by = static_cast<float>(a.GetAttributeFloat(L"amplitude") * std::sin(angle));
+             }
+             const bool hasTimer = a.HasAttribute(L"timer");
+             const int mode = hasTimer ? 2 : a.GetAttributeBoolOr(L"rand", false) ? 1 : 0;
+             w.Bob(bx, by, static_cast<float>(a.GetAttributeInt(L"speed")), mode,
+                   a.GetAttributeFloat(L"timer"), a.GetAttributeBoolOr(L"same-pos", false),
+                   a.GetAttributeInt(L"index"));
+         }},
+        {L"sway",
+         [](A a, W w)
+         {
+             w.Sway(a.GetAttributeFloat(L"width"), a.GetAttributeFloat(L"height"),
+                    a.GetAttributeFloat(L"speed"), a.GetAttributeBoolOr(L"rand", false),
+                    a.GetAttributeBoolOr(L"same-pos", false));
+         }},
+        {L"shear", [](A a, W w) { Words(a, w).Shear(); }},
+        {L"recursive",
+         [](A a, W w)
+         {
+             w.SetRecursiveTransform(a.GetAttributeBoolOr(L"transform", true));
+             w.SetRecursiveColor(a.GetAttributeBoolOr(L"color", true));
+             w.SetRecursiveClipping(a.GetAttributeBoolOr(L"clipping", true));
+         }},
+        {L"time", [](A a, W w)
+         { w.SetTimeScale(a.GetAttributeFloat(L"rate"), a.GetAttributeFloatOr(L"speed", -1.0f)); }},
+        {L"when-done",
+         [](A a, W w)
+         {
+             if (a.HasAttribute(L"remove"))
+                 w.SetRemoveWhenDone(a.GetAttributeBool(L"remove"));
+             if (a.HasAttribute(L"hide"))
+                 w.SetHideWhenDone(a.GetAttributeBool(L"hide"));
+             if (a.HasAttribute(L"stop-crossfading"))
+                 w.SetStopCrossfadingWhenDone(a.GetAttributeBool(L"stop-crossfading"));
+             if (a.HasAttribute(L"stop-recursion"))
+                 w.SetStopRecursionWhenDone(a.GetAttributeBool(L"stop-recursion"));
+         }},
+    };
+    return words.Run(word, *this, w);
 }
+
+namespace
+{
+// "fade" and "fade-out": toward an opacity; "fade-out" removes the widget at the end.
+void Fade(Animator& a, DynamicWidget& w, bool out)
+{
+    w.FadeTo(a.GetAttributeFloat(L"opacity"), a.GetAttributeFloatOr(L"speed", -1.0f), out);
+}
+
+void SetShaderConstant(Animator& a, DynamicWidget& w)
+{
+    const std::wstring name = a.GetAttribute(L"name");
+    if (a.HasAttribute(L"field"))
+    {
+        // A constant bound to a named property of a widget (this one unless "source" names
+        // another), read each time the widget draws.
+        auto* source = dynamic_cast<DynamicWidget*>(a.GetWidgetAttribute(L"source"));
+        DynamicWidget& from = source ? *source : w;
+        if (float* field = from.GetPropertyField(a.GetAttribute(L"field"), nullptr); field && &from == &w)
+            w.shaderConstants[name] = field;
+    }
+    else if (a.HasAttribute(L"float-ptr"))
+    {
+        // A handle that "analyze" wrote through "x-ptr" or "y-ptr"; bound when it names a
+        // field of this widget.
+        if (float* field = ResolveFieldHandle(a.GetAttributeInt(L"float-ptr"), w))
+            w.shaderConstants[name] = field;
+    }
+    else if (a.HasAttribute(L"float") && w.shader)
+    {
+        const float value = a.GetAttributeFloat(L"float");
+        w.shader->SetParameter(WStringToString(name), &value, sizeof value);
+    }
+}
+} // namespace
 
 Animator::Outcome Animation::RunLookWord(const std::wstring& word, DynamicWidget& w)
 {
-    if (word == L"fade" || word == L"fade-out")
-        w.FadeTo(GetAttributeFloat(L"opacity"), GetAttributeFloatOr(L"speed", -1.0f), word == L"fade-out");
-    else if (word == L"fade-in-out")
-    {
-        if (HasAttribute(L"center"))
-            w.SetOpacityLimits(GetAttributeFloat(L"center"), GetAttributeFloatOr(L"min", w.minOpacity),
-                               GetAttributeFloatOr(L"max", w.maxOpacity));
-        const std::wstring start = GetAttribute(L"start");
-        const int mode = start == L"top" ? 1 : start == L"bottom" ? -1 : start == L"random" ? -2 : 0;
-        w.FadeInOut(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"), mode,
-                    GetAttributeFloatOr(L"timer", kUnset), GetAttributeInt(L"index"));
-    }
-    else if (word == L"flicker")
-        w.Flicker(GetAttributeFloat(L"amplitude"), GetAttributeFloat(L"speed"));
-    else if (word == L"fade-alpha")
-        w.FadeAlpha(GetAttributeFloat(L"alpha"), GetAttributeFloatOr(L"speed", -1.0f));
-    else if (word == L"flash")
-        w.Flash(GetAttributeInt(L"interval"), GetAttributeIntOr(L"timer-init", -20),
-                GetAttributeInt(L"cycles"));
-    else if (word == L"blend")
-        w.blendMode = BlendModeFromName(GetAttribute(L"mode"));
-    else if (word == L"cull")
-        w.culling = GetAttributeBoolOr(L"enable", true);
-    else if (word == L"tesselate")
-        w.SetTesselation(GetAttributeIntOr(L"rows", 1), GetAttributeIntOr(L"cols", 1));
-    else if (word == L"shader")
-    {
-        const std::wstring name = GetAttribute(L"name");
-        std::string narrow;
-        for (wchar_t c : name)
-            narrow.push_back(static_cast<char>(c <= 0xFF ? c : '?'));
-        w.SetShader(std::unique_ptr<ShaderProgram>(GetShaderProgram(narrow)));
-    }
-    else if (word == L"set-shader-constant")
-    {
-        const std::wstring name = GetAttribute(L"name");
-        if (HasAttribute(L"field"))
-        {
-            // A constant bound to a named property of a widget (this one unless "source" names
-            // another), read each time the widget draws.
-            auto* source = dynamic_cast<DynamicWidget*>(GetWidgetAttribute(L"source"));
-            DynamicWidget& from = source ? *source : w;
-            if (float* field = from.GetPropertyField(GetAttribute(L"field"), nullptr); field && &from == &w)
-                w.shaderConstants[name] = field;
-        }
-        else if (HasAttribute(L"float-ptr"))
-        {
-            // A handle that "analyze" wrote through "x-ptr" or "y-ptr"; bound when it names a
-            // field of this widget.
-            if (float* field = ResolveFieldHandle(GetAttributeInt(L"float-ptr"), w))
-                w.shaderConstants[name] = field;
-        }
-        else if (HasAttribute(L"float") && w.shader)
-        {
-            const float value = GetAttributeFloat(L"float");
-            std::string narrow(name.begin(), name.end());
-            w.shader->SetParameter(narrow, &value, sizeof value);
-        }
-    }
-    else if (word == L"cycle" || word == L"cycle-mask")
-        Words(*this, w).CycleWord(word == L"cycle-mask");
-    else if (word == L"set-frame")
-        w.SetFrame(GetAttributeInt(L"frame"));
-    else if (word == L"set-mask-frame")
-        w.SetMaskFrame(GetAttributeInt(L"frame"));
-    else if (word == L"fade-to-frame")
-        w.FadeToFrame(GetAttributeInt(L"frame"), GetAttributeFloatOr(L"time", 20.0f),
-                      MakeEasingCurve(GetAttribute(L"curve")));
-    else if (word == L"mask-rect")
-    {
-        w.useMaskRect = GetAttributeBoolOr(L"enable", true);
-        w.maskRect = FRect{
-            static_cast<float>(GetAttributeInt(L"x")), static_cast<float>(GetAttributeInt(L"y")),
-            static_cast<float>(GetAttributeInt(L"width")), static_cast<float>(GetAttributeInt(L"height"))};
-        w.MarkDirty();
-    }
-    else if (word == L"clip")
-        w.SetClip(GetAttributeIntOr(L"x1", 268435456), GetAttributeIntOr(L"y1", 268435456),
-                  GetAttributeIntOr(L"x2", 268435456), GetAttributeIntOr(L"y2", 268435456),
-                  GetAttribute(L"position") != L"absolute");
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    using A = Animation&;
+    using W = DynamicWidget&;
+    static const WordTable<void(A, W)> words = {
+        {L"fade", [](A a, W w) { Fade(a, w, false); }},
+        {L"fade-out", [](A a, W w) { Fade(a, w, true); }},
+        {L"fade-in-out",
+         [](A a, W w)
+         {
+             if (a.HasAttribute(L"center"))
+                 w.SetOpacityLimits(a.GetAttributeFloat(L"center"),
+                                    a.GetAttributeFloatOr(L"min", w.minOpacity),
+                                    a.GetAttributeFloatOr(L"max", w.maxOpacity));
+             const std::wstring start = a.GetAttribute(L"start");
+             const int mode = start == L"top" ? 1 : start == L"bottom" ? -1 : start == L"random" ? -2 : 0;
+             w.FadeInOut(a.GetAttributeFloat(L"amplitude"), a.GetAttributeFloat(L"speed"), mode,
+                         a.GetAttributeFloatOr(L"timer", kUnset), a.GetAttributeInt(L"index"));
+         }},
+        {L"flicker",
+         [](A a, W w) { w.Flicker(a.GetAttributeFloat(L"amplitude"), a.GetAttributeFloat(L"speed")); }},
+        {L"fade-alpha", [](A a, W w)
+         { w.FadeAlpha(a.GetAttributeFloat(L"alpha"), a.GetAttributeFloatOr(L"speed", -1.0f)); }},
+        {L"flash",
+         [](A a, W w)
+         {
+             w.Flash(a.GetAttributeInt(L"interval"), a.GetAttributeIntOr(L"timer-init", -20),
+                     a.GetAttributeInt(L"cycles"));
+         }},
+        {L"blend", [](A a, W w) { w.blendMode = BlendModeFromName(a.GetAttribute(L"mode")); }},
+        {L"cull", [](A a, W w) { w.culling = a.GetAttributeBoolOr(L"enable", true); }},
+        {L"tesselate", [](A a, W w)
+         { w.SetTesselation(a.GetAttributeIntOr(L"rows", 1), a.GetAttributeIntOr(L"cols", 1)); }},
+        {L"shader",
+         [](A a, W w) {
+             w.SetShader(
+                 std::unique_ptr<ShaderProgram>(GetShaderProgram(WStringToString(a.GetAttribute(L"name")))));
+         }},
+        {L"set-shader-constant", [](A a, W w) { SetShaderConstant(a, w); }},
+        {L"cycle", [](A a, W w) { Words(a, w).CycleWord(false); }},
+        {L"cycle-mask", [](A a, W w) { Words(a, w).CycleWord(true); }},
+        {L"set-frame", [](A a, W w) { w.SetFrame(a.GetAttributeInt(L"frame")); }},
+        {L"set-mask-frame", [](A a, W w) { w.SetMaskFrame(a.GetAttributeInt(L"frame")); }},
+        {L"fade-to-frame",
+         [](A a, W w)
+         {
+             w.FadeToFrame(a.GetAttributeInt(L"frame"), a.GetAttributeFloatOr(L"time", 20.0f),
+                           a.MakeEasingCurve(a.GetAttribute(L"curve")));
+         }},
+        {L"mask-rect",
+         [](A a, W w)
+         {
+             w.useMaskRect = a.GetAttributeBoolOr(L"enable", true);
+             w.maskRect = FRect{static_cast<float>(a.GetAttributeInt(L"x")),
+                                static_cast<float>(a.GetAttributeInt(L"y")),
+                                static_cast<float>(a.GetAttributeInt(L"width")),
+                                static_cast<float>(a.GetAttributeInt(L"height"))};
+             w.MarkDirty();
+         }},
+        {L"clip",
+         [](A a, W w)
+         {
+             w.SetClip(a.GetAttributeIntOr(L"x1", 268435456), a.GetAttributeIntOr(L"y1", 268435456),
+                       a.GetAttributeIntOr(L"x2", 268435456), a.GetAttributeIntOr(L"y2", 268435456),
+                       a.GetAttribute(L"position") != L"absolute");
+         }},
+    };
+    return words.Run(word, *this, w);
 }

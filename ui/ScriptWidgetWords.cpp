@@ -9,21 +9,15 @@
 
 Animator::Outcome Animation::RunTargetCommand(const ConditionalElement& command, ScriptWidget* target)
 {
-    const Outcome effect = RunEffectCommand(command, target);
-    if (effect != Outcome::Unhandled)
-        return effect;
-    const std::wstring& word = command.word;
-    // The Animator's own words on a target.
-    if (word == L"stop" || word == L"define-in" || word == L"wait-for" || word == L"wait-for-animation")
-        return Outcome::Unhandled;
+    Outcome outcome = RunEffectCommand(command, target);
+    if (outcome != Outcome::Unhandled)
+        return outcome;
     if (auto* dynamic = dynamic_cast<DynamicWidget*>(target))
-    {
-        const Outcome outcome = RunDynamicWord(word, *dynamic);
-        if (outcome != Outcome::Unhandled)
-            return outcome;
-    }
+        outcome = RunDynamicWord(command.word, *dynamic);
+    if (outcome != Outcome::Unhandled)
+        return outcome;
     auto* widget = dynamic_cast<Widget*>(target);
-    return widget != nullptr ? RunWidgetCommand(word, *widget) : Outcome::Unhandled;
+    return widget != nullptr ? RunWidgetCommand(command.word, *widget) : Outcome::Unhandled;
 }
 
 Animator::Outcome Animation::RunOwnerCommand(const ConditionalElement& command)
@@ -35,123 +29,150 @@ Animator::Outcome Animation::RunOwnerCommand(const ConditionalElement& command)
 
 Animator::Outcome Animation::RunButtonCommand(const ConditionalElement& command, TargetRecord& button)
 {
+    static const WordTable<void(Animation&, TargetRecord&, Widget&)> words = {
+        {L"move", [](Animation& a, TargetRecord&, Widget& widget) { a.MoveButton(widget); }},
+        {L"attach", [](Animation& a, TargetRecord& button, Widget&) { a.AttachButton(button); }},
+        {L"analyze", [](Animation& a, TargetRecord& button, Widget&) { a.AnalyzeButton(button); }},
+    };
     auto* widget = dynamic_cast<Widget*>(button.button);
     if (widget == nullptr)
         return Outcome::Unhandled;
-    const std::wstring& word = command.word;
-    if (word == L"move")
-        MoveButton(*widget);
-    else if (word == L"attach")
-        AttachButton(button);
-    else if (word == L"analyze")
-        AnalyzeButton(button);
-    else
-        return RunWidgetCommand(word, *widget);
-    return Outcome::Next;
+    const Outcome outcome = words.Run(command.word, *this, button, *widget);
+    return outcome != Outcome::Unhandled ? outcome : RunWidgetCommand(command.word, *widget);
 }
 
 Animator::Outcome Animation::RunLayerCommand(const ConditionalElement& command)
 {
-    const std::wstring& word = command.word;
-    if (word == L"analyze" && HasAttribute(L"image"))
-        AnalyzeImage();
-    else if (word == L"analyze" && HasAttribute(L"font"))
-        AnalyzeFont();
-    else if (word == L"push-layer")
-        layers.push_back(owner);
-    else if (word == L"pop-layer")
-    {
-        if (layers.empty())
-            return Outcome::Next;
-        owner = layers.back();
-        layers.pop_back();
-    }
-    else if (word == L"put-in-front" || word == L"put-behind")
-        Arrange(word == L"put-in-front");
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    static const WordTable<Outcome(Animation&)> words = {
+        {L"analyze",
+         [](Animation& a)
+         {
+             if (a.HasAttribute(L"image"))
+                 a.AnalyzeImage();
+             else if (a.HasAttribute(L"font"))
+                 a.AnalyzeFont();
+             else
+                 return Outcome::Unhandled; // a widget's or a button's "analyze"
+             return Outcome::Next;
+         }},
+        {L"push-layer",
+         [](Animation& a)
+         {
+             a.layers.push_back(a.owner);
+             return Outcome::Next;
+         }},
+        {L"pop-layer",
+         [](Animation& a)
+         {
+             if (!a.layers.empty())
+             {
+                 a.owner = a.layers.back();
+                 a.layers.pop_back();
+             }
+             return Outcome::Next;
+         }},
+        {L"put-in-front",
+         [](Animation& a)
+         {
+             a.Arrange(true);
+             return Outcome::Next;
+         }},
+        {L"put-behind",
+         [](Animation& a)
+         {
+             a.Arrange(false);
+             return Outcome::Next;
+         }},
+    };
+    return words.Run(command.word, *this);
 }
 
 Animator::Outcome Animation::RunDynamicWord(const std::wstring& word, DynamicWidget& w)
 {
-    if (word == L"attach")
-        AttachWidget(w);
-    else if (word == L"replace")
-        w.SetImage(GetAttributeImage(L"image"));
-    else if (word == L"set-mask")
-    {
-        w.maskImage = HasAttribute(L"image") ? GetAttributeImage(L"image") : nullptr;
-        w.MarkDirty();
-    }
-    else if (word == L"cache")
-        w.Cache(GetAttributeBoolOr(L"enable", true));
-    else if (word == L"analyze")
-        Analyze(w);
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    static const WordTable<void(Animation&, DynamicWidget&)> words = {
+        {L"attach", [](Animation& a, DynamicWidget& w) { a.AttachWidget(w); }},
+        {L"replace", [](Animation& a, DynamicWidget& w) { w.SetImage(a.GetAttributeImage(L"image")); }},
+        {L"set-mask",
+         [](Animation& a, DynamicWidget& w)
+         {
+             w.maskImage = a.HasAttribute(L"image") ? a.GetAttributeImage(L"image") : nullptr;
+             w.MarkDirty();
+         }},
+        {L"cache", [](Animation& a, DynamicWidget& w) { w.Cache(a.GetAttributeBoolOr(L"enable", true)); }},
+        {L"analyze", [](Animation& a, DynamicWidget& w) { a.Analyze(w); }},
+    };
+    return words.Run(word, *this, w);
 }
+
+namespace
+{
+void SetBit(uint32_t& mask, uint32_t bit, bool on)
+{
+    mask = on ? (mask | bit) : (mask & ~bit);
+}
+
+void SetDepth(Widget& w, int depth)
+{
+    w.zOrder = depth;
+    if (w.parent != nullptr)
+        w.parent->SortWidgets();
+    w.MarkDirty();
+}
+} // namespace
 
 Animator::Outcome Animation::RunWidgetCommand(const std::wstring& word, Widget& w)
 {
-    auto setBit = [](uint32_t& mask, uint32_t bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); };
-    if (word == L"remove")
-        w.RemoveSelf();
-    else if (word == L"show" || word == L"hide")
-        w.SetVisible(word == L"show");
-    else if (word == L"enable" || word == L"disable")
-        w.SetDisabled(word == L"disable");
-    else if (word == L"set-depth")
-    {
-        w.zOrder = GetAttributeInt(L"depth");
-        if (w.parent != nullptr)
-            w.parent->SortWidgets();
-        w.MarkDirty();
-    }
-    else if (word == L"bring-to-front" || word == L"bring-to-back")
-    {
-        if (w.parent == nullptr)
-            return Outcome::Next;
-        if (word == L"bring-to-front")
-            w.parent->BringToFront(&w);
-        else
-            w.parent->BringToBack(&w);
-    }
-    else if (word == L"set-priority")
-        w.overlayPriority = GetAttributeInt(L"priority");
-    else if (word == L"batch")
-    {
-        setBit(w.addFlags, WIDGETFLAGS_BATCH, GetAttributeBoolOr(L"enable", true));
-        w.batchValue = GetAttributeIntOr(L"depth", w.batchValue);
-    }
-    else if (word == L"crossfade")
-    {
-        if (HasAttribute(L"disable"))
-            setBit(w.removeFlags, WIDGETFLAGS_OFFSCREEN, GetAttributeBool(L"disable"));
-        else
-            setBit(w.addFlags, WIDGETFLAGS_OFFSCREEN, GetAttributeBoolOr(L"enable", true));
-    }
-    else if (word == L"allow-mouse")
-    {
-        if (HasAttribute(L"disable"))
-            setBit(w.removeFlags, WIDGETFLAGS_MOUSE, GetAttributeBool(L"disable"));
-        if (HasAttribute(L"enable"))
-            setBit(w.addFlags, WIDGETFLAGS_MOUSE, GetAttributeBool(L"enable"));
-    }
-    else if (word == L"mouse-visible")
-        w.mouseVisible = GetAttributeBool(L"enable") ? 1 : 0;
-    else if (word == L"set-layer")
-        owner = &w;
-    else if (word == L"merge")
-        Merge(w);
-    else if (word == L"get-point")
-        GetPoint(w);
-    else if (word == L"pick")
-        Pick(w);
-    else
-        return Outcome::Unhandled;
-    return Outcome::Next;
+    static const WordTable<void(Animation&, Widget&)> words = {
+        {L"remove", [](Animation&, Widget& w) { w.RemoveSelf(); }},
+        {L"show", [](Animation&, Widget& w) { w.SetVisible(true); }},
+        {L"hide", [](Animation&, Widget& w) { w.SetVisible(false); }},
+        {L"enable", [](Animation&, Widget& w) { w.SetDisabled(false); }},
+        {L"disable", [](Animation&, Widget& w) { w.SetDisabled(true); }},
+        {L"set-depth", [](Animation& a, Widget& w) { SetDepth(w, a.GetAttributeInt(L"depth")); }},
+        {L"bring-to-front",
+         [](Animation&, Widget& w)
+         {
+             if (w.parent != nullptr)
+                 w.parent->BringToFront(&w);
+         }},
+        {L"bring-to-back",
+         [](Animation&, Widget& w)
+         {
+             if (w.parent != nullptr)
+                 w.parent->BringToBack(&w);
+         }},
+        {L"set-priority",
+         [](Animation& a, Widget& w) { w.overlayPriority = a.GetAttributeInt(L"priority"); }},
+        {L"batch",
+         [](Animation& a, Widget& w)
+         {
+             SetBit(w.addFlags, WIDGETFLAGS_BATCH, a.GetAttributeBoolOr(L"enable", true));
+             w.batchValue = a.GetAttributeIntOr(L"depth", w.batchValue);
+         }},
+        {L"crossfade",
+         [](Animation& a, Widget& w)
+         {
+             if (a.HasAttribute(L"disable"))
+                 SetBit(w.removeFlags, WIDGETFLAGS_OFFSCREEN, a.GetAttributeBool(L"disable"));
+             else
+                 SetBit(w.addFlags, WIDGETFLAGS_OFFSCREEN, a.GetAttributeBoolOr(L"enable", true));
+         }},
+        {L"allow-mouse",
+         [](Animation& a, Widget& w)
+         {
+             if (a.HasAttribute(L"disable"))
+                 SetBit(w.removeFlags, WIDGETFLAGS_MOUSE, a.GetAttributeBool(L"disable"));
+             if (a.HasAttribute(L"enable"))
+                 SetBit(w.addFlags, WIDGETFLAGS_MOUSE, a.GetAttributeBool(L"enable"));
+         }},
+        {L"mouse-visible",
+         [](Animation& a, Widget& w) { w.mouseVisible = a.GetAttributeBool(L"enable") ? 1 : 0; }},
+        {L"set-layer", [](Animation& a, Widget& w) { a.owner = &w; }},
+        {L"merge", [](Animation& a, Widget& w) { a.Merge(w); }},
+        {L"get-point", [](Animation& a, Widget& w) { a.GetPoint(w); }},
+        {L"pick", [](Animation& a, Widget& w) { a.Pick(w); }},
+    };
+    return words.Run(word, *this, w);
 }
 
 namespace

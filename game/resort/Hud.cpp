@@ -89,7 +89,7 @@ void Hud::Celebrate(const wchar_t* scriptName)
     AddWidget(celebration);
 }
 
-int Hud::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Hud::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"score-meter")
         return AnimationWidget::HandleCustomCommand(command);
@@ -99,7 +99,7 @@ int Hud::HandleCustomCommand(const ConditionalElement& command)
         new Meter(GetAttributeInt(L"left-edge"), GetAttributeInt(L"right-edge"), GetAttributeInt(L"x"),
                   GetAttributeInt(L"y"), nullptr, FindNamedImage(GetAttribute(L"image")), &fill);
     AddWidget(scoreMeter);
-    return 2;
+    return Outcome::Next;
 }
 
 void Hud::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)

@@ -33,7 +33,7 @@ class Hud : public AnimationWidget
 
     // --- widget slots ---
     void Update() override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
 
     AnimationWidget* timer = nullptr;

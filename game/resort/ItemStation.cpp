@@ -4,7 +4,7 @@
 #include "game/resort/PickUpItem.h"
 #include "game/resort/StationSpot.h"
 
-int ItemStation::HandleCustomCommand(const ConditionalElement&)
+Animator::Outcome ItemStation::HandleCustomCommand(const ConditionalElement&)
 {
     item.name = GetAttributeOr(L"item", L"");
     item.image = item.name;
@@ -12,7 +12,7 @@ int ItemStation::HandleCustomCommand(const ConditionalElement&)
     item.money = GetAttributeIntOr(L"money", 0);
     item.activity = GetAttributeOr(L"activity", L"");
     item.moneyCopy = item.money;
-    return 0;
+    return Outcome::Unhandled;
 }
 
 void ItemStation::CreateSpots()

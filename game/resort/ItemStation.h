@@ -9,7 +9,7 @@ class ItemStation : public Station
   public:
     using Station::Station;
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // Its spots light up under the pointer.
     void CreateSpots() override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;

@@ -19,6 +19,11 @@ void SetLevelScreens(LevelScreens* screens)
     gScreens = screens;
 }
 
+LevelScreens* GetLevelScreens()
+{
+    return gScreens;
+}
+
 void ShowLevelCompleteMenu(const LevelOutcome& outcome)
 {
     if (Registered(L"level complete screen"))

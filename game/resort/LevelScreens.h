@@ -27,6 +27,8 @@ class LevelScreens
 };
 
 void SetLevelScreens(LevelScreens* screens);
+// The registered screens; null when none are.
+LevelScreens* GetLevelScreens();
 // The calls the level makes: each is logged instead when no screens are registered.
 void ShowLevelCompleteMenu(const LevelOutcome& outcome);
 void ShowOutroMenu();

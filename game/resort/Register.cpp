@@ -19,7 +19,7 @@ StationSpot* Register::MakeSpot(const ConditionalElement& command)
     return spot;
 }
 
-int Register::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Register::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"metadata")
         checkoutCommand = GetAttributeOr(L"checkout", L"");
@@ -40,7 +40,7 @@ int Register::HandleCustomCommand(const ConditionalElement& command)
         animations[1] = GetAttributeOr(L"checkout-with-hearts", L"");
         animations[2] = GetAttributeOr(L"checkout-with-gold-hearts", L"");
     }
-    return 0;
+    return Outcome::Unhandled;
 }
 
 std::unique_ptr<Action> Register::MakeClickAction(StationSpot*, int x, int y)

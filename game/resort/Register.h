@@ -13,7 +13,7 @@ class Register : public Station
   public:
     explicit Register(const StationDef& def);
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The spots come from the station's script.
     void CreateSpots() override {}
     void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;

@@ -3,10 +3,10 @@
 #include "game/resort/DiscardItems.h"
 #include "game/resort/Merchant.h"
 
-int Trash::HandleCustomCommand(const ConditionalElement&)
+Animator::Outcome Trash::HandleCustomCommand(const ConditionalElement&)
 {
     discardTime = GetAttributeIntOr(L"discard-time", 0);
-    return 0;
+    return Outcome::Unhandled;
 }
 
 std::unique_ptr<Action> Trash::MakeClickAction(StationSpot* spot, int x, int y)

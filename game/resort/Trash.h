@@ -8,7 +8,7 @@ class Trash : public Station
   public:
     using Station::Station;
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
     // Opens the lid; the frames the throwing takes (-1 before the script has set them).
     int Open();

@@ -42,12 +42,12 @@ CatchMinigame::CatchMinigame(const MinigameDef& definition, MinigameOwner& owner
     }
 }
 
-int CatchMinigame::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome CatchMinigame::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"option")
     {
         options.push_back(GetAttribute(L"item"));
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"powerup")
     {
@@ -55,7 +55,7 @@ int CatchMinigame::HandleCustomCommand(const ConditionalElement& command)
         // The weight is bounded so that a stray value cannot fill the memory.
         for (int i = std::min(GetAttributeIntOr(L"bias", 1), kMaxBias); i > 0; --i)
             powerups.push_back(powerup);
-        return 2;
+        return Outcome::Next;
     }
     return Minigame::HandleCustomCommand(command);
 }

@@ -46,7 +46,7 @@ class CatchMinigame : public Minigame
     CatchMinigame(const MinigameDef& definition, MinigameOwner& owner);
 
     void Update() override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
 
     std::vector<Powerup> powerups; // each entry as often as its "bias"
     std::vector<std::wstring> options;

@@ -24,13 +24,13 @@ ExpansionMenu::ExpansionMenu() : InterpreterMenu(std::wstring())
     StartAnimation(L"expansion_menu");
 }
 
-int ExpansionMenu::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome ExpansionMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"expansions")
         return InterpreterMenu::HandleCustomCommand(command);
     PlaceButtons(GetAttributeInt(L"x"), GetAttributeInt(L"y"), GetAttributeInt(L"dx"),
                  GetAttributeInt(L"dy"));
-    return 2;
+    return Outcome::Next;
 }
 
 void ExpansionMenu::PlaceButtons(int x, int y, int dx, int dy)

@@ -20,7 +20,7 @@ class ExpansionMenu : public InterpreterMenu
     // Takes back the purchases pending in the current resort.
     ExpansionMenu();
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
     void ButtonMouseEnter(int id) override;
     void ButtonMouseLeave(int id) override;

@@ -16,14 +16,14 @@ ExtrasMenu::ExtrasMenu() : InterpreterMenu(std::wstring())
     wrap = true;
 }
 
-int ExtrasMenu::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome ExtrasMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"unlocked")
         return InterpreterMenu::HandleCustomCommand(command);
     const Profile* profile = GetCurrentProfile();
     const bool owned = profile != nullptr && profile->wallpapers.count(GetAttributeInt(L"index")) != 0;
     SetVariableInt(FindAttribute(L"name"), owned ? 1 : 0);
-    return 2;
+    return Outcome::Next;
 }
 
 void ExtrasMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)

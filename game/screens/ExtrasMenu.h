@@ -10,6 +10,6 @@ class ExtrasMenu : public InterpreterMenu
   public:
     ExtrasMenu();
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
 };

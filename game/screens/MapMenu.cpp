@@ -38,7 +38,7 @@ ButtonWidget* MapMenu::AddScriptedButton()
     return button;
 }
 
-int MapMenu::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome MapMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"resort")
     {
@@ -51,19 +51,19 @@ int MapMenu::HandleCustomCommand(const ConditionalElement& command)
             ScreenLog(L"Map: the resort button \"" + name + L"\" names no resort of the game data");
         button->SetDisabled(!known || profile == nullptr || !HasResortProgress(*profile, name));
         resortButtons.emplace_back(button, name);
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"level")
     {
         ButtonWidget* button = AddScriptedButton();
         levelButtons.push_back(
             {button, button->disabledImage, FindNamedImage(GetAttribute(L"type") + L"Selected")});
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"highlight-level")
     {
         HighlightCurrentLevel();
-        return 2;
+        return Outcome::Next;
     }
     return InterpreterMenu::HandleCustomCommand(command);
 }

@@ -24,7 +24,7 @@ class MapMenu : public InterpreterMenu
   public:
     MapMenu();
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void ButtonPress(int id) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
     void KeyChar(int ch) override;

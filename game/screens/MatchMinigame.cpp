@@ -30,7 +30,7 @@ void MatchItem::MouseDownClickCount(int mx, int my, int clickCount)
     PlayItemScript(*this, L"flip_match_item");
 }
 
-int MatchItem::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome MatchItem::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"do-effect")
         return AnimationWidget::HandleCustomCommand(command);
@@ -39,7 +39,7 @@ int MatchItem::HandleCustomCommand(const ConditionalElement& command)
         minigame->AddTime(effect);
         PlayItemScript(*this, L"match_powerup");
     }
-    return 2;
+    return Outcome::Next;
 }
 
 MatchMinigame::MatchMinigame(const MinigameDef& definition, MinigameOwner& owner)
@@ -47,7 +47,7 @@ MatchMinigame::MatchMinigame(const MinigameDef& definition, MinigameOwner& owner
 {
 }
 
-int MatchMinigame::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome MatchMinigame::HandleCustomCommand(const ConditionalElement& command)
 {
     const bool match = command.word == L"match";
     if (!match && command.word != L"powerup")
@@ -65,7 +65,7 @@ int MatchMinigame::HandleCustomCommand(const ConditionalElement& command)
     }
     if (match && count > 0)
         cardsToClear += count;
-    return 2;
+    return Outcome::Next;
 }
 
 void MatchMinigame::ScriptEnded()

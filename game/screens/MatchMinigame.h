@@ -19,7 +19,7 @@ class MatchItem : public AnimationWidget
 
     void MouseDownClickCount(int mx, int my, int clickCount) override;
     // "do-effect": a power-up changes the time and plays "match_powerup".
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
 
     std::wstring itemName;
     int effect;
@@ -40,7 +40,7 @@ class MatchMinigame : public Minigame
     MatchMinigame(const MinigameDef& definition, MinigameOwner& owner);
 
     void Update() override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The definition has run: the cards are shuffled and dealt.
     void ScriptEnded() override;
     void AnimationMessage(int widgetId, const std::wstring& message) override;

@@ -169,12 +169,12 @@ void Minigame::Update()
     ShowHandCursor();
 }
 
-int Minigame::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome Minigame::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"goal")
-        return 0;
+        return Outcome::Unhandled;
     owner->AddGoalItem(GetAttribute(L"item"), GetAttributeIntOr(L"count", 1));
-    return 2;
+    return Outcome::Next;
 }
 
 void Minigame::AnimationComplete(int widgetId)

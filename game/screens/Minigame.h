@@ -48,7 +48,7 @@ class Minigame : public AnimationWidget
     // "lookup" and "int-ptr"; returns the name. The name is withdrawn when the game goes away.
     std::wstring PublishTimer();
 
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void AnimationComplete(int widgetId) override;
     void AnimationMessage(int widgetId, const std::wstring& message) override;
 

@@ -26,28 +26,29 @@ std::wstring MinigameMenu::MinigameName() const
     return progress->expansions[expansionIndex].minigame;
 }
 
-int MinigameMenu::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome MinigameMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"add-minigame")
     {
         if (minigame != nullptr)
-            return 2;
+            return Outcome::Next;
         Minigame* game = MakeMinigame(MinigameName(), *this);
         if (game == nullptr)
-            return mLeft ? 1 : 2; // a game without elements went straight on to the shop
+            return mLeft ? Outcome::Stop
+                         : Outcome::Next; // a game without elements went straight on to the shop
         AddWidget(game);
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"get-timer")
     {
         SetVariable(FindAttribute(L"name"), minigame != nullptr ? minigame->PublishTimer() : std::wstring());
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"add-goals")
     {
         PlaceGoals(GetAttributeInt(L"center-x"), GetAttributeInt(L"dx"), GetAttributeInt(L"y"),
                    GetAttributeInt(L"count-x"), GetAttributeInt(L"count-y"));
-        return 2;
+        return Outcome::Next;
     }
     return Menu::HandleCustomCommand(command);
 }

@@ -16,7 +16,7 @@ class MinigameMenu : public Menu, public MinigameOwner
     // The script starts once the screen is shown, so that a game that ends at once leaves a screen
     // that is there.
     void AddedToManager(WidgetManager* manager) override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override;
 
     // The way out runs once: a second end, skip or replay is ignored.

@@ -1,20 +1,8 @@
 #include "game/screens/NextLevelScreenChoice.h"
 
 #include "game/screens/ExpansionMenu.h"
-#include "game/screens/ScreenFlow.h"
+#include "game/screens/LevelStartMenu.h"
 #include "game/screens/ShoppingMenu.h"
-#include "ui/Board.h"
-
-namespace
-{
-void ShowMissingScreen(const std::wstring& line)
-{
-    ScreenLog(line);
-    MenuHost* menus = GetMenuHost();
-    if (Board* board = menus != nullptr ? menus->GetBoard() : nullptr)
-        board->ShowMainMenu();
-}
-} // namespace
 
 void GameNextLevelScreens::ShowExpansionMenu()
 {
@@ -28,5 +16,5 @@ void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
 
 void GameNextLevelScreens::ShowLevelStartMenu()
 {
-    ShowMissingScreen(L"The level start is not available");
+    ShowMenu(new LevelStartMenu());
 }

@@ -10,7 +10,5 @@ class GameNextLevelScreens : public NextLevelScreens
   public:
     void ShowExpansionMenu() override;
     void ShowShoppingMenu(int expansionIndex, int upgrade) override;
-    // The level start is a screen still to come: the request is logged and the main menu shows,
-    // so the player is never left without a screen.
     void ShowLevelStartMenu() override;
 };

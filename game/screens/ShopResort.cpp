@@ -256,7 +256,7 @@ void ShopResort::IntroEnded()
         RunScript(true);
 }
 
-int ShopResort::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome ShopResort::HandleCustomCommand(const ConditionalElement& command)
 {
     const std::wstring& word = command.word;
     if (word == L"disable-items" || word == L"enable-items")
@@ -282,26 +282,26 @@ int ShopResort::HandleCustomCommand(const ConditionalElement& command)
     {
         waitedItem = GetAttribute(L"name");
         waitMode = word == L"wait-for-click-item" ? kWaitClickItem : kWaitUpgradeItem;
-        return 1;
+        return Outcome::Stop;
     }
     else if (word == L"wait-for-intro")
     {
         if (owner == nullptr || !owner->introRunning)
-            return 2;
+            return Outcome::Next;
         waitMode = kWaitIntro;
-        return 1;
+        return Outcome::Stop;
     }
     else if (word == L"skip-tutorial-if-bench-is-upgraded")
     {
         const Station* bench = FindStationByName(L"bench_1");
         if (bench == nullptr || bench->GetLevel() <= 0)
-            return 2;
+            return Outcome::Next;
         tutorialComplete = true;
         FinishScript();
         tutorialRunning = false;
-        return 1;
+        return Outcome::Stop;
     }
     else
         return Resort::HandleCustomCommand(command);
-    return 2;
+    return Outcome::Next;
 }

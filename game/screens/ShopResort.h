@@ -52,7 +52,7 @@ class ShopResort : public Resort
     void AddedToManager(WidgetManager* m) override;
     void RemovedFromManager(WidgetManager* m) override;
     void Update() override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void AnimationMessage(int widgetId, const std::wstring& message) override;
     void ScriptEnded() override;
 

@@ -53,7 +53,7 @@ void ShoppingMenu::KeyChar(int ch)
             AddCash(*profile, 1000);
 }
 
-int ShoppingMenu::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome ShoppingMenu::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"next-expansion")
     {
@@ -63,12 +63,12 @@ int ShoppingMenu::HandleCustomCommand(const ConditionalElement& command)
         if (!done)
             SetVariable(FindAttribute(L"name"),
                         expansionNames[static_cast<std::size_t>(unlockPosition)] + L"_unlocked");
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"notice-menu")
     {
         ShowUnlockedExpansion();
-        return 2;
+        return Outcome::Next;
     }
     return Menu::HandleCustomCommand(command);
 }

@@ -20,7 +20,7 @@ class ShoppingMenu : public Menu
 
     // "qzmplorf" typed in the shop gives the player 1000.
     void KeyChar(int ch) override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     void ScriptEnded() override;
 
     std::vector<std::wstring> expansionNames;

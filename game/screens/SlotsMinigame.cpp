@@ -27,20 +27,20 @@ SlotsMinigame::~SlotsMinigame()
             delete column;
 }
 
-int SlotsMinigame::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome SlotsMinigame::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word == L"column")
     {
         columns.push_back(
             new SlotsColumn(static_cast<int>(columns.size()), GetAttributeFloat(L"speed"), *this));
-        return 2;
+        return Outcome::Next;
     }
     if (command.word == L"item")
     {
         // An item before any reel has no reel to go on.
         if (!columns.empty())
             columns.back()->AddItem(GetAttribute(L"name"), GetAttributeInt(L"effect"));
-        return 2;
+        return Outcome::Next;
     }
     return Minigame::HandleCustomCommand(command);
 }

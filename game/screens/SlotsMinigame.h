@@ -15,7 +15,7 @@ class SlotsMinigame : public Minigame
     ~SlotsMinigame() override;
 
     void Update() override;
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The definition has run: the reels are shown.
     void ScriptEnded() override;
     void MouseDownClickCount(int mx, int my, int clickCount) override;

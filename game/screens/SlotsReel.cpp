@@ -96,12 +96,12 @@ void SlotsItem::StopAt(float target)
     column->ItemStopped();
 }
 
-int SlotsItem::HandleCustomCommand(const ConditionalElement& command)
+Animator::Outcome SlotsItem::HandleCustomCommand(const ConditionalElement& command)
 {
     if (command.word != L"resume")
         return AnimationWidget::HandleCustomCommand(command);
     minigame->PowerupDone(*this);
-    return 2;
+    return Outcome::Next;
 }
 
 // --- SlotsColumn ---

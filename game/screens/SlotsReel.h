@@ -42,7 +42,7 @@ class SlotsItem : public AnimationWidget
 
     void UpdateF(float fraction) override;
     // "resume": the power-up has played; the reels go on.
-    int HandleCustomCommand(const ConditionalElement& command) override;
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
 
     // Puts the item in motion unless it is moving already.
     void StartSpinning();

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real game binary of the build with extra environment settings and arguments, its output
-// going to a log file; reads back what a run left: its screenshots and its update count.
+// going to a log file; reads back what a run left: its screenshots, its update count and the
+// profiles it wrote. `PlayGame` plays an input script headless from a fresh data folder.
 #include "graphics/ImageData.h"
 #include "graphics/ImageLoader.h"
 #include "tests/support/TestPaths.h"
@@ -9,7 +10,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -49,6 +54,12 @@ struct Rgb
     bool operator==(const Rgb&) const = default;
 };
 
+// The gold of the game's highlights: a slider's thumb, the map's chosen level.
+inline bool IsGold(Rgb c)
+{
+    return c.r > 200 && c.g > 120 && c.b < 120;
+}
+
 inline Rgb PixelAt(const ImageData& image, int x, int y)
 {
     const uint32_t p = image.mBits[static_cast<size_t>(y) * image.mWidth + x];
@@ -73,5 +84,80 @@ inline int UpdateCount(const std::string& log)
 {
     const std::size_t count = log.find("Update Count  = ");
     return count == std::string::npos ? -1 : std::stoi(log.substr(count + 16));
+}
+
+// Through the logo and the splash screens, the title's Play button and the name entry: the main
+// menu shows from about tick 850 (after its transition).
+inline std::string ToMainMenu(const std::string& name)
+{
+    return "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+           "700 click 512 500\n800 text " +
+           name + "\n830 key RETURN\n";
+}
+
+struct GameRunResult
+{
+    std::filesystem::path dir;
+    int code = -1;
+    std::string log;
+
+    std::filesystem::path Shot(int tick) const
+    {
+        std::ostringstream name;
+        name << "tick-" << std::setw(6) << std::setfill('0') << tick << ".png";
+        return dir / "shots" / name.str();
+    }
+    std::filesystem::path DataFolder() const { return dir / "data" / "Tarvel" / "Vessa's Sunny Harbor"; }
+    // profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped); empty when
+    // the run wrote none.
+    std::string Profiles() const
+    {
+        const std::string bytes = ReadWholeFile(DataFolder() / "profiles.xml");
+        std::string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text.push_back(bytes[i]);
+        return text;
+    }
+};
+
+struct PlayOptions
+{
+    int every = 1000000; // ticks between screenshots (by default only the last frame is kept)
+    // The game runs from its own copy of the demo content, the run's folder "content".
+    bool ownContent = false;
+    std::string arguments = {};
+    // Called before the game starts, to lay out its data and content.
+    std::function<void(const GameRunResult&)> prepare = {};
+};
+
+inline GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks,
+                              const PlayOptions& options = {})
+{
+    GameRunResult run;
+    run.dir = MakeTempDir(name);
+    std::ofstream(run.dir / "input.txt") << script;
+    std::filesystem::create_directories(run.dir / "desktop");
+    std::string arguments = options.arguments;
+    if (options.ownContent)
+        arguments += " -changedir='" + CopyDemoContent(run.dir).string() + "'";
+    if (options.prepare)
+        options.prepare(run);
+    const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, options.every) +
+                                    " XDG_DATA_HOME='" + (run.dir / "data").string() + "' XDG_DESKTOP_DIR='" +
+                                    (run.dir / "desktop").string() + "' SUNNY_INPUT='" +
+                                    (run.dir / "input.txt").string() + "'";
+    run.code = RunGame(environment, arguments, run.dir / "run.log");
+    run.log = ReadWholeFile(run.dir / "run.log");
+    return run;
+}
+
+// Writes narrow text as profiles.xml (UTF-16LE with its byte-order mark) into the run's data folder.
+inline void WriteProfiles(const GameRunResult& run, const std::string& text)
+{
+    std::filesystem::create_directories(run.DataFolder());
+    std::string bytes = "\xFF\xFE";
+    for (const char ch : text)
+        bytes += std::string{ch, '\0'};
+    std::ofstream(run.DataFolder() / "profiles.xml", std::ios::binary) << bytes;
 }
 } // namespace sunny::test

@@ -15,91 +15,19 @@
 #include <sstream>
 #include <vector>
 
-using sunny::test::HeadlessEnvironment;
+using sunny::test::GameRunResult;
+using sunny::test::IsGold;
 using sunny::test::PixelAt;
+using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
-using sunny::test::RunGame;
 using sunny::test::Screenshot;
+using sunny::test::ToMainMenu;
 using sunny::test::UpdateCount;
+using sunny::test::WriteProfiles;
 
 namespace
 {
-// Through the logo and the splash screens, the title's Play button and the name entry: the main
-// menu shows from about tick 850 (after its transition).
-std::string ToMainMenu(const std::string& name)
-{
-    return "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
-           "700 click 512 500\n800 text " +
-           name + "\n830 key RETURN\n";
-}
-
-struct GameRunResult
-{
-    std::filesystem::path dir;
-    int code = -1;
-    std::string log;
-
-    std::filesystem::path Shot(int tick) const
-    {
-        std::ostringstream name;
-        name << "tick-" << std::setw(6) << std::setfill('0') << tick << ".png";
-        return dir / "shots" / name.str();
-    }
-    std::filesystem::path DataFolder() const { return dir / "data" / "Tarvel" / "Vessa's Sunny Harbor"; }
-    // profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped); empty when
-    // the run wrote none.
-    std::string Profiles() const
-    {
-        const std::string bytes = ReadWholeFile(DataFolder() / "profiles.xml");
-        std::string text;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(bytes[i]);
-        return text;
-    }
-};
-
-struct PlayOptions
-{
-    int every = 1000000; // ticks between screenshots (by default only the last frame is kept)
-    // The game runs from its own copy of the demo content, the run's folder "content".
-    bool ownContent = false;
-    std::string arguments = {};
-    // Called before the game starts, to lay out its data and content.
-    std::function<void(const GameRunResult&)> prepare = {};
-};
-
-GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks,
-                       const PlayOptions& options = {})
-{
-    GameRunResult run;
-    run.dir = sunny::test::MakeTempDir(name);
-    std::ofstream(run.dir / "input.txt") << script;
-    std::filesystem::create_directories(run.dir / "desktop");
-    std::string arguments = options.arguments;
-    if (options.ownContent)
-        arguments += " -changedir='" + sunny::test::CopyDemoContent(run.dir).string() + "'";
-    if (options.prepare)
-        options.prepare(run);
-    const std::string environment = HeadlessEnvironment(run.dir / "shots", ticks, options.every) +
-                                    " XDG_DATA_HOME='" + (run.dir / "data").string() + "' XDG_DESKTOP_DIR='" +
-                                    (run.dir / "desktop").string() + "' SUNNY_INPUT='" +
-                                    (run.dir / "input.txt").string() + "'";
-    run.code = RunGame(environment, arguments, run.dir / "run.log");
-    run.log = ReadWholeFile(run.dir / "run.log");
-    return run;
-}
-
-// Writes narrow text as profiles.xml (UTF-16LE with its byte-order mark) into the run's data folder.
-void WriteProfiles(const GameRunResult& run, const std::string& text)
-{
-    std::filesystem::create_directories(run.DataFolder());
-    std::string bytes = "\xFF\xFE";
-    for (const char ch : text)
-        bytes += std::string{ch, '\0'};
-    std::ofstream(run.DataFolder() / "profiles.xml", std::ios::binary) << bytes;
-}
-
 bool IsLight(Rgb c)
 {
     return c.r > 235 && c.g > 230 && c.b > 200;
@@ -196,14 +124,13 @@ TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
     auto options = Screenshot(run.Shot(1000)), help = Screenshot(run.Shot(1150)),
          map = Screenshot(run.Shot(1700)), after = Screenshot(run.Shot(1800));
     ASSERT_TRUE(options && help && map && after);
-    const auto gold = [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; };
     // The options' sliders (a gold thumb on the music track), the help's page under its bar, the
     // map with the new player's first level chosen, and the map gone once the level was started.
     const Rgb thumb = PixelAt(*options, 212 + 260 + static_cast<int>(216 * 0.85) + 12, 224 + 98 + 16);
-    EXPECT_TRUE(gold(thumb)) << thumb.r << "," << thumb.g << "," << thumb.b;
+    EXPECT_TRUE(IsGold(thumb)) << thumb.r << "," << thumb.g << "," << thumb.b;
     EXPECT_LT(PixelAt(*help, 512, 500).r, 60);
-    EXPECT_TRUE(gold(PixelAt(*map, 385, 330)));
-    EXPECT_FALSE(gold(PixelAt(*after, 385, 330)));
+    EXPECT_TRUE(IsGold(PixelAt(*map, 385, 330)));
+    EXPECT_FALSE(IsGold(PixelAt(*after, 385, 330)));
 }
 
 TEST(Screens, TypedCodes)

@@ -54,7 +54,8 @@ void RunScript(const std::wstring& name, const uint8_t* data, size_t size, FakeH
     animator.AddScriptButton(record);
     // Actions start scripts by name from inside runs.
     animator.onAction = [&animator](const std::wstring& action) { animator.StartAnimation(action); };
-    animator.customCommand = [](const ConditionalElement& c) { return c.word == L"custom" ? 2 : 0; };
+    animator.customCommand = [](const ConditionalElement& c)
+    { return c.word == L"custom" ? Animator::Outcome::Next : Animator::Outcome::Unhandled; };
 
     animator.StartAnimation(name);
     child.StartAnimation(name);

@@ -130,6 +130,35 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
          }},
         {"fade-out passes the out flag", Cmd(L"fade-out", {{L"id", L"self"}, {L"opacity", L"0"}}),
          [](DynamicWidget& w) { return w.removeWhenDone && w.tweens.size() == 1; }},
+        {"flip vertical turns only y", Cmd(L"flip", {{L"id", L"self"}, {L"dir", L"vertical"}}),
+         [](DynamicWidget& w) { return w.flipY == -1 && w.flipX == 1; }},
+        {"rotation-axis is a unit vector",
+         Cmd(L"rotation-axis", {{L"id", L"self"}, {L"x", L"3"}, {L"z", L"4"}}),
+         [](DynamicWidget& w) { return w.axisX == 0.6f && w.axisY == 0 && w.axisZ == 0.8f; }},
+        {"set-center counts from the middle", Cmd(L"set-center", {{L"id", L"self"}, {L"x", L"4"}}),
+         [](DynamicWidget& w) { return w.centerX == 20 / 2 - 4 && w.centerY == 0; }},
+        {"circle goes round the given point",
+         Cmd(L"circle", {{L"id", L"self"}, {L"x", L"1"}, {L"y", L"12"}, {L"angle", L"90"}}),
+         [](DynamicWidget& w) { return w.circleX == 1 && w.circleY == 12 && w.circleRadius == 10; }},
+        {"zoom heads for the scale", Cmd(L"zoom", {{L"id", L"self"}, {L"scale", L"2"}, {L"speed", L"0.5"}}),
+         [](DynamicWidget& w) { return w.zoomStart == 1 && w.zoomEnd == 2; }},
+        {"flicker waves the opacity", Cmd(L"flicker", {{L"id", L"self"}, {L"amplitude", L"0.1"}}),
+         [](DynamicWidget& w) { return w.oscillations.size() == 1; }},
+        {"recursive keeps what is not switched off",
+         Cmd(L"recursive", {{L"id", L"self"}, {L"transform", L"false"}}),
+         [](DynamicWidget& w) { return !w.recursiveTransform && w.recursiveColor && w.recursiveClipping; }},
+        {"cull is on without enable", Cmd(L"cull", {{L"id", L"self"}}),
+         [](DynamicWidget& w) { return w.culling; }},
+        {"tesselate", Cmd(L"tesselate", {{L"id", L"self"}, {L"rows", L"2"}, {L"cols", L"3"}}),
+         [](DynamicWidget& w) { return w.tesselated && w.tessRows == 2 && w.tessColumns == 3; }},
+        {"mask-rect",
+         Cmd(L"mask-rect",
+             {{L"id", L"self"}, {L"x", L"1"}, {L"y", L"2"}, {L"width", L"3"}, {L"height", L"4"}}),
+         [](DynamicWidget& w)
+         {
+             return w.useMaskRect && w.maskRect.x == 1 && w.maskRect.y == 2 && w.maskRect.width == 3 &&
+                    w.maskRect.height == 4;
+         }},
     };
     for (const Case& c : cases)
     {
@@ -143,6 +172,57 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
         w->removeWhenDone = false;
         manager->RemoveWidget(w);
     }
+}
+
+TEST_F(AnimationWidgetTest, StoppingAClampOrOscillationUndoesItUnlessTold)
+{
+    struct Case
+    {
+        const char* name;
+        ConditionalElement stop;
+        float x; // after the stop
+    };
+    const Case cases[] = {
+        {"stop-clamp undoes", Cmd(L"stop-clamp", {{L"id", L"self"}, {L"clamp", L"c"}}), 1},
+        {"stop-clamp without undo",
+         Cmd(L"stop-clamp", {{L"id", L"self"}, {L"clamp", L"c"}, {L"undo", L"false"}}), 5},
+        {"stop-clamps undoes", Cmd(L"stop-clamps", {{L"id", L"self"}}), 1},
+        {"stop-clamps without undo", Cmd(L"stop-clamps", {{L"id", L"self"}, {L"undo", L"false"}}), 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Script(L"one",
+               {Cmd(L"clamp", {{L"id", L"self"}, {L"property", L"x"}, {L"min", L"5"}, {L"clamp", L"c"}}),
+                Cmd(L"pause", {{L"time", L"2"}}), c.stop, Cmd(L"pause", {{L"time", L"100"}})});
+        auto* w = new AnimationWidget(L"one", 1, 2, false);
+        manager->AddWidget(w);
+        manager->UpdateFrameF(1.0f);
+        EXPECT_FLOAT_EQ(w->x, 5);
+        manager->UpdateFrameF(1.0f);
+        manager->UpdateFrameF(1.0f);
+        EXPECT_TRUE(w->clamps.empty());
+        EXPECT_FLOAT_EQ(w->x, c.x);
+        manager->RemoveWidget(w);
+    }
+
+    Script(L"waves",
+           {Cmd(L"oscillate",
+                {{L"id", L"self"}, {L"property", L"y"}, {L"amplitude", L"3"}, {L"oscillation", L"a"}}),
+            Cmd(L"oscillate",
+                {{L"id", L"self"}, {L"property", L"x"}, {L"amplitude", L"3"}, {L"oscillation", L"b"}}),
+            Cmd(L"stop-oscillation", {{L"id", L"self"}, {L"oscillation", L"a"}}),
+            Cmd(L"pause", {{L"time", L"2"}}), Cmd(L"stop-oscillations", {{L"id", L"self"}}),
+            Cmd(L"pause", {{L"time", L"100"}})});
+    auto* w = new AnimationWidget(L"waves", 1, 2, false);
+    manager->AddWidget(w);
+    EXPECT_EQ(w->FindOscillation(L"a"), nullptr);
+    EXPECT_NE(w->FindOscillation(L"b"), nullptr);
+    for (int i = 0; i < 3; ++i)
+        manager->UpdateFrameF(1.0f);
+    EXPECT_TRUE(w->oscillations.empty());
+    EXPECT_FLOAT_EQ(w->x, 1);
+    manager->RemoveWidget(w);
 }
 
 TEST_F(AnimationWidgetTest, BlendNamesMapToDrawModes)
@@ -173,6 +253,17 @@ struct RecordingAudio : ScriptAudio
     void FadeOutAllMusic(bool, float step) override { log.push_back("all out " + std::to_string(step)); }
     void StartLoopSound(int id) override { log.push_back("loop " + std::to_string(id)); }
     void StopLoopSound(int id) override { log.push_back("unloop " + std::to_string(id)); }
+    void StopSound(int id) override { log.push_back("stop " + std::to_string(id)); }
+    void StopAllSounds() override { log.push_back("stop sounds"); }
+    void PlayVoice(int id) override { log.push_back("voice " + std::to_string(id)); }
+    void StopVoice(int id) override { log.push_back("stop voice " + std::to_string(id)); }
+    void StopAllVoices() override { log.push_back("stop voices"); }
+    void FadeOutMusic(int id, bool, float step) override
+    {
+        log.push_back("out " + std::to_string(id) + " " + std::to_string(step));
+    }
+    void PauseMusic() override { log.push_back("pause music"); }
+    void ResumeMusic() override { log.push_back("resume music"); }
     std::vector<std::string> log;
 };
 
@@ -194,6 +285,32 @@ TEST_F(AnimationWidgetTest, SoundWordsReachTheAudioAndLoopsStopOnLeavingTheManag
     EXPECT_EQ(audio.log[2].substr(audio.log[2].size() - 13), "1.000000 once");
     EXPECT_EQ(audio.log[5], "unloop " + std::to_string(id));
     EXPECT_EQ(audio.log[6], "unloop " + std::to_string(id));
+}
+
+TEST_F(AnimationWidgetTest, EverySoundWordReachesItsAudioCall)
+{
+    RecordingAudio audio;
+    SetScriptAudio(&audio);
+    Script(L"noisy",
+           {Cmd(L"stop-sound", {{L"name", L"s"}}), Cmd(L"stop-sounds"), Cmd(L"voice", {{L"name", L"v"}}),
+            Cmd(L"stop-voice", {{L"name", L"v"}}), Cmd(L"stop-voices"),
+            Cmd(L"stop-music", {{L"name", L"m"}, {L"fade", L"0.5"}}), Cmd(L"stop-music"), Cmd(L"pause-music"),
+            Cmd(L"resume-music"), Cmd(L"start-soundloop", {{L"name", L"s"}}),
+            Cmd(L"stop-soundloop", {{L"name", L"s"}}), Cmd(L"pause", {{L"time", L"10"}})});
+    auto* w = new AnimationWidget(L"noisy", 0, 0, false);
+    manager->AddWidget(w);
+    const std::string sound = std::to_string(FindNamedSoundId(L"s"));
+    const std::string voice = std::to_string(FindNamedVoiceId(L"v"));
+    const std::string music = std::to_string(FindNamedMusicId(L"m"));
+    EXPECT_TRUE(w->soundLoops.empty()); // the loop it started it also stopped
+    manager->RemoveWidget(w);
+    SetScriptAudio(nullptr);
+    const std::vector<std::string> expected = {
+        "stop " + sound,       "stop sounds",    "voice " + voice,
+        "stop voice " + voice, "stop voices",    "out " + music + " 0.500000",
+        "all out 0.004000",    "pause music",    "resume music",
+        "loop " + sound,       "unloop " + sound};
+    EXPECT_EQ(audio.log, expected);
 }
 
 struct RecordingMenuHost : MenuHost

@@ -138,7 +138,8 @@ TEST_F(AnimatorFlow, DispatchOrder)
     record.button = &button;
     record.name = L"ok";
     animator.AddScriptButton(record);
-    animator.customCommand = [](const ConditionalElement& c) { return c.word == L"custom" ? 2 : 0; };
+    animator.customCommand = [](const ConditionalElement& c)
+    { return c.word == L"custom" ? Animator::Outcome::Next : Animator::Outcome::Unhandled; };
     animator.log.clear();
     part.animating = true;
 
@@ -170,6 +171,37 @@ TEST_F(AnimatorFlow, DispatchOrder)
     EXPECT_EQ(animator.ended, 1);
     EXPECT_TRUE(animator.IsScriptDone());
     EXPECT_EQ(animator.Var(L"never"), L"<none>");
+}
+
+TEST_F(AnimatorFlow, TheCustomCommandHookDecidesHowTheRunGoesOn)
+{
+    // The hook's outcome is the command's: Stop halts the run at the command (the next run goes on
+    // after it), Jump goes on where the hook set the program counter, Next skips the interpreter.
+    animator.customCommand = [this](const ConditionalElement& c)
+    {
+        if (c.word == L"halt")
+            return Animator::Outcome::Stop;
+        if (c.word == L"skip-two")
+        {
+            animator.pc.index += 3;
+            return Animator::Outcome::Jump;
+        }
+        if (c.word == L"define" && c.attributes.count(L"hooked"))
+            return Animator::Outcome::Next;
+        return Animator::Outcome::Unhandled;
+    };
+    animator.StartScript(Script(L"s", {Cmd(L"halt"), Cmd(L"define", {{L"a", L"1"}}), Cmd(L"skip-two"),
+                                       Cmd(L"define", {{L"b", L"1"}}), Cmd(L"define", {{L"c", L"1"}}),
+                                       Cmd(L"define", {{L"hooked", L"1"}}), Cmd(L"define", {{L"d", L"1"}})}));
+    EXPECT_EQ(animator.Var(L"a"), L"<none>");
+    EXPECT_FALSE(animator.IsScriptDone());
+    animator.RunScript(true);
+    EXPECT_EQ(animator.Var(L"a"), L"1");
+    EXPECT_EQ(animator.Var(L"b"), L"<none>");
+    EXPECT_EQ(animator.Var(L"c"), L"<none>");
+    EXPECT_EQ(animator.Var(L"hooked"), L"<none>");
+    EXPECT_EQ(animator.Var(L"d"), L"1");
+    EXPECT_TRUE(animator.IsScriptDone());
 }
 
 TEST_F(AnimatorFlow, CallsReturnAndPassParameters)

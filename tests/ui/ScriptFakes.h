@@ -135,9 +135,9 @@ struct TestAnimator : Animator, AnimationListener
     {
         log.push_back(L"owner-add:" + std::to_wstring(w->GetScriptWidgetId()));
     }
-    int HandleCustomCommand(const ConditionalElement& command) override
+    Outcome HandleCustomCommand(const ConditionalElement& command) override
     {
-        return customCommand ? customCommand(command) : 0;
+        return customCommand ? customCommand(command) : Outcome::Unhandled;
     }
     void HandleAction(const std::wstring& action, const std::wstring& parameter, int object) override
     {
@@ -197,7 +197,7 @@ struct TestAnimator : Animator, AnimationListener
     int ended = 0;
     std::vector<std::wstring> log;
     std::vector<std::unique_ptr<FakeWidget>> menus;
-    std::function<int(const ConditionalElement&)> customCommand;
+    std::function<Outcome(const ConditionalElement&)> customCommand;
     std::function<void(const std::wstring&)> onAction;
 };
 } // namespace sunny::test

@@ -296,6 +296,22 @@ TEST_F(ScriptWidgetWordsTest, WidgetWordsFindTheirWidget)
     EXPECT_EQ(b->owner, b);
     EXPECT_TRUE(box->children.empty());
     EXPECT_EQ(b->namedWidgets.count(L"inner"), 0u);
+
+    // Order and image words on named widgets.
+    AnimationWidget* c =
+        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"first"}}),
+             Cmd(L"add", {{L"image", L"pic"}, {L"id", L"second"}}),
+             Cmd(L"add", {{L"image", L"pic"}, {L"id", L"third"}}),
+             Cmd(L"bring-to-front", {{L"id", L"first"}}), Cmd(L"bring-to-back", {{L"id", L"third"}}),
+             Cmd(L"set-mask", {{L"id", L"second"}, {L"image", L"pic"}}),
+             Cmd(L"replace", {{L"id", L"first"}, {L"image", L"nothing"}})});
+    auto* first = Named<DynamicWidget>(*c, L"first");
+    auto* second = Named<DynamicWidget>(*c, L"second");
+    auto* third = Named<DynamicWidget>(*c, L"third");
+    const std::vector<Widget*> order(c->children.begin(), c->children.end());
+    EXPECT_EQ(order, (std::vector<Widget*>{third, second, first}));
+    EXPECT_EQ(second->maskImage, FindNamedImage(L"pic"));
+    EXPECT_EQ(first->image, nullptr);
 }
 
 TEST_F(ScriptWidgetWordsTest, ArrangingStaysWithinTheLayer)

@@ -87,7 +87,10 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
                                 L"help_menu_animation",
                                 L"help_menu_full_screen_0",
                                 L"help_menu_windowed_0",
-                                L"options_menu"})
+                                L"options_menu",
+                                L"level_start",
+                                L"level_complete",
+                                L"game_hud"})
         EXPECT_TRUE(HasAnimation(name)) << WStringToUtf8(name);
 
     for (const wchar_t* name :
@@ -120,7 +123,9 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
                                L"no_windowed_mode_title",
                                L"no_windowed_mode_text",
                                L"quit_to_mainmenu_title",
-                               L"quit_to_mainmenu_text"})
+                               L"quit_to_mainmenu_text",
+                               L"money_template_integer",
+                               L"money_template_decimal"})
         EXPECT_TRUE(HasLocalizedText(key)) << WStringToUtf8(key);
 
     // The button sets and the resorts that the map's script names.

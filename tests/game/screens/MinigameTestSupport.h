@@ -26,20 +26,20 @@ class MinigameHost : public AnimationWidget, public MinigameOwner
     MinigameHost() : AnimationWidget(L"", 0, 0, false) {}
     void Finish(bool won) override { ends.push_back(won ? "won" : "lost"); }
     void Replay() override { ends.push_back("replay"); }
-    int HandleCustomCommand(const ConditionalElement& command) override
+    Outcome HandleCustomCommand(const ConditionalElement& command) override
     {
         if (command.word == L"get-timer")
         {
             SetVariable(FindAttribute(L"name"), minigame ? minigame->PublishTimer() : std::wstring());
-            return 2;
+            return Outcome::Next;
         }
         if (command.word == L"add-goals")
         {
             PlaceGoals(GetAttributeInt(L"center-x"), GetAttributeInt(L"dx"), GetAttributeInt(L"y"),
                        GetAttributeInt(L"count-x"), GetAttributeInt(L"count-y"));
-            return 2;
+            return Outcome::Next;
         }
-        return 0;
+        return Outcome::Unhandled;
     }
     std::vector<std::string> ends;
 

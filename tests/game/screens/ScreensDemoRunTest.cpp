@@ -1,16 +1,19 @@
-// The map, loading, pause, help and options screens in the real game application, headless on
-// the manual clock, on the demo content: once loading is done each screen opens for a player with
-// a few levels behind them, runs its script and is photographed. The last frame of each goes to
-// "screen-frames" in the build folder for a person to look at.
+// The map, loading, pause, help, options, level start and level complete screens in the real game
+// application, headless on the manual clock, on the demo content: once loading is done each screen
+// opens for a player with a few levels behind them, runs its script and is photographed. The last frame of
+// each goes to "screen-frames" in the build folder for a person to look at.
 #include "framework/app/RunDriver.h"
 #include "framework/core/NameIdTable.h"
 #include "game/data/Profile.h"
 #include "game/screens/HelpMenu.h"
+#include "game/screens/LevelCompleteMenu.h"
+#include "game/screens/LevelStartMenu.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MapMenu.h"
 #include "game/screens/MyGameApp.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PauseMenu.h"
+#include "game/screens/PlayLevelMenu.h"
 #include "graphics/D3DInterface.h"
 #include "platform/SoftwareDevice.h"
 #include "tests/support/TestPaths.h"
@@ -116,6 +119,25 @@ class ScreenViewer : public MyGameApp
             screen = new HelpMenu(L"main-menu", true);
         else if (name == "options")
             screen = new OptionsMenu(L"main-menu");
+        else if (name == "level-start")
+            screen = new LevelStartMenu();
+        else if (name == "level-complete")
+        {
+            // Over the level it ends, with the resort's pictures loaded as the loading screen does.
+            AssetGroup group;
+            Assets::CollectAssetGroup(L"summers", group);
+            Assets::LoadAssetGroup(this, L"summers", group, nullptr);
+            AddDialog(new PlayLevelMenu());
+            LevelOutcome outcome;
+            outcome.firstCompletion = true;
+            outcome.levelIndex = 2;
+            outcome.result = 2;
+            outcome.cash = 610;
+            outcome.tips = 85;
+            outcome.servedCustomers = 9;
+            outcome.wallpaperWon = true;
+            screen = new LevelCompleteMenu(outcome, L"summers");
+        }
         if (screen != nullptr && name != "map")
             AddDialog(screen);
     }
@@ -165,6 +187,12 @@ TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
     ClearCurrentProfile();
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, ScreensDemoRun, testing::Values("map", "loading", "pause", "help", "options"),
+INSTANTIATE_TEST_SUITE_P(Demo, ScreensDemoRun,
+                         testing::Values("map", "loading", "pause", "help", "options", "level-start",
+                                         "level-complete"),
                          [](const testing::TestParamInfo<const char*>& info)
-                         { return std::string(info.param); });
+                         {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });

@@ -1,0 +1,117 @@
+// A level played in the real binary: the demo's scripted player (tests/end_to_end/playthrough.input)
+// wins the first level of Summers Bay by dragging its guests, and a walk through the pause menu
+// (restart, resume), the typed code hyvnarci that ends a level at once and the level complete
+// screen's "Try again" and "Continue"; both come back to the map and leave their result in
+// profiles.xml.
+#include "tests/end_to_end/GameRun.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using sunny::test::GameRunResult;
+using sunny::test::IsGold;
+using sunny::test::PixelAt;
+using sunny::test::PlayGame;
+using sunny::test::ReadWholeFile;
+using sunny::test::Rgb;
+using sunny::test::Screenshot;
+using sunny::test::ToMainMenu;
+
+namespace
+{
+// The player's money in profiles.xml; -1 when it holds none.
+int ProfileCash(const std::string& profiles)
+{
+    const std::string key = "<state cash=\"";
+    const std::size_t at = profiles.find(key);
+    return at == std::string::npos ? -1 : std::stoi(profiles.substr(at + key.size()));
+}
+
+// The level complete screen's panel.
+::testing::AssertionResult IsResultPanel(Rgb c)
+{
+    if (c == Rgb{12, 51, 102})
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the result panel: " << c.r << "," << c.g << "," << c.b;
+}
+
+// Which of the level's screens a frame shows, told by the colour of two points: the level complete
+// screen's panel in the corner; the pause dialog or the level start's panel further in; else the
+// level itself.
+std::string ScreenShown(const ImageData& frame)
+{
+    const Rgb inside = PixelAt(frame, 270, 520), corner = PixelAt(frame, 230, 130);
+    if (IsResultPanel(corner))
+        return "level complete";
+    if (inside == Rgb{26, 61, 117})
+        return "pause";
+    if (inside == Rgb{23, 59, 106})
+        return "level start";
+    return "level";
+}
+} // namespace
+
+TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
+{
+    const std::string script =
+        ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "playthrough.input");
+    ASSERT_FALSE(script.empty());
+    const GameRunResult run = PlayGame("playthrough", script, 8200, {.every = 1975});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const std::string profiles = run.Profiles();
+    EXPECT_NE(profiles.find("<profile name=\"Vessa\">"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("max-level=\"1\""), std::string::npos) << "the second level is reached";
+    EXPECT_NE(profiles.find("<level state=\"1\""), std::string::npos) << "the first level is won";
+    EXPECT_GE(ProfileCash(profiles), 40) << "the level's goal is earned: " << profiles;
+
+    auto complete = Screenshot(run.Shot(7900)), map = Screenshot(run.dir / "shots" / "last.png");
+    ASSERT_TRUE(complete && map);
+    EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
+    EXPECT_TRUE(IsGold(PixelAt(*map, 500, 335))) << "the map chose the second level";
+}
+
+// From the level: the HUD's pause with "Restart" (the level start again), the pause again with
+// "Resume", hyvnarci (the level ends at once, nothing earned), "Try again" (the level start again),
+// hyvnarci, and "Continue", which after a failed level leads to the map.
+TEST(Playthrough, PauseRestartResumeHyvnarciRetryAndContinueToTheMap)
+{
+    const std::string script = ToMainMenu("Vessa") +
+                               "950 click 512 270   # play: the intro, then the map\n"
+                               "1420 click 660 650  # the first level's play: loading, level start\n"
+                               "1600 click 512 510  # the level start's play\n"
+                               "1700 click 966 40   # the HUD's pause\n"
+                               "1760 click 651 333  # restart\n"
+                               "1850 click 512 510  # the level start's play\n"
+                               "1900 click 966 40   # the HUD's pause\n"
+                               "1960 click 371 333  # resume\n"
+                               "2020 text hyvnarci\n"
+                               "2100 click 671 619  # try again\n"
+                               "2200 click 512 510  # the level start's play\n"
+                               "2300 text hyvnarci\n"
+                               "2400 click 512 554  # continue\n";
+    const GameRunResult run = PlayGame("playthrough-walk", script, 2600, {.every = 50});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const struct
+    {
+        int tick;
+        const char* screen;
+    } shots[] = {{1650, "level"},       {1750, "pause"}, {1800, "level start"},
+                 {1950, "pause"},       {2000, "level"}, {2050, "level complete"},
+                 {2150, "level start"}, {2250, "level"}, {2350, "level complete"}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(testing::Message() << shot.tick << ": " << shot.screen);
+        auto frame = Screenshot(run.Shot(shot.tick));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(ScreenShown(*frame), shot.screen);
+    }
+    auto map = Screenshot(run.dir / "shots" / "last.png");
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(IsGold(PixelAt(*map, 385, 330))) << "the map chose the first level again";
+    const std::string profiles = run.Profiles();
+    EXPECT_NE(profiles.find("max-level=\"0\""), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("<level state=\"0\" cash=\"0\"/>"), std::string::npos) << profiles;
+    EXPECT_EQ(ProfileCash(profiles), 0);
+}
