@@ -8,22 +8,18 @@
 //   shop's tutorial waits for that dialog, holds back "done" until the lemonade stand is clicked,
 //   and the shop then leaves for the level start.
 // The screens are written to "shop-frames" in the build folder for a person to look at.
-#include "tests/support/TestPaths.h"
+#include "tests/game/screens/DemoGamePlayer.h"
 
-#include "framework/app/RunDriver.h"
 #include "game/data/ProfileManager.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
 #include "game/screens/LoadingMenu.h"
-#include "game/screens/MyGameApp.h"
 #include "game/screens/ShopHud.h"
 #include "game/screens/ShopItem.h"
 #include "game/screens/ShopResort.h"
 #include "game/screens/ShoppingMenu.h"
 #include "game/screens/UnlockedExpansionMenu.h"
 #include "game/screens/UpgradeStationMenu.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "ui/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -41,32 +37,11 @@ namespace
 {
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "shop-frames";
 
-// A game whose player is set up once loading is done; then `step` runs on every tick with the
-// ticks counted from there, until it returns false.
-class ShopPlayer : public MyGameApp
+// A game whose player is set up once loading is done (`prepare`); then `step` runs on every tick
+// until it returns false.
+class ShopPlayer : public DemoGamePlayer
 {
   public:
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (start < 0)
-        {
-            start = mUpdateCount;
-            for (Widget* dialog : std::list<Widget*>(mDialogList))
-                KillDialog(dialog->id, true, true);
-            ProfileManager* profiles = GetProfileManager();
-            profilesPath = profiles->GetProfilesPath();
-            profiles->SelectProfile(profiles->NameFreeProfile(L"tester"));
-            player = profiles->GetSelectedProfile();
-            prepare(*player);
-        }
-        const int tick = mUpdateCount - start;
-        if (tick > 2000 || !step(tick))
-            Shutdown();
-    }
-
     template <class T> T* Find() const
     {
         std::list<WidgetContainer*> open(mWidgetManager->children.begin(), mWidgetManager->children.end());
@@ -95,13 +70,7 @@ class ShopPlayer : public MyGameApp
         auto found = menu.namedButtons.find(name);
         return found == menu.namedButtons.end() ? nullptr : dynamic_cast<Widget*>(found->second.button);
     }
-    bool WriteFrame(const char* name)
-    {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
-        std::filesystem::create_directories(kFrames);
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        return colours.size() > 50 && RunDriver::WriteFramePng((kFrames / name).string(), frame, 1024, 768);
-    }
+    bool WriteFrame(const char* name) { return DemoGamePlayer::WriteFrame(kFrames, name); }
     ShopItem* Item(const std::wstring& offer) const
     {
         ShopResort* shop = GetCurrentShop();
@@ -116,7 +85,23 @@ class ShopPlayer : public MyGameApp
     std::function<bool(int)> step;
     Profile* player = nullptr;
     std::filesystem::path profilesPath;
-    int start = -1;
+
+  private:
+    void SetUp() override
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        ProfileManager* profiles = GetProfileManager();
+        profilesPath = profiles->GetProfilesPath();
+        profiles->SelectProfile(profiles->NameFreeProfile(L"tester"));
+        player = profiles->GetSelectedProfile();
+        prepare(*player);
+    }
+    void Play(int tick) override
+    {
+        if (tick > 2000 || !step(tick))
+            Shutdown();
+    }
 };
 
 // profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped).
@@ -129,13 +114,6 @@ std::string ProfilesText(const std::filesystem::path& path)
     return text;
 }
 
-void RunGame(ShopPlayer& app)
-{
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
-    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-    app.Initialize();
-    app.Run();
-}
 } // namespace
 
 TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
@@ -228,7 +206,7 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
             }
             return true;
         };
-        RunGame(app);
+        app.RunOnDemo();
         profilesPath = app.profilesPath;
     }
     ClearCurrentProfile();
@@ -333,7 +311,7 @@ TEST(ShopDemoRun, AnExpansionIsUnlockedAndTheFirstShopTeachesItsWay)
             }
             return true;
         };
-        RunGame(app);
+        app.RunOnDemo();
     }
     ClearCurrentProfile();
 
