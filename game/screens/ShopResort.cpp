@@ -11,7 +11,6 @@
 #include "ui/NamedTables.h"
 
 #include <algorithm>
-#include <set>
 
 namespace
 {
@@ -275,7 +274,7 @@ Animator::Outcome ShopResort::HandleCustomCommand(const ConditionalElement& comm
     else if (word == L"enable-all")
     {
         SetItemsEnabled(true);
-        for (const std::wstring& name : std::set<std::wstring>(PausedNames()))
+        for (const std::wstring& name : PausedNames())
             SetPaused(name, false);
     }
     else if (word == L"wait-for-click-item" || word == L"wait-for-upgrade-item")
