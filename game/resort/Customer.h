@@ -30,7 +30,17 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kPaying = 6,
         kBeingServed = 7,
         kReceivingItem = 8,
+        kRidingLift = 14,
+        kArrivingDownhill = 15,
+        kWaitingForLift = 16,
+        kScared = 9,
+        kParalyzed = 10,
+        kParalyzing = 11,
+        kAboard = 12,
+        kPaused = 19,
+        kDancing = 2,
         kCompleted = 18,
+        kSurfing = 20,
         kNoState = 23
     };
 
@@ -46,6 +56,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void DropRequests() { requests.clear(); }
     bool HasPendingRequest() const { return !requests.empty(); }
     int GetStateCode() const;
+    // Whether the current state would take a request of that code.
+    bool Accepts(int code) const;
     // Queues the first waiting state with the guest's patience and applies it at once.
     void StartIdle();
 
@@ -100,8 +112,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // The leaving figure: "upset_idle_done" with fewer than two hearts, else "done". True when its
     // script exists.
     bool PlayLeavingAnimation();
-    // Events the figure's script signals go to the current state.
+    // Events the figure's script signals go to the current state, as do the events and ends of
+    // the guest's other animations (rides).
     void AnimationMessage(int widgetId, const std::wstring& message) override;
+    void AnimationComplete(int widgetId) override;
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
     AnimationWidget* GetFigure() const { return figure; }
@@ -109,8 +123,29 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // as the station's bubble picture, any other wish as the script named by the wish; angry
     // while patience is short.
     void RefreshBubble();
+    // Shows a bubble script of its own (no wish picture).
+    void ShowNamedBubble(const std::wstring& script) { ShowBubble(script, std::wstring(), true); }
     void ClearBubbles();
     AnimationWidget* GetBubble() const { return bubble; }
+
+    // --- disasters ---
+    // Frozen by a disaster playing `activity` until the merchant frees it (not at a ski end).
+    void Paralyze(const std::wstring& activity);
+    // Frozen, and a zombie with no hearts once the paralysis is over (not at a ski end).
+    void ParalyzeZombie(const std::wstring& activity);
+    // Scared for `frames` frames (-1: until the scare's figure ends), playing `activity`; the
+    // scare takes a heart when it ends.
+    void Scare(int frames, const std::wstring& activity);
+    // A scare that takes every heart; the guest then leaves from where it stands.
+    void ChaseAway(int frames, const std::wstring& activity);
+    // The lights go out (a non-zero darkness) or come back: the hearts warn and run twice as fast.
+    void SetBlackout(int darkness);
+    bool InBlackout() const { return blackout; }
+    bool IsZombie() const { return zombie; }
+    // Paralysis is over for a zombie: it stands in its zombie place with no hearts and leaves.
+    void BecomeZombie();
+    // Takes one heart without the upset reaction; the lose-all-hearts figure with the last one.
+    void ShowLoseAllHearts();
 
     // --- HeartMeterOwner ---
     // A heart taken from outside the countdown upsets a waiting guest.
@@ -135,6 +170,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Frames before the guest shows its wish again and its patience runs.
     int bubbleDelay = 0;
     bool gaveUp = false;
+    bool lostAllShown = false;
     // Set once the guest has been shown at its first spot (its first wish is then chosen).
     bool shown = false;
 
@@ -144,10 +180,14 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     bool StepCanBeMet(const SpawnStep& step) const;
 
     const std::vector<SpawnStep>& steps;
+    // Set while the guest leaves the tree: the ends of its animations are not news to its state.
+    bool leaving = false;
     std::size_t stepIndex = 0;
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    bool blackout = false;
+    bool zombie = false;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
     // Replaces the figure: `script` over the still picture `still` (bound as "c").

@@ -35,12 +35,20 @@ class Customer::IState
     virtual void Update() {}
     // An event signalled by the guest's figure script.
     virtual void AnimationEvent(const std::wstring& message) { (void)message; }
+    // An event signalled by another animation the guest shows (a ride).
+    virtual void WidgetEvent(int widgetId, const std::wstring& message)
+    {
+        (void)widgetId;
+        (void)message;
+    }
+    // An animation the guest listens to (its figure, a ride) ended: it left the tree.
+    virtual void AnimationDone(int widgetId) { (void)widgetId; }
     virtual void Enter(const StateRequest&) {}
     // Called on the old state before it is replaced by `next`.
     virtual void Leave(const StateRequest& next) { (void)next; }
 
     Customer& customer;
-    const int kind;
+    int kind;
 };
 
 // The state a request code makes, or null for a code that makes none (the request is then

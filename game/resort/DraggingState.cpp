@@ -41,6 +41,8 @@ void DraggingState::Enter(const StateRequest& request)
     if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
         customer.PlayDangleAnimation(L"customer_dangle_neutral");
     SetLevelCursor(PlayResort::kCursorDragging);
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDragged(customer);
 }
 
 void DraggingState::Update()
@@ -67,22 +69,24 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->customerSpots)
+        for (StationSpot* spot : level->GetDropSpots())
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            if (spot->HasCustomer())
+            StationSpot* place = spot->SpotToUse();
+            if (spot->HasCustomer() || place == nullptr)
             {
                 overTakenSpot = true;
                 continue;
             }
             auto request = MakeRequest(2);
-            request->spot = spot;
-            request->rectX = d.cX;
-            request->rectY = d.cY;
+            request->spot = place;
+            // The hit spot's rectangle, seen from the spot the customer takes.
+            request->rectX = d.cX + static_cast<int>(spot->LevelX() - place->LevelX());
+            request->rectY = d.cY + static_cast<int>(spot->LevelY() - place->LevelY());
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
             customer.QueueState(std::move(request));
@@ -99,6 +103,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerReleased(customer);
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -173,4 +179,6 @@ void DraggingAttachedState::Leave(const StateRequest&)
     customer.hearts->ResetCountdown();
     if (target->station.upgrade != nullptr)
         customer.bubbleDelay = target->station.upgrade->customerTime;
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDropped(customer);
 }

@@ -40,8 +40,11 @@ void Person::QueueAction(std::unique_ptr<Action> action, bool playSound)
         return; // dropped: it never runs
     if (playSound)
         PlayNamedSound(L"checkmark_sound");
+    const StationSpot* spot = action->GetSpot();
     actions.push_back(std::move(action));
     RefreshQueueMarkers();
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnActionQueued(spot);
 }
 
 void Person::DropActions()

@@ -84,6 +84,14 @@ void Station::AddSpot(StationSpot* spot)
     AddWidget(spot);
 }
 
+std::vector<std::wstring> Station::NumberedAttributeKeys(const std::wstring& base) const
+{
+    std::vector<std::wstring> keys;
+    for (std::wstring key = base; HasAttribute(key); key = base + std::to_wstring(keys.size()))
+        keys.push_back(key);
+    return keys;
+}
+
 void Station::RemoveWidget(Widget* child)
 {
     std::erase(spots, child);
@@ -210,6 +218,28 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
             customer != nullptr && customer->GetStateCode() == Customer::kIdle && customer->WantsService())
             customer->OfferRequest(ServiceRequest(*record));
     pendingUpgradeEffects = 1;
+}
+
+void Station::ServeParalyzed(ServeCustomer& action)
+{
+    queuedAction = &action;
+    pendingUpgradeEffects = 0;
+    Customer* customer = action.GetSpot() != nullptr ? action.GetSpot()->GetCustomer() : nullptr;
+    if (customer == nullptr)
+        return;
+    const std::wstring effectName = customer->name + L"_paralyzed_effect";
+    auto request = MakeRequest(21);
+    request->tertiary = 100;
+    if (HasAnimation(effectName))
+    {
+        auto* effect = new AnimationWidget(effectName, 0, 0, true);
+        customer->Attach(effect);
+        customer->AddWidget(effect);
+        customer->BringToFront(effect);
+        request->primary = effect->id;
+        request->tertiary = -1;
+    }
+    customer->OfferRequest(std::move(request));
 }
 
 void Station::ServiceEffect()

@@ -32,6 +32,12 @@ std::wstring StationSpot::CustomerPosition() const
         std::clamp<int>(positionIndex, 0, static_cast<int>(positions.size()) - 1))];
 }
 
+void StationSpot::ClampPositionIndex(int index)
+{
+    const int count = static_cast<int>(def.customerPositions.size());
+    positionIndex = std::clamp(index, 0, std::max(count - 1, 0));
+}
+
 float StationSpot::LevelX() const
 {
     return station.x + x;

@@ -27,6 +27,9 @@ class StationSpot : public PassiveWidget
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }
     bool HasCustomer() const { return occupant != nullptr; }
+    // The spot a customer dropped here takes: this one; a spot that stands for several hands on
+    // a free one of them (null when none is free).
+    virtual StationSpot* SpotToUse() { return this; }
     Customer* GetCustomer() const { return occupant; }
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
@@ -34,6 +37,8 @@ class StationSpot : public PassiveWidget
     // The name of the customer position guests take here ("stand", "drink", ...); empty when the
     // spot lists none.
     std::wstring CustomerPosition() const;
+    // Chooses the customer position by index, kept within the definition's list.
+    void ClampPositionIndex(int index);
 
     // The spot's place in the level (stations stand at the level's origin).
     float LevelX() const;

@@ -4,10 +4,12 @@
 // fonts are made by their own tools, and the archive by pakwriter (see CMakeLists.txt).
 #include "graphics/ImageCodecs.h"
 #include "tools/contentbuilder/Canvas.h"
+#include "tools/contentbuilder/DisasterArt.h"
 #include "tools/contentbuilder/ExtrasArt.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
 #include "tools/contentbuilder/ResortArt.h"
+#include "tools/contentbuilder/RideArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
 #include "tools/contentbuilder/ShopArt.h"
 
@@ -388,6 +390,8 @@ int main(int argc, char** argv)
     MenuArt();
     MinigameArt(&Save);
     ResortArt(&Save);
+    RideArt(&Save);
+    DisasterArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
     ShopArt(&Save);

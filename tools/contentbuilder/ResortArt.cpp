@@ -57,15 +57,6 @@ Canvas Heart(uint32_t fill, uint32_t border)
     return c;
 }
 
-Canvas Icon(char32_t emoji, const char* letter, uint32_t plate)
-{
-    Canvas c(36, 36);
-    c.Disc(18, 18, 17, plate);
-    if (!c.Emoji(emoji, 5, 5, 26))
-        c.Text(letter, 18, 26, 20, kInk, true, true);
-    return c;
-}
-
 // A station picture: a rounded block with its sign.
 Canvas Building(int w, int h, uint32_t colour, const char* sign)
 {
@@ -83,12 +74,21 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
         {"tourist", Argb(255, 70, 140, 230), Argb(255, 230, 210, 150), Argb(255, 120, 80, 40)},
         {"surfer", Argb(255, 250, 140, 40), Argb(255, 40, 110, 160), Argb(255, 250, 220, 90)},
         {"grandma", Argb(255, 170, 100, 190), Argb(255, 120, 70, 140), Argb(255, 220, 220, 225)},
+        {"skier", Argb(255, 220, 50, 60), Argb(255, 50, 60, 90), Argb(255, 240, 240, 250)},
+        {"snowboarder", Argb(255, 60, 180, 120), Argb(255, 90, 70, 140), Argb(255, 250, 160, 40)},
     };
     for (const PersonLook& guest : guests)
     {
         const std::string name = guest.name;
         save(dir + name + "_stand_idle.png", Standing(guest).Data());
         save(dir + name + "_lie_idle.png", Lying(guest).Data());
+        // Frozen by a disaster, and turned into a zombie.
+        save(dir + name + "_stand_paralyzed.png",
+             Tinted(Standing(guest).Data(), Argb(255, 120, 200, 255), 0.55f));
+        // A zombie has no hearts left: it looks the same when upset.
+        const ImageData zombie = Tinted(Standing(guest).Data(), Argb(255, 90, 190, 70), 0.5f);
+        save(dir + name + "_zombie_idle.png", zombie);
+        save(dir + name + "_zombie_upset_idle.png", zombie);
     }
     save(dir + "vessa.png",
          Standing({"vessa", Argb(255, 240, 90, 120), Argb(255, 240, 90, 120), Argb(255, 90, 50, 30)}).Data());

@@ -6,7 +6,7 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
-#include "tests/game/resort/ResortFixture.h"
+#include "tests/game/resort/PlayedLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,73 +17,10 @@
 
 namespace
 {
-struct RecordingScreens : LevelScreens
-{
-    void ShowLevelCompleteMenu(const LevelOutcome& outcome) override { completed.push_back(outcome); }
-    void ShowOutroMenu() override { ++outros; }
-    void ShowPauseMenu(const std::wstring& kind, int resortIndex) override { (void)kind, (void)resortIndex; }
-    std::vector<LevelOutcome> completed;
-    int outros = 0;
-};
-
 // The first summers level played by a named player whose profiles file lives in a fresh folder.
-class LevelLoopTest : public sunny::test::ResortTest
+class LevelLoopTest : public sunny::test::PlayedLevelTest
 {
   protected:
-    void SetUp() override
-    {
-        ResortTest::SetUp();
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("level_loop_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        profiles = std::make_unique<ProfileManager>(folder);
-        SetProfileManager(profiles.get());
-        ASSERT_EQ(profiles->NameFreeProfile(L"Ana"), 0);
-        player = profiles->GetSelectedProfile();
-        ASSERT_NE(player, nullptr);
-        MakeCurrentProfile(*player);
-        SetLevelScreens(&screens);
-    }
-    void TearDown() override
-    {
-        SetLevelScreens(nullptr);
-        SetProfileManager(nullptr);
-        ResortTest::TearDown();
-        profiles.reset();
-        std::filesystem::remove_all(folder);
-    }
-    void StartLevel()
-    {
-        level = new PlayResort();
-        manager->AddWidget(level);
-        Frame();
-    }
-    void Drag(float fromX, float fromY, int toX, int toY)
-    {
-        manager->MouseDown(static_cast<int>(fromX), static_cast<int>(fromY), 1);
-        Frame();
-        manager->MouseDrag(toX, toY);
-        Frame();
-        manager->MouseUp(toX, toY, 1);
-        Frame();
-    }
-    void Click(int px, int py)
-    {
-        manager->MouseDown(px, py, 1);
-        manager->MouseUp(px, py, 1);
-    }
-    // Runs frames until the condition holds; false when it did not within the limit.
-    template <typename Condition> bool RunUntil(Condition done, int limit = 20000)
-    {
-        for (int frame = 0; frame < limit; ++frame)
-        {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
-    }
     // As a player would: the guest from the entrance to the lemonade stand, a click for its
     // lemonade, then to the register and a click to take its money.
     void ServeGuest(Customer* guest)
@@ -100,12 +37,6 @@ class LevelLoopTest : public sunny::test::ResortTest
         const int served = level->servedCustomers;
         ASSERT_TRUE(RunUntil([&] { return level->servedCustomers > served; }));
     }
-
-    std::filesystem::path folder;
-    std::unique_ptr<ProfileManager> profiles;
-    Profile* player = nullptr;
-    RecordingScreens screens;
-    PlayResort* level = nullptr;
 };
 
 TEST_F(LevelLoopTest, ALevelPlayedToItsGoalIsWonOnceAndMovesThePlayerOn)

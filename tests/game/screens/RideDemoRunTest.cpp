@@ -1,0 +1,293 @@
+// The rides in the real game application, headless on the manual clock, on the demo content:
+// once loading is done a level starts and the player plays it with the pointer. In the first
+// winter level both guests are dragged onto the lift's seats, the lift switch is flipped, and
+// once they have come down at the bottom of the run they are dragged to the register and pay. In
+// the second summers level the surfer surfs, then pays. The rides are written to "ride-frames" in
+// the build folder for a person to look at.
+#include "tests/support/TestPaths.h"
+
+#include "framework/app/RunDriver.h"
+#include "game/data/Profile.h"
+#include "game/resort/Customer.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/SkiEnd.h"
+#include "game/resort/SkiLift.h"
+#include "game/resort/StationSpot.h"
+#include "game/screens/MyGameApp.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <set>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
+
+// A player of one level: once loading is done the level starts (without the loading screen), and
+// the player's presses are replayed at their ticks.
+class LevelPlayer : public MyGameApp
+{
+  public:
+    LevelPlayer(const wchar_t* resort, int levelIndex) : resort(resort), levelIndex(levelIndex) {}
+
+    void UpdateSmooth(float ticks) override
+    {
+        MyGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (start < 0)
+            SetUp();
+        const int tick = mUpdateCount - start;
+        Replay(tick);
+        if (tick > 8000)
+            Shutdown();
+        else
+            Play(tick);
+    }
+
+    int start = -1;
+    PlayResort* level = nullptr; // owned by the widget manager
+    Profile player;
+
+  protected:
+    virtual void Play(int tick) = 0;
+
+    void SetUp()
+    {
+        start = mUpdateCount;
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        player.name = L"tester";
+        StartProfileResort(player, resort);
+        player.currentResort = player.maxResort = resort;
+        player.currentLevel = levelIndex;
+        MakeCurrentProfile(player);
+        level = new PlayResort();
+        mWidgetManager->AddWidget(level);
+    }
+    bool WriteFrame(const char* name)
+    {
+        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
+        std::filesystem::create_directories(kFrames);
+        std::set<uint32_t> colours(frame.begin(), frame.end());
+        return colours.size() > 50 && RunDriver::WriteFramePng((kFrames / name).string(), frame, 1024, 768);
+    }
+    // A press on the guest's figure, carried to the middle of the spot and released there.
+    void Carry(int tick, const Customer* guest, const StationSpot* spot)
+    {
+        const int x = static_cast<int>(spot->LevelX()) + spot->def.cX + spot->def.cWidth / 2;
+        const int y = static_cast<int>(spot->LevelY()) + spot->def.cY + spot->def.cHeight / 2;
+        presses.push_back({tick, 0, static_cast<int>(guest->x), static_cast<int>(guest->y) - 40});
+        presses.push_back({tick + 1, 1, x, y});
+        presses.push_back({tick + 2, 1, x, y});
+        presses.push_back({tick + 3, 2, x, y});
+    }
+    void ClickAt(int tick, const StationSpot* spot)
+    {
+        const int x = static_cast<int>(spot->LevelX()), y = static_cast<int>(spot->LevelY()) - 20;
+        presses.push_back({tick, 0, x, y});
+        presses.push_back({tick + 1, 2, x, y});
+    }
+    void Replay(int tick)
+    {
+        for (const Press& p : presses)
+            if (p.tick == tick)
+            {
+                if (p.kind == 0)
+                    mWidgetManager->MouseDown(p.x, p.y, 1);
+                else if (p.kind == 1)
+                    mWidgetManager->MouseDrag(p.x, p.y);
+                else
+                    mWidgetManager->MouseUp(p.x, p.y, 1);
+            }
+    }
+
+  private:
+    struct Press
+    {
+        int tick;
+        int kind; // 0 down, 1 drag, 2 up
+        int x, y;
+    };
+    std::vector<Press> presses;
+    const wchar_t* resort;
+    int levelIndex;
+};
+
+// The first winter level: both guests onto the lift, the switch flipped, and at the bottom of the
+// run to the register.
+class LiftPlayer : public LevelPlayer
+{
+  public:
+    LiftPlayer() : LevelPlayer(L"winter", 0) {}
+
+    int seated = 0;
+    int rodeAt = -1;
+    int downAt = -1;
+    int cashAfterBoarding = 0;
+    bool rideFrameWritten = false, downFrameWritten = false;
+    bool finished = false;
+    int served = 0;
+    int total = 0;
+
+  private:
+    bool AllDown() const
+    {
+        return std::all_of(guests.begin(), guests.end(),
+                           [&](const Customer* g)
+                           {
+                               return g->GetSpot() != nullptr && &g->GetSpot()->station == skiEnd &&
+                                      g->GetStateCode() == Customer::kIdle;
+                           });
+    }
+    void Play(int tick) override
+    {
+        if (finished)
+        {
+            Shutdown();
+            return;
+        }
+        if (lift == nullptr)
+        {
+            lift = dynamic_cast<SkiLift*>(level->FindStationByName(L"skilift"));
+            liftSwitch = level->FindStationByName(L"liftswitch");
+            skiEnd = dynamic_cast<SkiEnd*>(level->FindStationByName(L"skirun"));
+            till = level->FindStationByName(L"register")->FindSpots(L"till").front();
+        }
+        const std::size_t expected = level->GetLevelDef()->spawns.size();
+        if (guests.empty() && level->customers.size() == expected)
+        {
+            guests.assign(level->customers.begin(), level->customers.end());
+            for (std::size_t i = 0; i < guests.size(); ++i)
+                Carry(tick + 1 + static_cast<int>(i) * 6, guests[i], lift->spots[i]);
+            ClickAt(tick + 20, liftSwitch->spots.front());
+        }
+        if (!guests.empty() && seated == 0 &&
+            std::all_of(guests.begin(), guests.end(),
+                        [](const Customer* g) { return g->GetStateCode() == Customer::kWaitingForLift; }))
+        {
+            seated = tick;
+            cashAfterBoarding = level->cash;
+        }
+        if (rodeAt < 0 && !guests.empty() && guests.front()->GetStateCode() == Customer::kRidingLift)
+            rodeAt = tick;
+        if (rodeAt >= 0 && tick == rodeAt + 80)
+            rideFrameWritten = WriteFrame("winter-lift-ride.png");
+        if (downAt < 0 && !guests.empty() && AllDown())
+        {
+            downAt = tick;
+            for (std::size_t i = 0; i < guests.size(); ++i)
+                Carry(tick + 5 + static_cast<int>(i) * 6, guests[i], till);
+            ClickAt(tick + 20, till);
+        }
+        if (downAt >= 0 && tick == downAt + 4)
+            downFrameWritten = WriteFrame("winter-ski-end.png");
+        if (level->HasFinished())
+        {
+            served = level->servedCustomers;
+            total = level->cash + level->tips;
+            finished = true;
+        }
+    }
+
+    std::vector<Customer*> guests;
+    SkiLift* lift = nullptr;
+    Station* liftSwitch = nullptr;
+    SkiEnd* skiEnd = nullptr;
+    const StationSpot* till = nullptr;
+};
+} // namespace
+
+// The second summers level: its surfer is carried onto the surfboard, surfs, and pays at the
+// register.
+class SurfPlayer : public LevelPlayer
+{
+  public:
+    SurfPlayer() : LevelPlayer(L"summers", 1) {}
+
+    int surfedAt = -1;
+    int steppedOffAt = -1;
+    bool surfFrameWritten = false;
+    bool paid = false;
+
+  private:
+    void Play(int tick) override
+    {
+        if (paid)
+        {
+            Shutdown();
+            return;
+        }
+        if (surfer == nullptr)
+        {
+            for (Customer* guest : level->customers)
+                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle)
+                    surfer = guest;
+            if (surfer == nullptr)
+                return;
+            board = level->FindStationByName(L"surfboards")->spots.front();
+            Carry(tick + 1, surfer, board);
+        }
+        if (surfedAt < 0 && surfer->GetStateCode() == Customer::kSurfing)
+            surfedAt = tick;
+        if (surfedAt >= 0 && tick == surfedAt + 40)
+            surfFrameWritten = WriteFrame("summers-surfing.png");
+        if (surfedAt >= 0 && steppedOffAt < 0 && surfer->GetStateCode() == Customer::kIdle &&
+            surfer->WantsRegister())
+        {
+            steppedOffAt = tick;
+            const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
+            Carry(tick + 1, surfer, till);
+            ClickAt(tick + 10, till);
+        }
+        paid = steppedOffAt >= 0 && level->servedCustomers > 0;
+    }
+
+    Customer* surfer = nullptr;
+    const StationSpot* board = nullptr;
+};
+
+TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        SurfPlayer app;
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        EXPECT_GE(app.surfedAt, 0);
+        EXPECT_TRUE(app.surfFrameWritten);
+        EXPECT_GT(app.steppedOffAt, app.surfedAt);
+        EXPECT_TRUE(app.paid);
+    }
+    ClearCurrentProfile();
+}
+
+TEST(RideDemoRun, TheFirstWinterLevelIsPlayedThroughTheSkiLiftInTheGame)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        LiftPlayer app;
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        EXPECT_GT(app.seated, 0);
+        EXPECT_EQ(app.cashAfterBoarding, 40); // two guests at the lift's value of 20
+        EXPECT_GT(app.rodeAt, app.seated);
+        EXPECT_TRUE(app.rideFrameWritten);
+        EXPECT_GT(app.downAt, app.rodeAt);
+        EXPECT_TRUE(app.downFrameWritten);
+        EXPECT_TRUE(app.finished);
+        EXPECT_EQ(app.served, 2);
+        EXPECT_GE(app.total, 40);
+    }
+    ClearCurrentProfile();
+}
