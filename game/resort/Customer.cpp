@@ -4,6 +4,7 @@
 #include "framework/core/StringHelpers.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
@@ -128,6 +129,20 @@ void Customer::PlaceAtNextStepOf(StationSpot* newSpot)
     if (newSpot->station.upgrade != nullptr)
         bubbleDelay = newSpot->station.upgrade->customerTime;
     StartIdle();
+}
+
+void Customer::TakeRoom(RoomSpot* newRoom)
+{
+    if (room != nullptr && room != newRoom)
+        room->Free();
+    room = newRoom;
+}
+
+void Customer::FreeRoom()
+{
+    if (room != nullptr)
+        room->Free();
+    room = nullptr;
 }
 
 const SpawnStep* Customer::CurrentStep() const

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class RoomSpot;
 class StationSpot;
 
 class Customer : public AnimationWidget, public HeartMeterOwner
@@ -37,6 +38,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kParalyzed = 10,
         kParalyzing = 11,
         kAboard = 12,
+        kInLine = 12, // waiting in a line takes no input either
         kPaused = 19,
         kDancing = 2,
         kCompleted = 18,
@@ -68,6 +70,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
+    // The room the guest keeps as its own until it leaves the resort, or null.
+    RoomSpot* GetRoom() const { return room; }
+    // Makes the room the guest's own; a room it had before is free again.
+    void TakeRoom(RoomSpot* newRoom);
+    // The guest leaves the resort: its room is free again.
+    void FreeRoom();
     // Stands at the spot's place (in the level's coordinates) and at its depth.
     void StandAtSpot();
     // Takes a z-order in the level (the level's children are sorted again when it changed).
@@ -186,6 +194,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    RoomSpot* room = nullptr;
     bool blackout = false;
     bool zombie = false;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);

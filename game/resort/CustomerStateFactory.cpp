@@ -6,6 +6,7 @@
 #include "game/resort/DisasterStates.h"
 #include "game/resort/DraggingState.h"
 #include "game/resort/IdleState.h"
+#include "game/resort/LineStates.h"
 #include "game/resort/RegisterStates.h"
 #include "game/resort/ServiceState.h"
 #include "game/resort/SkiLiftStates.h"
@@ -51,6 +52,10 @@ std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer
         return std::make_unique<ServiceState>(customer);
     case 21:
         return std::make_unique<ServiceParalizeState>(customer);
+    case 22:
+        return std::make_unique<InLineState>(customer);
+    case 23:
+        return std::make_unique<FrontOfLineState>(customer);
     default:
         return nullptr; // 3 and 8 make no state; the others come with their stations
     }

@@ -2,6 +2,7 @@
 
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
@@ -43,6 +44,9 @@ void DraggingState::Enter(const StateRequest& request)
     SetLevelCursor(PlayResort::kCursorDragging);
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerDragged(customer);
+    // The guest's own room lights up while it is carried.
+    if (RoomSpot* room = customer.GetRoom())
+        room->AttachCustomer(&customer);
 }
 
 void DraggingState::Update()
@@ -76,8 +80,12 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
+            // The spot a drop here lands on (for a place of a line, the line's next free place); a
+            // guest's own room, taken by itself, fits it too.
             StationSpot* place = spot->SpotToUse();
-            if (spot->HasCustomer() || place == nullptr)
+            const bool fits = place != nullptr && !place->disabled &&
+                              (!place->HasCustomer() || place == customer.GetRoom());
+            if (!fits)
             {
                 overTakenSpot = true;
                 continue;
@@ -103,6 +111,8 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (RoomSpot* room = customer.GetRoom())
+        room->DetachCustomer();
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerReleased(customer);
 }
@@ -174,6 +184,9 @@ void DraggingAttachedState::Leave(const StateRequest&)
         return;
     }
     customer.MoveToSpot(target);
+    // A room the guest is dropped in is its own from now on.
+    if (auto* room = dynamic_cast<RoomSpot*>(target))
+        customer.TakeRoom(room);
     if (!customer.WantsRegister())
         customer.AdvanceWish();
     customer.hearts->ResetCountdown();

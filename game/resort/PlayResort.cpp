@@ -11,6 +11,7 @@
 #include "game/resort/Merchant.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
+#include "game/resort/Vendor.h"
 #include "ui/DynamicWidget.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
@@ -131,7 +132,11 @@ void PlayResort::Update()
                 StartLevelEnd();
         }
         else if (!finished && (merchant == nullptr || merchant->IsIdle()))
-            FinishLevel();
+        {
+            Vendor* vendor = GetCurrentVendor();
+            if (vendor == nullptr || vendor->IsIdle())
+                FinishLevel();
+        }
         return;
     }
     if (spawnIndex < level->spawns.size())
@@ -175,6 +180,8 @@ void PlayResort::StartLevelEnd()
     const bool reached = level != nullptr && cash + tips >= level->goal;
     if (merchant != nullptr)
         merchant->PlayLevelEnd(reached);
+    if (Vendor* vendor = GetCurrentVendor())
+        vendor->PlayLevelEnd(reached);
 }
 
 void PlayResort::FinishLevel()

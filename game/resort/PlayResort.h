@@ -30,6 +30,11 @@ class PlayResort : public Resort
         kCursorNotApplicable = 0,
         kCursorPressed = 1,
         kCursorOpenHand = 2,
+        kCursorHeartOverGuest = 3,
+        kCursorHeart = 4,
+        kCursorBlueHeartOverGuest = 5,
+        kCursorBlueHeart = 6,
+        kCursorLastHeart = 8,
         kCursorPointer = 9,
         kCursorFinger = 10,
         kCursorDragging = 11

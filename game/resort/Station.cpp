@@ -9,6 +9,7 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/ServeCustomer.h"
 #include "game/resort/StationSpot.h"
+#include "graphics/Image.h"
 #include "ui/NamedTables.h"
 
 #include <cmath>
@@ -50,6 +51,15 @@ Station::Station(const StationDef& def)
             resort->Attach(overlay);
         AddWidget(overlay);
     }
+    if (upgrade != nullptr && !def.cover.empty())
+        if (Image* picture = FindNamedImage(def.cover))
+        {
+            const float halfWidth = static_cast<float>(picture->mWidth / std::max(1, picture->mColumns) / 2);
+            const float halfHeight = static_cast<float>(picture->mHeight / std::max(1, picture->mRows) / 2);
+            cover = new PassiveWidget(static_cast<float>(upgrade->x) - halfWidth,
+                                      static_cast<float>(upgrade->y) - halfHeight, picture, false);
+            AddWidget(cover);
+        }
     if (upgrade != nullptr && !upgrade->metadata.empty())
     {
         settingsScript.commands = upgrade->metadata;

@@ -60,6 +60,9 @@ class Station : public AnimationWidget
     // The upgrade record of the level; null when the definition has none for it.
     const StationUpgradeDef* upgrade;
     AnimationWidget* overlay = nullptr;
+    // The definition's cover picture, centred on the upgrade's place; null when there is none or
+    // a room built over the station removed it.
+    Widget* cover = nullptr;
     std::vector<StationSpot*> spots;
     std::vector<StationSpot*> customerSpots;
 

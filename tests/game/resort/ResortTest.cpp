@@ -56,7 +56,7 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
-    EXPECT_EQ(Names(level->FindStationsByType(L"queue")), std::vector<std::wstring>{L"lemonade"});
+    EXPECT_EQ(Names(level->FindStationsByType(L"room")), std::vector<std::wstring>{L"loungers"});
     EXPECT_EQ(level->FindStationByName(L"Heartcloud"), nullptr);
     EXPECT_FALSE(level->customerSpots.empty());
     // A type without a class of its own is said once, however many levels build it.
