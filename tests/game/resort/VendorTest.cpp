@@ -146,7 +146,6 @@ TEST_F(VendorTest, OfTwoCupsAtTheSameDistanceTheOneListedFirstTakesTheItem)
     left.attributes = {{L"name", L"left"}, {L"x", L"470"}, {L"y", L"240"}};
     record.metadata = {prep, right, left};
     def.upgrades.push_back(record);
-    Vendor* olaf = GetCurrentVendor();
     auto* teaStand = dynamic_cast<VendorStation*>(Resort::CreateStation(def));
     ASSERT_NE(teaStand, nullptr);
     level->AddWidget(teaStand);
