@@ -1,9 +1,10 @@
 // The rides in the real game application, headless on the manual clock, on the demo content:
-// once loading is done a level starts and the player plays it with the pointer. In the first
-// winter level both guests are dragged onto the lift's seats, the lift switch is flipped, and
+// once loading is done a level starts and the player plays it with the pointer. In the winter
+// lift level both guests are dragged onto the lift's seats, the lift switch is flipped, and
 // once they have come down at the bottom of the run they are dragged to the register and pay. In
 // the second summers level the surfer surfs, then pays. The rides are written to "ride-frames" in
 // the build folder for a person to look at.
+#include "tests/game/resort/LiftLevel.h"
 #include "tests/support/TestPaths.h"
 
 #include "framework/app/RunDriver.h"
@@ -36,7 +37,7 @@ const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 class LevelPlayer : public MyGameApp
 {
   public:
-    LevelPlayer(const wchar_t* resort, int levelIndex) : resort(resort), levelIndex(levelIndex) {}
+    explicit LevelPlayer(const wchar_t* resort) : resort(resort) {}
 
     void UpdateSmooth(float ticks) override
     {
@@ -58,6 +59,8 @@ class LevelPlayer : public MyGameApp
     Profile player;
 
   protected:
+    // The level played, once the game data is loaded.
+    virtual int LevelIndex() = 0;
     virtual void Play(int tick) = 0;
 
     void SetUp()
@@ -68,7 +71,7 @@ class LevelPlayer : public MyGameApp
         player.name = L"tester";
         StartProfileResort(player, resort);
         player.currentResort = player.maxResort = resort;
-        player.currentLevel = levelIndex;
+        player.currentLevel = LevelIndex();
         MakeCurrentProfile(player);
         level = new PlayResort();
         mWidgetManager->AddWidget(level);
@@ -119,15 +122,14 @@ class LevelPlayer : public MyGameApp
     };
     std::vector<Press> presses;
     const wchar_t* resort;
-    int levelIndex;
 };
 
-// The first winter level: both guests onto the lift, the switch flipped, and at the bottom of the
+// The winter lift level: both guests onto the lift, the switch flipped, and at the bottom of the
 // run to the register.
 class LiftPlayer : public LevelPlayer
 {
   public:
-    LiftPlayer() : LevelPlayer(L"winter", 0) {}
+    LiftPlayer() : LevelPlayer(L"winter") {}
 
     int seated = 0;
     int rodeAt = -1;
@@ -139,6 +141,7 @@ class LiftPlayer : public LevelPlayer
     int total = 0;
 
   private:
+    int LevelIndex() override { return sunny::test::LiftLevelIndex(); }
     bool AllDown() const
     {
         return std::all_of(guests.begin(), guests.end(),
@@ -211,7 +214,7 @@ class LiftPlayer : public LevelPlayer
 class SurfPlayer : public LevelPlayer
 {
   public:
-    SurfPlayer() : LevelPlayer(L"summers", 1) {}
+    SurfPlayer() : LevelPlayer(L"summers") {}
 
     int surfedAt = -1;
     int steppedOffAt = -1;
@@ -219,6 +222,7 @@ class SurfPlayer : public LevelPlayer
     bool paid = false;
 
   private:
+    int LevelIndex() override { return 1; }
     void Play(int tick) override
     {
         if (paid)
@@ -271,7 +275,7 @@ TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
     ClearCurrentProfile();
 }
 
-TEST(RideDemoRun, TheFirstWinterLevelIsPlayedThroughTheSkiLiftInTheGame)
+TEST(RideDemoRun, TheWinterLiftLevelIsPlayedThroughTheSkiLiftInTheGame)
 {
     setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
