@@ -234,7 +234,7 @@ TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGu
 
 TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
 {
-    StartResort(L"summers");
+    StartResort(L"summers", 1); // the level of the surfer, without the first level's tutorial
     level->SetPaused(L"timer", true);
     auto* board = dynamic_cast<SurfboardSpot*>(level->FindStationByName(L"surfboards")->spots.front());
     ASSERT_NE(board, nullptr);
@@ -263,7 +263,7 @@ TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
 
 TEST_F(RidesTest, ASurfboardThatDefinesNoSpotHasNone)
 {
-    StartResort(L"summers");
+    StartResort(L"summers", 1);
     StationDef bare = *FindStationDef(*level->resortDef, L"surfboards");
     bare.name = L"bare";
     bare.spots.clear();

@@ -1,9 +1,9 @@
 // The rides in the real game application, headless on the manual clock, on the demo content:
 // once loading is done a level starts and the player plays it with the pointer. In the winter
 // lift level both guests are dragged onto the lift's seats, the lift switch is flipped, and
-// once they have come down at the bottom of the run they are dragged to the register and pay. In
-// the second summers level the surfer surfs, then pays. The rides are written to "ride-frames" in
-// the build folder for a person to look at.
+// once they have come down at the bottom of the run they are dragged to the register and pay. A
+// surfer at the entrance of the second summers level surfs, then pays. The rides are written to
+// "ride-frames" in the build folder for a person to look at.
 #include "tests/game/resort/LiftLevel.h"
 #include "tests/support/TestPaths.h"
 
@@ -13,6 +13,7 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/SkiEnd.h"
 #include "game/resort/SkiLift.h"
+#include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
 #include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
@@ -30,6 +31,8 @@
 
 namespace
 {
+const std::vector<SpawnStep> kSurfing = {
+    {L"spawn", L"station"}, {L"surfboards", L"station"}, {L"register", L"station"}};
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 
 // A player of one level: once loading is done the level starts (without the loading screen), and
@@ -209,8 +212,8 @@ class LiftPlayer : public LevelPlayer
 };
 } // namespace
 
-// The second summers level: its surfer is carried onto the surfboard, surfs, and pays at the
-// register.
+// A surfer at the entrance of the second summers level is carried onto the surfboard, surfs, and
+// pays at the register.
 class SurfPlayer : public LevelPlayer
 {
   public:
@@ -232,11 +235,15 @@ class SurfPlayer : public LevelPlayer
         }
         if (surfer == nullptr)
         {
-            for (Customer* guest : level->customers)
-                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle)
-                    surfer = guest;
-            if (surfer == nullptr)
-                return;
+            // The level's own guests stay away; a surfer comes to the entrance.
+            level->SetPaused(L"timer", true);
+            surfer = new Customer(level->resortDef->customers.at(L"surfer"), L"surfer", kSurfing);
+            level->AddCustomer(surfer);
+            level->spawnStation->PlaceNewCustomer(surfer);
+            return;
+        }
+        if (board == nullptr)
+        {
             board = level->FindStationByName(L"surfboards")->spots.front();
             Carry(tick + 1, surfer, board);
         }
@@ -259,7 +266,7 @@ class SurfPlayer : public LevelPlayer
     const StationSpot* board = nullptr;
 };
 
-TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
+TEST(RideDemoRun, ASurferSurfsInTheSecondSummersLevelInTheGame)
 {
     setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
