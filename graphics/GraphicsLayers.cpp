@@ -1,6 +1,7 @@
 // Offscreen layers, their pool, and the composited draws that need the pixels under the image.
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/TextureData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,14 @@ std::map<int32_t, ShaderProgram*>& CompositePrograms()
 {
     static std::map<int32_t, ShaderProgram*> programs;
     return programs;
+}
+
+// Whether sampling the image's texture reads the pixels drawn into it: its single texture piece
+// is the surface it is drawn into.
+bool SamplesOwnSurface(const Image* image)
+{
+    return (image->mFlags & kImageFlagSurfaceTexture) != 0 && image->mTexture != nullptr &&
+           image->mTexture->pieces.size() == 1;
 }
 
 // The scratch image made at least w x h: grown when smaller, else its w x h corner cleared when
@@ -134,6 +143,18 @@ void Graphics::DrawImageComposited(Image* image, float x, float y, const FRect& 
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(device->DeviceLock());
+    DrawSettings settings = mSettings;
+    settings.drawMode = DRAWMODE_NONE;
+    settings.shaderProgram = program;
+    // At whole pixels on a destination whose texture is its own surface, each pixel's backdrop is
+    // the destination's pixel itself, read in place: the same pixels as a copy of the background
+    // would give, without the copy.
+    if (x == std::floor(x) && y == std::floor(y) && SamplesOwnSurface(destination))
+    {
+        mDestImage->DrawImageWithMask(image, x, y, src, destination, FRect{x, y, src.width, src.height},
+                                      &mClipRect, GetImageColor(), &settings);
+        return;
+    }
     Image* scratch = device->GetScratchImage(0);
     if (!scratch)
         return;
@@ -147,9 +168,6 @@ void Graphics::DrawImageComposited(Image* image, float x, float y, const FRect& 
             destination, -x, -y,
             FRect{0, 0, static_cast<float>(destination->mWidth), static_cast<float>(destination->mHeight)});
     }
-    DrawSettings settings = mSettings;
-    settings.drawMode = DRAWMODE_NONE;
-    settings.shaderProgram = program;
     mDestImage->DrawImageWithMask(image, x, y, src, scratch, FRect{0, 0, src.width, src.height}, &mClipRect,
                                   GetImageColor(), &settings);
 }

@@ -101,6 +101,13 @@ void OverRowScalar(uint32_t* dst, const uint32_t* src, int32_t n)
         dst[i] = OverPixel(src[i], dst[i]);
 }
 
+void OverRowsScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
+                    int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+        OverRowScalar(dst, src, n);
+}
+
 void OverRowModulatedScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
 {
     for (int32_t i = 0; i < n; ++i)

@@ -77,6 +77,8 @@ void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n);
 
 // The scalar twins that the tests hold the row loops against.
 void OverRowScalar(uint32_t* dst, const uint32_t* src, int32_t n);
+void OverRowsScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
+                    int32_t rows);
 void OverRowModulatedScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
 void OverRowSolidScalar(uint32_t* dst, int32_t n, uint32_t color);
 void ModulateRowScalar(uint32_t* px, int32_t n, uint32_t color);

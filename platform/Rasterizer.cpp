@@ -284,7 +284,10 @@ bool UnscaledMapping(float tc0, float tc1, int64_t p0, int64_t p1, int32_t size,
 {
     const double span = static_cast<double>(p1 - p0); // 1/256 pixel
     const double texels = (static_cast<double>(tc1) - tc0) * size * kSubPixel;
-    if (span <= 0 || std::fabs(texels - span) > span * 1e-7)
+    // Across the quad the coordinates may stray from texel-for-pixel by a part in ten million or
+    // by 1/16 of a sub-texel step (float coordinates of a texture whose size is no power of two
+    // are not exact): far from the half step at which a sample would take a neighbour's share.
+    if (span <= 0 || std::fabs(texels - span) > std::max(span * 1e-7, 1.0 / 16))
         return false;
     // Texel coordinate (1/256 texel) at the first pixel centre.
     const double f =
@@ -383,6 +386,19 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         span.resize(static_cast<size_t>(n));
     const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0)) + tx0;
     const int32_t srcPitch = tex.Pitch() / 4;
+    if (mask == nullptr && over && color == 0xFFFFFFFFu)
+    {
+        // The commonest draw, a plain image: all its rows in one call.
+        loops.overRows(row, pitch, src, srcPitch, n, static_cast<int32_t>(Y1 - Y0));
+        return;
+    }
+    // A program whose result is stored as it is writes straight into the target, unless the image
+    // is the target itself or the backdrop is the target read anywhere but pixel for pixel: there
+    // a row could read pixels this draw has already written. (The backdrop may be the target read
+    // pixel for pixel: each pixel then reads its own backdrop before it is written, as the
+    // generic path does.)
+    const bool programIntoTarget = st.program != nullptr && !st.blend.enable && &tex != st.target &&
+                                   (mask != st.target || (mx0 == X0 && my0 == Y0));
     for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch, src += srcPitch)
     {
         const uint32_t* pixels = src;
@@ -392,10 +408,20 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
             // Texture times colour, then times the mask or through the program with the second
             // texture as its backdrop; blended as a plain texture.
             const uint32_t* second = mask->Row32(static_cast<int32_t>(my0 + (Y - Y0))) + mx0;
-            CopyRow(span.data(), src, n);
-            loops.modulateRow(span.data(), n, color);
+            const uint32_t* shaded = src;
+            if (color != 0xFFFFFFFFu || st.program == nullptr)
+            {
+                CopyRow(span.data(), src, n);
+                loops.modulateRow(span.data(), n, color);
+                shaded = span.data();
+            }
+            if (programIntoTarget)
+            {
+                st.program->pixelRow(row, shaded, second, n, st.programConstants);
+                continue;
+            }
             if (st.program != nullptr)
-                st.program->pixelRow(span.data(), span.data(), second, n, st.programConstants);
+                st.program->pixelRow(span.data(), shaded, second, n, st.programConstants);
             else
                 loops.multiplyRow(span.data(), second, n);
             pixels = span.data();

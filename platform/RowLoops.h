@@ -16,6 +16,9 @@ enum class CompositeBlend : int32_t;
 struct RowLoops
 {
     void (*overRow)(uint32_t* dst, const uint32_t* src, int32_t n);
+    // overRow over `rows` rows, the pitches in pixels: one call for a small image's rectangle.
+    void (*overRows)(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
+                     int32_t rows);
     void (*overRowModulated)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);
     void (*overRowSolid)(uint32_t* dst, int32_t n, uint32_t color);
     void (*modulateRow)(uint32_t* px, int32_t n, uint32_t color);
@@ -24,13 +27,16 @@ struct RowLoops
     // several at a time; returns the first sample not taken (fewer than a step remain).
     int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
                            uint32_t* out);
-    // A blend program's composite of each source pixel over its backdrop pixel; out may be source.
+    // A blend program's composite of each source pixel over its backdrop pixel; out may be source or
+    // backdrop.
     void (*compositeRow)(CompositeBlend blend, uint32_t* out, const uint32_t* source,
                          const uint32_t* backdrop, int32_t n);
 };
 
 #define SUNNY_ROW_LOOPS                                                                                      \
     void OverRow(uint32_t* dst, const uint32_t* src, int32_t n);                                             \
+    void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,         \
+                  int32_t rows);                                                                             \
     void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color);                    \
     void OverRowSolid(uint32_t* dst, int32_t n, uint32_t color);                                             \
     void ModulateRow(uint32_t* px, int32_t n, uint32_t color);                                               \

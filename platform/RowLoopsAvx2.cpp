@@ -10,6 +10,9 @@
 
 // Only these functions use AVX2: the rest of the program runs on any x86-64 processor.
 #define SUNNY_AVX2 __attribute__((target("avx2")))
+// The softlight loop also takes fused multiply-adds (every AVX2 processor has them), only where it
+// writes them out: contraction stays off.
+#define SUNNY_AVX2_FMA __attribute__((target("avx2,fma")))
 
 namespace platform::avx2
 {
@@ -56,6 +59,23 @@ SUNNY_AVX2 inline int AlphaClass(__m256i s)
         return 0;
     const __m256i alpha = _mm256_srli_epi32(s, 24);
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1 ? 1 : 2;
+}
+
+// Over of a row eight pixels at a time: transparent runs skipped, opaque runs copied.
+SUNNY_AVX2 inline void OverRowInline(uint32_t* dst, const uint32_t* src, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const int cls = AlphaClass(s);
+        if (cls == 0)
+            continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
+    }
+    if (i < n)
+        sse2::OverRow(dst + i, src + i, n - i);
 }
 
 SUNNY_AVX2 inline __m256i ColorLanes(uint32_t color)
@@ -108,140 +128,235 @@ SUNNY_AVX2 inline __m256i Bilinear4(const BilinearTap& p0, const BilinearTap& p1
     return _mm256_packs_epi32(_mm256_srli_epi32(even, 16), _mm256_srli_epi32(odd, 16));
 }
 
-// Multiply and overlay of four pixels in 16-bit lanes (two per 128-bit half): the SSE2 loop's
-// arithmetic, lane for lane.
+// floor(t / 255) of 32-bit lanes, exact for t below 2^20.
+SUNNY_AVX2 inline __m256i Div255Wide(__m256i t)
+{
+    const __m256i a = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(t, _mm256_set1_epi32(1)), a), 8);
+}
+
+// The channels of the low (or high) pairs of 16-bit lanes: floor((a c + b d + x1 y1 + x2 y2 + 127) / 255)
+// for lanes a, b, c, d, x1, x2, y1, y2.
+template <bool Low>
+SUNNY_AVX2 inline __m256i CompositeChannels(__m256i a, __m256i b, __m256i c, __m256i d, __m256i x1,
+                                            __m256i x2, __m256i y1, __m256i y2)
+{
+    auto pairs = [](__m256i u, __m256i v) SUNNY_AVX2
+    { return Low ? _mm256_unpacklo_epi16(u, v) : _mm256_unpackhi_epi16(u, v); };
+    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(pairs(a, b), pairs(c, d)),
+                                         _mm256_madd_epi16(pairs(x1, x2), pairs(y1, y2)));
+    return Div255Wide(_mm256_add_epi32(sum, _mm256_set1_epi32(127)));
+}
+
+// Multiply and overlay of four pixels in 16-bit lanes (two per 128-bit half), exactly as the
+// scalar rules (see ShaderPrograms.cpp): each channel is round(n / 255) of
+// n = (255 - ab) Cs + (255 - as) Cb + term, as floor((n + 127) / 255) in 32-bit lanes. The alpha
+// lane needs no case of its own: there cs = as and cb = ab, the term is as ab, and the same sum
+// gives as + round(ab (255 - as) / 255).
 template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerComposite4(__m256i s16, __m256i b16)
 {
-    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    const __m256i ff = _mm256_set1_epi16(255);
     const __m256i sa = SpreadAlpha(s16), ba = SpreadAlpha(b16);
     const __m256i cs = _mm256_min_epi16(s16, sa), cb = _mm256_min_epi16(b16, ba);
-    const __m256i weights = _mm256_sub_epi16(ff, ba), weightsB = _mm256_sub_epi16(ff, sa);
-    __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(s16, b16), _mm256_unpacklo_epi16(weights, weightsB));
-    __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(s16, b16), _mm256_unpackhi_epi16(weights, weightsB));
+    const __m256i ws = _mm256_sub_epi16(ff, ba), wb = _mm256_sub_epi16(ff, sa);
+    // The term as x1 y1 + x2 y2, with the rounding's 127 added apart.
+    __m256i x1, y1, x2, y2;
     if (Overlay)
     {
         // 2 cs cb where 2 cb <= ab, else as ab - 2 (as - cs) (ab - cb).
         const __m256i light = _mm256_cmpgt_epi16(_mm256_add_epi16(cb, cb), ba);
         const __m256i rest = _mm256_sub_epi16(ba, cb);
-        const __m256i minus2Rest = _mm256_sub_epi16(zero, _mm256_add_epi16(rest, rest));
-        const __m256i asMinusCs = _mm256_sub_epi16(sa, cs);
-        const __m256i darkLo =
-            _mm256_madd_epi16(_mm256_unpacklo_epi16(cs, cs), _mm256_unpacklo_epi16(cb, cb));
-        const __m256i darkHi =
-            _mm256_madd_epi16(_mm256_unpackhi_epi16(cs, cs), _mm256_unpackhi_epi16(cb, cb));
-        const __m256i lightLo =
-            _mm256_madd_epi16(_mm256_unpacklo_epi16(sa, asMinusCs), _mm256_unpacklo_epi16(ba, minus2Rest));
-        const __m256i lightHi =
-            _mm256_madd_epi16(_mm256_unpackhi_epi16(sa, asMinusCs), _mm256_unpackhi_epi16(ba, minus2Rest));
-        const __m256i maskLo = _mm256_unpacklo_epi16(light, light),
-                      maskHi = _mm256_unpackhi_epi16(light, light);
-        lo = _mm256_add_epi32(
-            lo, _mm256_or_si256(_mm256_and_si256(maskLo, lightLo), _mm256_andnot_si256(maskLo, darkLo)));
-        hi = _mm256_add_epi32(
-            hi, _mm256_or_si256(_mm256_and_si256(maskHi, lightHi), _mm256_andnot_si256(maskHi, darkHi)));
+        x1 = _mm256_blendv_epi8(cs, sa, light);
+        y1 = _mm256_blendv_epi8(_mm256_add_epi16(cb, cb), ba, light);
+        x2 = _mm256_and_si256(light, _mm256_sub_epi16(sa, cs));
+        y2 = _mm256_and_si256(light, _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_add_epi16(rest, rest)));
     }
     else
     {
-        lo = _mm256_add_epi32(
-            lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(cs, zero), _mm256_unpacklo_epi16(cb, zero)));
-        hi = _mm256_add_epi32(
-            hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(cs, zero), _mm256_unpackhi_epi16(cb, zero)));
+        x1 = cs;
+        y1 = cb;
+        x2 = _mm256_setzero_si256();
+        y2 = x2;
     }
-    const __m256i half = _mm256_set1_epi32(127);
-    const __m256 d255 = _mm256_set1_ps(255.0f);
-    const __m256i qLo =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(lo, half)), d255));
-    const __m256i qHi =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(hi, half)), d255));
-    __m256i out = _mm256_packs_epi32(qLo, qHi); // above 255 saturates when packed to bytes
-    const __m256i alpha = _mm256_add_epi16(sa, Div255(_mm256_mullo_epi16(ba, _mm256_sub_epi16(ff, sa))));
-    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    out = _mm256_or_si256(_mm256_and_si256(alphaLanes, alpha), _mm256_andnot_si256(alphaLanes, out));
-    const __m256i noSource = _mm256_cmpeq_epi16(sa, zero);
-    return _mm256_or_si256(_mm256_and_si256(noSource, b16), _mm256_andnot_si256(noSource, out));
+    // Above 255 saturates when packed to bytes.
+    return _mm256_packs_epi32(CompositeChannels<true>(s16, b16, ws, wb, x1, x2, y1, y2),
+                              CompositeChannels<false>(s16, b16, ws, wb, x1, x2, y1, y2));
 }
 
-template <bool Overlay>
-SUNNY_AVX2 int32_t IntegerCompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
-                                       int32_t n)
+// Multiply and overlay of four pixels over an opaque backdrop (ab = 255), in 16-bit lanes: there
+// the sum falls to one product of bytes per channel. Multiply: n = Cb (255 - as + cs). Overlay,
+// where 2 Cb <= 255: n = Cb (255 - as + 2 cs); else n = 255^2 - (255 - Cb) (255 + as - 2 cs), whose
+// rounding is 255 - round((255 - Cb) (255 + as - 2 cs) / 255) (n / 255 never lies half way).
+// Every product stays below 2^16, the alpha lane gives 255, and as = 0 gives the backdrop.
+template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerCompositeOpaque4(__m256i s16, __m256i b16)
 {
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi16(255);
+    const __m256i sa = SpreadAlpha(s16), cs = _mm256_min_epi16(s16, sa);
+    if (!Overlay)
+        return Div255(_mm256_mullo_epi16(b16, _mm256_add_epi16(_mm256_sub_epi16(ff, sa), cs)));
+    // light: all ones where 2 Cb > 255; 255 - v is v ^ 255 for bytes.
+    const __m256i light = _mm256_cmpgt_epi16(b16, _mm256_set1_epi16(127));
+    const __m256i flip = _mm256_and_si256(light, ff);
+    const __m256i t = _mm256_sub_epi16(sa, _mm256_add_epi16(cs, cs));
+    // 255 + t where light, 255 - t where dark: (t ^ m) - m negates t where m is all ones.
+    const __m256i dark = _mm256_xor_si256(light, _mm256_set1_epi16(-1));
+    const __m256i k = _mm256_add_epi16(ff, _mm256_sub_epi16(_mm256_xor_si256(t, dark), dark));
+    return _mm256_xor_si256(Div255(_mm256_mullo_epi16(_mm256_xor_si256(b16, flip), k)), flip);
+}
+
+// Eight pixels of multiply or overlay, at least one source pixel with alpha.
+template <bool Overlay> struct IntegerComposite8
+{
+    SUNNY_AVX2 __m256i operator()(__m256i s, __m256i b) const
+    {
+        const __m256i zero = _mm256_setzero_si256(), alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+        if (_mm256_testc_si256(b, alphaBits))
+            return _mm256_packus_epi16(IntegerCompositeOpaque4<Overlay>(_mm256_unpacklo_epi8(s, zero),
+                                                                        _mm256_unpacklo_epi8(b, zero)),
+                                       IntegerCompositeOpaque4<Overlay>(_mm256_unpackhi_epi8(s, zero),
+                                                                        _mm256_unpackhi_epi8(b, zero)));
+        const __m256i lo =
+            IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
+        const __m256i hi =
+            IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
+        const __m256i noSource = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), zero);
+        return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, noSource);
+    }
+};
+
+// a / b of float lanes holding whole numbers 0..255 (b at least 1), correctly rounded like the
+// division itself, given 1 / b: one rounding step on the exact remainder (checked for every
+// pair).
+SUNNY_AVX2_FMA inline __m256 DivideBytes(__m256 a, __m256 b, __m256 inverse)
+{
+    const __m256 q = _mm256_mul_ps(a, inverse);
+    return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, b, a), inverse, q);
+}
+
+SUNNY_AVX2 inline __m256 Select(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_blendv_ps(b, a, mask);
+}
+
+// lround of each lane as 32-bit lanes, for lanes from 0 to far below 2^31 (softlight's sums are
+// never negative: every term is a product of numbers that are not).
+SUNNY_AVX2 inline __m256i RoundLanes(__m256 v)
+{
+    const __m256i whole = _mm256_cvttps_epi32(v);
+    const __m256 rest = _mm256_sub_ps(v, _mm256_cvtepi32_ps(whole));
+    // Compare masks are -1: subtracting the "at least a half up" mask adds one.
+    return _mm256_sub_epi32(whole,
+                            _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
+}
+
+// Softlight of eight pixels, each channel of the eight in the lanes of one register: the scalar
+// formula's operations in the same order, so every lane rounds as the scalar code does.
+SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
+{
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256 one = _mm256_set1_ps(1.0f), f255 = _mm256_set1_ps(255.0f), zero = _mm256_setzero_ps();
+    const __m256 sa = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24));
+    const __m256 ba = _mm256_cvtepi32_ps(_mm256_srli_epi32(b, 24));
+    const __m256 inverse255 = _mm256_div_ps(one, f255);
+    const __m256 as = DivideBytes(sa, f255, inverse255), ab = DivideBytes(ba, f255, inverse255);
+    // Lanes without source alpha are replaced by the backdrop at the end; their 1 / 0 is unused.
+    const __m256 inverseSa = _mm256_div_ps(one, sa), inverseBa = _mm256_div_ps(one, ba);
+    const __m256 hasBackdrop = _mm256_cmp_ps(ba, zero, _CMP_NEQ_OQ);
+    const __m256 sourceWeight = _mm256_sub_ps(one, ab), backdropWeight = _mm256_sub_ps(one, as);
+    const __m256 blendWeight = _mm256_mul_ps(_mm256_mul_ps(as, ab), f255);
+    const __m256 alpha = _mm256_add_ps(sa, _mm256_mul_ps(ba, backdropWeight));
+    __m256i out = _mm256_slli_epi32(_mm256_min_epi32(RoundLanes(alpha), byte), 24);
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(s, shift), byte));
+        const __m256 bc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, shift), byte));
+        const __m256 cs = _mm256_min_ps(DivideBytes(sc, sa, inverseSa), one);
+        const __m256 cb = _mm256_and_ps(hasBackdrop, _mm256_min_ps(DivideBytes(bc, ba, inverseBa), one));
+        // cs <= 0.5: cb - (1 - 2 cs) cb (1 - cb)
+        const __m256 twoCs = _mm256_mul_ps(_mm256_set1_ps(2.0f), cs);
+        const __m256 dark = _mm256_sub_ps(
+            cb, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, twoCs), cb), _mm256_sub_ps(one, cb)));
+        const __m256 darkLanes = _mm256_cmp_ps(cs, _mm256_set1_ps(0.5f), _CMP_LE_OQ);
+        __m256 blend = dark;
+        if (_mm256_movemask_ps(darkLanes) != 0xFF)
+        {
+            // else cb + (2 cs - 1) (d - cb), d = ((16 cb - 12) cb + 4) cb for cb <= 0.25, else sqrt(cb)
+            const __m256 poly = _mm256_mul_ps(
+                _mm256_add_ps(
+                    _mm256_mul_ps(
+                        _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(16.0f), cb), _mm256_set1_ps(12.0f)), cb),
+                    _mm256_set1_ps(4.0f)),
+                cb);
+            const __m256 low = _mm256_cmp_ps(cb, _mm256_set1_ps(0.25f), _CMP_LE_OQ);
+            const __m256 d = _mm256_movemask_ps(_mm256_or_ps(low, darkLanes)) == 0xFF
+                                 ? poly
+                                 : Select(low, poly, _mm256_sqrt_ps(cb));
+            const __m256 light =
+                _mm256_add_ps(cb, _mm256_mul_ps(_mm256_sub_ps(twoCs, one), _mm256_sub_ps(d, cb)));
+            blend = Select(darkLanes, dark, light);
+        }
+        const __m256 v =
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sourceWeight, sc), _mm256_mul_ps(backdropWeight, bc)),
+                          _mm256_mul_ps(blendWeight, blend));
+        const __m256i r = _mm256_min_epi32(RoundLanes(v), byte);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(r, shift));
+    }
+    const __m256i noSource = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_setzero_si256());
+    return _mm256_blendv_epi8(out, b, noSource);
+}
+
+// Softlight of eight opaque pixels over eight opaque backdrop pixels: each channel from the table
+// of the scalar rules' bytes.
+SUNNY_AVX2 inline __m256i SoftLightOpaque8(__m256i s, __m256i b, const uint8_t* table)
+{
+    const __m256i byte = _mm256_set1_epi32(255);
+    __m256i out = _mm256_set1_epi32(int32_t(0xFF000000u));
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const __m256i index =
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(s, shift), byte), 8),
+                            _mm256_and_si256(_mm256_srli_epi32(b, shift), byte));
+        const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 1);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(bytes, byte), shift));
+    }
+    return out;
+}
+
+// Eight pixels of softlight, at least one source pixel with alpha.
+struct SoftLightComposite8
+{
+    const uint8_t* table = SoftLightOpaqueTable();
+    SUNNY_AVX2_FMA __m256i operator()(__m256i s, __m256i b) const
+    {
+        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+        return _mm256_testc_si256(s, alphaBits) && _mm256_testc_si256(b, alphaBits)
+                   ? SoftLightOpaque8(s, b, table)
+                   : SoftLight8(s, b);
+    }
+};
+
+// A blend program's composite of a row eight pixels at a time: where no source pixel has alpha
+// the backdrop stays, else `composite` makes the eight. Returns the first pixel not taken.
+template <class Composite8>
+SUNNY_AVX2_FMA int32_t CompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                                    int32_t n, const Composite8& composite)
+{
+    const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
     {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
-        const __m256i lo =
-            IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
-        const __m256i hi =
-            IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        __m256i* o = reinterpret_cast<__m256i*>(out + i);
+        if (_mm256_testz_si256(s, alphaBits))
+        {
+            if (out != backdrop)
+                _mm256_storeu_si256(o, b);
+            continue;
+        }
+        _mm256_storeu_si256(o, composite(s, b));
     }
     return i;
-}
-
-// A float per 128-bit half: a in the low half, b in the high half.
-SUNNY_AVX2 inline __m256 Halves(float a, float b)
-{
-    return _mm256_set_m128(_mm_set1_ps(b), _mm_set1_ps(a));
-}
-
-SUNNY_AVX2 inline __m256 Select(__m256 mask, __m256 a, __m256 b)
-{
-    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
-}
-
-// Softlight of two pixels, one per 128-bit half, the channels in float lanes: the SSE2 loop's
-// operations in the same order, so every lane rounds as the scalar code does.
-SUNNY_AVX2 inline void SoftLight2(const uint32_t* source, const uint32_t* backdrop, uint32_t* out)
-{
-    const uint32_t sa0 = source[0] >> 24, sa1 = source[1] >> 24, ba0 = backdrop[0] >> 24,
-                   ba1 = backdrop[1] >> 24;
-    const float as0 = static_cast<float>(sa0) / 255.0f, as1 = static_cast<float>(sa1) / 255.0f;
-    const float ab0 = static_cast<float>(ba0) / 255.0f, ab1 = static_cast<float>(ba1) / 255.0f;
-    const __m256 one = _mm256_set1_ps(1.0f), as = Halves(as0, as1), ab = Halves(ab0, ab1);
-    const __m256 sc =
-        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source))));
-    const __m256 bc =
-        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(backdrop))));
-    const __m256 cs =
-        _mm256_min_ps(_mm256_div_ps(sc, Halves(static_cast<float>(sa0), static_cast<float>(sa1))), one);
-    // No backdrop alpha: cb is 0 (the division's lanes there are dropped).
-    const __m256 hasBackdrop = _mm256_castsi256_ps(
-        _mm256_set_m128i(_mm_set1_epi32(ba1 != 0 ? -1 : 0), _mm_set1_epi32(ba0 != 0 ? -1 : 0)));
-    const __m256 cb = _mm256_and_ps(
-        hasBackdrop,
-        _mm256_min_ps(_mm256_div_ps(bc, Halves(static_cast<float>(ba0), static_cast<float>(ba1))), one));
-    const __m256 twoCs = _mm256_mul_ps(_mm256_set1_ps(2.0f), cs);
-    const __m256 dark = _mm256_sub_ps(
-        cb, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, twoCs), cb), _mm256_sub_ps(one, cb)));
-    const __m256 poly = _mm256_mul_ps(
-        _mm256_add_ps(
-            _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(16.0f), cb), _mm256_set1_ps(12.0f)), cb),
-            _mm256_set1_ps(4.0f)),
-        cb);
-    const __m256 d = Select(_mm256_cmp_ps(cb, _mm256_set1_ps(0.25f), _CMP_LE_OQ), poly, _mm256_sqrt_ps(cb));
-    const __m256 light = _mm256_add_ps(cb, _mm256_mul_ps(_mm256_sub_ps(twoCs, one), _mm256_sub_ps(d, cb)));
-    const __m256 blend = Select(_mm256_cmp_ps(cs, _mm256_set1_ps(0.5f), _CMP_LE_OQ), dark, light);
-    const __m256 v = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, ab), sc), _mm256_mul_ps(_mm256_sub_ps(one, as), bc)),
-        _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(as, ab), _mm256_set1_ps(255.0f)), blend));
-    const float alpha0 = static_cast<float>(sa0) + static_cast<float>(ba0) * (1.0f - as0);
-    const float alpha1 = static_cast<float>(sa1) + static_cast<float>(ba1) * (1.0f - as1);
-    // Each half (alpha, blue, green, red), rounded as lround and clamped to bytes.
-    const __m256 lanes =
-        _mm256_blend_ps(_mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 0)), Halves(alpha0, alpha1), 0x11);
-    const __m256i whole = _mm256_cvttps_epi32(lanes);
-    const __m256 rest = _mm256_sub_ps(lanes, _mm256_cvtepi32_ps(whole));
-    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
-    const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(rest, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
-    const __m256i r = _mm256_add_epi32(_mm256_sub_epi32(whole, up), down);
-    const __m256i words = _mm256_packs_epi32(r, r);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    const uint32_t p0 = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 0));
-    const uint32_t p1 = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
-    out[0] = sa0 == 0 ? backdrop[0] : (p0 >> 8) | (p0 << 24);
-    out[1] = sa1 == 0 ? backdrop[1] : (p1 >> 8) | (p1 << 24);
 }
 } // namespace
 
@@ -264,18 +379,14 @@ SUNNY_AVX2 int32_t BilinearRun(const Surface& s, const TexelLine& line, int32_t 
 
 SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const int cls = AlphaClass(s);
-        if (cls == 0)
-            continue;
-        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(dp, cls == 1 ? s : Over8(s, _mm256_loadu_si256(dp)));
-    }
-    if (i < n)
-        sse2::OverRow(dst + i, src + i, n - i);
+    OverRowInline(dst, src, n);
+}
+
+SUNNY_AVX2 void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
+                         int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+        OverRowInline(dst, src, n);
 }
 
 SUNNY_AVX2 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)
@@ -346,23 +457,16 @@ SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
     if (i < n)
         sse2::MultiplyRow(px + i, by + i, n - i);
 }
-SUNNY_AVX2 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
-                             const uint32_t* backdrop, int32_t n)
+SUNNY_AVX2_FMA void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                                 const uint32_t* backdrop, int32_t n)
 {
     int32_t i = 0;
     if (blend == CompositeBlend::Multiply)
-        i = IntegerCompositeRun<false>(out, source, backdrop, n);
+        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<false>());
     else if (blend == CompositeBlend::Overlay)
-        i = IntegerCompositeRun<true>(out, source, backdrop, n);
+        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<true>());
     else
-        for (; i + 2 <= n; i += 2)
-        {
-            // Both pixels are read before either is written: out may be source.
-            uint32_t pair[2];
-            SoftLight2(source + i, backdrop + i, pair);
-            out[i] = pair[0];
-            out[i + 1] = pair[1];
-        }
+        i = CompositeRun(out, source, backdrop, n, SoftLightComposite8());
     if (i < n)
         sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
 }

@@ -97,66 +97,77 @@ inline __m128i Bilinear2(const uint32_t* topA, const uint32_t* bottomA, uint32_t
     return _mm_packs_epi32(_mm_srli_epi32(sumA, 16), _mm_srli_epi32(sumB, 16));
 }
 
+// floor(t / 255) of 32-bit lanes, exact for t below 2^20.
+inline __m128i Div255Wide(__m128i t)
+{
+    const __m128i a = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_set1_epi32(1)), a), 8);
+}
+
+inline __m128i SelectBits(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
 // Multiply and overlay of two pixels in 16-bit lanes, exactly as the scalar rules (see
-// ShaderPrograms.cpp): n = (255 - ab) Cs + (255 - as) Cb + term in 32-bit lanes, each channel
-// round(n / 255) (a float division: n + 127 is exact in a float and the quotient never rounds up
-// to the next whole number), the alpha as + (ab (255 - as) / 255), the backdrop where as = 0.
+// ShaderPrograms.cpp): each channel is round(n / 255) of n = (255 - ab) Cs + (255 - as) Cb + term,
+// as floor((n + 127) / 255) in 32-bit lanes. The alpha lane needs no case of its own: there
+// cs = as and cb = ab, the term is as ab, and the same sum gives as + round(ab (255 - as) / 255).
 template <bool Overlay> inline __m128i IntegerComposite2(__m128i s16, __m128i b16)
 {
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
+    const __m128i ff = _mm_set1_epi16(255);
     const __m128i sa = SpreadAlpha(s16), ba = SpreadAlpha(b16);
     const __m128i cs = _mm_min_epi16(s16, sa), cb = _mm_min_epi16(b16, ba);
-    const __m128i weights = _mm_sub_epi16(ff, ba), weightsB = _mm_sub_epi16(ff, sa);
-    __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(s16, b16), _mm_unpacklo_epi16(weights, weightsB));
-    __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(s16, b16), _mm_unpackhi_epi16(weights, weightsB));
+    const __m128i ws = _mm_sub_epi16(ff, ba), wb = _mm_sub_epi16(ff, sa);
+    // The term as x1 y1 + x2 y2, with the rounding's 127 added apart.
+    __m128i x1, y1, x2, y2;
     if (Overlay)
     {
         // 2 cs cb where 2 cb <= ab, else as ab - 2 (as - cs) (ab - cb).
         const __m128i light = _mm_cmpgt_epi16(_mm_add_epi16(cb, cb), ba);
         const __m128i rest = _mm_sub_epi16(ba, cb);
-        const __m128i minus2Rest = _mm_sub_epi16(zero, _mm_add_epi16(rest, rest));
-        const __m128i asMinusCs = _mm_sub_epi16(sa, cs);
-        const __m128i darkLo = _mm_madd_epi16(_mm_unpacklo_epi16(cs, cs), _mm_unpacklo_epi16(cb, cb));
-        const __m128i darkHi = _mm_madd_epi16(_mm_unpackhi_epi16(cs, cs), _mm_unpackhi_epi16(cb, cb));
-        const __m128i lightLo =
-            _mm_madd_epi16(_mm_unpacklo_epi16(sa, asMinusCs), _mm_unpacklo_epi16(ba, minus2Rest));
-        const __m128i lightHi =
-            _mm_madd_epi16(_mm_unpackhi_epi16(sa, asMinusCs), _mm_unpackhi_epi16(ba, minus2Rest));
-        const __m128i maskLo = _mm_unpacklo_epi16(light, light), maskHi = _mm_unpackhi_epi16(light, light);
-        lo =
-            _mm_add_epi32(lo, _mm_or_si128(_mm_and_si128(maskLo, lightLo), _mm_andnot_si128(maskLo, darkLo)));
-        hi =
-            _mm_add_epi32(hi, _mm_or_si128(_mm_and_si128(maskHi, lightHi), _mm_andnot_si128(maskHi, darkHi)));
+        x1 = SelectBits(light, sa, cs);
+        y1 = SelectBits(light, ba, _mm_add_epi16(cb, cb));
+        x2 = _mm_and_si128(light, _mm_sub_epi16(sa, cs));
+        y2 = _mm_and_si128(light, _mm_sub_epi16(_mm_setzero_si128(), _mm_add_epi16(rest, rest)));
     }
     else
     {
-        lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(cs, zero), _mm_unpacklo_epi16(cb, zero)));
-        hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(cs, zero), _mm_unpackhi_epi16(cb, zero)));
+        x1 = cs;
+        y1 = cb;
+        x2 = _mm_setzero_si128();
+        y2 = x2;
     }
     const __m128i half = _mm_set1_epi32(127);
-    const __m128 d255 = _mm_set1_ps(255.0f);
-    const __m128i qLo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(lo, half)), d255));
-    const __m128i qHi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(hi, half)), d255));
-    __m128i out = _mm_packs_epi32(qLo, qHi); // above 255 saturates when packed to bytes
-    const __m128i alpha = _mm_add_epi16(sa, Div255(_mm_mullo_epi16(ba, _mm_sub_epi16(ff, sa))));
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    out = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, out));
-    const __m128i noSource = _mm_cmpeq_epi16(sa, zero);
-    return _mm_or_si128(_mm_and_si128(noSource, b16), _mm_andnot_si128(noSource, out));
+    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(s16, b16), _mm_unpacklo_epi16(ws, wb)),
+                                     _mm_madd_epi16(_mm_unpacklo_epi16(x1, x2), _mm_unpacklo_epi16(y1, y2)));
+    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(s16, b16), _mm_unpackhi_epi16(ws, wb)),
+                                     _mm_madd_epi16(_mm_unpackhi_epi16(x1, x2), _mm_unpackhi_epi16(y1, y2)));
+    // Above 255 saturates when packed to bytes.
+    return _mm_packs_epi32(Div255Wide(_mm_add_epi32(lo, half)), Div255Wide(_mm_add_epi32(hi, half)));
 }
 
 template <bool Overlay>
 void IntegerCompositeRow(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(backdrop + i));
+        __m128i* o = reinterpret_cast<__m128i*>(out + i);
+        // Where the source has no alpha the backdrop stays.
+        const __m128i noSource = _mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), zero);
+        if (_mm_movemask_epi8(noSource) == 0xFFFF)
+        {
+            if (out != backdrop)
+                _mm_storeu_si128(o, b);
+            continue;
+        }
         const __m128i lo = IntegerComposite2<Overlay>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero));
         const __m128i hi = IntegerComposite2<Overlay>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(o, SelectBits(noSource, b, _mm_packus_epi16(lo, hi)));
     }
     CompositeRowScalar(Overlay ? CompositeBlend::Overlay : CompositeBlend::Multiply, out + i, source + i,
                        backdrop + i, n - i);
@@ -254,6 +265,12 @@ void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
     }
     for (; i < n; ++i)
         dst[i] = OverPixel(src[i], dst[i]);
+}
+
+void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+        OverRow(dst, src, n);
 }
 
 void OverRowModulated(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t color)

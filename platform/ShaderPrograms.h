@@ -18,7 +18,7 @@ struct ProgramConstant
 };
 
 using PixelProgramFn = uint32_t (*)(uint32_t source, uint32_t backdrop, const float* constants);
-// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source.
+// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source or backdrop.
 using PixelRowFn = void (*)(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n,
                             const float* constants);
 using VertexProgramFn = void (*)(const float position[3], const float* constants, float clip[4]);
@@ -58,6 +58,11 @@ enum class CompositeBlend : int32_t
 };
 void CompositeRowScalar(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
                         int32_t n);
+
+// Softlight of an opaque source channel over an opaque backdrop channel, the scalar rules' byte
+// at [source * 256 + backdrop] (over opaque pixels the composite of a channel depends on those
+// two bytes alone); three bytes of padding follow, so that a 32-bit read at any entry stays inside.
+const uint8_t* SoftLightOpaqueTable();
 
 // The composite functions B(Cb, Cs) of the blend programs, on channels 0..1.
 float BlendMultiply(float cb, float cs);

@@ -15,23 +15,25 @@ int32_t NoBilinearRun(const Surface&, const TexelLine&, int32_t first, int32_t, 
     return first; // the scalar rules take every sample one at a time
 }
 
-constexpr RowLoops kScalarLoops{OverRowScalar,     OverRowModulatedScalar, OverRowSolidScalar,
-                                ModulateRowScalar, MultiplyRowScalar,      NoBilinearRun,
-                                CompositeRowScalar};
+constexpr RowLoops kScalarLoops{OverRowScalar,      OverRowsScalar,    OverRowModulatedScalar,
+                                OverRowSolidScalar, ModulateRowScalar, MultiplyRowScalar,
+                                NoBilinearRun,      CompositeRowScalar};
 #if defined(__x86_64__)
-constexpr RowLoops kSse2Loops{sse2::OverRow,     sse2::OverRowModulated, sse2::OverRowSolid,
-                              sse2::ModulateRow, sse2::MultiplyRow,      sse2::BilinearRun,
-                              sse2::CompositeRow};
-constexpr RowLoops kAvx2Loops{avx2::OverRow,     avx2::OverRowModulated, avx2::OverRowSolid,
-                              avx2::ModulateRow, avx2::MultiplyRow,      avx2::BilinearRun,
-                              avx2::CompositeRow};
+constexpr RowLoops kSse2Loops{sse2::OverRow,      sse2::OverRows,    sse2::OverRowModulated,
+                              sse2::OverRowSolid, sse2::ModulateRow, sse2::MultiplyRow,
+                              sse2::BilinearRun,  sse2::CompositeRow};
+constexpr RowLoops kAvx2Loops{avx2::OverRow,      avx2::OverRows,    avx2::OverRowModulated,
+                              avx2::OverRowSolid, avx2::ModulateRow, avx2::MultiplyRow,
+                              avx2::BilinearRun,  avx2::CompositeRow};
 #endif
 
 SimdLevel Detect()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    // The AVX2 loops also take fused multiply-adds where they write them out.
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? SimdLevel::Avx2
+                                                                           : SimdLevel::Sse2;
 #else
     return SimdLevel::Scalar;
 #endif

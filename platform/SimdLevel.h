@@ -1,6 +1,6 @@
 #pragma once
 // The instruction set the pixel row loops use, chosen once at start-up from what the processor
-// offers: SSE2 is the baseline of every x86-64 machine, AVX2 is used where present. Every level
+// offers: SSE2 is the baseline of every x86-64 machine, AVX2 (with FMA) is used where present. Every level
 // draws the same pixels; tests lower the level to hold each path against the scalar rules.
 #include <cstdint>
 

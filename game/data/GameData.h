@@ -191,6 +191,8 @@ struct StationDef
     std::wstring name;
     std::wstring type;
     std::wstring obscures;
+    // The picture that covers the station while it stands; a room built over it removes it.
+    std::wstring cover;
     bool startWith = true;
     bool disasterProof = false;
     std::deque<StationUpgradeDef> upgrades;

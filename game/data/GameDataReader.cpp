@@ -203,6 +203,7 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         station.name = AttributeText(attributes, L"name");
         station.type = attributes.count(L"type") ? AttributeText(attributes, L"type") : station.name;
         station.obscures = AttributeText(attributes, L"obscures");
+        station.cover = AttributeText(attributes, L"cover");
         station.startWith = AttributeBool(attributes, L"start-with", true);
         station.disasterProof = AttributeBool(attributes, L"disaster-proof", false);
         mResort->stations.push_back(std::move(station));

@@ -1,6 +1,7 @@
 #include "game/resort/Action.h"
 
 #include "game/resort/Person.h"
+#include "game/resort/PlayResort.h"
 
 Action::Action(Person& person, StationSpot* spot, int x, int y)
     : person(person), spot(spot), x(x), y(y), state(x == -1 && y == -1 ? kExecuting : kNoPath)
@@ -67,6 +68,8 @@ void Action::Walk(float time)
         if (motions.empty())
         {
             state = kExecuting; // Execute first runs on the next frame
+            if (PlayResort* level = GetCurrentPlayResort())
+                level->OnActionStarted(spot);
             return;
         }
         if (remaining == 0.0f)

@@ -25,5 +25,6 @@ void CompletedState::Finish()
         return;
     left = true;
     customer.MoveToSpot(nullptr);
+    customer.FreeRoom();
     customer.RemoveSelf();
 }

@@ -4,11 +4,13 @@
 #include "framework/core/StringHelpers.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
 
 #include <algorithm>
+#include <utility>
 
 Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps)
     : AnimationWidget(L"", 0, 0, false), def(def), name(name),
@@ -18,6 +20,11 @@ Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::
     mouseVisible = 1;
     zOrder = 100000;
     AddWidget(hearts);
+    // A guest arriving in the dark sees it at once.
+    if (Resort* resort = GetCurrentResort())
+        for (Station* lights : resort->FindStationsByType(L"blackout_switch"))
+            if (lights->IsReady())
+                blackout = true;
 }
 
 Customer::~Customer() = default;
@@ -25,6 +32,11 @@ Customer::~Customer() = default;
 int Customer::GetStateCode() const
 {
     return state != nullptr ? state->kind : kNoState;
+}
+
+bool Customer::Accepts(int code) const
+{
+    return state != nullptr && state->Accepts(code);
 }
 
 void Customer::QueueState(std::unique_ptr<StateRequest> request)
@@ -119,6 +131,20 @@ void Customer::PlaceAtNextStepOf(StationSpot* newSpot)
     StartIdle();
 }
 
+void Customer::TakeRoom(RoomSpot* newRoom)
+{
+    if (room != nullptr && room != newRoom)
+        room->Free();
+    room = newRoom;
+}
+
+void Customer::FreeRoom()
+{
+    if (room != nullptr)
+        room->Free();
+    room = nullptr;
+}
+
 const SpawnStep* Customer::CurrentStep() const
 {
     return stepIndex < steps.size() ? &steps[stepIndex] : nullptr;
@@ -206,11 +232,15 @@ void Customer::AdvanceWish()
             }
         }
     }
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnNextCustomerStep(*this);
 }
 
 bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
 {
     std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
+    if (zombie)
+        position = L"zombie";
     if (position.empty())
         position = L"stand";
     std::wstring specific = FormatWideString(L"%s_%s_%s", name.c_str(), position.c_str(), action.c_str());
@@ -239,8 +269,9 @@ void Customer::PlayDangleAnimation(const std::wstring& script)
 void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
                           bool flipped, const std::wstring& position)
 {
-    if (figure != nullptr)
-        figure->RemoveSelf();
+    // The old figure's end is no news for the state: it is forgotten before it goes.
+    if (AnimationWidget* old = std::exchange(figure, nullptr))
+        old->RemoveSelf();
     figureScript = script;
     figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
     auto* holder = new DynamicWidget(0, 0, still, 1.0f);
@@ -289,7 +320,7 @@ void Customer::ChooseIdleAnimation()
     if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))
         PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
     else
-        PlayAnimation(L"idle");
+        PlayAnimation(blackout ? L"continual_scared" : L"idle", true);
 }
 
 void Customer::GainHeart(int kind)
@@ -350,7 +381,7 @@ void Customer::RefreshBubble()
     if (step == nullptr)
         return ClearBubbles();
     const bool angry =
-        hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+        blackout || hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
     if (step->type == L"service")
     {
         // The station's bubble for the wished grade; none when the station has no such level.
@@ -375,7 +406,12 @@ void Customer::TickPatience()
             RefreshBubble();
     }
     else
+    {
+        // In the dark patience runs out twice as fast.
         hearts->OnHeartTimer();
+        if (blackout)
+            hearts->OnHeartTimer();
+    }
 }
 
 void Customer::OnNoHeartsLeft()
@@ -442,4 +478,93 @@ void Customer::RemovedFromManager(WidgetManager* m)
         spot = nullptr;
     }
     AnimationWidget::RemovedFromManager(m);
+}
+
+namespace
+{
+bool AtSkiEnd(const StationSpot* spot)
+{
+    return spot != nullptr && spot->station.def.type == L"ski_end";
+}
+} // namespace
+
+void Customer::Paralyze(const std::wstring& activity)
+{
+    if (AtSkiEnd(spot))
+        return;
+    auto request = MakeRequest(10);
+    request->primary = 2;
+    request->animation = activity;
+    OfferRequest(std::move(request));
+}
+
+void Customer::ParalyzeZombie(const std::wstring& activity)
+{
+    if (AtSkiEnd(spot))
+        return;
+    auto request = MakeRequest(10);
+    request->primary = 2;
+    request->animation = activity;
+    request->zombie = true;
+    OfferRequest(std::move(request));
+}
+
+void Customer::Scare(int frames, const std::wstring& activity)
+{
+    auto request = MakeRequest(7);
+    request->primary = frames;
+    request->hearts = 1;
+    request->animation = activity;
+    OfferRequest(std::move(request));
+}
+
+void Customer::ChaseAway(int frames, const std::wstring& activity)
+{
+    auto request = MakeRequest(7);
+    request->primary = frames;
+    request->hearts = GetHeartCount();
+    request->secondary = 1; // leaves once the hearts are gone
+    request->animation = activity;
+    OfferRequest(std::move(request));
+}
+
+void Customer::SetBlackout(int darkness)
+{
+    blackout = darkness != 0;
+    hearts->SetForceWarning(blackout);
+    if (bubble != nullptr)
+        RefreshBubble();
+    const int kind = GetStateCode();
+    if (kind != kIdle && kind != kAtRegister)
+        return;
+    if (blackout && !zombie)
+        PlayAnimation(L"continual_scared", true);
+    else
+    {
+        hearts->ResetCountdown();
+        ChooseIdleAnimation();
+    }
+}
+
+void Customer::BecomeZombie()
+{
+    zombie = true;
+    // Each heart once: indestructible hearts stay.
+    for (int left = GetHeartCount(); left > 0; --left)
+        ShowLoseAllHearts();
+    AdvanceWish();
+}
+
+void Customer::ShowLoseAllHearts()
+{
+    if (GetHeartCount() == 0)
+        return;
+    hearts->LoseHeart(false);
+    if (GetHeartCount() == 0 && !lostAllShown && HasAnimation(def.loseAllHeartsAnimation))
+    {
+        lostAllShown = true;
+        auto* gone = new AnimationWidget(def.loseAllHeartsAnimation, 0, 0, true);
+        gone->zOrder = hearts->zOrder;
+        AddWidget(gone);
+    }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class RoomSpot;
 class StationSpot;
 
 class Customer : public AnimationWidget, public HeartMeterOwner
@@ -33,6 +34,13 @@ class Customer : public AnimationWidget, public HeartMeterOwner
         kRidingLift = 14,
         kArrivingDownhill = 15,
         kWaitingForLift = 16,
+        kScared = 9,
+        kParalyzed = 10,
+        kParalyzing = 11,
+        kAboard = 12,
+        kInLine = 12, // waiting in a line takes no input either
+        kPaused = 19,
+        kDancing = 2,
         kCompleted = 18,
         kSurfing = 20,
         kNoState = 23
@@ -50,6 +58,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void DropRequests() { requests.clear(); }
     bool HasPendingRequest() const { return !requests.empty(); }
     int GetStateCode() const;
+    // Whether the current state would take a request of that code.
+    bool Accepts(int code) const;
     // Queues the first waiting state with the guest's patience and applies it at once.
     void StartIdle();
 
@@ -60,6 +70,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Leaves the spot it stands on (if any), stands at the new spot and occupies it.
     void MoveToSpot(StationSpot* newSpot);
     StationSpot* GetSpot() const { return spot; }
+    // The room the guest keeps as its own until it leaves the resort, or null.
+    RoomSpot* GetRoom() const { return room; }
+    // Makes the room the guest's own; a room it had before is free again.
+    void TakeRoom(RoomSpot* newRoom);
+    // The guest leaves the resort: its room is free again.
+    void FreeRoom();
     // Stands at the spot's place (in the level's coordinates) and at its depth.
     void StandAtSpot();
     // Takes a z-order in the level (the level's children are sorted again when it changed).
@@ -115,8 +131,29 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // as the station's bubble picture, any other wish as the script named by the wish; angry
     // while patience is short.
     void RefreshBubble();
+    // Shows a bubble script of its own (no wish picture).
+    void ShowNamedBubble(const std::wstring& script) { ShowBubble(script, std::wstring(), true); }
     void ClearBubbles();
     AnimationWidget* GetBubble() const { return bubble; }
+
+    // --- disasters ---
+    // Frozen by a disaster playing `activity` until the merchant frees it (not at a ski end).
+    void Paralyze(const std::wstring& activity);
+    // Frozen, and a zombie with no hearts once the paralysis is over (not at a ski end).
+    void ParalyzeZombie(const std::wstring& activity);
+    // Scared for `frames` frames (-1: until the scare's figure ends), playing `activity`; the
+    // scare takes a heart when it ends.
+    void Scare(int frames, const std::wstring& activity);
+    // A scare that takes every heart; the guest then leaves from where it stands.
+    void ChaseAway(int frames, const std::wstring& activity);
+    // The lights go out (a non-zero darkness) or come back: the hearts warn and run twice as fast.
+    void SetBlackout(int darkness);
+    bool InBlackout() const { return blackout; }
+    bool IsZombie() const { return zombie; }
+    // Paralysis is over for a zombie: it stands in its zombie place with no hearts and leaves.
+    void BecomeZombie();
+    // Takes one heart without the upset reaction; the lose-all-hearts figure with the last one.
+    void ShowLoseAllHearts();
 
     // --- HeartMeterOwner ---
     // A heart taken from outside the countdown upsets a waiting guest.
@@ -141,6 +178,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Frames before the guest shows its wish again and its patience runs.
     int bubbleDelay = 0;
     bool gaveUp = false;
+    bool lostAllShown = false;
     // Set once the guest has been shown at its first spot (its first wish is then chosen).
     bool shown = false;
 
@@ -156,6 +194,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::deque<std::unique_ptr<StateRequest>> requests;
     std::unique_ptr<IState> state;
     StationSpot* spot = nullptr;
+    RoomSpot* room = nullptr;
+    bool blackout = false;
+    bool zombie = false;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
     // Replaces the figure: `script` over the still picture `still` (bound as "c").

@@ -48,7 +48,7 @@ class Customer::IState
     virtual void Leave(const StateRequest& next) { (void)next; }
 
     Customer& customer;
-    const int kind;
+    int kind;
 };
 
 // The state a request code makes, or null for a code that makes none (the request is then

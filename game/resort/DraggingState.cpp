@@ -2,6 +2,7 @@
 
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
@@ -41,6 +42,11 @@ void DraggingState::Enter(const StateRequest& request)
     if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
         customer.PlayDangleAnimation(L"customer_dangle_neutral");
     SetLevelCursor(PlayResort::kCursorDragging);
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDragged(customer);
+    // The guest's own room lights up while it is carried.
+    if (RoomSpot* room = customer.GetRoom())
+        room->AttachCustomer(&customer);
 }
 
 void DraggingState::Update()
@@ -67,22 +73,28 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->customerSpots)
+        for (StationSpot* spot : level->GetDropSpots())
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            if (spot->HasCustomer())
+            // The spot a drop here lands on (for a place of a line, the line's next free place); a
+            // guest's own room, taken by itself, fits it too.
+            StationSpot* place = spot->SpotToUse();
+            const bool fits = place != nullptr && !place->disabled &&
+                              (!place->HasCustomer() || place == customer.GetRoom());
+            if (!fits)
             {
                 overTakenSpot = true;
                 continue;
             }
             auto request = MakeRequest(2);
-            request->spot = spot;
-            request->rectX = d.cX;
-            request->rectY = d.cY;
+            request->spot = place;
+            // The hit spot's rectangle, seen from the spot the customer takes.
+            request->rectX = d.cX + static_cast<int>(spot->LevelX() - place->LevelX());
+            request->rectY = d.cY + static_cast<int>(spot->LevelY() - place->LevelY());
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
             customer.QueueState(std::move(request));
@@ -99,6 +111,10 @@ void DraggingState::MouseUp(int, int, int)
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
     customer.QueueState(MakeRequest(0));
+    if (RoomSpot* room = customer.GetRoom())
+        room->DetachCustomer();
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerReleased(customer);
 }
 
 void DraggingState::Leave(const StateRequest& next)
@@ -168,9 +184,14 @@ void DraggingAttachedState::Leave(const StateRequest&)
         return;
     }
     customer.MoveToSpot(target);
+    // A room the guest is dropped in is its own from now on.
+    if (auto* room = dynamic_cast<RoomSpot*>(target))
+        customer.TakeRoom(room);
     if (!customer.WantsRegister())
         customer.AdvanceWish();
     customer.hearts->ResetCountdown();
     if (target->station.upgrade != nullptr)
         customer.bubbleDelay = target->station.upgrade->customerTime;
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnCustomerDropped(customer);
 }

@@ -25,6 +25,8 @@ void IdleState::MouseDown(int x, int y, int clickCount)
 {
     if (clickCount != 1)
         return;
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->ClickDisasterAt(static_cast<float>(x), static_cast<float>(y));
     StationSpot* spot = customer.GetSpot();
     if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
     {

@@ -3,21 +3,16 @@
 #include "game/data/Profile.h"
 #include "game/resort/CarriedItem.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Vendor.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 Merchant* gMerchant = nullptr;
-
-// The profile's bought levels of the merchant's upgrades.
-int BoughtLevel(int Profile::*field)
-{
-    const Profile* profile = GetCurrentProfile();
-    return profile != nullptr ? profile->*field : 0;
-}
 } // namespace
 
 Merchant* GetCurrentMerchant()
@@ -57,14 +52,6 @@ void Merchant::MouseDownBefore(int clickCount)
 {
     if (clickCount < 0 && !rightClickDisabled)
         ClearActions();
-}
-
-const PersonUpgradeDef* Merchant::Upgrade(const std::wstring& kind, int level) const
-{
-    const auto list = def.upgrades.find(kind);
-    if (list == def.upgrades.end() || list->second.empty() || level < 1)
-        return nullptr;
-    return &list->second[static_cast<std::size_t>(std::min<std::size_t>(level, list->second.size()) - 1)];
 }
 
 int Merchant::GetSpeedLevel()
@@ -141,8 +128,13 @@ ItemDef Merchant::GiveItem(const std::wstring& name)
         secondHand = nullptr;
         PlaceInHand(firstHand, GetIntegerConstant(L"right-hand-center"));
     }
+    Vendor* vendor = GetCurrentVendor();
     if (item.heart != 2)
-        item.heart = HasBlueHeartUpgrade(item) ? 2 : 1;
+        item.heart =
+            HasBlueHeartUpgrade(item) || (vendor != nullptr && vendor->HasBlueHeartUpgrade(item)) ? 2 : 1;
+    // An item the vendor prepared is worth its service bonus more.
+    if (item.preparedByVendor && vendor != nullptr)
+        item.moneyCopy += static_cast<int>(std::lround(vendor->GetServiceBonus()));
     return item;
 }
 

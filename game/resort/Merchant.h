@@ -56,8 +56,6 @@ class Merchant : public Person, public ClickListener
     void RemovedFromManager(WidgetManager* m) override;
 
   private:
-    // The merchant's upgrade record of a kind at a bought level, or null.
-    const PersonUpgradeDef* Upgrade(const std::wstring& kind, int level) const;
     void PlaceInHand(CarriedItem* item, int centre);
 
     CarriedItem* firstHand = nullptr;

@@ -1,6 +1,7 @@
 #include "game/resort/Person.h"
 
 #include "framework/core/StringHelpers.h"
+#include "game/data/Profile.h"
 #include "game/resort/Action.h"
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
@@ -8,6 +9,7 @@
 #include "ui/AnimationWidget.h"
 #include "ui/NamedTables.h"
 
+#include <algorithm>
 #include <map>
 
 Person::Person(const PersonDef& def)
@@ -23,6 +25,20 @@ Person::Person(const PersonDef& def)
 }
 
 Person::~Person() = default;
+
+const PersonUpgradeDef* Person::Upgrade(const std::wstring& kind, int level) const
+{
+    const auto list = def.upgrades.find(kind);
+    if (list == def.upgrades.end() || list->second.empty() || level < 1)
+        return nullptr;
+    return &list->second[static_cast<std::size_t>(std::min<std::size_t>(level, list->second.size()) - 1)];
+}
+
+int Person::BoughtLevel(int Profile::*field)
+{
+    const Profile* profile = GetCurrentProfile();
+    return profile != nullptr ? profile->*field : 0;
+}
 
 int Person::BottomZOrder() const
 {
@@ -40,8 +56,11 @@ void Person::QueueAction(std::unique_ptr<Action> action, bool playSound)
         return; // dropped: it never runs
     if (playSound)
         PlayNamedSound(L"checkmark_sound");
+    const StationSpot* spot = action->GetSpot();
     actions.push_back(std::move(action));
     RefreshQueueMarkers();
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnActionQueued(spot);
 }
 
 void Person::DropActions()

@@ -16,6 +16,7 @@
 class Action;
 class AnimationWidget;
 class StationSpot;
+struct Profile;
 
 class Person : public DynamicWidget
 {
@@ -79,6 +80,11 @@ class Person : public DynamicWidget
     AnimationWidget* figure = nullptr;
 
   protected:
+    // The person's upgrade record of a kind at a bought level: level L uses the record at L - 1,
+    // level 0 none, a level beyond the records the last one. Null when there is none.
+    const PersonUpgradeDef* Upgrade(const std::wstring& kind, int level) const;
+    // A bought level of the current profile (0 without a profile).
+    static int BoughtLevel(int Profile::*field);
     // The direction word of the facing: "idle", "up", "down", "left", "right".
     std::wstring DirectionWord() const;
     void RefreshFigure();

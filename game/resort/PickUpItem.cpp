@@ -3,6 +3,7 @@
 #include "game/resort/CarriedItem.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/NamedSound.h"
+#include "game/resort/VendorStation.h"
 
 PickUpItem::PickUpItem(Merchant& merchant, int x, int y, StationSpot* spot, const ItemDef& item)
     : Action(merchant, spot, x, y), merchant(merchant), item(item)
@@ -13,7 +14,16 @@ bool PickUpItem::Execute(float)
 {
     if (merchant.HandsFull())
         return true;
+    // At a vendor's item spot the item is the one waiting there, if any.
+    if (auto* itemSpot = dynamic_cast<VendorItemSpot*>(spot))
+    {
+        if (!itemSpot->HasItem())
+            return true;
+        item = itemSpot->GetItem();
+    }
     PlayNamedSound(L"item_pick_up");
     merchant.TakeItem(std::make_unique<CarriedItem>(item));
+    if (spot != nullptr)
+        spot->ItemTaken();
     return true;
 }

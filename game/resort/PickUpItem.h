@@ -1,5 +1,6 @@
 #pragma once
-// Walks the merchant to a spot and puts the item into a free hand.
+// Walks the merchant to a spot and puts the item into a free hand: the station's item, or at a
+// vendor's item spot the item waiting there (nothing when it is gone).
 #include "game/resort/Action.h"
 #include "game/resort/ItemDef.h"
 

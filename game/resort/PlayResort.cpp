@@ -4,12 +4,15 @@
 #include "game/data/MoneyText.h"
 #include "game/data/ProfileManager.h"
 #include "game/resort/Customer.h"
+#include "game/resort/Disaster.h"
 #include "game/resort/Hud.h"
 #include "game/resort/LevelJudgement.h"
 #include "game/resort/LevelScreens.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
+#include "game/resort/Vendor.h"
+#include "ui/DynamicWidget.h"
 #include "ui/NamedTables.h"
 #include "ui/WidgetHost.h"
 
@@ -36,6 +39,7 @@ PlayResort::PlayResort()
 
 PlayResort::~PlayResort()
 {
+    SetCursorWidget(nullptr);
     if (gPlayResort == this)
         gPlayResort = nullptr;
 }
@@ -93,6 +97,7 @@ void PlayResort::AddedToManager(WidgetManager* m)
         hud = new Hud(&cash, &tips, level->length, resortDef->index, levelIndex, level->goal, level->expert);
         AddWidget(hud);
     }
+    StartTutorial();
 }
 
 void PlayResort::PlayMusic()
@@ -127,7 +132,11 @@ void PlayResort::Update()
                 StartLevelEnd();
         }
         else if (!finished && (merchant == nullptr || merchant->IsIdle()))
-            FinishLevel();
+        {
+            Vendor* vendor = GetCurrentVendor();
+            if (vendor == nullptr || vendor->IsIdle())
+                FinishLevel();
+        }
         return;
     }
     if (spawnIndex < level->spawns.size())
@@ -159,7 +168,7 @@ void PlayResort::Spawn()
         }
     }
     else
-        DataLog(L"Disaster \"" + entry.disasterName + L"\" is not part of this game yet.");
+        AddWidget(new Disaster(entry, disableClick));
     ++spawnIndex;
     ticksSinceSpawn = 0;
 }
@@ -171,6 +180,8 @@ void PlayResort::StartLevelEnd()
     const bool reached = level != nullptr && cash + tips >= level->goal;
     if (merchant != nullptr)
         merchant->PlayLevelEnd(reached);
+    if (Vendor* vendor = GetCurrentVendor())
+        vendor->PlayLevelEnd(reached);
 }
 
 void PlayResort::FinishLevel()
@@ -184,8 +195,7 @@ void PlayResort::FinishLevel()
         DataLog(L"A level ended without a current player.");
         return;
     }
-    const LevelJudgement judgement =
-        JudgeLevel(*profile, resortName, levelIndex, cash + tips, std::wstring());
+    const LevelJudgement judgement = JudgeLevel(*profile, resortName, levelIndex, cash + tips, tutorialName);
     if (ProfileManager* profiles = GetProfileManager())
         profiles->Save();
     else
@@ -209,6 +219,7 @@ void PlayResort::FinishLevel()
 
 void PlayResort::RemovedFromManager(WidgetManager* m)
 {
+    SetCursorWidget(nullptr);
     if (gPlayResort == this)
         gPlayResort = nullptr;
     Resort::RemovedFromManager(m);
@@ -274,19 +285,54 @@ void PlayResort::ShowTipBubble(int amount, int x, int y, int pauseTime)
     AddBubble(x, y, L"+" + FormatMoneyInteger(amount), L"tip", pauseTime);
 }
 
+bool PlayResort::FindCursorImage(int n, CursorImage* out)
+{
+    static const CursorImage kImages[9] = {
+        {L"not_applicable", -2, -2},  {L"custom_pointerDown", -2, -2}, {L"custom_pointer_2", -2, -2},
+        {L"cloud_blue_big", -2, -2},  {L"cloud_blue_small", -2, -2},   {L"cloud_red_big", -2, -2},
+        {L"cloud_red_small", -2, -2}, {L"bigmama_red", -46, -30},      {L"bigmama_blue", -46, -30},
+    };
+    if (n < 0 || n >= 9)
+        return false;
+    *out = kImages[n];
+    return true;
+}
+
+void PlayResort::SetCursorWidget(PassiveWidget* widget)
+{
+    // The application lets go of the old picture before it is freed.
+    if (gQuibApp != nullptr && (cursorWidget != nullptr || widget != nullptr))
+        gQuibApp->SetCursorWidget(widget);
+    cursorWidget.reset(widget);
+}
+
 void PlayResort::SetCursor(int n)
 {
     if (n == cursor || cursorLocked)
         return;
     cursor = n;
-    // The system pointer for each number (2 keeps the pointer shown).
-    static const int kSystemCursor[12] = {CURSOR_NO,       CURSOR_POINTER,  -1,
-                                          CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
-                                          CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
-                                          CURSOR_POINTER,  CURSOR_HAND,     CURSOR_DRAGGING};
-    if (n >= 0 && n < 12 && kSystemCursor[n] >= 0)
-        if (WidgetHost* host = GetWidgetHost())
+    SetCursorWidget(nullptr);
+    WidgetHost* host = GetWidgetHost();
+    CursorImage picture{};
+    if (gQuibApp != nullptr && gQuibApp->mCustomCursors && FindCursorImage(n, &picture))
+    {
+        // The game's own pointer picture, hung from the pointer by its offset.
+        SetCursorWidget(new PassiveWidget(static_cast<float>(picture.offsetX),
+                                          static_cast<float>(picture.offsetY), FindNamedImage(picture.image),
+                                          false));
+    }
+    else
+    {
+        // The system pointer for each number (2 keeps the pointer shown).
+        static const int kSystemCursor[12] = {CURSOR_NO,       CURSOR_POINTER,  -1,
+                                              CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
+                                              CURSOR_DRAGGING, CURSOR_DRAGGING, CURSOR_DRAGGING,
+                                              CURSOR_POINTER,  CURSOR_HAND,     CURSOR_DRAGGING};
+        if (n >= 0 && n < 12 && kSystemCursor[n] >= 0 && host != nullptr)
             host->SetCursor(kSystemCursor[n]);
+    }
+    if (n == kCursorNotApplicable)
+        ResumeWaiting(27);
 }
 
 void PlayResort::SetCursorIfFree(int n)

@@ -8,10 +8,13 @@
 #include "game/resort/WalkGraph.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 class Customer;
+class Disaster;
 class Hud;
+class PassiveWidget;
 class Merchant;
 struct SpawnEntry;
 class SpawnStation;
@@ -27,6 +30,11 @@ class PlayResort : public Resort
         kCursorNotApplicable = 0,
         kCursorPressed = 1,
         kCursorOpenHand = 2,
+        kCursorHeartOverGuest = 3,
+        kCursorHeart = 4,
+        kCursorBlueHeartOverGuest = 5,
+        kCursorBlueHeart = 6,
+        kCursorLastHeart = 8,
         kCursorPointer = 9,
         kCursorFinger = 10,
         kCursorDragging = 11
@@ -49,6 +57,72 @@ class PlayResort : public Resort
     void LockCursor(int n);
     void UnlockCursor() { cursorLocked = false; }
     int GetCursor() const { return cursor; }
+    // The picture of an image cursor (numbers 0-8) and where it hangs from the pointer; false for
+    // the system cursors.
+    struct CursorImage
+    {
+        const wchar_t* image;
+        int offsetX;
+        int offsetY;
+    };
+    static bool FindCursorImage(int n, CursorImage* out);
+    // The image cursor shown now, or null.
+    const PassiveWidget* GetCursorWidget() const { return cursorWidget.get(); }
+
+    // --- disasters ---
+    enum DisasterEffect
+    {
+        kParalyze,
+        kScare,
+        kKill
+    };
+    Disaster* GetCurrentDisaster() const { return currentDisaster; }
+    void SetCurrentDisaster(Disaster* disaster) { currentDisaster = disaster; }
+    // Forgets the current disaster when it is this one.
+    void ClearCurrentDisaster(const Disaster* disaster);
+    bool IsDisasterClickPending() const { return pauseForClick; }
+    // A press on a guest at a point of the screen: when the point lies on the current disaster's
+    // monster, the disaster is clicked.
+    void ClickDisasterAt(float screenX, float screenY);
+    // Draws up to `count` different guests standing on customer spots whose state takes the
+    // effect (paralysis only away from disaster-proof stations) and applies the effect with its
+    // activity: a paralysis, a scare of `frames`, or a chase (a scare that takes every heart, after
+    // which the guest leaves). Returns how many were affected.
+    int AffectRandomCustomers(int count, DisasterEffect effect, const std::wstring& activity, int frames);
+    // The lights go out at the "blackout_switch" station, when the level has one.
+    void TriggerBlackoutSwitch();
+    // Every spot of every station takes no pointer (true) or takes it again.
+    void SetStationsDisabled(bool disabled);
+
+    // --- tutorial ---
+    // The tutorial script of the level ("play_tutorial_<resort><level>"), empty when none runs.
+    const std::wstring& GetTutorialName() const { return tutorialName; }
+    // The spots a held guest may be dropped on: the tutorial's when it names any, else all.
+    const std::vector<StationSpot*>& GetDropSpots() const;
+    // The commands of the tutorial script; a wait command holds the script until its hook below.
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
+    // What the player and the game did: each resumes the tutorial script waiting for it.
+    void OnCustomerDragged(const Customer& customer);
+    void OnCustomerReleased(const Customer& customer);
+    void OnCustomerDropped(const Customer& customer);
+    void OnActionQueued(const StationSpot* spot);
+    void OnActionStarted(const StationSpot* spot);
+    void OnNextCustomerStep(const Customer& customer);
+    void OnItemReceived(const Customer& customer);
+    void OnItemPickedUp();
+    void OnHeartPicked();
+    void OnHeartDropped();
+    void OnHeartGiven();
+    void OnDisasterStarted();
+    void OnDisasterEnded();
+    void OnDisasterClicked();
+    void OnCustomersScared();
+    void OnCustomersParalyzed();
+    void OnCustomersKilled();
+    void OnBlackout();
+    void OnOffloadingLoaded(const std::wstring& stationType);
+    void OnOffloadingUnloaded(const std::wstring& stationType);
+    int GetTutorialWait() const { return waitMode; }
 
     // "right-click" also stops the merchant's right click.
     void SetPaused(const std::wstring& name, bool paused) override;
@@ -95,6 +169,28 @@ class PlayResort : public Resort
     void PlayMusic();
     void StartLevelEnd();
     void AddBubble(int x, int y, const std::wstring& reward, const wchar_t* font, int pauseTime);
+    void StartTutorial();
+    // Resumes the tutorial script when it waits with `code`.
+    bool ResumeWaiting(int code);
+    // Resumes it when it waits with `code` for the guest its command names.
+    void ResumeForCustomer(int code, const Customer& customer);
+    // Resumes it when it waits with `code` for the station of the spot its command names.
+    void ResumeForStation(int code, const StationSpot* spot);
+    // The wait spots become the customer spots of every station of the type.
+    void WaitAtStationsOfType(const std::wstring& type);
+    Outcome WaitCommand(int code);
+    // The disaster waits that take the player's clicks away until they happen.
+    Outcome WaitForDisasterEffect(int code);
+    Outcome EnableCommand(bool enable);
+    void EnableAll();
+    void SetCursorWidget(PassiveWidget* widget);
+
+    Disaster* currentDisaster = nullptr;
+    std::wstring tutorialName;
+    std::vector<StationSpot*> waitSpots;
+    bool pauseForClick = false;
+    bool disableClick = false;
+    std::unique_ptr<PassiveWidget> cursorWidget;
 
     int cashOffsetX;
     int cashOffsetY;

@@ -3,6 +3,7 @@
 #include "game/resort/CheckoutCustomer.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
+#include "game/resort/Room.h"
 #include "game/resort/StationSpot.h"
 
 #include <algorithm>
@@ -102,9 +103,10 @@ void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     if (customer->WantsRegister())
     {
         auto request = MakeRequest(4);
-        // The bill: the register's money and the rent of the station where the guest stays
-        // (rooms come with their stations; without one nothing is added).
+        // The bill: the register's money and the rent of the room where the guest stays.
         request->cash = upgrade != nullptr ? upgrade->money : 0;
+        if (const RoomSpot* room = customer->GetRoom(); room != nullptr && room->station.upgrade != nullptr)
+            request->cash += room->station.upgrade->moneyResident;
         customer->OfferRequest(std::move(request));
     }
     else
@@ -127,14 +129,6 @@ void Register::OnCustomerRemoved(Customer* customer, StationSpot* spot)
 void Register::PackLine()
 {
     busy = true;
-    std::size_t gap = 0;
-    for (std::size_t i = 0; i < line.size(); ++i)
-    {
-        if (!line[i]->HasCustomer())
-            continue;
-        if (i != gap)
-            line[i]->GetCustomer()->MoveToSpot(line[gap]);
-        ++gap;
-    }
+    PackCustomersForward(line);
     busy = false;
 }

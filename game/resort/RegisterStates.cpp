@@ -95,5 +95,6 @@ void RegisterServiceState::Finish()
         if (auto* checkout = dynamic_cast<CheckoutCustomer*>(merchant->GetCurrentAction()))
             checkout->ServiceDone();
     customer.MoveToSpot(nullptr);
+    customer.FreeRoom();
     customer.RemoveSelf();
 }

@@ -20,6 +20,7 @@ class Resort : public AnimationWidget
 
     virtual void SetPaused(const std::wstring& name, bool paused);
     bool IsRunning(const std::wstring& name) const { return paused.count(name) == 0; }
+    std::vector<std::wstring> PausedNames() const { return {paused.begin(), paused.end()}; }
 
     // The station of the class its definition's type names (case-sensitive); a plain Station for
     // a type without a class of its own.

@@ -23,6 +23,12 @@ bool ServeCustomer::Execute(float)
     Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
     if (customer == nullptr)
         return true;
+    if (customer->GetStateCode() == Customer::kParalyzed)
+    {
+        stage = kServing;
+        spot->station.ServeParalyzed(*this);
+        return false;
+    }
     const SpawnStep* wish = customer->CurrentStep();
     if (wish == nullptr)
         return true;

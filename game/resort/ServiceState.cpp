@@ -66,6 +66,8 @@ void ServiceState::Leave(const StateRequest&)
 void ItemState::Enter(const StateRequest& request)
 {
     customer.ClearBubbles();
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnItemReceived(customer);
     if (request.cash != 0)
         PayAtSpot(customer, request.cash);
     for (int i = 0; i < request.primary; ++i)

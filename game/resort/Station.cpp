@@ -9,6 +9,7 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/ServeCustomer.h"
 #include "game/resort/StationSpot.h"
+#include "graphics/Image.h"
 #include "ui/NamedTables.h"
 
 #include <cmath>
@@ -50,6 +51,15 @@ Station::Station(const StationDef& def)
             resort->Attach(overlay);
         AddWidget(overlay);
     }
+    if (upgrade != nullptr && !def.cover.empty())
+        if (Image* picture = FindNamedImage(def.cover))
+        {
+            const float halfWidth = static_cast<float>(picture->mWidth / std::max(1, picture->mColumns) / 2);
+            const float halfHeight = static_cast<float>(picture->mHeight / std::max(1, picture->mRows) / 2);
+            cover = new PassiveWidget(static_cast<float>(upgrade->x) - halfWidth,
+                                      static_cast<float>(upgrade->y) - halfHeight, picture, false);
+            AddWidget(cover);
+        }
     if (upgrade != nullptr && !upgrade->metadata.empty())
     {
         settingsScript.commands = upgrade->metadata;
@@ -82,6 +92,14 @@ void Station::AddSpot(StationSpot* spot)
     if (!positions.empty() && !positions.front().empty())
         customerSpots.push_back(spot);
     AddWidget(spot);
+}
+
+std::vector<std::wstring> Station::NumberedAttributeKeys(const std::wstring& base) const
+{
+    std::vector<std::wstring> keys;
+    for (std::wstring key = base; HasAttribute(key); key = base + std::to_wstring(keys.size()))
+        keys.push_back(key);
+    return keys;
 }
 
 void Station::RemoveWidget(Widget* child)
@@ -210,6 +228,28 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
             customer != nullptr && customer->GetStateCode() == Customer::kIdle && customer->WantsService())
             customer->OfferRequest(ServiceRequest(*record));
     pendingUpgradeEffects = 1;
+}
+
+void Station::ServeParalyzed(ServeCustomer& action)
+{
+    queuedAction = &action;
+    pendingUpgradeEffects = 0;
+    Customer* customer = action.GetSpot() != nullptr ? action.GetSpot()->GetCustomer() : nullptr;
+    if (customer == nullptr)
+        return;
+    const std::wstring effectName = customer->name + L"_paralyzed_effect";
+    auto request = MakeRequest(21);
+    request->tertiary = 100;
+    if (HasAnimation(effectName))
+    {
+        auto* effect = new AnimationWidget(effectName, 0, 0, true);
+        customer->Attach(effect);
+        customer->AddWidget(effect);
+        customer->BringToFront(effect);
+        request->primary = effect->id;
+        request->tertiary = -1;
+    }
+    customer->OfferRequest(std::move(request));
 }
 
 void Station::ServiceEffect()

@@ -42,6 +42,9 @@ class Station : public AnimationWidget
     // Starts the service of the upgrade record of `level` for the action's customer (or, for a
     // station that serves as a whole, for every customer waiting for it).
     void Serve(ServeCustomer& action, int level);
+    // Frees the paralyzed customer of the action's spot: its "<name>_paralyzed_effect" plays on
+    // it and the freeing lasts as long (100 frames without such a script).
+    void ServeParalyzed(ServeCustomer& action);
     // The action is gone: the station no longer waits to tell it that its service is over.
     void ForgetAction(const Action* action);
 
@@ -57,6 +60,9 @@ class Station : public AnimationWidget
     // The upgrade record of the level; null when the definition has none for it.
     const StationUpgradeDef* upgrade;
     AnimationWidget* overlay = nullptr;
+    // The definition's cover picture, centred on the upgrade's place; null when there is none or
+    // a room built over the station removed it.
+    Widget* cover = nullptr;
     std::vector<StationSpot*> spots;
     std::vector<StationSpot*> customerSpots;
 
@@ -67,6 +73,9 @@ class Station : public AnimationWidget
     static AnimationWidget* PlayEffect(const std::wstring& name, float x, float y, int depth);
     // Appends a made spot to the spot lists and the tree.
     void AddSpot(StationSpot* spot);
+    // The keys of a metadata command's numbered attribute: `base`, then `base`1, `base`2, ... for
+    // as long as the command has them.
+    std::vector<std::wstring> NumberedAttributeKeys(const std::wstring& base) const;
 
   private:
     // The upgrade's "metadata" elements, run as the station's own script: the station classes

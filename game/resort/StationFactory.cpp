@@ -1,13 +1,22 @@
 // The station factory: the class a station definition's type names.
 #include "game/data/DataServices.h"
+#include "game/resort/BlackoutSwitchStation.h"
+#include "game/resort/DanceFloor.h"
+#include "game/resort/HeartCloud.h"
 #include "game/resort/ItemStation.h"
+#include "game/resort/MultiActionStationSwitch.h"
+#include "game/resort/OffLoadingStation.h"
+#include "game/resort/OffloadingStationSwitch.h"
+#include "game/resort/QueuedStation.h"
 #include "game/resort/Register.h"
 #include "game/resort/Resort.h"
+#include "game/resort/Room.h"
 #include "game/resort/SkiEnd.h"
 #include "game/resort/SkiLift.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/Surfboard.h"
 #include "game/resort/Trash.h"
+#include "game/resort/VendorStation.h"
 
 #include <set>
 
@@ -15,6 +24,8 @@ Station* Resort::CreateStation(const StationDef& def)
 {
     if (def.type == L"spawn")
         return new SpawnStation(def);
+    if (def.type == L"room")
+        return new Room(def);
     if (def.type == L"item")
         return new ItemStation(def);
     if (def.type == L"skilift")
@@ -29,6 +40,22 @@ Station* Resort::CreateStation(const StationDef& def)
         return new Surfboard(def);
     if (def.type == L"trash")
         return new Trash(def);
+    if (def.type == L"vendor")
+        return new VendorStation(def);
+    if (def.type == L"queue")
+        return new QueuedStation(def);
+    if (def.type == L"heartcloud")
+        return new HeartCloud(def);
+    if (def.type == L"blackout_switch")
+        return new BlackoutSwitchStation(def);
+    if (def.type == L"multiaction_station_switch")
+        return new MultiActionStationSwitch(def);
+    if (def.type == L"dancefloor")
+        return new DanceFloor(def);
+    if (def.type == L"boat" || def.type == L"rollercoaster")
+        return new OffLoadingStation(def);
+    if (def.type == L"OffloadingStation_switch")
+        return new OffloadingStationSwitch(def);
     // A type whose class the game does not have works as a plain station; said once per type.
     static std::set<std::wstring> reported;
     if (reported.insert(def.type).second)

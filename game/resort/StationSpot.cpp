@@ -2,6 +2,7 @@
 
 #include "framework/core/StringHelpers.h"
 #include "game/resort/Action.h"
+#include "game/resort/Customer.h"
 #include "game/resort/Person.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
@@ -172,4 +173,17 @@ void StationSpot::MouseDownClickCount(int mx, int my, int clickCount)
         }
     if (PlayResort* level = GetCurrentPlayResort())
         level->SetCursor(PlayResort::kCursorPressed);
+}
+
+void PackCustomersForward(const std::vector<StationSpot*>& line)
+{
+    std::size_t gap = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        if (!line[i]->HasCustomer())
+            continue;
+        if (i != gap)
+            line[i]->GetCustomer()->MoveToSpot(line[gap]);
+        ++gap;
+    }
 }

@@ -6,6 +6,8 @@
 #include "game/data/GameData.h"
 #include "ui/DynamicWidget.h"
 
+#include <vector>
+
 class AnimationWidget;
 class Customer;
 class Station;
@@ -26,8 +28,14 @@ class StationSpot : public PassiveWidget
     // Turns on the "station_spot_hover" effect while the pointer is over the spot.
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }
-    bool HasCustomer() const { return occupant != nullptr; }
+    // Whether the spot is taken; a room stays taken after its guest walked away from it.
+    virtual bool HasCustomer() const { return occupant != nullptr; }
+    // The spot a customer dropped here takes: this one; a spot that stands for several hands on
+    // a free one of them (null when none is free), as a place of a line its line's next free place.
+    virtual StationSpot* SpotToUse() { return this; }
     Customer* GetCustomer() const { return occupant; }
+    // The merchant took the item waiting here.
+    virtual void ItemTaken() {}
     // The walk-to point, or (0, 0) for a spot the merchant never walks to.
     bool HasWalkTarget() const { return def.walkToX != 0 || def.walkToY != 0; }
 
@@ -70,3 +78,7 @@ class StationSpot : public PassiveWidget
     AnimationWidget* queueNumber = nullptr;
     bool hoverCursor;
 };
+
+// Moves the customers of a line of spots up to the front: each customer after a gap takes the
+// first free spot before it, keeping their order.
+void PackCustomersForward(const std::vector<StationSpot*>& line);

@@ -74,8 +74,9 @@ TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
 
 // From the level: the HUD's pause with "Restart" (the level start again), the pause again with
 // "Resume", hyvnarci (the level ends at once, nothing earned), "Try again" (the level start again),
-// hyvnarci, and "Continue", which after a failed level leads to the map.
-TEST(Playthrough, PauseRestartResumeHyvnarciRetryAndContinueToTheMap)
+// hyvnarci, and "Continue", which after a failed level leads to the map; from there the level once
+// more, and the pause menu's "Map".
+TEST(Playthrough, PauseRestartResumeHyvnarciRetryContinueAndThePausesMap)
 {
     const std::string script = ToMainMenu("Vessa") +
                                "950 click 512 270   # play: the intro, then the map\n"
@@ -90,16 +91,20 @@ TEST(Playthrough, PauseRestartResumeHyvnarciRetryAndContinueToTheMap)
                                "2100 click 671 619  # try again\n"
                                "2200 click 512 510  # the level start's play\n"
                                "2300 text hyvnarci\n"
-                               "2400 click 512 554  # continue\n";
-    const GameRunResult run = PlayGame("playthrough-walk", script, 2600, {.every = 50});
+                               "2400 click 512 554  # continue: the map\n"
+                               "2500 click 660 650  # the map's play: loading, level start\n"
+                               "2650 click 512 510  # the level start's play\n"
+                               "2750 click 966 40   # the HUD's pause\n"
+                               "2810 click 371 403  # map\n";
+    const GameRunResult run = PlayGame("playthrough-walk", script, 3000, {.every = 50});
     ASSERT_EQ(run.code, 0) << run.log;
     const struct
     {
         int tick;
         const char* screen;
-    } shots[] = {{1650, "level"},       {1750, "pause"}, {1800, "level start"},
-                 {1950, "pause"},       {2000, "level"}, {2050, "level complete"},
-                 {2150, "level start"}, {2250, "level"}, {2350, "level complete"}};
+    } shots[] = {{1650, "level"},          {1750, "pause"},          {1800, "level start"}, {1950, "pause"},
+                 {2000, "level"},          {2050, "level complete"}, {2150, "level start"}, {2250, "level"},
+                 {2350, "level complete"}, {2700, "level"},          {2800, "pause"}};
     for (const auto& shot : shots)
     {
         SCOPED_TRACE(testing::Message() << shot.tick << ": " << shot.screen);

@@ -4,11 +4,15 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/ShaderProgram.h"
+#include "platform/ShaderPrograms.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -147,6 +151,91 @@ TEST_F(GraphicsPixelsTest, CompositedMultiplyReadsTheBackground)
             EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20, 2);
             EXPECT_NEAR(int(p & 0xFF), 0x10, 2);
         }
+    Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
+}
+
+TEST_F(GraphicsPixelsTest, CompositesAtWholePixelsFollowTheProgramOverWhatWasThere)
+{
+    // Onto the screen and a render target (their pixels read in place) and an ordinary image
+    // (through a copy of the background), over mixed and transparent pixels, the image partly off
+    // the destination: each pixel under the image is the program's pixel of the image's pixel over
+    // what was there; every other pixel stays.
+    std::mt19937 rng(21);
+    auto random = [&](int32_t w, int32_t h)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        for (uint32_t& p : pixels)
+        {
+            const uint32_t a = rng() % 4 == 0 ? 0 : (rng() % 2 ? 255 : rng() & 255);
+            p = (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+        }
+        auto image = std::make_unique<Image>();
+        image->SetBits(pixels.data(), w, h, false);
+        image->mPremultiply = 1;
+        return image;
+    };
+    // A target's pixels: a render target keeps them on the device and is copied out first.
+    auto read = [&](Image* target)
+    {
+        if (target == mDevice.GetScreenImage())
+        {
+            std::unique_ptr<Image> copy(mDevice.CaptureScreenImage());
+            return std::make_pair(Pixels(*copy), copy->mWidth);
+        }
+        if (!target->mRenderTarget)
+            return std::make_pair(Pixels(*target), target->mWidth);
+        auto copy = Filled(target->mWidth, target->mHeight, 0);
+        {
+            Graphics g(copy.get());
+            g.SetDrawMode(DRAWMODE_NONE);
+            g.DrawImage(target, 0, 0);
+        }
+        return std::make_pair(Pixels(*copy), copy->mWidth);
+    };
+    const auto sprite = random(12, 10), background = random(64, 64);
+    const std::vector<uint32_t> spritePixels = Pixels(*sprite);
+    auto ordinary = Filled(40, 40, 0);
+    Image renderTarget(true);
+    renderTarget.SetSize(40, 40);
+    for (const char* name : {"multiply", "overlay", "softlight"})
+    {
+        ShaderProgram program(std::string("// @program ") + name +
+                                  "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n",
+                              "");
+        Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, &program);
+        const platform::BuiltinProgram* builtin = platform::FindBuiltinProgram(name);
+        ASSERT_NE(builtin, nullptr);
+        for (Image* target : {mDevice.GetScreenImage(), static_cast<Image*>(ordinary.get()), &renderTarget})
+            for (const auto& [x, y] : {std::pair{5, 7}, std::pair{-3, 33}})
+            {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                             (target == &renderTarget    ? " on a render target"
+                              : target == ordinary.get() ? " on an image"
+                                                         : " on the screen"));
+                {
+                    Graphics g(target);
+                    g.SetDrawMode(DRAWMODE_NONE);
+                    g.DrawImage(background.get(), 0, 0);
+                }
+                const auto [before, w] = read(target);
+                {
+                    Graphics g(target);
+                    g.SetDrawMode(DRAWMODE_MULTIPLY);
+                    g.DrawImageComposited(sprite.get(), float(x), float(y), FRect{0, 0, 12, 10});
+                }
+                const std::vector<uint32_t> after = read(target).first;
+                ASSERT_EQ(after.size(), before.size());
+                for (size_t i = 0; i < after.size(); ++i)
+                {
+                    const int px = int(i % size_t(w)) - x, py = int(i / size_t(w)) - y;
+                    const bool under = px >= 0 && px < 12 && py >= 0 && py < 10;
+                    const uint32_t want =
+                        under ? builtin->pixel(spritePixels[size_t(py) * 12 + px], before[i], nullptr)
+                              : before[i];
+                    ASSERT_EQ(after[i], want) << "at pixel " << i % size_t(w) << "," << i / size_t(w);
+                }
+            }
+    }
     Graphics::SetCompositeProgram(DRAWMODE_MULTIPLY, nullptr);
 }
 

@@ -1,11 +1,13 @@
 // The pixel arithmetic and the vectorised row loops against their scalar rules.
 #include "platform/PixelOps.h"
+#include "platform/RowLoops.h"
 #include "tests/support/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -89,6 +91,37 @@ TEST(PixelOpsTest, RowLoopsMatchTheScalarRules)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(BlendPixel(over, src[i], dst[i]), OverPixel(src[i], dst[i]));
         }
+}
+
+TEST(PixelOpsTest, RowsOfARectangleMatchOverPixelByPixel)
+{
+    // "over" of a rectangle in one call, the source and destination rows at their own pitches:
+    // every pixel inside by the rule, every pixel beside the rows untouched.
+    std::mt19937 rng(8);
+    for (const auto& [w, rows] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{16, 16}, std::pair{37, 5}})
+    {
+        const int32_t srcPitch = w + 3, dstPitch = w + 11;
+        std::vector<uint32_t> src(size_t(srcPitch) * rows), dst(size_t(dstPitch) * rows);
+        for (uint32_t& p : src)
+        {
+            const uint32_t a = rng() % 3 == 0 ? 0 : (rng() % 2 ? 255 : rng() & 255);
+            p = (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1));
+        }
+        for (uint32_t& p : dst)
+            p = rng();
+        std::vector<uint32_t> expected = dst;
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                expected[size_t(y) * dstPitch + x] =
+                    OverPixel(src[size_t(y) * srcPitch + x], dst[size_t(y) * dstPitch + x]);
+        ForEachSimdLevel(
+            [&]
+            {
+                std::vector<uint32_t> actual = dst;
+                ActiveRowLoops().overRows(actual.data(), dstPitch, src.data(), srcPitch, w, rows);
+                ASSERT_EQ(actual, expected) << w << "x" << rows;
+            });
+    }
 }
 
 TEST(PixelOpsTest, BlendFactorsAndOperations)

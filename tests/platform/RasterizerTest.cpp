@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace platform;
 
@@ -24,6 +25,17 @@ RasterVertex V(double x, double y, float u = 0, float v = 0, uint32_t color = 0x
     r.v0 = v;
     r.color = color;
     return r;
+}
+
+// A w x h quad at (x, y) whose texture coordinates map the 24 x 20 texture's texels from (tx, ty)
+// one for one onto its pixels.
+void PlaceQuad(RasterVertex q[4], double x, double y, int w, int h, int tx, int ty, uint32_t color)
+{
+    const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20, v1 = float(ty + h) / 20;
+    q[0] = V(x - 0.5, y - 0.5, u0, v0, color);
+    q[1] = V(x - 0.5, y + h - 0.5, u0, v1, color);
+    q[2] = V(x + w - 0.5, y - 0.5, u1, v0, color);
+    q[3] = V(x + w - 0.5, y + h - 0.5, u1, v1, color);
 }
 
 struct Target
@@ -174,11 +186,8 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
         const int w = 1 + rng() % 22, h = 1 + rng() % 18;
         const int tx = rng() % (25 - w), ty = rng() % (21 - h), mx = rng() % (25 - w), my = rng() % (21 - h);
         const double x = int(rng() % 30) - 4 + (round % 7 == 0 ? 0.25 : 0.0), y = int(rng() % 30) - 4;
-        const float u0 = float(tx) / 24, u1 = float(tx + w) / 24, v0 = float(ty) / 20,
-                    v1 = float(ty + h) / 20;
-        RasterVertex q[4] = {V(x - 0.5, y - 0.5, u0, v0, color), V(x - 0.5, y + h - 0.5, u0, v1, color),
-                             V(x + w - 0.5, y - 0.5, u1, v0, color),
-                             V(x + w - 0.5, y + h - 0.5, u1, v1, color)};
+        RasterVertex q[4];
+        PlaceQuad(q, x, y, w, h, tx, ty, color);
         for (int i = 0; i < 4; ++i)
         {
             q[i].u1 = float(mx + (i >= 2 ? w : 0)) / 24;
@@ -216,6 +225,69 @@ TEST(RasterizerTest, FastPathsMatchTheGenericPath)
     EXPECT_GT(counts.solidFill, 0u);
     EXPECT_GT(counts.opaqueCopy, 0u);
     EXPECT_GT(counts.unscaledBlit, 0u);
+}
+
+TEST(RasterizerTest, BlendProgramsReadingTheirOwnTargetMatchTheGenericPath)
+{
+    // The backdrop texture is the target itself, read pixel for pixel (a composite in place):
+    // every program, colour and blend, opaque and mixed targets, quads cut by the clip; the fast
+    // paths at every instruction set against the generic path.
+    std::mt19937 rng(17);
+    auto premultiplied = [&](uint32_t a)
+    { return (a << 24) | ((rng() % (a + 1)) << 16) | ((rng() % (a + 1)) << 8) | (rng() % (a + 1)); };
+    Texture image(24, 20, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            image.Level0().Row32(y)[x] = premultiplied(rng() % 3 == 0 ? 0 : (rng() % 2 ? 255 : rng() & 255));
+    BlendState over;
+    over.enable = true;
+    over.src = BLEND_ONE;
+    over.dst = BLEND_INVSRCALPHA;
+    const char* programs[] = {"multiply", "overlay", "softlight"};
+    RasterPathCounts& counts = GetRasterPathCounts();
+    const RasterPathCounts before = counts;
+    for (int round = 0; round < 150; ++round)
+    {
+        const bool opaque = round % 2 == 0;
+        std::vector<uint32_t> start(32 * 32);
+        for (uint32_t& p : start)
+            p = opaque ? 0xFF000000u | rng() : premultiplied(rng() & 255);
+        const int w = 1 + rng() % 22, h = 1 + rng() % 18;
+        const int tx = rng() % (25 - w), ty = rng() % (21 - h);
+        const int x = int(rng() % 30) - 4, y = int(rng() % 30) - 4;
+        const uint32_t color = rng() % 2 ? 0xFFFFFFFFu : rng();
+        RasterVertex q[4];
+        PlaceQuad(q, x, y, w, h, tx, ty, color);
+        for (int i = 0; i < 4; ++i)
+        {
+            q[i].u1 = float(x + (i >= 2 ? w : 0)) / 32;
+            q[i].v1 = float(y + (i % 2 == 1 ? h : 0)) / 32;
+        }
+        RasterState st;
+        st.clip = {int32_t(rng() % 4), 0, 32, 30};
+        st.blend = rng() % 2 ? over : BlendState{};
+        st.texture[0] = &image;
+        st.secondCoordinates = true;
+        st.program = FindBuiltinProgram(programs[round % 3]);
+        auto draw = [&](void (*drawQuad)(const RasterState&, const RasterVertex*))
+        {
+            Texture target(32, 32, FMT_A8R8G8B8, POOL_DEFAULT, USAGE_RENDERTARGET);
+            for (int yy = 0; yy < 32; ++yy)
+                std::copy_n(start.data() + yy * 32, 32, target.Level0().Row32(yy));
+            RasterState own = st;
+            own.target = &target.Level0();
+            own.texture[1] = &target;
+            drawQuad(own, q);
+            std::vector<uint32_t> out(32 * 32);
+            for (int yy = 0; yy < 32; ++yy)
+                std::copy_n(target.Level0().Row32(yy), 32, out.data() + yy * 32);
+            return out;
+        };
+        const std::vector<uint32_t> generic = draw(DrawQuadGeneric);
+        ForEachSimdLevel([&] { ASSERT_EQ(draw(DrawQuad), generic) << "round " << round; });
+    }
+    EXPECT_GT(counts.opaqueCopy, before.opaqueCopy);
+    EXPECT_GT(counts.unscaledBlit, before.unscaledBlit);
 }
 
 TEST(RasterizerTest, SteppedSpansMatchThePerPixelPath)

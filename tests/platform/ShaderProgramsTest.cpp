@@ -95,7 +95,9 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
 TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
 {
     // Random pixels, premultiplied or not (channels above alpha), with transparent and opaque
-    // runs, through each program's row loop against its pixel stage; rows of every remainder.
+    // runs, through each program's row loop against its pixel stage; rows of every remainder,
+    // mixed, over opaque backdrops, and opaque over opaque; written in place over the source or
+    // the backdrop.
     std::mt19937 rng(9);
     auto pixel = [&]() -> uint32_t
     {
@@ -119,22 +121,26 @@ TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
         const BuiltinProgram* program = FindBuiltinProgram(name);
         ASSERT_NE(program, nullptr);
         ASSERT_NE(program->pixelRow, nullptr);
-        for (int32_t n : {0, 1, 3, 4, 5, 8, 13, 64, 301})
-        {
-            std::vector<uint32_t> source(n), backdrop(n), expected(n);
-            for (int32_t i = 0; i < n; ++i)
+        for (int opaque : {0, 1, 2}) // 1: opaque backdrops, 2: and opaque sources
+            for (int32_t n : {0, 1, 3, 4, 5, 8, 13, 64, 301})
             {
-                source[i] = pixel();
-                backdrop[i] = pixel();
-                expected[i] = program->pixel(source[i], backdrop[i], nullptr);
-            }
-            ForEachSimdLevel(
-                [&]
+                std::vector<uint32_t> source(n), backdrop(n), expected(n);
+                for (int32_t i = 0; i < n; ++i)
                 {
-                    std::vector<uint32_t> out = source; // in place, as the rasterizer runs it
-                    program->pixelRow(out.data(), out.data(), backdrop.data(), n, nullptr);
-                    ASSERT_EQ(out, expected) << name << " " << n;
-                });
-        }
+                    source[i] = opaque == 2 ? 0xFF000000u | pixel() : pixel();
+                    backdrop[i] = opaque >= 1 ? 0xFF000000u | pixel() : pixel();
+                    expected[i] = program->pixel(source[i], backdrop[i], nullptr);
+                }
+                ForEachSimdLevel(
+                    [&]
+                    {
+                        std::vector<uint32_t> out = source; // in place, as the rasterizer runs it
+                        program->pixelRow(out.data(), out.data(), backdrop.data(), n, nullptr);
+                        ASSERT_EQ(out, expected) << name << " " << n;
+                        out = backdrop; // in place on the backdrop: a draw reading its own target
+                        program->pixelRow(out.data(), source.data(), out.data(), n, nullptr);
+                        ASSERT_EQ(out, expected) << name << " " << n << " over the backdrop";
+                    });
+            }
     }
 }

@@ -284,6 +284,23 @@ ImageData AlphaAsGrey(const ImageData& image)
     return grey;
 }
 
+Canvas Icon(char32_t emoji, const char* letter, uint32_t plate)
+{
+    Canvas c(36, 36);
+    c.Disc(18, 18, 17, plate);
+    if (!c.Emoji(emoji, 5, 5, 26))
+        c.Text(letter, 18, 26, 20, Argb(255, 40, 50, 80), true, true);
+    return c;
+}
+
+ImageData Tinted(const ImageData& image, uint32_t color, float amount)
+{
+    ImageData out = image;
+    for (uint32_t& pixel : out.mBits)
+        pixel = (pixel & 0xFF000000u) | (Mix(pixel | 0xFF000000u, color | 0xFF000000u, amount) & 0x00FFFFFFu);
+    return out;
+}
+
 ImageData Opaque(const ImageData& image, uint32_t background)
 {
     Canvas canvas(image.mWidth, image.mHeight, background | 0xFF000000u);

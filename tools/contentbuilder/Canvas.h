@@ -43,6 +43,10 @@ class Canvas
     ImageData mImage;
 };
 
+// A round plate of 36 x 36 pixels with an emoji on it (the letter where the emoji font is absent).
+Canvas Icon(char32_t emoji, const char* letter, uint32_t plate);
+// A copy with every pixel's colour moved toward `color` by `amount` (0..1), alpha kept.
+ImageData Tinted(const ImageData& image, uint32_t color, float amount);
 // A copy that keeps only the alpha channel as a grey opaque picture (the separate alpha image).
 ImageData AlphaAsGrey(const ImageData& image);
 // A copy with every pixel opaque (what a JPEG keeps).

@@ -4,6 +4,7 @@
 // fonts are made by their own tools, and the archive by pakwriter (see CMakeLists.txt).
 #include "graphics/ImageCodecs.h"
 #include "tools/contentbuilder/Canvas.h"
+#include "tools/contentbuilder/DisasterArt.h"
 #include "tools/contentbuilder/ExtrasArt.h"
 #include "tools/contentbuilder/ImageWriters.h"
 #include "tools/contentbuilder/MinigameArt.h"
@@ -389,6 +390,7 @@ int main(int argc, char** argv)
     MinigameArt(&Save);
     ResortArt(&Save);
     RideArt(&Save);
+    DisasterArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
     return gFailed ? 1 : 0;

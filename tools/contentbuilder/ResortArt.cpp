@@ -57,15 +57,6 @@ Canvas Heart(uint32_t fill, uint32_t border)
     return c;
 }
 
-Canvas Icon(char32_t emoji, const char* letter, uint32_t plate)
-{
-    Canvas c(36, 36);
-    c.Disc(18, 18, 17, plate);
-    if (!c.Emoji(emoji, 5, 5, 26))
-        c.Text(letter, 18, 26, 20, kInk, true, true);
-    return c;
-}
-
 // A station picture: a rounded block with its sign.
 Canvas Building(int w, int h, uint32_t colour, const char* sign)
 {
@@ -73,6 +64,58 @@ Canvas Building(int w, int h, uint32_t colour, const char* sign)
     c.RoundBox(2, 2, w - 4, h - 4, 10, colour, Mix(colour, Argb(255, 0, 0, 0), 0.3f), kInk);
     c.Text(sign, w / 2, h / 2 + 6, 16, kWhite, true, true);
     return c;
+}
+// Winter Peak's vendor, and the pictures of the line, the rooms, the vendor's stand and the heart
+// cloud.
+void ExtraStationArt(const std::function<void(const std::string&, const ImageData&)>& save)
+{
+    const std::string dir = "images/resort/";
+    save(dir + "olaf.png",
+         Standing({"olaf", Argb(255, 150, 90, 50), Argb(255, 70, 60, 50), Argb(255, 240, 240, 240)}).Data());
+
+    save(dir + "hottub_0.png", Building(130, 70, Argb(255, 90, 170, 210), "Hot tub").Data());
+    Canvas rope(260, 16);
+    for (int post = 0; post < 4; ++post)
+        rope.FillRect(4 + post * 82, 0, 6, 16, Argb(255, 120, 80, 40));
+    rope.Line(7, 5, 253, 5, 3, Argb(255, 200, 40, 40));
+    save(dir + "tubline_0.png", rope.Data());
+    save(dir + "sauna_0.png", Building(220, 50, Argb(255, 160, 110, 60), "Sauna").Data());
+    save(dir + "chocolate_0.png", Building(160, 60, Argb(255, 120, 70, 40), "Hot chocolate").Data());
+    save(dir + "woodpile_cover.png", Building(90, 50, Argb(255, 110, 90, 70), "Wood").Data());
+    // A cabin door: free (open), lit while a guest is held over it, and closed once taken.
+    Canvas door(60, 90);
+    door.RoundBox(2, 2, 56, 86, 6, Argb(255, 190, 140, 80), Argb(255, 150, 100, 50), kInk);
+    door.Disc(48, 48, 4, kInk);
+    save(dir + "cabin_door.png", door.Data());
+    Canvas glow(80, 110);
+    glow.RoundBox(2, 2, 76, 106, 12, Argb(120, 255, 240, 120), Argb(120, 255, 200, 60),
+                  Argb(200, 255, 220, 80));
+    save(dir + "cabin_glow.png", glow.Data());
+    save(dir + "cabin_taken.png", Icon(U'\U0001F511', "K", Argb(255, 250, 220, 120)).Data());
+    Canvas cup(30, 30);
+    cup.RoundBox(4, 8, 20, 20, 4, Argb(255, 250, 250, 250), Argb(255, 220, 220, 220), kInk);
+    cup.Ellipse(14, 10, 9, 3, Argb(255, 110, 60, 30));
+    cup.Ring(26, 17, 4, 2, kInk);
+    save(dir + "chocolate_cup.png", cup.Data());
+    Canvas pot(70, 40);
+    pot.RoundBox(2, 6, 66, 32, 8, Argb(255, 80, 80, 90), Argb(255, 50, 50, 60), kInk);
+    save(dir + "chocolate_pot.png", pot.Data());
+    Canvas steam(40, 40);
+    steam.Disc(14, 26, 8, Argb(160, 255, 255, 255));
+    steam.Disc(24, 14, 10, Argb(140, 255, 255, 255));
+    save(dir + "steam.png", steam.Data());
+    save(dir + "bubble_hottub.png", Icon(U'\U0001F6C1', "H", Argb(255, 180, 230, 250)).Data());
+    save(dir + "bubble_sauna.png", Icon(U'\U0001F9D6', "S", Argb(255, 240, 200, 160)).Data());
+    save(dir + "bubble_chocolate.png", Icon(U'\u2615', "C", Argb(255, 230, 200, 170)).Data());
+
+    Canvas cloud(160, 70);
+    cloud.Disc(40, 40, 26, Argb(235, 255, 255, 255));
+    cloud.Disc(80, 30, 30, Argb(235, 255, 255, 255));
+    cloud.Disc(120, 40, 26, Argb(235, 255, 255, 255));
+    cloud.FillRect(40, 40, 80, 26, Argb(235, 255, 255, 255));
+    save(dir + "heartcloud_0.png", cloud.Data());
+    save(dir + "heart_puff.png", Heart(Argb(255, 250, 90, 130), Argb(255, 140, 20, 60)).Data());
+    save(dir + "heart_puff_blue.png", Heart(Argb(255, 90, 150, 250), Argb(255, 20, 40, 140)).Data());
 }
 } // namespace
 
@@ -91,6 +134,13 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
         const std::string name = guest.name;
         save(dir + name + "_stand_idle.png", Standing(guest).Data());
         save(dir + name + "_lie_idle.png", Lying(guest).Data());
+        // Frozen by a disaster, and turned into a zombie.
+        save(dir + name + "_stand_paralyzed.png",
+             Tinted(Standing(guest).Data(), Argb(255, 120, 200, 255), 0.55f));
+        // A zombie has no hearts left: it looks the same when upset.
+        const ImageData zombie = Tinted(Standing(guest).Data(), Argb(255, 90, 190, 70), 0.5f);
+        save(dir + name + "_zombie_idle.png", zombie);
+        save(dir + name + "_zombie_upset_idle.png", zombie);
     }
     save(dir + "vessa.png",
          Standing({"vessa", Argb(255, 240, 90, 120), Argb(255, 240, 90, 120), Argb(255, 90, 50, 30)}).Data());
@@ -128,5 +178,6 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
     save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
     save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
+    ExtraStationArt(save);
 }
 } // namespace contentbuilder

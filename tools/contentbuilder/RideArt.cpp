@@ -9,17 +9,17 @@ namespace
 const uint32_t kInk = Argb(255, 40, 50, 80), kWhite = Argb(255, 255, 255, 255),
                kSteel = Argb(255, 110, 120, 140);
 
-// The lift: a mountain with its cable from the boarding hut (bottom left) to the top.
+// The lift: a mountain with its cable from the boarding place (bottom left) to the top.
 Canvas SkiLift()
 {
-    Canvas c(240, 260);
-    c.Triangle(20, 260, 240, 260, 190, 10, Argb(255, 225, 235, 250));
-    c.Triangle(160, 70, 220, 70, 190, 10, kWhite);
-    c.Line(15, 215, 185, 15, 3, kInk);   // the cable
-    c.Line(15, 215, 15, 160, 6, kSteel); // the pylons
-    c.Line(185, 15, 185, 0, 6, kSteel);
-    c.RoundBox(0, 206, 110, 50, 8, Argb(255, 150, 110, 80), Argb(255, 110, 80, 60), kInk);
-    c.Text("Lift", 55, 238, 18, kWhite, true, true);
+    Canvas c(300, 460);
+    c.Triangle(60, 460, 300, 460, 240, 30, Argb(255, 225, 235, 250));
+    c.Triangle(205, 130, 275, 130, 240, 30, kWhite);
+    c.Line(40, 440, 200, 60, 3, kInk);   // the cable
+    c.Line(40, 440, 40, 360, 8, kSteel); // the pylons
+    c.Line(200, 60, 200, 20, 8, kSteel);
+    c.RoundBox(0, 400, 130, 56, 8, Argb(255, 150, 110, 80), Argb(255, 110, 80, 60), kInk);
+    c.Text("Lift", 65, 436, 18, kWhite, true, true);
     return c;
 }
 

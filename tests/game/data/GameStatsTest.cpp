@@ -16,13 +16,20 @@ using Attributes = std::map<std::wstring, std::wstring>;
 // Whether one of the station's upgrades hands out the item (its "metadata" names it).
 bool OffersItem(const StationDef& station, const std::wstring& item)
 {
-    for (const StationUpgradeDef& upgrade : station.upgrades)
-        for (const ConditionalElement& element : upgrade.metadata)
+    // The item of an item station's script, or of one of a vendor's preparation spots.
+    const auto names = [&](const std::vector<ConditionalElement>& elements, auto& self) -> bool
+    {
+        for (const ConditionalElement& element : elements)
         {
             const auto name = element.attributes.find(L"item");
-            if (name != element.attributes.end() && name->second == item)
+            if ((name != element.attributes.end() && name->second == item) || self(element.children, self))
                 return true;
         }
+        return false;
+    };
+    for (const StationUpgradeDef& upgrade : station.upgrades)
+        if (names(upgrade.metadata, names))
+            return true;
     return false;
 }
 
@@ -285,7 +292,8 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
                             [&](const StationDef& station)
                             {
                                 if (step.type == L"item")
-                                    return station.type == L"item" && OffersItem(station, step.name);
+                                    return (station.type == L"item" || station.type == L"vendor") &&
+                                           OffersItem(station, step.name);
                                 return std::any_of(station.spots.begin(), station.spots.end(),
                                                    [&](const auto& spot)
                                                    { return spot.second.type == step.name; });

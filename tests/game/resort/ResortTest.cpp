@@ -51,11 +51,12 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     // The stations the resort starts with, in definition order.
     EXPECT_EQ(Names(level->stations),
               (std::vector<std::wstring>{L"arrivals", L"lemonade", L"loungers", L"shack", L"surfboards",
-                                         L"register", L"bin", L"heartcloud"}));
+                                         L"register", L"bin", L"blackout_switch", L"dancefloor", L"dj",
+                                         L"boat", L"boat_switch", L"heartcloud"}));
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
-    EXPECT_EQ(Names(level->FindStationsByType(L"queue")), std::vector<std::wstring>{L"lemonade"});
+    EXPECT_EQ(Names(level->FindStationsByType(L"room")), std::vector<std::wstring>{L"loungers"});
     EXPECT_EQ(level->FindStationByName(L"Heartcloud"), nullptr);
     EXPECT_FALSE(level->customerSpots.empty());
     // A type without a class of its own is said once, however many levels build it.
@@ -92,7 +93,8 @@ TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
     PlayResort* level = StartLevel();
     const std::vector<std::wstring> built = Names(level->stations);
     EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"surfboards",
-                                                L"register", L"bin", L"heartcloud"}));
+                                                L"register", L"bin", L"blackout_switch", L"dancefloor", L"dj",
+                                                L"boat", L"boat_switch", L"heartcloud"}));
     EXPECT_EQ(level->FindStationByName(L"lemonade")->GetLevel(), 0);
     EXPECT_EQ(Progress().stationLevels.count(L"lemonade"), 0u);
     EXPECT_EQ(Progress().stationLevels.count(L"snackbar"), 0u);

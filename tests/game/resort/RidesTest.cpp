@@ -49,6 +49,8 @@ class RidesTest : public sunny::test::PlayedLevelTest
         StartProfileResort(*player, resort);
         player->currentResort = resort;
         player->currentLevel = levelIndex;
+        // The first level's tutorial counts as seen: only what the test does happens.
+        player->tutorials.insert(std::wstring(L"play_tutorial_") + resort + L"1");
         MakeCurrentProfile(*player);
         StartLevel();
         ASSERT_NE(level->resortDef, nullptr);
@@ -234,7 +236,7 @@ TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGu
 
 TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
 {
-    StartResort(L"summers", 1); // the level of the surfer, without the first level's tutorial
+    StartResort(L"summers", 1); // the surfer's level
     level->SetPaused(L"timer", true);
     auto* board = dynamic_cast<SurfboardSpot*>(level->FindStationByName(L"surfboards")->spots.front());
     ASSERT_NE(board, nullptr);

@@ -1,0 +1,150 @@
+#include "game/resort/DisasterStates.h"
+
+#include "game/resort/NamedSound.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
+
+void ScaredState::Enter(const StateRequest& request)
+{
+    framesLeft = request.primary;
+    heartsTaken = request.hearts;
+    chasedAway = request.secondary != 0;
+    // Without a figure of its own the scare lasts its frames only.
+    customer.PlayAnimation(request.animation, true);
+    customer.hearts->StoppedLook();
+    customer.RefreshBubble();
+}
+
+void ScaredState::Resume()
+{
+    if (resumed)
+        return;
+    resumed = true;
+    customer.QueueState(MakeRequest(0));
+}
+
+void ScaredState::Update()
+{
+    // -1 frames: the scare lasts as long as its figure.
+    if (framesLeft > 0 && --framesLeft == 0)
+        Resume();
+}
+
+void ScaredState::AnimationEvent(const std::wstring& message)
+{
+    if (message == L"resume-activity")
+        Resume();
+}
+
+void ScaredState::AnimationDone(int widgetId)
+{
+    if (customer.GetFigure() != nullptr && customer.GetFigure()->id == widgetId)
+        Resume();
+}
+
+void ScaredState::Leave(const StateRequest&)
+{
+    customer.hearts->ResetCountdown();
+    for (int i = 0; i < heartsTaken; ++i)
+        customer.ShowLoseAllHearts();
+    if (chasedAway && customer.IsOutOfHearts())
+        customer.QueueState(MakeRequest(12));
+}
+
+void ParalyzeState::Enter(const StateRequest& request)
+{
+    updatesPerFrame = request.primary;
+    zombie = request.zombie;
+    const bool hasFigure = customer.PlayAnimation(request.animation, true);
+    if (AnimationWidget* figure = customer.GetFigure(); figure != nullptr && customer.GetSpot() != nullptr)
+        figure->Move(figure->x + static_cast<float>(customer.GetSpot()->def.paralyzeX),
+                     figure->y + static_cast<float>(customer.GetSpot()->def.paralyzeY));
+    customer.hearts->StoppedLook();
+    customer.ClearBubbles();
+    // Without a figure to wait for the guest is frozen at once.
+    if (!hasFigure)
+        Resume();
+}
+
+void ParalyzeState::Resume()
+{
+    if (resumed)
+        return;
+    resumed = true;
+    kind = Customer::kParalyzed;
+    customer.ShowNamedBubble(L"talk_bubble_paralyzed");
+}
+
+void ParalyzeState::Update()
+{
+    for (int i = 0; i < updatesPerFrame; ++i)
+        customer.TickPatience();
+    if (resumed && zombie && !zombieQueued)
+    {
+        zombieQueued = true;
+        customer.QueueState(MakeRequest(0));
+    }
+}
+
+void ParalyzeState::AnimationEvent(const std::wstring& message)
+{
+    if (message == L"resume-activity")
+        Resume();
+}
+
+void ParalyzeState::AnimationDone(int widgetId)
+{
+    if (customer.GetFigure() != nullptr && customer.GetFigure()->id == widgetId)
+        Resume();
+}
+
+void ParalyzeState::MouseDown(int x, int y, int clickCount)
+{
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->ClickDisasterAt(static_cast<float>(x), static_cast<float>(y));
+    if (StationSpot* spot = customer.GetSpot())
+        spot->MouseDownClickCount(x, y, clickCount);
+}
+
+void ParalyzeState::Leave(const StateRequest& next)
+{
+    if (zombie && next.code == 0)
+        customer.BecomeZombie();
+}
+
+void ServiceParalizeState::Enter(const StateRequest& request)
+{
+    PlayNamedSound(L"free_customer");
+    customer.ChooseIdleAnimation();
+    framesLeft = request.tertiary;
+    effectId = request.primary;
+}
+
+void ServiceParalizeState::Finish()
+{
+    if (done)
+        return;
+    done = true;
+    if (StationSpot* spot = customer.GetSpot())
+        spot->station.ServiceEffect();
+    customer.QueueState(MakeRequest(0));
+}
+
+void ServiceParalizeState::Update()
+{
+    // A negative count waits for the freeing effect instead.
+    if (framesLeft > 0 && --framesLeft == 0)
+        Finish();
+}
+
+void ServiceParalizeState::AnimationDone(int widgetId)
+{
+    if (widgetId == effectId)
+        Finish();
+}
+
+void ServiceParalizeState::Leave(const StateRequest&)
+{
+    customer.hearts->ResetCountdown();
+}

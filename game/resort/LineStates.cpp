@@ -1,0 +1,46 @@
+#include "game/resort/LineStates.h"
+
+#include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
+
+void InLineState::Enter(const StateRequest&)
+{
+    customer.StandAtSpot();
+    customer.ChooseIdleAnimation();
+    customer.ClearBubbles();
+}
+
+void InLineState::Update()
+{
+    customer.TickPatience();
+    customer.ClearBubbles();
+    if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
+        customer.QueueState(MakeRequest(0));
+}
+
+void FrontOfLineState::Update()
+{
+    IdleState::Update();
+    if (customer.IsOutOfHearts())
+    {
+        if (!customer.HasPendingRequest())
+            customer.QueueState(MakeRequest(0));
+        return;
+    }
+    const SpawnStep* wish = customer.CurrentStep();
+    const PlayResort* level = GetCurrentPlayResort();
+    if (wish == nullptr || level == nullptr)
+        return;
+    std::vector<Station*> wished = level->FindStationsByType(wish->name);
+    if (wished.empty())
+        wished = level->FindStationsByType(wish->type);
+    bool usable = false;
+    for (const Station* station : wished)
+        for (const StationSpot* spot : station->customerSpots)
+            usable = usable || (!spot->disabled && spot->visible);
+    if (!usable)
+        customer.ClearBubbles();
+    else if (customer.GetBubble() == nullptr)
+        customer.RefreshBubble();
+}

@@ -1,0 +1,82 @@
+#include "game/resort/OffloadingStationSwitch.h"
+
+#include "game/resort/Merchant.h"
+#include "game/resort/OffLoadingStation.h"
+#include "game/resort/Resort.h"
+#include "game/resort/StationSpot.h"
+#include "game/resort/SwitchAction.h"
+
+Animator::Outcome OffloadingStationSwitch::HandleCustomCommand(const ConditionalElement& command)
+{
+    if (command.word == L"active_animation")
+        activeAnimation = GetAttributeOr(L"name", L"");
+    else if (command.word == L"station_type")
+        stationType = GetAttributeOr(L"type", L"");
+    return Outcome::Unhandled;
+}
+
+void OffloadingStationSwitch::CreateSpots()
+{
+    AddSpot(new StationSpot(*this, GetSpotDef(def, L"spot")));
+}
+
+OffLoadingStation* OffloadingStationSwitch::FindTarget() const
+{
+    const Resort* resort = GetCurrentResort();
+    if (resort == nullptr)
+        return nullptr;
+    for (Station* station : resort->FindStationsByType(stationType))
+        if (auto* ride = dynamic_cast<OffLoadingStation*>(station);
+            ride != nullptr && ride->GetState() == OffLoadingStation::kLoading && ride->HasPassengers())
+            return ride;
+    return nullptr;
+}
+
+std::unique_ptr<Action> OffloadingStationSwitch::MakeClickAction(StationSpot* spot, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    OffLoadingStation* ride = FindTarget();
+    if (ride == nullptr)
+        return std::make_unique<Walk>(*merchant, spot, x, y);
+    return std::make_unique<SwitchAction>(*merchant, spot, x, y, &ride->FlipSwitchFunc(),
+                                          &ride->StartStationFunc());
+}
+
+void OffloadingStationSwitch::PlaySwitchAnimation(const std::wstring& name)
+{
+    if (overlay == nullptr)
+    {
+        overlay = new AnimationWidget(name, 0, 0, false);
+        AddWidget(overlay);
+        return;
+    }
+    overlay->StartAnimation(name);
+}
+
+void OffloadingStationSwitch::RemoveEffectWidget()
+{
+    if (effectWidget != nullptr)
+        effectWidget->RemoveSelf();
+    effectWidget = nullptr;
+}
+
+void OffloadingStationSwitch::Update()
+{
+    Station::Update();
+    if (FindTarget() == nullptr)
+        return RemoveEffectWidget();
+    if (effectWidget != nullptr || activeAnimation.empty())
+        return;
+    const SpotDef& lever = GetSpotDef(def, L"spot");
+    effectWidget = new AnimationWidget(activeAnimation, lever.x, lever.y, false);
+    effectWidget->zOrder = 1000;
+    if (parent != nullptr)
+    {
+        parent->AddWidget(effectWidget);
+        parent->BringToFront(effectWidget);
+    }
+    else
+        AddWidget(effectWidget);
+}

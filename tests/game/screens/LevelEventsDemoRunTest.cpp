@@ -1,0 +1,328 @@
+// Two summers levels in the real game application, headless on the manual clock, on the demo
+// content. In the second level a player sends a guest dancing, sends another off on the boat,
+// sees the lights go out and turns them back on at the switch, and shoos the seagulls away. In
+// the first level the tutorial waits for each thing it asks the player to do. Frames go to
+// "level-frames" in the build folder for a person to look at.
+#include "framework/app/RunDriver.h"
+#include "game/data/Profile.h"
+#include "game/resort/BlackoutSwitchStation.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Disaster.h"
+#include "game/resort/OffLoadingStation.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/StationSpot.h"
+#include "game/screens/MyGameApp.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "tests/support/TestPaths.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <set>
+#include <vector>
+
+namespace
+{
+// The game with a player who opens a summers level once loading is done, and a script of what
+// the player does, checked each tick.
+class LevelPlayer : public MyGameApp
+{
+  public:
+    LevelPlayer(int levelIndex, std::function<bool(LevelPlayer&, int)> play)
+        : levelIndex(levelIndex), play(std::move(play))
+    {
+    }
+    ~LevelPlayer() override
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        ProcessDeferredDeletes();
+    }
+
+    void UpdateSmooth(float ticks) override
+    {
+        MyGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (level == nullptr)
+            Open();
+        const int tick = mUpdateCount - start;
+        if (tick > 6000)
+            return Shutdown();
+        // A drag takes three ticks, as a hand does: press, carry (the guest is held by then),
+        // release (it hovers over the spot by then).
+        if (dragPhase == 1)
+            mWidgetManager->MouseDrag(dropAt.first, dropAt.second);
+        else if (dragPhase == 2)
+            mWidgetManager->MouseUp(dropAt.first, dropAt.second, 1);
+        if (dragPhase > 0)
+        {
+            dragPhase = (dragPhase + 1) % 3;
+            return;
+        }
+        if (!play(*this, tick))
+            Shutdown();
+    }
+
+    Customer* Guest(const std::wstring& name, const std::wstring& firstWish) const
+    {
+        for (Customer* guest : level->customers)
+            if (guest->name == name && guest->StepIndex() < 2 && guest->CurrentStep() != nullptr &&
+                guest->CurrentStep()->name == firstWish)
+                return guest;
+        return nullptr;
+    }
+    // Picks the guest up and drops it at the point over the next two ticks.
+    void Drag(Customer* guest, int toX, int toY)
+    {
+        mWidgetManager->MouseDown(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40, 1);
+        dropAt = {toX, toY};
+        dragPhase = 1;
+    }
+    void Click(int x, int y)
+    {
+        mWidgetManager->MouseDown(x, y, 1);
+        mWidgetManager->MouseUp(x, y, 1);
+    }
+    void SaveFrame(const std::string& name)
+    {
+        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
+        const auto out = sunny::test::BinaryDir() / "level-frames";
+        std::filesystem::create_directories(out);
+        saved.push_back(RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768));
+        colours.push_back(std::set<uint32_t>(frame.begin(), frame.end()).size());
+    }
+
+    int levelIndex;
+    std::function<bool(LevelPlayer&, int)> play;
+    PlayResort* level = nullptr;
+    int start = 0;
+    std::pair<int, int> dropAt;
+    int dragPhase = 0;
+    std::vector<bool> saved;
+    std::vector<std::size_t> colours;
+
+  private:
+    void Open()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        player.name = L"Ada";
+        ResortProgress& summers = GetResortProgress(player, L"summers");
+        summers.levels = {{1, 60}, {0, 0}};
+        summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
+        player.currentResort = L"summers";
+        player.maxLevel = player.currentLevel = levelIndex;
+        MakeCurrentProfile(player);
+        level = new PlayResort();
+        mWidgetManager->AddWidget(level);
+        start = mUpdateCount;
+    }
+
+    Profile player;
+};
+
+int CountGuestsIn(const PlayResort& level, int kind)
+{
+    int n = 0;
+    for (const Customer* guest : level.customers)
+        n += guest->GetStateCode() == kind ? 1 : 0;
+    return n;
+}
+
+// What the disaster-level player saw along the way.
+struct DisasterRun
+{
+    bool danced = false;
+    std::set<int> boatStates;
+    bool boatGuestLanded = false;
+    int scaredInBlackout = 0;
+    bool guestsInTheDark = false;
+    bool lightsOut = false;
+    bool lightsBack = false;
+    bool monsterSeen = false;
+    bool seagullsGone = false;
+};
+} // namespace
+
+TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndSail)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    DisasterRun seen;
+    Customer* dancer = nullptr;
+    Customer* sailor = nullptr;
+    int step = 0;
+    LevelPlayer app(
+        1,
+        [&](LevelPlayer& p, int tick)
+        {
+            PlayResort& level = *p.level;
+            auto* boat = static_cast<OffLoadingStation*>(level.FindStationByName(L"boat"));
+            auto* lights = static_cast<BlackoutSwitchStation*>(level.FindStationByName(L"blackout_switch"));
+            if (boat == nullptr || lights == nullptr)
+                return false;
+            seen.boatStates.insert(boat->GetState());
+            for (const Customer* guest : level.customers)
+                seen.danced = seen.danced || guest->GetStateCode() == Customer::kDancing;
+            switch (step)
+            {
+            case 0: // the dancer arrives: onto the dance floor
+                dancer = p.Guest(L"tourist", L"dancefloor");
+                if (dancer != nullptr && dancer->GetStateCode() == Customer::kIdle && dancer->bubbleDelay < 1)
+                {
+                    p.Drag(dancer, 660, 210);
+                    ++step;
+                }
+                break;
+            case 1: // the sailor arrives: onto the pier
+                sailor = p.Guest(L"tourist", L"boat");
+                if (sailor != nullptr && sailor->GetStateCode() == Customer::kIdle && sailor->bubbleDelay < 1)
+                {
+                    p.Drag(sailor, 820, 690);
+                    ++step;
+                }
+                break;
+            case 2: // the dancer wants its dance: a click on it sends the merchant to the DJ desk
+                if (dancer->WantsService() && dancer->bubbleDelay < 1 &&
+                    dancer->GetStateCode() == Customer::kIdle && sailor->GetStateCode() == Customer::kAboard)
+                {
+                    p.Click(660, 210);
+                    p.Click(730, 660); // and the boat sails
+                    ++step;
+                }
+                break;
+            case 3: // the boat lands: the sailor goes to pay
+                if (boat->GetState() == OffLoadingStation::kUnloading &&
+                    sailor->GetStateCode() == Customer::kIdle && sailor->WantsRegister())
+                {
+                    seen.boatGuestLanded =
+                        sailor->GetSpot() != nullptr && sailor->GetSpot()->def.type == L"landing";
+                    p.Drag(sailor, 420, 250);
+                    ++step;
+                }
+                break;
+            case 4: // night falls
+                if (lights->active)
+                {
+                    seen.lightsOut = true;
+                    seen.scaredInBlackout = CountGuestsIn(level, Customer::kScared);
+                    seen.guestsInTheDark = !level.customers.empty() && level.customers.front()->InBlackout();
+                    ++step;
+                }
+                break;
+            case 5:
+                if (tick % 10 == 0)
+                {
+                    p.SaveFrame("disaster-blackout");
+                    p.Click(200, 430); // the light switch
+                    ++step;
+                }
+                break;
+            case 6:
+                if (!lights->active)
+                {
+                    seen.lightsBack = !level.customers.empty() && !level.customers.front()->InBlackout();
+                    ++step;
+                }
+                break;
+            case 7: // the seagulls come: click one away
+                if (Disaster* gulls = level.GetCurrentDisaster();
+                    gulls != nullptr && gulls->monster != nullptr && gulls->monster->x < 400)
+                {
+                    seen.monsterSeen = true;
+                    p.SaveFrame("disaster-seagulls");
+                    p.Click(static_cast<int>(gulls->monster->x) + 36,
+                            static_cast<int>(gulls->monster->y) + 36);
+                    ++step;
+                }
+                break;
+            case 8:
+                if (level.GetCurrentDisaster() == nullptr)
+                {
+                    seen.seagullsGone = true;
+                    ++step;
+                }
+                break;
+            default:
+                p.SaveFrame("disaster-end");
+                return false;
+            }
+            return true;
+        });
+    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+    app.Initialize();
+    app.Run();
+    EXPECT_EQ(step, 9);
+    EXPECT_TRUE(seen.danced);
+    EXPECT_TRUE(seen.boatGuestLanded);
+    // The boat went round: loading, away, unloading, back, loading again.
+    EXPECT_EQ(seen.boatStates, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(seen.lightsOut);
+    EXPECT_GE(seen.scaredInBlackout, 1);
+    EXPECT_TRUE(seen.guestsInTheDark);
+    EXPECT_TRUE(seen.lightsBack);
+    EXPECT_TRUE(seen.monsterSeen);
+    EXPECT_TRUE(seen.seagullsGone);
+    ASSERT_EQ(app.saved, (std::vector<bool>{true, true, true}));
+    for (std::size_t colours : app.colours)
+        EXPECT_GT(colours, 100u);
+    ClearCurrentProfile();
+}
+
+TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    std::vector<int> waits;
+    Customer* guest = nullptr;
+    int step = 0;
+    LevelPlayer app(0,
+                    [&](LevelPlayer& p, int)
+                    {
+                        PlayResort& level = *p.level;
+                        if (waits.empty() || waits.back() != level.GetTutorialWait())
+                            waits.push_back(level.GetTutorialWait());
+                        switch (step)
+                        {
+                        case 0: // the tutorial asks for the drag and nothing else moves it on
+                            guest = p.Guest(L"tourist", L"lemonade");
+                            if (guest != nullptr && guest->GetStateCode() == Customer::kIdle &&
+                                guest->bubbleDelay < 1)
+                            {
+                                p.SaveFrame("tutorial-first-hint");
+                                p.Drag(guest, 300, 360);
+                                ++step;
+                            }
+                            break;
+                        case 1:
+                            if (guest->WantsService() && guest->bubbleDelay < 1)
+                            {
+                                p.Click(300, 360);
+                                ++step;
+                            }
+                            break;
+                        case 2:
+                            if (level.GetTutorialWait() == 16)
+                            {
+                                p.SaveFrame("tutorial-third-hint");
+                                return false;
+                            }
+                            break;
+                        }
+                        return true;
+                    });
+    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+    app.Initialize();
+    app.Run();
+    EXPECT_EQ(step, 2);
+    ASSERT_NE(app.level, nullptr);
+    EXPECT_EQ(app.level->GetTutorialName(), L"play_tutorial_summers1");
+    // Waiting for the drop at the stand, then for the merchant's order, then for the next wish.
+    EXPECT_EQ(waits, (std::vector<int>{13, 14, 16}));
+    ASSERT_EQ(app.saved, (std::vector<bool>{true, true}));
+    ClearCurrentProfile();
+}

@@ -1,0 +1,252 @@
+// The second winter level played to its end in the real game application, headless on the manual
+// clock, on the demo content: once loading is done a player in Winter Peak starts the level and
+// plays it as a person would, with presses, drags and clicks through the widget manager: the
+// bathers queue in front of the hot tub, a guest takes a sauna cabin, Olaf brews hot chocolate
+// that Vessa carries to it, and everyone pays at the register, the cabin's rent with it. Two
+// frames from the middle of the level go to "level-frames" in the build folder for a person to
+// look at.
+#include "framework/app/RunDriver.h"
+#include "game/data/Profile.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/QueuedStation.h"
+#include "game/resort/Room.h"
+#include "game/resort/Vendor.h"
+#include "game/resort/VendorStation.h"
+#include "game/screens/MyGameApp.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "tests/support/TestPaths.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace
+{
+constexpr int kTickLimit = 9000;
+
+class WinterPlayer : public MyGameApp
+{
+  public:
+    void UpdateSmooth(float ticks) override
+    {
+        MyGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (level == nullptr)
+            StartLevel();
+        if (++played > kTickLimit || level->HasFinished())
+        {
+            finished = level->HasFinished();
+            Shutdown();
+            return;
+        }
+        Watch();
+        if (!inputs.empty())
+        {
+            inputs.front()();
+            inputs.pop_front();
+        }
+        else
+            Decide();
+    }
+
+    std::unique_ptr<Profile> player;
+    PlayResort* level = nullptr;
+    QueuedStation* line = nullptr;
+    VendorStation* stand = nullptr;
+    int played = 0;
+    bool finished = false;
+    std::size_t mostInLine = 0;
+    bool roomTaken = false;
+    int cupsMade = 0;
+    int cupsHanded = 0;
+    int cash = 0;
+    int served = 0;
+    std::vector<uint32_t> photo;
+    std::vector<uint32_t> linePhoto;
+    int lineSeen = -1;
+    int cupSeen = -1;
+
+  private:
+    void StartLevel()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        player = std::make_unique<Profile>();
+        player->name = L"Ada";
+        StartProfileResort(*player, L"winter");
+        player->currentResort = player->maxResort = L"winter";
+        player->currentLevel = player->maxLevel = 1; // the level of the line, the rooms and the vendor
+        MakeCurrentProfile(*player);
+        level = new PlayResort();
+        mWidgetManager->AddWidget(level);
+        line = dynamic_cast<QueuedStation*>(level->FindStationByName(L"tubline"));
+        stand = dynamic_cast<VendorStation*>(level->FindStationByName(L"chocolate"));
+    }
+    // What the test wants to know about the level as it goes.
+    void Watch()
+    {
+        std::size_t inLine = 0;
+        for (StationSpot* place : line->Line())
+            inLine += place->HasCustomer() ? 1 : 0;
+        mostInLine = std::max(mostInLine, inLine);
+        for (StationSpot* cabin : level->FindStationByName(L"sauna")->spots)
+            roomTaken = roomTaken || static_cast<RoomSpot*>(cabin)->IsOccupied();
+        for (VendorItemSpot* cup : stand->itemSpots)
+            if (cup->HasItem() && counted.insert(cup->GetItemWidget()).second)
+                ++cupsMade;
+        cash = level->cash;
+        served = level->servedCustomers;
+        // The photographs, a few frames after the moment so that the frame shows it: two bathers
+        // in the line; a cabin taken and the first cup waiting on the counter.
+        if (inLine >= 2 && lineSeen < 0)
+            lineSeen = played;
+        if (roomTaken && cupsMade > 0 && cupSeen < 0)
+            cupSeen = played;
+        if (played == lineSeen + 5)
+            linePhoto = mD3D->GetDevice()->PresentedFrame();
+        if (played == cupSeen + 5)
+            photo = mD3D->GetDevice()->PresentedFrame();
+    }
+    void Press(int x, int y)
+    {
+        inputs.push_back([=, this] { mWidgetManager->MouseDown(x, y, 1); });
+    }
+    void Click(int x, int y)
+    {
+        Press(x, y);
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        Wait(20);
+    }
+    void Wait(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            inputs.push_back([] {});
+    }
+    void Drag(const Customer* guest, int x, int y)
+    {
+        Press(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+        for (int step = 1; step <= 4; ++step)
+        {
+            const int px = static_cast<int>(guest->x) + (x - static_cast<int>(guest->x)) * step / 4;
+            const int py = static_cast<int>(guest->y) - 40 + (y - static_cast<int>(guest->y) + 40) * step / 4;
+            inputs.push_back([=, this] { mWidgetManager->MouseDrag(px, py); });
+        }
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        Wait(10);
+    }
+    // The drop point of a station the guest wishes for, when it has room.
+    bool DropPoint(const std::wstring& wish, int& x, int& y) const
+    {
+        const auto freeSpot = [&](const wchar_t* station, std::size_t index)
+        {
+            const std::vector<StationSpot*>& spots = level->FindStationByName(station)->spots;
+            return index < spots.size() && !spots[index]->HasCustomer();
+        };
+        if (wish == L"tubline" && line->FindFreeSpot() != nullptr)
+            return x = 750, y = 190, true;
+        // Bathers still at the entrance join the line before the first one goes in.
+        const bool batherComing =
+            std::any_of(level->customers.begin(), level->customers.end(),
+                        [](const Customer* c)
+                        {
+                            return c->GetSpot() != nullptr && c->GetSpot()->def.type == L"spawn" &&
+                                   c->CurrentStep() != nullptr && c->CurrentStep()->name == L"tubline";
+                        });
+        if (wish == L"hottub" && freeSpot(L"hottub", 0) && !batherComing)
+            return x = 640, y = 160, true;
+        if (wish == L"sauna" && (freeSpot(L"sauna", 0) || freeSpot(L"sauna", 1)))
+            return x = freeSpot(L"sauna", 0) ? 640 : 740, y = 400, true;
+        if (wish == L"register")
+            return x = 440, y = 250, true;
+        return false;
+    }
+    void Decide()
+    {
+        Merchant* vessa = GetCurrentMerchant();
+        Vendor* olaf = GetCurrentVendor();
+        const bool vessaFree = vessa != nullptr && vessa->ActionCount() == 0;
+        for (Customer* guest : level->customers)
+        {
+            if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
+                continue;
+            if (guest->GetStateCode() == Customer::kAtRegister)
+            {
+                if (vessaFree)
+                    return Click(440, 250);
+                continue;
+            }
+            if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
+                continue;
+            const SpawnStep& wish = *guest->CurrentStep();
+            int x = 0, y = 0;
+            if (wish.type == L"station" && DropPoint(wish.name, x, y))
+                return Drag(guest, x, y);
+            if (wish.type == L"service" && vessaFree)
+                return Click(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+            if (wish.type != L"item")
+                continue;
+            if (vessa->HoldsItem(wish.name) && vessaFree)
+            {
+                ++cupsHanded;
+                return Click(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+            }
+            for (VendorItemSpot* cup : stand->itemSpots)
+                if (cup->HasItem() && vessaFree && !vessa->HoldsItem(wish.name))
+                    return Click(static_cast<int>(cup->itemX), static_cast<int>(cup->itemY) - 10);
+            if (olaf != nullptr && olaf->ActionCount() == 0 && stand->prepSpots[0]->IsReadyToPrepare() &&
+                !vessa->HoldsItem(wish.name) && stand->HasFreeItemSpot() && cupsMade == cupsHanded)
+                return Click(880, 280);
+        }
+    }
+
+    std::deque<std::function<void()>> inputs;
+    std::set<const Widget*> counted;
+};
+} // namespace
+
+TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        WinterPlayer app;
+        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+        app.Initialize();
+        app.Run();
+        ASSERT_NE(app.level, nullptr);
+        EXPECT_TRUE(app.finished) << "played " << app.played << " ticks, served " << app.served;
+        EXPECT_EQ(app.served, 3);
+        EXPECT_GE(app.mostInLine, 2u); // two bathers queued for the hot tub at once
+        EXPECT_TRUE(app.roomTaken);
+        EXPECT_GE(app.cupsMade, 1);
+        EXPECT_GE(app.cupsHanded, 1);
+        // Two hot tub services of 20, a cup of 8 and the cabin's rent of 10, besides the tips.
+        EXPECT_GE(app.cash, 58);
+        const ResortProgress& winter = GetResortProgress(*app.player, L"winter");
+        ASSERT_GE(winter.levels.size(), 2u);
+        EXPECT_GT(winter.levels.at(1).state, 0); // the level was judged and won
+
+        const auto out = sunny::test::BinaryDir() / "level-frames";
+        std::filesystem::create_directories(out);
+        for (const auto& [name, frame] :
+             {std::pair{"winter-stations.png", &app.photo}, std::pair{"winter-line.png", &app.linePhoto}})
+        {
+            ASSERT_EQ(frame->size(), 1024u * 768u) << name;
+            EXPECT_TRUE(RunDriver::WriteFramePng((out / name).string(), *frame, 1024, 768));
+            EXPECT_GT(std::set<uint32_t>(frame->begin(), frame->end()).size(), 50u);
+        }
+    }
+    ClearCurrentProfile();
+}
