@@ -37,13 +37,23 @@ Menu::Menu(Image* background, bool raise, bool centre) : AnimationWidget(std::ws
     if (background == nullptr)
         Resize(0, 0, windowWidth, windowHeight);
     else if (centre)
-        Resize(static_cast<float>(windowWidth / 2 - background->mWidth / 2),
-               static_cast<float>(windowHeight / 2 - background->mHeight / 2), background->mWidth,
-               background->mHeight);
+        SetCentredBackground(background);
     else
         Resize(0, 0, background->mWidth, background->mHeight);
     if (host)
         host->SetCursor(CURSOR_POINTER);
+}
+
+void Menu::SetCentredBackground(Image* background)
+{
+    SetImage(background);
+    if (background == nullptr)
+        return;
+    WidgetHost* host = GetWidgetHost();
+    const int windowWidth = host ? host->GetWidth() : 0, windowHeight = host ? host->GetHeight() : 0;
+    Resize(static_cast<float>(windowWidth / 2 - background->mWidth / 2),
+           static_cast<float>(windowHeight / 2 - background->mHeight / 2), background->mWidth,
+           background->mHeight);
 }
 
 Menu::~Menu() = default;

@@ -67,6 +67,8 @@ class Menu : public AnimationWidget, public PausableMenu
     void SetCurrent(bool current);
     bool SetPauseWhenInactive(bool pause) override;
     void UpdateInputMask();
+    // Shows the picture as the menu's background, the menu centred on the window.
+    void SetCentredBackground(Image* background);
     // Keeps a picture of the screen (false) or of the menu drawn by itself (true).
     void Snapshot(bool renderSelf);
     // A button of the images prefix + "Up", "Over", "Down" and "Disabled", added to the menu.

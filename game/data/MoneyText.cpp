@@ -4,6 +4,8 @@
 #include "game/data/LocalizedTexts.h"
 #include "game/data/TextTemplates.h"
 
+#include <climits>
+
 bool HasSingleConversion(const std::wstring& format, const std::wstring& kinds)
 {
     const std::wstring conversions = TemplateConversions(format);
@@ -21,6 +23,9 @@ std::wstring FormatMoneyInteger(int value)
 
 std::wstring FormatMoney(double value)
 {
+    // A whole amount reads as one: "$2", not "$2.00".
+    if (value >= INT_MIN && value <= INT_MAX && static_cast<double>(static_cast<int>(value)) == value)
+        return FormatMoneyInteger(static_cast<int>(value));
     const std::wstring format = LookupLocalizedText(L"money_template_decimal");
     if (!HasSingleConversion(format, L"fFeEgG"))
         return FormatWideString(L"%.2f", value);

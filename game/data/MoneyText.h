@@ -5,6 +5,7 @@
 #include <string>
 
 std::wstring FormatMoneyInteger(int value);
+// A whole amount with the integer template, any other with the decimal one.
 std::wstring FormatMoney(double value);
 
 // Whether a format holds exactly one conversion and it is one of `kinds` (as "di" or "fFeEgG");

@@ -2,7 +2,7 @@
 
 #include "game/screens/ExpansionMenu.h"
 #include "game/screens/LevelStartMenu.h"
-#include "game/screens/ScreenFlow.h"
+#include "game/screens/ShoppingMenu.h"
 
 void GameNextLevelScreens::ShowExpansionMenu()
 {
@@ -11,9 +11,7 @@ void GameNextLevelScreens::ShowExpansionMenu()
 
 void GameNextLevelScreens::ShowShoppingMenu(int expansionIndex, int upgrade)
 {
-    ScreenLog(L"No shop screen (expansion " + std::to_wstring(expansionIndex) + L", upgrade " +
-              std::to_wstring(upgrade) + L"): the level start follows");
-    ShowLevelStartMenu();
+    ShowMenu(new ShoppingMenu(expansionIndex, upgrade));
 }
 
 void GameNextLevelScreens::ShowLevelStartMenu()

@@ -9,7 +9,6 @@ class GameNextLevelScreens : public NextLevelScreens
 {
   public:
     void ShowExpansionMenu() override;
-    // The shop is a screen still to come: the request is logged and the level start follows.
     void ShowShoppingMenu(int expansionIndex, int upgrade) override;
     void ShowLevelStartMenu() override;
 };

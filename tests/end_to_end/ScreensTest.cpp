@@ -289,3 +289,40 @@ TEST(Screens, TheExtrasSaveAnEarnedWallpaperOnTheDesktop)
               ReadWholeFile(sunny::test::BinaryDir() / "demo" / "images" / "extras" / "wallpaper1.jpg"));
     EXPECT_NE(run.Profiles().find("new-wallpaper=\"0\""), std::string::npos) << run.Profiles();
 }
+
+// The shop through the real binary: a player who has reached "winter" plays a summers level again,
+// so the shop comes after loading. The lemonade stand's upgrade is clicked, its dialog shown and the
+// upgrade bought (its price tag goes, the money shown drops), and "done" leaves the shop. No level
+// was won after the purchase, so the profiles keep the money and the stand as they were.
+TEST(Screens, TheShopSellsAnUpgradeBeforeTheLevel)
+{
+    const std::string profiles =
+        "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"300\" "
+        "max-level=\"0\" max-resort=\"winter\" started=\"1\"></state></profile></profiles>";
+    const GameRunResult run =
+        PlayGame("screens-shop",
+                 "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                 "700 click 512 500   # the title's Play: the main menu\n"
+                 "950 click 512 270   # play: the map\n"
+                 "1260 click 180 304  # summers\n"
+                 "1320 click 420 300  # its first level\n"
+                 "1380 click 660 650  # play: loading, then the shop\n"
+                 "1500 click 300 360  # the lemonade stand's upgrade\n"
+                 "1600 click 382 563  # buy\n"
+                 "1700 click 900 745  # done\n",
+                 1800, {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    auto shop = Screenshot(run.Shot(1450)), dialog = Screenshot(run.Shot(1550)),
+         bought = Screenshot(run.Shot(1650)), left = Screenshot(run.Shot(1800));
+    ASSERT_TRUE(shop && dialog && bought && left);
+    const auto tag = [](Rgb c) { return c.g > 80 && c.r < 60 && c.b < 60; };
+    const auto teal = [](Rgb c) { return c.b > 60 && c.r < 60; };
+    EXPECT_TRUE(tag(PixelAt(*shop, 270, 300)));     // the stand's price tag
+    EXPECT_TRUE(teal(PixelAt(*dialog, 230, 450)));  // the upgrade dialog
+    EXPECT_FALSE(tag(PixelAt(*bought, 270, 300)));  // bought: no more offer
+    EXPECT_FALSE(teal(PixelAt(*bought, 230, 450))); // the dialog closed
+    EXPECT_NE(PixelAt(*left, 270, 300), PixelAt(*bought, 270, 300)) << "the shop has gone";
+    const std::string saved = run.Profiles();
+    EXPECT_NE(saved.find("cash=\"300\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<station name=\"lemonade\" level=\"0\"/>"), std::string::npos) << saved;
+}

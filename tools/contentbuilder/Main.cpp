@@ -11,6 +11,7 @@
 #include "tools/contentbuilder/ResortArt.h"
 #include "tools/contentbuilder/RideArt.h"
 #include "tools/contentbuilder/ScreenArt.h"
+#include "tools/contentbuilder/ShopArt.h"
 
 #include <cmath>
 #include <cstdio>
@@ -393,5 +394,6 @@ int main(int argc, char** argv)
     DisasterArt(&Save);
     ScreenArt(&Save);
     ExtrasArt(&Save);
+    ShopArt(&Save);
     return gFailed ? 1 : 0;
 }

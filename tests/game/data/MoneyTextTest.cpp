@@ -37,4 +37,15 @@ TEST(MoneyText, TemplatesAreUsedOnlyWhenTheirConversionFitsTheNumber)
     ClearLocalizedTexts();
     EXPECT_EQ(FormatMoneyInteger(-3), L"-3");
 }
+
+TEST(MoneyText, AWholeAmountReadsAsOne)
+{
+    SetLocalizedText(L"money_template_integer", L"$%d");
+    SetLocalizedText(L"money_template_decimal", L"$%.2f");
+    EXPECT_EQ(FormatMoney(2.0), L"$2");
+    EXPECT_EQ(FormatMoney(2.5), L"$2.50");
+    EXPECT_EQ(FormatMoney(-40.0), L"$-40");
+    EXPECT_EQ(FormatMoney(1e12), L"$1000000000000.00"); // beyond an integer
+    ClearLocalizedTexts();
+}
 } // namespace

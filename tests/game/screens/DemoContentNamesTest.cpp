@@ -159,3 +159,88 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     Fonts::Release();
     std::filesystem::current_path(sunny::test::BinaryDir());
 }
+
+// Every name the shop looks up: its scripts, the pictures of each offer (station upgrades of the
+// summers beach, every person upgrade of every resort, their dialog rows), the offsets that place
+// the persons' offers, the texts of the offers and of every expansion the levels hold.
+TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
+{
+    std::filesystem::current_path(sunny::test::MakeTempDir("shop-content-names"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
+    NameOnlyLoader loader;
+    Assets assets(&loader, false);
+    Constants constants;
+    AnimationStats animations(false);
+    ClearLocalizedTexts();
+    MyLocalization texts;
+    GameStats game;
+    const auto hasImage = [](const std::wstring& name) { return FindNamedImage(name) != nullptr; };
+    const auto hasConstant = [](const std::wstring& name)
+    { return IntegerConstants().Find(name).has_value(); };
+
+    for (const wchar_t* name :
+         {L"shop_hud", L"shop_hud_no_sign", L"store_money_over_lay", L"shopping_expansions",
+          L"unlocked_expansion_menu", L"upgrade_station_menu", L"upgrade_station_group"})
+        EXPECT_TRUE(HasAnimation(name)) << WStringToUtf8(name);
+    for (const wchar_t* name : {L"hud_store_expansion", L"hud_store_description"})
+        EXPECT_TRUE(hasImage(name)) << WStringToUtf8(name);
+    for (const wchar_t* name : {L"hud-z-order", L"image-x-offset", L"image-y-offset"})
+        EXPECT_TRUE(hasConstant(name)) << WStringToUtf8(name);
+    for (const wchar_t* name : {L"Highlight", L"cash", L"expansion_smoke_sound"})
+        EXPECT_GE(FindNamedSoundId(name), 0) << WStringToUtf8(name);
+
+    const auto expectRows = [&](const std::vector<BuyPopInfo>& rows)
+    {
+        for (const BuyPopInfo& row : rows)
+        {
+            EXPECT_TRUE(hasImage(row.image)) << WStringToUtf8(row.image);
+            EXPECT_TRUE(HasLocalizedText(row.description)) << WStringToUtf8(row.description);
+        }
+    };
+    for (const std::wstring& resortName : ResortOrder)
+    {
+        const ResortDef& resort = *FindResortDef(resortName);
+        for (const std::wstring& script : {resortName, resortName + L"_timer", resort.merchant.storeAnimation,
+                                           resort.vendor.storeAnimation})
+            EXPECT_TRUE(HasAnimation(script)) << WStringToUtf8(script);
+        for (const auto& [person, prefix] : {std::pair{&resort.merchant, std::wstring(L"vessa_")},
+                                             std::pair{&resort.vendor, std::wstring(L"mavo_")}})
+            for (const auto& [ability, levels] : person->upgrades)
+                for (std::size_t u = 0; u < levels.size(); ++u)
+                {
+                    const PersonUpgradeDef& offer = levels[u];
+                    EXPECT_TRUE(hasImage(offer.icon)) << WStringToUtf8(offer.icon);
+                    EXPECT_TRUE(hasImage(offer.iconConformation)) << WStringToUtf8(offer.iconConformation);
+                    EXPECT_TRUE(HasLocalizedText(offer.description)) << WStringToUtf8(offer.description);
+                    expectRows(offer.buyPopInformation);
+                    const std::wstring offset = prefix + ability + L"_level_" + std::to_wstring(u + 1);
+                    EXPECT_TRUE(hasConstant(offset + L"_x_offset") && hasConstant(offset + L"_y_offset"))
+                        << WStringToUtf8(offset);
+                }
+        for (const LevelDef& level : resort.levels)
+            for (const ExpansionRecord& expansion : level.expansions)
+                for (const ExpansionData& data : expansion.data)
+                {
+                    EXPECT_TRUE(HasAnimation(data.name + L"_unlocked")) << WStringToUtf8(data.name);
+                    for (const wchar_t* medal : {L"Silver", L"Bronze"})
+                        EXPECT_TRUE(hasImage(data.image + medal)) << WStringToUtf8(data.image);
+                    for (const wchar_t* kind : {L"NameUpgrade", L"NameNonUpgrade"})
+                        EXPECT_TRUE(HasLocalizedText(data.name + kind)) << WStringToUtf8(data.name);
+                }
+    }
+    // The summers beach offers its station upgrades: each has its picture, text and script.
+    for (const StationDef& station : FindResortDef(L"summers")->stations)
+        for (std::size_t level = 1; level < station.upgrades.size(); ++level)
+        {
+            const StationUpgradeDef& offer = station.upgrades[level];
+            const std::wstring name = station.name + L"_" + std::to_wstring(level);
+            EXPECT_TRUE(hasImage(offer.image)) << WStringToUtf8(name);
+            EXPECT_TRUE(HasLocalizedText(name)) << WStringToUtf8(name);
+            expectRows(offer.buyPopInformation);
+        }
+
+    ClearGameData();
+    Assets::ReleaseAssets(&loader);
+    std::filesystem::current_path(sunny::test::BinaryDir());
+}

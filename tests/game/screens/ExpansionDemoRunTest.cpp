@@ -4,16 +4,12 @@
 // (its description shows), a click opens its minigame, the tutorial is clicked away, the game
 // plays, and "skip" ends it: the tutorial counts as seen. Both screens are written to
 // "minigame-frames" in the build folder for a person to look at.
-#include "tests/support/TestPaths.h"
+#include "tests/game/screens/DemoGamePlayer.h"
 
-#include "framework/app/RunDriver.h"
 #include "game/data/Profile.h"
 #include "game/screens/ExpansionMenu.h"
 #include "game/screens/Minigame.h"
 #include "game/screens/MinigameMenu.h"
-#include "game/screens/MyGameApp.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "ui/ButtonWidget.h"
 #include "ui/WidgetManager.h"
 
@@ -28,20 +24,9 @@ namespace
 {
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "minigame-frames";
 
-class ExpansionPlayer : public MyGameApp
+class ExpansionPlayer : public DemoGamePlayer
 {
   public:
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (start < 0)
-            SetUp();
-        Play(mUpdateCount - start);
-    }
-
-    int start = -1;
     ExpansionMenu* expansions = nullptr;
     MinigameMenu* screen = nullptr; // not to be used once the game has ended
     int screenIndex = -1;
@@ -52,9 +37,8 @@ class ExpansionPlayer : public MyGameApp
     Profile player;
 
   private:
-    void SetUp()
+    void SetUp() override
     {
-        start = mUpdateCount;
         for (Widget* dialog : std::list<Widget*>(mDialogList))
             KillDialog(dialog->id, true, true);
         player.name = L"tester";
@@ -67,14 +51,7 @@ class ExpansionPlayer : public MyGameApp
                 progress->expansions.push_back(offer);
         ShowNextLevelScreen(player);
     }
-    bool WriteFrame(const char* name)
-    {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
-        std::filesystem::create_directories(kFrames);
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        return colours.size() > 50 && RunDriver::WriteFramePng((kFrames / name).string(), frame, 1024, 768);
-    }
-    void Play(int tick)
+    void Play(int tick) override
     {
         if (tick > 1500)
         {
@@ -94,7 +71,7 @@ class ExpansionPlayer : public MyGameApp
         if (tick == 300 && expansions != nullptr)
         {
             described = expansions->description != nullptr;
-            expansionFrameWritten = WriteFrame("expansion-menu.png");
+            expansionFrameWritten = WriteFrame(kFrames, "expansion-menu.png");
             ButtonWidget* first = expansions->buttons.front().button;
             const int x = static_cast<int>(first->x) + first->width / 2,
                       y = static_cast<int>(first->y) + first->height / 2;
@@ -119,7 +96,7 @@ class ExpansionPlayer : public MyGameApp
             playingAt = tick;
         if (screen != nullptr && playingAt >= 0 && tick == playingAt + 200)
         {
-            minigameFrameWritten = WriteFrame("minigame-screen.png");
+            minigameFrameWritten = WriteFrame(kFrames, "minigame-screen.png");
             screen->HandleAction(L"skip", L"", 0);
             screenLeft = screen->removalPending != 0 || screen->parent == nullptr;
             screen = nullptr; // freed with the next deferred deletes
@@ -132,12 +109,9 @@ class ExpansionPlayer : public MyGameApp
 
 TEST(ExpansionDemoRun, TheExpansionChoiceOpensAMinigameScreenInTheGame)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
         ExpansionPlayer app;
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         EXPECT_TRUE(app.described);
         EXPECT_TRUE(app.expansionFrameWritten);
         EXPECT_EQ(app.screenIndex, 0);

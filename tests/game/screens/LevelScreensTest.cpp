@@ -13,6 +13,7 @@
 #include "game/screens/PauseMenu.h"
 #include "game/screens/PlayLevelMenu.h"
 #include "game/screens/ScreenFlow.h"
+#include "game/screens/ShoppingMenu.h"
 
 #include <climits>
 
@@ -282,14 +283,14 @@ TEST_F(LevelScreensTest, TheWaysOnCloseTheFinishedLevelFirst)
     }
 }
 
-// Until the shop is part of the game, a due shop is logged and the level start follows.
-TEST_F(LevelScreensTest, TheGamesNextLevelScreensStartTheLevelWhereTheShopWouldCome)
+// Where the shop is due, the game's next-level screens show it before the level start.
+TEST_F(LevelScreensTest, TheGamesNextLevelScreensShowTheShopWhereItIsDue)
 {
     GameNextLevelScreens screens;
     SetNextLevelScreens(&screens);
     player->maxLevel = 3; // the shop is due from the fourth level on
     player->currentLevel = 1;
     ShowNextLevelScreen(*player);
-    EXPECT_TRUE(LogHas(L"No shop screen"));
-    EXPECT_NE(Shown<LevelStartMenu>(), nullptr);
+    EXPECT_NE(Shown<ShoppingMenu>(), nullptr);
+    EXPECT_EQ(Shown<LevelStartMenu>(), nullptr);
 }
