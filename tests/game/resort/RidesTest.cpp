@@ -8,6 +8,7 @@
 #include "game/resort/StartSkiLift.h"
 #include "game/resort/StationSpot.h"
 #include "game/resort/Surfboard.h"
+#include "tests/game/resort/LiftLevel.h"
 #include "tests/game/resort/PlayedLevelFixture.h"
 
 #include "framework/app/Constants.h"
@@ -43,11 +44,11 @@ class RidesTest : public sunny::test::PlayedLevelTest
         RealConstants().Clear();
         AnimationTable::Clear();
     }
-    void StartResort(const wchar_t* resort)
+    void StartResort(const wchar_t* resort, int levelIndex = 0)
     {
         StartProfileResort(*player, resort);
         player->currentResort = resort;
-        player->currentLevel = 0;
+        player->currentLevel = levelIndex;
         // The first level's tutorial counts as seen: only what the test does happens.
         player->tutorials.insert(std::wstring(L"play_tutorial_") + resort + L"1");
         MakeCurrentProfile(*player);
@@ -57,7 +58,8 @@ class RidesTest : public sunny::test::PlayedLevelTest
     // The level's own guests stay out; the test brings its own to the entrance.
     void StartWinterByHand()
     {
-        StartResort(L"winter");
+        ASSERT_GE(sunny::test::LiftLevelIndex(), 0);
+        StartResort(L"winter", sunny::test::LiftLevelIndex());
         level->SetPaused(L"timer", true);
         lift = dynamic_cast<SkiLift*>(level->FindStationByName(L"skilift"));
         liftSwitch = dynamic_cast<SkiLiftSwitch*>(level->FindStationByName(L"liftswitch"));
@@ -234,7 +236,7 @@ TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGu
 
 TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
 {
-    StartResort(L"summers");
+    StartResort(L"summers", 1); // the surfer's level
     level->SetPaused(L"timer", true);
     auto* board = dynamic_cast<SurfboardSpot*>(level->FindStationByName(L"surfboards")->spots.front());
     ASSERT_NE(board, nullptr);
@@ -263,7 +265,7 @@ TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
 
 TEST_F(RidesTest, ASurfboardThatDefinesNoSpotHasNone)
 {
-    StartResort(L"summers");
+    StartResort(L"summers", 1);
     StationDef bare = *FindStationDef(*level->resortDef, L"surfboards");
     bare.name = L"bare";
     bare.spots.clear();
@@ -276,9 +278,10 @@ TEST_F(RidesTest, ASurfboardThatDefinesNoSpotHasNone)
                             { return line.find(L"bare") != std::wstring::npos; }));
 }
 
-TEST_F(RidesTest, TheFirstWinterLevelIsPlayedThroughTheLiftToItsEnd)
+TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
 {
-    StartResort(L"winter");
+    ASSERT_GE(sunny::test::LiftLevelIndex(), 0);
+    StartResort(L"winter", sunny::test::LiftLevelIndex());
     lift = dynamic_cast<SkiLift*>(level->FindStationByName(L"skilift"));
     liftSwitch = dynamic_cast<SkiLiftSwitch*>(level->FindStationByName(L"liftswitch"));
     skiEnd = dynamic_cast<SkiEnd*>(level->FindStationByName(L"skirun"));

@@ -1,9 +1,10 @@
 // The rides in the real game application, headless on the manual clock, on the demo content:
-// once loading is done a level starts and the player plays it with the pointer. In the first
-// winter level both guests are dragged onto the lift's seats, the lift switch is flipped, and
-// once they have come down at the bottom of the run they are dragged to the register and pay. In
-// the second summers level the surfer surfs, then pays. The rides are written to "ride-frames" in
-// the build folder for a person to look at.
+// once loading is done a level starts and the player plays it with the pointer. In the winter
+// lift level both guests are dragged onto the lift's seats, the lift switch is flipped, and
+// once they have come down at the bottom of the run they are dragged to the register and pay. A
+// surfer at the entrance of the second summers level surfs, then pays. The rides are written to
+// "ride-frames" in the build folder for a person to look at.
+#include "tests/game/resort/LiftLevel.h"
 #include "tests/support/TestPaths.h"
 
 #include "framework/app/RunDriver.h"
@@ -12,6 +13,7 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/SkiEnd.h"
 #include "game/resort/SkiLift.h"
+#include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
 #include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
@@ -29,6 +31,8 @@
 
 namespace
 {
+const std::vector<SpawnStep> kSurfing = {
+    {L"spawn", L"station"}, {L"surfboards", L"station"}, {L"register", L"station"}};
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 
 // A player of one level: once loading is done the level starts (without the loading screen), and
@@ -36,7 +40,7 @@ const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 class LevelPlayer : public MyGameApp
 {
   public:
-    LevelPlayer(const wchar_t* resort, int levelIndex) : resort(resort), levelIndex(levelIndex) {}
+    explicit LevelPlayer(const wchar_t* resort) : resort(resort) {}
 
     void UpdateSmooth(float ticks) override
     {
@@ -58,6 +62,8 @@ class LevelPlayer : public MyGameApp
     Profile player;
 
   protected:
+    // The level played, once the game data is loaded.
+    virtual int LevelIndex() = 0;
     virtual void Play(int tick) = 0;
 
     void SetUp()
@@ -68,7 +74,7 @@ class LevelPlayer : public MyGameApp
         player.name = L"tester";
         StartProfileResort(player, resort);
         player.currentResort = player.maxResort = resort;
-        player.currentLevel = levelIndex;
+        player.currentLevel = LevelIndex();
         MakeCurrentProfile(player);
         level = new PlayResort();
         mWidgetManager->AddWidget(level);
@@ -119,15 +125,14 @@ class LevelPlayer : public MyGameApp
     };
     std::vector<Press> presses;
     const wchar_t* resort;
-    int levelIndex;
 };
 
-// The first winter level: both guests onto the lift, the switch flipped, and at the bottom of the
+// The winter lift level: both guests onto the lift, the switch flipped, and at the bottom of the
 // run to the register.
 class LiftPlayer : public LevelPlayer
 {
   public:
-    LiftPlayer() : LevelPlayer(L"winter", 0) {}
+    LiftPlayer() : LevelPlayer(L"winter") {}
 
     int seated = 0;
     int rodeAt = -1;
@@ -139,6 +144,7 @@ class LiftPlayer : public LevelPlayer
     int total = 0;
 
   private:
+    int LevelIndex() override { return sunny::test::LiftLevelIndex(); }
     bool AllDown() const
     {
         return std::all_of(guests.begin(), guests.end(),
@@ -206,12 +212,12 @@ class LiftPlayer : public LevelPlayer
 };
 } // namespace
 
-// The second summers level: its surfer is carried onto the surfboard, surfs, and pays at the
-// register.
+// A surfer at the entrance of the second summers level is carried onto the surfboard, surfs, and
+// pays at the register.
 class SurfPlayer : public LevelPlayer
 {
   public:
-    SurfPlayer() : LevelPlayer(L"summers", 1) {}
+    SurfPlayer() : LevelPlayer(L"summers") {}
 
     int surfedAt = -1;
     int steppedOffAt = -1;
@@ -219,6 +225,7 @@ class SurfPlayer : public LevelPlayer
     bool paid = false;
 
   private:
+    int LevelIndex() override { return 1; }
     void Play(int tick) override
     {
         if (paid)
@@ -228,11 +235,15 @@ class SurfPlayer : public LevelPlayer
         }
         if (surfer == nullptr)
         {
-            for (Customer* guest : level->customers)
-                if (guest->name == L"surfer" && guest->GetStateCode() == Customer::kIdle)
-                    surfer = guest;
-            if (surfer == nullptr)
-                return;
+            // The level's own guests stay away; a surfer comes to the entrance.
+            level->SetPaused(L"timer", true);
+            surfer = new Customer(level->resortDef->customers.at(L"surfer"), L"surfer", kSurfing);
+            level->AddCustomer(surfer);
+            level->spawnStation->PlaceNewCustomer(surfer);
+            return;
+        }
+        if (board == nullptr)
+        {
             board = level->FindStationByName(L"surfboards")->spots.front();
             Carry(tick + 1, surfer, board);
         }
@@ -255,7 +266,7 @@ class SurfPlayer : public LevelPlayer
     const StationSpot* board = nullptr;
 };
 
-TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
+TEST(RideDemoRun, ASurferSurfsInTheSecondSummersLevelInTheGame)
 {
     setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
@@ -271,7 +282,7 @@ TEST(RideDemoRun, TheSecondSummersLevelsSurferSurfsInTheGame)
     ClearCurrentProfile();
 }
 
-TEST(RideDemoRun, TheFirstWinterLevelIsPlayedThroughTheSkiLiftInTheGame)
+TEST(RideDemoRun, TheWinterLiftLevelIsPlayedThroughTheSkiLiftInTheGame)
 {
     setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
