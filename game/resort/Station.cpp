@@ -20,7 +20,12 @@ int CurrentStationLevel(const StationDef& def)
 {
     if (const ResortProgress* progress = GetCurrentResortProgress())
         if (const auto found = progress->stationLevels.find(def.name); found != progress->stationLevels.end())
-            return found->second;
+        {
+            // A profile may hold a level this station does not define (an older profile, or a
+            // won expansion built one level up): the station stands at its highest level.
+            const int highest = static_cast<int>(def.upgrades.size()) - 1;
+            return found->second < 0 ? found->second : std::min(found->second, highest);
+        }
     return def.startWith ? 0 : -1;
 }
 

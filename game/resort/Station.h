@@ -19,7 +19,8 @@ class StationSpot;
 
 // The level a station stands at in the current resort progress. A station the progress does not
 // list (a profile from an older data set) has its definition's start level: 0 when it starts with
-// the resort, else -1 (not built). The progress is never changed by asking.
+// the resort, else -1 (not built). A level beyond the definition's upgrades is the highest one it
+// defines. The progress is never changed by asking.
 int CurrentStationLevel(const StationDef& def);
 
 class Station : public AnimationWidget

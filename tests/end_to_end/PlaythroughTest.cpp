@@ -125,8 +125,9 @@ TEST(Playthrough, PauseRestartResumeHyvnarciRetryContinueAndThePausesMap)
 // The scripted player of tests/end_to_end/expansion.input, on a profile that has won the first two
 // levels of Summers Bay (as the game writes it): the expansion choice before the third level, the
 // snack bar's minigame won, the shop's notice of the new expansion, the lemonade stand's upgrade
-// bought, and the level won; profiles.xml then keeps the snack bar (built a level up for the won
-// minigame), the upgrade and its price, and only the expansion not chosen is still on offer.
+// bought, and the level won with the snack bar standing in it; profiles.xml then keeps the snack bar (built a
+// level up for the won minigame), the upgrade and its price, and only the expansion not chosen is still on
+// offer.
 TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
 {
     const std::string profiles =
@@ -179,12 +180,15 @@ TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThir
     EXPECT_EQ(saved.find("match_shells"), std::string::npos) << "the chosen expansion is no longer offered";
     EXPECT_NE(saved.find("catch_shells"), std::string::npos) << "the other one still is";
 
-    // The unlocked-expansion notice over the shop, the upgrade dialog, and the won level.
+    // The unlocked-expansion notice over the shop, the upgrade dialog, the snack bar standing in the
+    // level (its orange upgraded picture on the sand where the station is built), and the won level.
     auto notice = Screenshot(run.Shot(2700)), dialog = Screenshot(run.Shot(2850)),
-         complete = Screenshot(run.Shot(3500));
-    ASSERT_TRUE(notice && dialog && complete);
+         level = Screenshot(run.Shot(3400)), complete = Screenshot(run.Shot(3500));
+    ASSERT_TRUE(notice && dialog && level && complete);
     const auto teal = [](Rgb c) { return c.b > 60 && c.r < 60; };
     EXPECT_TRUE(teal(PixelAt(*notice, 230, 450)));
     EXPECT_TRUE(teal(PixelAt(*dialog, 230, 450)));
+    const auto orange = [](Rgb c) { return c.r > 150 && c.r > c.g + 60 && c.b < 110; };
+    EXPECT_TRUE(orange(PixelAt(*level, 838, 460)));
     EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
 }

@@ -187,6 +187,11 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
     save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
     save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
+    // The expansions' stations and what their guests wish for.
+    save(dir + "snackbar_0.png", Building(110, 80, Argb(255, 230, 120, 60), "Snacks").Data());
+    save(dir + "cocktailbar_0.png", Building(110, 80, Argb(255, 200, 80, 160), "Cocktails").Data());
+    save(dir + "bubble_snack.png", Icon(U'\U0001F354', "F", Argb(255, 250, 210, 170)).Data());
+    save(dir + "bubble_cocktail.png", Icon(U'\U0001F379', "C", Argb(255, 250, 190, 230)).Data());
 
     // The HUD: the score meter's bar toward the goal, then toward the expert goal; the day's sun.
     save(dir + "hud_score_bar.png", Bar(244, 14, Argb(255, 120, 230, 110), Argb(255, 40, 160, 60)).Data());

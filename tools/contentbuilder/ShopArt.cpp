@@ -112,6 +112,8 @@ void ShopArt(const std::function<void(const std::string&, const ImageData&)>& sa
     // The upgraded stations, drawn where the station stands.
     save(dir + "lemonade_1.png", ItemStrip(Building(110, 80, Argb(255, 250, 225, 70), "Lemonade", true)));
     save(dir + "loungers_1.png", ItemStrip(Building(200, 40, Argb(255, 70, 200, 240), "Deluxe", true)));
+    save(dir + "snackbar_1.png", ItemStrip(Building(110, 80, Argb(255, 245, 140, 70), "Snacks", true)));
+    save(dir + "cocktailbar_1.png", ItemStrip(Building(110, 80, Argb(255, 215, 95, 180), "Cocktails", true)));
     Canvas cloud(120, 70);
     cloud.Disc(40, 42, 26, Argb(255, 250, 250, 255));
     cloud.Disc(70, 32, 30, Argb(255, 250, 250, 255));

@@ -98,9 +98,13 @@ TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
     EXPECT_EQ(level->FindStationByName(L"lemonade")->GetLevel(), 0);
     EXPECT_EQ(Progress().stationLevels.count(L"lemonade"), 0u);
     EXPECT_EQ(Progress().stationLevels.count(L"snackbar"), 0u);
+    // A level beyond the data stands at the highest the station defines, drawn and served.
     Station* shack = level->FindStationByName(L"shack");
-    EXPECT_EQ(shack->upgrade, nullptr);
-    EXPECT_TRUE(shack->spots.empty());
+    EXPECT_EQ(shack->GetLevel(), 0);
+    ASSERT_NE(shack->upgrade, nullptr);
+    EXPECT_EQ(shack->upgrade, &shack->def.upgrades.back());
+    EXPECT_FALSE(shack->spots.empty());
+    EXPECT_EQ(Progress().stationLevels[L"shack"], 7);
 }
 
 TEST_F(PlayResortTest, PausedNamesAreASet)
