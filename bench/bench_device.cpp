@@ -14,12 +14,12 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -171,7 +171,14 @@ Scene& GetScene()
     return scene;
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time: rounds in which other processes share the core are not
+// charged for the time they ran.
+double Now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // One side of a comparison: `prepare` (untimed) puts the destination back, `run` is timed.
 struct Workload
@@ -183,10 +190,10 @@ double TimeOnce(const Workload& w, int reps)
 {
     if (w.prepare)
         w.prepare();
-    const auto start = Clock::now();
+    const double start = Now();
     for (int i = 0; i < reps; ++i)
         w.run();
-    return std::chrono::duration<double>(Clock::now() - start).count() / reps;
+    return (Now() - start) / reps;
 }
 
 // Enough repetitions that one round of `w` takes about two milliseconds.

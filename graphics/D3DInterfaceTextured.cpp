@@ -25,7 +25,7 @@ bool ClampSource(const Image* image, const FRect& src, FRect* out, float* dx, fl
 
 struct PiecePart
 {
-    platform::TexturePtr texture;
+    const platform::TexturePtr* texture; // the piece's own (no count taken per part)
     int32_t index;
     float ox, oy, w, h; // offset from the source origin and size, in image pixels
     float s0, t0, s1, t1;
@@ -47,7 +47,7 @@ template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
                                                          &part.t0, &part.s1, &part.t1, &part.index);
             if (t == nullptr || !(part.w > 0) || !(part.h > 0))
                 break;
-            part.texture = data->pieces[static_cast<size_t>(part.index)].texture;
+            part.texture = &data->pieces[static_cast<size_t>(part.index)].texture;
             part.ox = ox;
             part.oy = oy;
             f(part);
@@ -143,7 +143,7 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
                                            {x0, y1, 0, c, p.s0, p.t1},
                                            {x1, y0, 0, c, p.s1, p.t0},
                                            {x1, y1, 0, c, p.s1, p.t1}};
-                   CheckD3DResult("SetTexture", mDevice->SetTexture(0, p.texture));
+                   CheckD3DResult("SetTexture", mDevice->SetTexture(0, *p.texture));
                    DrawQuadStrip(v, "DrawPrimitive (Tri)");
                });
 }
@@ -178,7 +178,7 @@ void D3DInterface::DrawImageMatrix(Image* image, float x, float y, const float* 
                 Transform(matrix, xs[order[i][0]], ys[order[i][1]], &tx, &ty, &tz);
                 v[i] = TexVertex{tx + (x - 0.5f), ty + (y - 0.5f), tz, c, ss[order[i][0]], ts[order[i][1]]};
             }
-            CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, p.texture));
+            CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, *p.texture));
             DrawQuadStrip(v, "DrawPrimitive (Tri) 3");
         });
 }
@@ -217,7 +217,7 @@ void D3DInterface::DrawImageWithMask(Image* image, float x, float y, const FRect
                                             {x0, y1, 0, c, p.s0, p.t1, ma0, mb1},
                                             {x1, y0, 0, c, p.s1, p.t0, ma1, mb0},
                                             {x1, y1, 0, c, p.s1, p.t1, ma1, mb1}};
-                   CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, p.texture));
+                   CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, *p.texture));
                    CheckD3DResult(
                        "DrawPrimitive (Tri) 1",
                        mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex2)));

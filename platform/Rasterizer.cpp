@@ -381,9 +381,6 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         ++GetRasterPathCounts().unscaledBlit;
     else
         ++GetRasterPathCounts().opaqueCopy;
-    thread_local std::vector<uint32_t> span;
-    if (mask != nullptr)
-        span.resize(static_cast<size_t>(n));
     const uint32_t* src = tex.Row32(static_cast<int32_t>(ty0)) + tx0;
     const int32_t srcPitch = tex.Pitch() / 4;
     if (mask == nullptr && over && color == 0xFFFFFFFFu)
@@ -392,6 +389,9 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         loops.overRows(row, pitch, src, srcPitch, n, static_cast<int32_t>(Y1 - Y0));
         return;
     }
+    thread_local std::vector<uint32_t> span;
+    if (mask != nullptr)
+        span.resize(static_cast<size_t>(n));
     // A program whose result is stored as it is writes straight into the target, unless the image
     // is the target itself or the backdrop is the target read anywhere but pixel for pixel: there
     // a row could read pixels this draw has already written. (The backdrop may be the target read

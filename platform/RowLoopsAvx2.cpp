@@ -385,6 +385,15 @@ SUNNY_AVX2 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n)
 SUNNY_AVX2 void OverRows(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n,
                          int32_t rows)
 {
+    // A small image's destination rows lie a pitch apart, each in lines of its own: asking for
+    // all of them first lets their loads overlap instead of waiting row after row.
+    if (rows <= 64)
+        for (int32_t y = 0; y < rows; ++y)
+        {
+            const char* first = reinterpret_cast<const char*>(dst + static_cast<ptrdiff_t>(y) * dstPitch);
+            _mm_prefetch(first, _MM_HINT_T0);
+            _mm_prefetch(first + (static_cast<size_t>(n) * 4 - 1), _MM_HINT_T0);
+        }
     for (int32_t y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
         OverRowInline(dst, src, n);
 }

@@ -3,6 +3,7 @@
 #include "platform/SdlPresenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -228,7 +229,8 @@ HRESULT Device::SetTexture(uint32_t stage, const TexturePtr& texture)
     Log("SetTexture", {double(stage), texture ? 1.0 : 0.0});
     if (stage > 1)
         return D3DERR_INVALIDCALL;
-    textures_[stage] = texture;
+    if (textures_[stage] != texture) // the same texture again takes no count
+        textures_[stage] = texture;
     return D3D_OK;
 }
 
@@ -364,51 +366,84 @@ RasterState Device::BuildRasterState()
     return st;
 }
 
-bool Device::TransformVertex(const uint8_t* vertex, RasterVertex* out) const
+namespace
 {
-    float pos[3];
-    std::memcpy(pos, vertex, sizeof pos);
-    size_t offset = 12;
-    if (fvf_ & FVF_NORMAL)
-        offset += 12;
-    uint32_t color = 0xFFFFFFFFu;
-    if (fvf_ & FVF_DIFFUSE)
+// The last two quotients n / d of one kind (x, y or 1 over w) in a vertex list: the corners of a
+// quad share their w and, unturned, their x or y with one of the two corners before, and take
+// the quotient from there instead of dividing the same operands again.
+class RecentQuotients
+{
+  public:
+    double Divide(double n, double d)
     {
-        std::memcpy(&color, vertex + offset, 4);
-        offset += 4;
+        const uint64_t nb = std::bit_cast<uint64_t>(n), db = std::bit_cast<uint64_t>(d);
+        for (const Entry& e : entries_)
+            if (e.n == nb && e.d == db)
+                return e.value;
+        Entry& e = entries_[next_++ & 1];
+        e = {nb, db, n / d};
+        return e.value;
     }
-    const uint32_t sets = (fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
-    float tc[4] = {0, 0, 0, 0};
-    std::memcpy(tc, vertex + offset, std::min<uint32_t>(sets, 2) * 8);
 
-    double clip[4];
-    if (vertexProgram_ != nullptr)
+  private:
+    struct Entry
     {
-        float c[4];
-        vertexProgram_->vertex(pos, vertexConstants_, c);
-        for (int i = 0; i < 4; ++i)
-            clip[i] = c[i];
+        uint64_t n = ~0ull, d = ~0ull; // the operands' bits (a NaN pattern at first)
+        double value = 0;
+    };
+    Entry entries_[2];
+    uint32_t next_ = 0;
+};
+} // namespace
+
+void Device::TransformVertices(const uint8_t* vertices, uint32_t stride, uint32_t count, RasterVertex* out,
+                               uint8_t* valid) const
+{
+    const size_t colorOffset = (fvf_ & FVF_NORMAL) ? 24 : 12;
+    const bool hasColor = (fvf_ & FVF_DIFFUSE) != 0;
+    const size_t texOffset = colorOffset + (hasColor ? 4 : 0);
+    const size_t texBytes = std::min<uint32_t>((fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT, 2) * 8;
+    RecentQuotients overX, overY, overW;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* vertex = vertices + static_cast<size_t>(i) * stride;
+        float pos[3];
+        std::memcpy(pos, vertex, sizeof pos);
+        double clip[4];
+        if (vertexProgram_ != nullptr)
+        {
+            float c[4];
+            vertexProgram_->vertex(pos, vertexConstants_, c);
+            for (int j = 0; j < 4; ++j)
+                clip[j] = c[j];
+        }
+        else
+            for (int j = 0; j < 4; ++j)
+                clip[j] = pos[0] * combined_[0][j] + pos[1] * combined_[1][j] + pos[2] * combined_[2][j] +
+                          combined_[3][j];
+        // Points at or behind the eye are not drawn.
+        valid[i] = 0;
+        if (!(clip[3] > 1e-9))
+            continue;
+        const double sx = viewport_.x + (overX.Divide(clip[0], clip[3]) + 1.0) * viewport_.width * 0.5;
+        const double sy = viewport_.y + (1.0 - overY.Divide(clip[1], clip[3])) * viewport_.height * 0.5;
+        if (!std::isfinite(sx) || !std::isfinite(sy) || std::fabs(sx) > 1e7 || std::fabs(sy) > 1e7)
+            continue;
+        RasterVertex& o = out[i];
+        o.x = RoundToInt64(sx * kSubPixel);
+        o.y = RoundToInt64(sy * kSubPixel);
+        o.invW = overW.Divide(1.0, clip[3]);
+        o.color = 0xFFFFFFFFu;
+        if (hasColor)
+            std::memcpy(&o.color, vertex + colorOffset, 4);
+        float tc[4] = {0, 0, 0, 0};
+        std::memcpy(tc, vertex + texOffset, texBytes);
+        o.u0 = tc[0];
+        o.v0 = tc[1];
+        o.u1 = tc[2];
+        o.v1 = tc[3];
+        valid[i] = 1;
     }
-    else
-        for (int j = 0; j < 4; ++j)
-            clip[j] = pos[0] * combined_[0][j] + pos[1] * combined_[1][j] + pos[2] * combined_[2][j] +
-                      combined_[3][j];
-    // Points at or behind the eye are not drawn.
-    if (!(clip[3] > 1e-9))
-        return false;
-    const double sx = viewport_.x + (clip[0] / clip[3] + 1.0) * viewport_.width * 0.5;
-    const double sy = viewport_.y + (1.0 - clip[1] / clip[3]) * viewport_.height * 0.5;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || std::fabs(sx) > 1e7 || std::fabs(sy) > 1e7)
-        return false;
-    out->x = RoundToInt64(sx * kSubPixel);
-    out->y = RoundToInt64(sy * kSubPixel);
-    out->invW = 1.0 / clip[3];
-    out->color = color;
-    out->u0 = tc[0];
-    out->v0 = tc[1];
-    out->u1 = tc[2];
-    out->v1 = tc[3];
-    return true;
 }
 
 HRESULT Device::DrawVertices(PrimitiveType type, uint32_t count, const uint8_t* vertices, uint32_t stride,
@@ -443,18 +478,9 @@ HRESULT Device::DrawVertices(PrimitiveType type, uint32_t count, const uint8_t* 
     const uint32_t vertexCount = indices != nullptr ? static_cast<uint32_t>(scratch_.size()) : needed;
     std::vector<uint8_t>& valid = valid_;
     if (indices == nullptr)
-    {
         scratch_.resize(needed);
-        valid.resize(needed);
-        for (uint32_t i = 0; i < needed; ++i)
-            valid[i] = TransformVertex(vertices + static_cast<size_t>(i) * stride, &scratch_[i]);
-    }
-    else
-    {
-        valid.resize(vertexCount);
-        for (uint32_t i = 0; i < vertexCount; ++i)
-            valid[i] = TransformVertex(vertices + static_cast<size_t>(i) * stride, &scratch_[i]);
-    }
+    valid.resize(vertexCount);
+    TransformVertices(vertices, stride, vertexCount, scratch_.data(), valid.data());
     auto index = [&](uint32_t i) { return indices != nullptr ? indices[i] : i; };
     auto ok = [&](uint32_t i) { return index(i) < vertexCount && valid[index(i)]; };
     auto vert = [&](uint32_t i) -> const RasterVertex& { return scratch_[index(i)]; };

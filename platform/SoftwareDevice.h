@@ -113,7 +113,9 @@ class Device
   private:
     void Log(const char* name, std::initializer_list<double> args);
     RasterState BuildRasterState();
-    bool TransformVertex(const uint8_t* vertex, RasterVertex* out) const;
+    // Screen positions of `count` vertices; `valid` marks those in front of the eye.
+    void TransformVertices(const uint8_t* vertices, uint32_t stride, uint32_t count, RasterVertex* out,
+                           uint8_t* valid) const;
     void PrepareTransform();
     HRESULT DrawVertices(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
                          uint32_t stride, const uint32_t* indices);

@@ -2,12 +2,14 @@
 
 #include "framework/core/AnimationList.h"
 #include "framework/core/StringHelpers.h"
+#include "game/resort/CustomerDragView.h"
 #include "game/resort/CustomerState.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
+#include "ui/WidgetManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -85,6 +87,13 @@ void Customer::Update()
         ApplyRequest(); // at most one per frame
     if (state != nullptr)
         state->Update();
+    // The guest who has lost every heart shows it, once, however it lost them.
+    if (GetHeartCount() == 0 && !lostAllShown)
+    {
+        lostAllShown = true;
+        if (HasAnimation(def.loseAllHeartsAnimation))
+            AddWidget(new AnimationWidget(def.loseAllHeartsAnimation, 0, 0, true));
+    }
 }
 
 void Customer::StandAtSpot()
@@ -92,6 +101,8 @@ void Customer::StandAtSpot()
     if (spot == nullptr)
         return;
     Move(spot->LevelX(), spot->LevelY());
+    // The hearts stand at the spot's heart point (a guest lying down has them lower).
+    hearts->Move(static_cast<float>(spot->def.heartX), static_cast<float>(spot->def.heartY));
     SetDepth(spot->def.depth);
 }
 
@@ -238,6 +249,7 @@ void Customer::AdvanceWish()
 
 bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
 {
+    figureAction = action;
     std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
     if (zombie)
         position = L"zombie";
@@ -257,13 +269,30 @@ bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
     return HasAnimation(script);
 }
 
-void Customer::PlayDangleAnimation(const std::wstring& script)
+AnimationWidget* Customer::MakeDangleFigure(const std::wstring& script)
 {
-    const std::wstring dangle = name + L"_dangle";
+    const std::wstring dangle = zombie ? std::wstring(L"zombie_dangle") : name + L"_dangle";
     Image* still = FindNamedImage(dangle);
     if (still == nullptr)
         still = FindNamedImage(name + L"_stand_idle");
-    ShowFigure(script, dangle, still, false, L"dangle");
+    return MakeFigure(script, dangle, still, false, L"dangle");
+}
+
+AnimationWidget* Customer::MakeFigure(const std::wstring& script, const std::wstring& pictureName,
+                                      Image* still, bool flipped, const std::wstring& position)
+{
+    auto* made = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
+    auto* holder = new DynamicWidget(0, 0, still, 1.0f);
+    if (flipped)
+        holder->Flip(false);
+    made->AddNamedWidget(L"c", holder);
+    made->SetVariable(L"customer", pictureName);
+    made->SetVariable(L"customer-name", name);
+    made->SetVariable(L"customer-position", position);
+    made->SetVariableInt(L"flipped", flipped ? 1 : 0);
+    made->AddWidget(holder);
+    Attach(made);
+    return made;
 }
 
 void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
@@ -273,17 +302,7 @@ void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictur
     if (AnimationWidget* old = std::exchange(figure, nullptr))
         old->RemoveSelf();
     figureScript = script;
-    figure = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
-    auto* holder = new DynamicWidget(0, 0, still, 1.0f);
-    if (flipped)
-        holder->Flip(false);
-    figure->AddNamedWidget(L"c", holder);
-    figure->SetVariable(L"customer", pictureName);
-    figure->SetVariable(L"customer-name", name);
-    figure->SetVariable(L"customer-position", position);
-    figure->SetVariableInt(L"flipped", flipped ? 1 : 0);
-    figure->AddWidget(holder);
-    Attach(figure);
+    figure = MakeFigure(script, pictureName, still, flipped, position);
     AddWidget(figure);
 }
 
@@ -326,10 +345,72 @@ void Customer::ChooseIdleAnimation()
 void Customer::GainHeart(int kind)
 {
     hearts->GainHeart(kind);
+    if (kind == HeartMeter::kBlue)
+        ++ownBlueHearts;
+    if (dragView != nullptr)
+        dragView->CopyHearts();
     const std::wstring& script =
         kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
     if (HasAnimation(script))
         AddWidget(new AnimationWidget(script, 0, 0, true));
+}
+
+CustomerDragView* Customer::MakeDragView()
+{
+    if (dragView != nullptr)
+        return dragView;
+    ClearBluePreview(*hearts);
+    dragView = new CustomerDragView(*this);
+    AddWidget(dragView);
+    if (figure != nullptr)
+        figure->StartAnimation(L"customer_fade");
+    hearts->visible = 0;
+    if (bubble != nullptr)
+        bubble->StartAnimation(L"talk_bubble_drag");
+    MarkDirty();
+    return dragView;
+}
+
+void Customer::DestroyDragView()
+{
+    if (dragView != nullptr)
+        dragView->RemoveSelf();
+    dragView = nullptr;
+}
+
+void Customer::RestoreLook()
+{
+    hearts->visible = 1;
+    PlayAnimation(figureAction);
+    RefreshBubble();
+    MarkDirty();
+}
+
+void Customer::ClearBluePreview(HeartMeter& meter) const
+{
+    while (meter.BlueCount() > ownBlueHearts && meter.PaintFirstBlueNormal())
+    {
+    }
+}
+
+void Customer::PreviewBlue(HeartMeter& meter, int count)
+{
+    for (int i = 0; i < count && meter.PaintLastNormalBlue(); ++i)
+    {
+    }
+}
+
+bool Customer::IsUnderPointer()
+{
+    if (manager == nullptr)
+        return false;
+    float lx = 0, ly = 0;
+    const Widget* hit = manager->GetWidgetAt(static_cast<float>(manager->lastMouseX),
+                                             static_cast<float>(manager->lastMouseY), &lx, &ly);
+    for (const WidgetContainer* node = hit; node != nullptr; node = node->parent)
+        if (node == this)
+            return true;
+    return false;
 }
 
 void Customer::ShowHover()
@@ -371,6 +452,9 @@ void Customer::ShowBubble(const std::wstring& script, const std::wstring& image,
     if (!image.empty())
         bubble->SetVariable(L"image", image);
     AddWidget(bubble);
+    // While the guest is held its wish at the spot shows that it is on the way.
+    if (dragView != nullptr)
+        bubble->StartAnimation(L"talk_bubble_drag");
 }
 
 void Customer::RefreshBubble()

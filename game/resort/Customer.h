@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CustomerDragView;
 class RoomSpot;
 class StationSpot;
 
@@ -105,11 +106,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // first name (with "idle" instead when that picture is missing and `idleWhenMissing`). True
     // when the figure's script exists (only then can it send events).
     bool PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
-    // The held guest's figure `script` over its hanging picture "<name>_dangle" (its standing
-    // picture when the demo has none).
-    void PlayDangleAnimation(const std::wstring& script);
+    // A figure playing `script` over the guest's hanging picture "<name>_dangle" (its standing
+    // picture when the demo has none), for the copy that hangs from the pointer.
+    AnimationWidget* MakeDangleFigure(const std::wstring& script);
     // Adds a heart of that kind (HeartMeter kinds) and shows the guest's gain figure for it (the
-    // red one for a normal heart, the blue one for any other), removed when done.
+    // red one for a normal heart, the blue one for any other), removed when done. A blue heart
+    // won is the guest's own: a station's preview never paints it red.
     void GainHeart(int kind);
     // The highlight under the guest while the pointer is over it ("customer_hover").
     void ShowHover();
@@ -135,6 +137,22 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void ShowNamedBubble(const std::wstring& script) { ShowBubble(script, std::wstring(), true); }
     void ClearBubbles();
     AnimationWidget* GetBubble() const { return bubble; }
+
+    // --- while held ---
+    // Makes the copy that hangs from the pointer; the guest at its spot fades ("customer_fade"),
+    // hides its hearts and shows its wish as "talk_bubble_drag". A station's blue-heart preview
+    // goes back to red first.
+    CustomerDragView* MakeDragView();
+    CustomerDragView* GetDragView() const { return dragView; }
+    void DestroyDragView();
+    // The guest's own look again: its figure, hearts and wish.
+    void RestoreLook();
+    // A station's preview of blue hearts: painted back to red down to the guest's own blue
+    // hearts, or `count` red hearts painted blue.
+    void ClearBluePreview(HeartMeter& meter) const;
+    static void PreviewBlue(HeartMeter& meter, int count);
+    // Whether the pointer is over the guest now.
+    bool IsUnderPointer();
 
     // --- disasters ---
     // Frozen by a disaster playing `activity` until the merchant frees it (not at a ski end).
@@ -178,9 +196,12 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // Frames before the guest shows its wish again and its patience runs.
     int bubbleDelay = 0;
     bool gaveUp = false;
-    bool lostAllShown = false;
     // Set once the guest has been shown at its first spot (its first wish is then chosen).
     bool shown = false;
+    // The guest's blue hearts that are not a station's preview.
+    int ownBlueHearts = 0;
+    // The guest's lose-all-hearts figure has been shown.
+    bool lostAllShown = false;
 
   private:
     void ApplyRequest();
@@ -199,13 +220,19 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     bool zombie = false;
     void ShowBubble(const std::wstring& script, const std::wstring& image, bool angry);
 
-    // Replaces the figure: `script` over the still picture `still` (bound as "c").
+    // A figure: `script` over the still picture `still` (bound as "c"); its events come here.
+    AnimationWidget* MakeFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
+                                bool flipped, const std::wstring& position);
+    // Replaces the figure.
     void ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still, bool flipped,
                     const std::wstring& position);
 
     AnimationWidget* figure = nullptr;
     AnimationWidget* hover = nullptr;
+    CustomerDragView* dragView = nullptr;
     std::wstring figureScript;
+    // What the standing figure shows ("idle", "upset", ...), for RestoreLook.
+    std::wstring figureAction = L"idle";
     AnimationWidget* bubble = nullptr;
     int imageOffsetX;
     int imageOffsetY;

@@ -1,11 +1,13 @@
 #include "game/resort/DraggingState.h"
 
+#include "game/resort/CustomerDragView.h"
 #include "game/resort/NamedSound.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/Room.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/NamedTables.h"
+#include "ui/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,17 +32,20 @@ DraggingState::DraggingState(Customer& customer)
 
 void DraggingState::Hang(int x, int y)
 {
-    customer.Move(static_cast<float>(x + handOffsetX), static_cast<float>(y + handOffsetY));
+    if (CustomerDragView* view = customer.GetDragView())
+        view->PlaceAt(static_cast<float>(x + handOffsetX), static_cast<float>(y + handOffsetY));
 }
 
 void DraggingState::Enter(const StateRequest& request)
 {
-    customer.ClearBubbles();
-    // A held guest is drawn over everything in the level.
+    // Back from hovering over a spot the copy is already there; it only swings again.
+    CustomerDragView* view = customer.MakeDragView();
+    view->spot = nullptr;
+    view->PlayDangle(L"customer_dangle_neutral");
+    // The guest with its held copy is drawn over everything in the level.
     customer.SetDepth(GetIntegerConstant(L"moving-z-order"));
     Hang(request.mouseX, request.mouseY);
-    if (customer.FigureScript().rfind(L"customer_dangle_", 0) != 0)
-        customer.PlayDangleAnimation(L"customer_dangle_neutral");
+    customer.HideHover();
     SetLevelCursor(PlayResort::kCursorDragging);
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerDragged(customer);
@@ -51,7 +56,10 @@ void DraggingState::Enter(const StateRequest& request)
 
 void DraggingState::Update()
 {
-    history.push_back(customer.x);
+    CustomerDragView* view = customer.GetDragView();
+    if (view == nullptr)
+        return;
+    history.push_back(view->LevelX());
     while (history.size() > memory)
         history.pop_front();
     const float d = history.back() - history.front();
@@ -61,8 +69,8 @@ void DraggingState::Update()
         script = d < 0 ? L"customer_dangle_left_big" : L"customer_dangle_right_big";
     else if (size > static_cast<float>(dangleSmall))
         script = d < 0 ? L"customer_dangle_left_small" : L"customer_dangle_right_small";
-    if (customer.FigureScript() != script)
-        customer.PlayDangleAnimation(script);
+    if (view->FigureScript() != script)
+        view->PlayDangle(script);
 }
 
 void DraggingState::MouseDrag(int x, int y)
@@ -80,21 +88,21 @@ void DraggingState::MouseDrag(int x, int y)
             const float py = static_cast<float>(y) - spot->LevelY();
             if (d.type != wish->name || !spot->IsPointVisible(px, py) || !spot->visible)
                 continue;
-            // The spot a drop here lands on (for a place of a line, the line's next free place); a
-            // guest's own room, taken by itself, fits it too.
-            StationSpot* place = spot->SpotToUse();
-            const bool fits = place != nullptr && !place->disabled &&
-                              (!place->HasCustomer() || place == customer.GetRoom());
+            // The spot a drop here lands on (the register's drop area and a line's places name
+            // their first free place); a guest's own room, taken by itself, fits it too.
+            StationSpot* named = spot->SpotToUse();
+            const bool fits = named != nullptr && !named->disabled &&
+                              (!named->HasCustomer() || named == customer.GetRoom());
             if (!fits)
             {
                 overTakenSpot = true;
                 continue;
             }
             auto request = MakeRequest(2);
-            request->spot = place;
-            // The hit spot's rectangle, seen from the spot the customer takes.
-            request->rectX = d.cX + static_cast<int>(spot->LevelX() - place->LevelX());
-            request->rectY = d.cY + static_cast<int>(spot->LevelY() - place->LevelY());
+            request->spot = named;
+            // The area under the pointer stays the drop area, wherever the named spot stands.
+            request->rectX = static_cast<int>(spot->LevelX()) + d.cX;
+            request->rectY = static_cast<int>(spot->LevelY()) + d.cY;
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
             customer.QueueState(std::move(request));
@@ -119,35 +127,69 @@ void DraggingState::MouseUp(int, int, int)
 
 void DraggingState::Leave(const StateRequest& next)
 {
-    if (next.code == 0)
-        SetLevelCursor(PlayResort::kCursorPointer);
+    if (next.code != 0)
+        return;
+    customer.DestroyDragView();
+    customer.RestoreLook();
+    SetLevelCursor(CursorAfterDrop());
+}
+
+int DraggingState::CursorAfterDrop() const
+{
+    // The pointer after the drop shows what a click there does: the first spot that takes
+    // clicks under it calls the merchant (finger) when it is free or its guest wants a service or
+    // an item, else its guest is to be picked up (open hand).
+    const PlayResort* level = GetCurrentPlayResort();
+    const WidgetManager* m = customer.manager;
+    if (level == nullptr || m == nullptr)
+        return PlayResort::kCursorPointer;
+    for (const Station* station : level->stations)
+        for (StationSpot* spot : station->spots)
+        {
+            const float px = static_cast<float>(m->lastMouseX) - spot->LevelX();
+            const float py = static_cast<float>(m->lastMouseY) - spot->LevelY();
+            if (!spot->mouseVisible || spot->disabled || !spot->IsPointVisible(px, py))
+                continue;
+            const Customer* there = spot->GetCustomer();
+            return there == nullptr || there->WantsService() || there->WantsItem()
+                       ? PlayResort::kCursorFinger
+                       : PlayResort::kCursorOpenHand;
+        }
+    return PlayResort::kCursorPointer;
+}
+
+StationSpot* DraggingAttachedState::Target() const
+{
+    const CustomerDragView* view = customer.GetDragView();
+    return view != nullptr ? view->spot : nullptr;
 }
 
 void DraggingAttachedState::Enter(const StateRequest& request)
 {
     PlayNamedSound(L"Highlight");
-    target = request.spot;
+    CustomerDragView* view = customer.GetDragView();
     rectX = request.rectX;
     rectY = request.rectY;
     rectW = request.rectW;
     rectH = request.rectH;
-    if (target == nullptr)
+    if (view == nullptr || request.spot == nullptr)
     {
         customer.QueueState(MakeRequest(0));
         return;
     }
-    target->AttachCustomer(&customer);
-    // Shown at the spot it would take.
-    customer.Move(target->LevelX(), target->LevelY());
+    view->spot = request.spot;
+    view->PlayDangle(L"customer_dangle_neutral"); // it stops swinging over the spot
+    request.spot->AttachCustomer(&customer);
+    // The held copy shows itself at the spot it would take, with the station's blue hearts.
+    Customer::PreviewBlue(view->Hearts(), request.spot->station.GetLevel());
+    view->PlaceAt(request.spot->LevelX(), request.spot->LevelY());
 }
 
 void DraggingAttachedState::MouseDrag(int x, int y)
 {
-    if (target == nullptr || customer.HasPendingRequest())
+    if (Target() == nullptr || customer.HasPendingRequest())
         return;
-    const int px = x - static_cast<int>(target->LevelX());
-    const int py = y - static_cast<int>(target->LevelY());
-    if (px >= rectX && px < rectX + rectW && py >= rectY && py < rectY + rectH)
+    if (x >= rectX && x < rectX + rectW && y >= rectY && y < rectY + rectH)
         return;
     auto request = MakeRequest(1);
     request->mouseX = x;
@@ -157,11 +199,12 @@ void DraggingAttachedState::MouseDrag(int x, int y)
 
 void DraggingAttachedState::Update()
 {
-    if (target != nullptr && target->disabled && !customer.HasPendingRequest())
+    const CustomerDragView* view = customer.GetDragView();
+    if (view != nullptr && view->spot != nullptr && view->spot->disabled && !customer.HasPendingRequest())
     {
         auto request = MakeRequest(1);
-        request->mouseX = static_cast<int>(customer.x);
-        request->mouseY = static_cast<int>(customer.y);
+        request->mouseX = static_cast<int>(view->LevelX());
+        request->mouseY = static_cast<int>(view->LevelY());
         customer.QueueState(std::move(request));
     }
 }
@@ -174,24 +217,39 @@ void DraggingAttachedState::MouseUp(int, int, int)
     SetLevelCursor(PlayResort::kCursorFinger);
 }
 
-void DraggingAttachedState::Leave(const StateRequest&)
+void DraggingAttachedState::Leave(const StateRequest& next)
 {
+    StationSpot* target = Target();
     if (target == nullptr)
         return;
     if (!taken || target->disabled)
     {
+        customer.ClearBluePreview(customer.GetDragView()->Hearts());
         target->DetachCustomer();
+        if (next.code == 0)
+        {
+            customer.DestroyDragView();
+            customer.RestoreLook();
+        }
         return;
     }
+    customer.DestroyDragView();
+    target->DetachCustomer();
     customer.MoveToSpot(target);
     // A room the guest is dropped in is its own from now on.
     if (auto* room = dynamic_cast<RoomSpot*>(target))
         customer.TakeRoom(room);
+    customer.RestoreLook();
     if (!customer.WantsRegister())
         customer.AdvanceWish();
     customer.hearts->ResetCountdown();
+    // The new spot's station shows its blue hearts on the guest's own row.
+    customer.ClearBluePreview(*customer.hearts);
+    Customer::PreviewBlue(*customer.hearts, target->station.GetLevel());
+    // The wish shows again once the station's delay is over.
     if (target->station.upgrade != nullptr)
         customer.bubbleDelay = target->station.upgrade->customerTime;
+    customer.ClearBubbles();
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnCustomerDropped(customer);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A guest held by the mouse (DraggingState) and a guest held over a free spot of the kind it
-// wants (DraggingAttachedState). Released over such a spot it moves there and goes on to its next
-// wish; released anywhere else it goes back where it stood, hearts and all.
+// wants (DraggingAttachedState). While held, a copy of the guest with its hearts hangs from the
+// pointer (CustomerDragView) and the guest waits faded at its spot. Released over such a spot it
+// moves there and goes on to its next wish; released anywhere else it goes back where it stood,
+// hearts and all.
 #include "game/resort/CustomerState.h"
 
 #include <cstddef>
@@ -23,6 +25,8 @@ class DraggingState : public Customer::IState
   private:
     // Follows the pointer, hanging from it by the hand offsets.
     void Hang(int x, int y);
+    // The level's cursor once the guest is let go.
+    int CursorAfterDrop() const;
 
     int handOffsetX;
     int handOffsetY;
@@ -45,7 +49,10 @@ class DraggingAttachedState : public Customer::IState
     void Leave(const StateRequest& next) override;
 
   private:
-    StationSpot* target = nullptr;
+    // The spot the guest would take (the register may move it up its line meanwhile).
+    StationSpot* Target() const;
+
+    // The area over which the guest stays attached, in the level's coordinates.
     int rectX = 0, rectY = 0, rectW = 0, rectH = 0;
     bool taken = false;
 };

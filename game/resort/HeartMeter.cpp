@@ -19,6 +19,20 @@ HeartMeter::HeartMeter(HeartMeterOwner& owner, int heartCount, int places, int t
     ResetCountdown();
 }
 
+HeartMeter::HeartMeter(HeartMeterOwner& owner, const HeartMeter& shown)
+    : DynamicWidget(0, 0, nullptr, 1.0f), owner(owner), indestructible(shown.indestructible),
+      maxHearts(shown.maxHearts), ticksPerHeart(shown.ticksPerHeart), warningLevel(shown.warningLevel)
+{
+    mouseVisible = 0;
+    for (const auto& heart : shown.hearts)
+        hearts.emplace_back(MakeHeartWidget(HeartCount(), heart.second - 1, 0, maxHearts), heart.second);
+    for (int i = HeartCount(); i < maxHearts; ++i)
+        AddPlaceholder(false);
+    countdown = shown.countdown;
+    if (!indestructible)
+        UpdateWarning();
+}
+
 int HeartMeter::BlueCount() const
 {
     return static_cast<int>(
@@ -37,15 +51,34 @@ AnimationWidget* HeartMeter::MakeHeartWidget(int index, int typeVariable, int fu
     return widget;
 }
 
-void HeartMeter::MakeFirstBlueNormal()
+void HeartMeter::Repaint(std::pair<AnimationWidget*, int>& heart, int type)
+{
+    heart.second = type;
+    heart.first->SetVariableInt(L"type", type - 1);
+    heart.first->RestartAnimation(L"customer_heart");
+    // The main heart keeps its look.
+    if (!indestructible)
+        UpdateWarning();
+}
+
+bool HeartMeter::PaintFirstBlueNormal()
 {
     const auto blue =
         std::find_if(hearts.begin(), hearts.end(), [](const auto& h) { return h.second == kBlue; });
     if (blue == hearts.end())
-        return;
-    blue->second = kNormal;
-    blue->first->SetVariableInt(L"type", kNormal - 1);
-    blue->first->RestartAnimation(L"customer_heart");
+        return false;
+    Repaint(*blue, kNormal);
+    return true;
+}
+
+bool HeartMeter::PaintLastNormalBlue()
+{
+    const auto normal =
+        std::find_if(hearts.rbegin(), hearts.rend(), [](const auto& h) { return h.second == kNormal; });
+    if (normal == hearts.rend())
+        return false;
+    Repaint(*normal, kBlue);
+    return true;
 }
 
 void HeartMeter::AddHeart(int type)
@@ -53,7 +86,7 @@ void HeartMeter::AddHeart(int type)
     // Blue hearts stay at the end of the row: a normal heart added behind one takes its place.
     if (!hearts.empty() && hearts.back().second == kBlue && type == kNormal)
     {
-        MakeFirstBlueNormal();
+        PaintFirstBlueNormal();
         type = kBlue;
     }
     refreshPending = false;

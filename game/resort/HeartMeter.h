@@ -38,6 +38,8 @@ class HeartMeter : public DynamicWidget
     // A row of `hearts` normal hearts out of `maxHearts` places, each lasting `ticksPerHeart`
     // steps. At least one place and one step per heart; never more hearts than places.
     HeartMeter(HeartMeterOwner& owner, int hearts, int maxHearts, int ticksPerHeart);
+    // A row that shows the same hearts and places as `shown` (the copy a held guest carries).
+    HeartMeter(HeartMeterOwner& owner, const HeartMeter& shown);
 
     // One countdown step; true when a heart was lost in it.
     bool OnHeartTimer();
@@ -50,6 +52,10 @@ class HeartMeter : public DynamicWidget
     void StoppedLook();
     void SetForceWarning(bool on);
     void SetFastLook(bool on) { fastLook = on; }
+    // Paints the last normal heart blue, or the first blue heart red (blue hearts stay at the end
+    // of the row); false when there is none to paint.
+    bool PaintLastNormalBlue();
+    bool PaintFirstBlueNormal();
 
     int HeartCount() const { return static_cast<int>(hearts.size()); }
     int HeartTypeAt(int index) const { return hearts[index].second; }
@@ -64,8 +70,8 @@ class HeartMeter : public DynamicWidget
   private:
     void AddHeart(int type);
     void AddPlaceholder(bool atFront);
-    // Turns the first blue heart of the row into a normal one.
-    void MakeFirstBlueNormal();
+    // Gives a heart of the row another type (its picture starts over).
+    void Repaint(std::pair<AnimationWidget*, int>& heart, int type);
     // The hurried look is due by the row alone (few hearts or the fast look).
     bool HurriedByRow() const;
     void ShowLook(const std::wstring& script);

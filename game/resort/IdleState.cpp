@@ -4,6 +4,8 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/StationSpot.h"
 
+#include <algorithm>
+
 void IdleState::Enter(const StateRequest&)
 {
     customer.StandAtSpot();
@@ -14,6 +16,15 @@ void IdleState::Enter(const StateRequest&)
     }
     customer.ChooseIdleAnimation();
     customer.RefreshBubble();
+    // A guest that comes to rest under the pointer (dropped there) is highlighted at once.
+    if (customer.IsUnderPointer())
+    {
+        if (PlayResort* level = GetCurrentPlayResort())
+            level->SetCursorIfFree(customer.WantsItem() || customer.WantsService()
+                                       ? PlayResort::kCursorFinger
+                                       : PlayResort::kCursorOpenHand);
+        customer.ShowHover();
+    }
 }
 
 void IdleState::Update()
@@ -43,6 +54,7 @@ void IdleState::MouseDown(int x, int y, int clickCount)
 
 void IdleState::Leave(const StateRequest&)
 {
+    customer.ownBlueHearts = std::min(customer.ownBlueHearts, customer.hearts->BlueCount());
     customer.HideHover();
     if (PlayResort* level = GetCurrentPlayResort())
         level->SetCursorIfFree(PlayResort::kCursorPointer);

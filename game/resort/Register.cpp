@@ -2,19 +2,33 @@
 
 #include "game/resort/CheckoutCustomer.h"
 #include "game/resort/Customer.h"
+#include "game/resort/CustomerDragView.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/Room.h"
 #include "game/resort/StationSpot.h"
 
 #include <algorithm>
 
+RegisterHitSpot::RegisterHitSpot(Register& owner, const SpotDef& def) : StationSpot(owner, def), owner(owner)
+{
+    mouseVisible = 0;
+}
+
+StationSpot* RegisterHitSpot::SpotToUse()
+{
+    return owner.FindFirstFreeLineSpot();
+}
+
 Register::Register(const StationDef& def) : Station(def) {}
 
-StationSpot* Register::MakeSpot(const ConditionalElement& command)
+const SpotDef& Register::SpotNamedBy(const StationDef& def, const ConditionalElement& command)
 {
     const auto name = command.attributes.find(L"name");
-    auto* spot =
-        new StationSpot(*this, GetSpotDef(def, name != command.attributes.end() ? name->second : L""));
+    return GetSpotDef(def, name != command.attributes.end() ? name->second : L"");
+}
+
+StationSpot* Register::AddSpot(StationSpot* spot)
+{
     spots.push_back(spot);
     AddWidget(spot);
     return spot;
@@ -27,14 +41,13 @@ Animator::Outcome Register::HandleCustomCommand(const ConditionalElement& comman
     else if (command.word == L"hit-spot" && hitSpot == nullptr)
     {
         // The drop target: guests dropped on it go into the line.
-        hitSpot = MakeSpot(command);
-        hitSpot->mouseVisible = 0;
+        hitSpot = AddSpot(new RegisterHitSpot(*this, SpotNamedBy(def, command)));
         customerSpots.push_back(hitSpot);
     }
     else if (command.word == L"register-spot" && registerSpot == nullptr)
-        registerSpot = MakeSpot(command);
+        registerSpot = AddSpot(new StationSpot(*this, SpotNamedBy(def, command)));
     else if (command.word == L"customer-spot")
-        line.push_back(MakeSpot(command));
+        line.push_back(AddSpot(new StationSpot(*this, SpotNamedBy(def, command))));
     else if (command.word == L"animations")
     {
         animations[0] = GetAttributeOr(L"checkout-without-hearts", L"");
@@ -130,5 +143,27 @@ void Register::PackLine()
 {
     busy = true;
     PackCustomersForward(line);
+    // A guest held over a later place (it would land there) is held over the first free one, and
+    // its held copy shows itself there.
+    const auto taken = [](const StationSpot* s) { return s->HasCustomer() || s->HasAttachedCustomer(); };
+    std::size_t gap = 0;
+    while (gap < line.size() && taken(line[gap]))
+        ++gap;
+    for (std::size_t i = gap + 1; i < line.size(); ++i)
+    {
+        Customer* held = line[i]->GetAttachedCustomer();
+        if (held == nullptr)
+            continue;
+        line[i]->DetachCustomer();
+        line[gap]->AttachCustomer(held);
+        if (CustomerDragView* view = held->GetDragView())
+        {
+            view->spot = line[gap];
+            view->PlaceAt(static_cast<float>(static_cast<int>(line[gap]->LevelX())),
+                          static_cast<float>(static_cast<int>(line[gap]->LevelY())));
+        }
+        while (gap < i && taken(line[gap]))
+            ++gap;
+    }
     busy = false;
 }

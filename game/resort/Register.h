@@ -4,9 +4,24 @@
 // Its script builds the spots: "hit-spot", "register-spot", "customer-spot" (the line, in order),
 // and names the checkout command ("metadata" "checkout") and the checkout animations.
 #include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
 
 #include <string>
 #include <vector>
+
+class Register;
+
+// The register's drop area: a guest dropped on it lands on the first free place of the line.
+class RegisterHitSpot : public StationSpot
+{
+  public:
+    RegisterHitSpot(Register& owner, const SpotDef& def);
+    // The first free line spot, or null while the line is full.
+    StationSpot* SpotToUse() override;
+
+  private:
+    Register& owner;
+};
 
 class Register : public Station
 {
@@ -32,7 +47,10 @@ class Register : public Station
     const std::wstring& CheckoutAnimation(int index) const { return animations[index]; }
 
   private:
-    StationSpot* MakeSpot(const ConditionalElement& command);
+    // Adds the spot (a child, listed among the station's spots).
+    StationSpot* AddSpot(StationSpot* spot);
+    static const SpotDef& SpotNamedBy(const StationDef& def, const ConditionalElement& command);
+    // Guests move up to the front, and so does a guest held over the line during a drag.
     void PackLine();
     // The hit spot takes drops only while the last line spot is free.
     void RefreshHitSpot();

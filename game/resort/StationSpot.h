@@ -25,6 +25,7 @@ class StationSpot : public PassiveWidget
     virtual void AttachCustomer(Customer* customer);
     virtual void DetachCustomer();
     bool HasAttachedCustomer() const { return attached != nullptr; }
+    Customer* GetAttachedCustomer() const { return attached; }
     // Turns on the "station_spot_hover" effect while the pointer is over the spot.
     void EnableHoverEffect() { hoverEffectEnabled = true; }
     AnimationWidget* GetHoverEffect() const { return hoverEffect; }

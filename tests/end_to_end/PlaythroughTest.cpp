@@ -18,6 +18,7 @@ using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
 using sunny::test::ToMainMenu;
+using sunny::test::WriteProfiles;
 
 namespace
 {
@@ -119,4 +120,71 @@ TEST(Playthrough, PauseRestartResumeHyvnarciRetryContinueAndThePausesMap)
     EXPECT_NE(profiles.find("max-level=\"0\""), std::string::npos) << profiles;
     EXPECT_NE(profiles.find("<level state=\"0\" cash=\"0\"/>"), std::string::npos) << profiles;
     EXPECT_EQ(ProfileCash(profiles), 0);
+}
+
+// The scripted player of tests/end_to_end/expansion.input, on a profile that has won the first two
+// levels of Summers Bay (as the game writes it): the expansion choice before the third level, the
+// snack bar's minigame won, the shop's notice of the new expansion, the lemonade stand's upgrade
+// bought, and the level won; profiles.xml then keeps the snack bar (built a level up for the won
+// minigame), the upgrade and its price, and only the expansion not chosen is still on offer.
+TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
+{
+    const std::string profiles =
+        "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"346\" max-level=\"2\" "
+        "max-resort=\"summers\" merchant-speed-level=\"0\" merchant-service-level=\"0\" "
+        "vender-service-level=\"0\" merchant-item-level=\"0\" vender-item-level=\"0\" "
+        "heart-cloud-level=\"0\" expert-completes=\"0\" new-wallpaper=\"0\" started=\"1\" hours=\"0\" "
+        "minutes=\"5\" centiseconds=\"0\"><resort name=\"summers\"\n"
+        "><level state=\"1\" cash=\"46\"/>\n"
+        "<level state=\"1\" cash=\"300\"/>\n"
+        "<level state=\"0\" cash=\"0\"/>\n"
+        "<station name=\"arrivals\" level=\"0\"/>\n"
+        "<station name=\"bin\" level=\"0\"/>\n"
+        "<station name=\"blackout_switch\" level=\"0\"/>\n"
+        "<station name=\"boat\" level=\"0\"/>\n"
+        "<station name=\"boat_switch\" level=\"0\"/>\n"
+        "<station name=\"cocktailbar\" level=\"-1\"/>\n"
+        "<station name=\"dancefloor\" level=\"0\"/>\n"
+        "<station name=\"dj\" level=\"0\"/>\n"
+        "<station name=\"heartcloud\" level=\"0\"/>\n"
+        "<station name=\"lemonade\" level=\"0\"/>\n"
+        "<station name=\"loungers\" level=\"0\"/>\n"
+        "<station name=\"register\" level=\"0\"/>\n"
+        "<station name=\"shack\" level=\"0\"/>\n"
+        "<station name=\"snackbar\" level=\"-1\"/>\n"
+        "<station name=\"surfboards\" level=\"0\"/>\n"
+        "<obscured station=\"shack\"/>\n"
+        "<expansion minigame=\"catch_shells\">\n"
+        "<expansion-data image=\"expansion_cocktailbar\" type=\"station\" name=\"cocktailbar\"/>\n"
+        "</expansion>\n"
+        "<expansion minigame=\"match_shells\">\n"
+        "<expansion-data image=\"expansion_snackbar\" type=\"station\" name=\"snackbar\"/>\n"
+        "</expansion>\n"
+        "</resort>\n"
+        "</state></profile>\n"
+        "</profiles>";
+    const std::string script =
+        ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "expansion.input");
+    ASSERT_FALSE(script.empty());
+    const GameRunResult run =
+        PlayGame("playthrough-expansion", script, 3700,
+                 {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const std::string saved = run.Profiles();
+    EXPECT_NE(saved.find("<level state=\"2\" cash=\"650\"/>"), std::string::npos)
+        << "the third level won: " << saved;
+    EXPECT_NE(saved.find("<station name=\"snackbar\" level=\"1\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<station name=\"lemonade\" level=\"1\"/>"), std::string::npos) << saved;
+    EXPECT_EQ(ProfileCash(saved), 346 - 150 + 650) << saved;
+    EXPECT_EQ(saved.find("match_shells"), std::string::npos) << "the chosen expansion is no longer offered";
+    EXPECT_NE(saved.find("catch_shells"), std::string::npos) << "the other one still is";
+
+    // The unlocked-expansion notice over the shop, the upgrade dialog, and the won level.
+    auto notice = Screenshot(run.Shot(2700)), dialog = Screenshot(run.Shot(2850)),
+         complete = Screenshot(run.Shot(3500));
+    ASSERT_TRUE(notice && dialog && complete);
+    const auto teal = [](Rgb c) { return c.b > 60 && c.r < 60; };
+    EXPECT_TRUE(teal(PixelAt(*notice, 230, 450)));
+    EXPECT_TRUE(teal(PixelAt(*dialog, 230, 450)));
+    EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
 }

@@ -353,13 +353,29 @@ void TitleArt()
     }
     Save("images/title/shell.png", shell.Data());
 
-    Canvas summer(256, 256);
-    summer.VerticalGradient(0, 0, 256, 256, kSand, Argb(255, 220, 180, 110));
-    summer.Text("summer", 128, 140, 32, Argb(255, 120, 70, 20), true, true);
+    // The summers beach seen from above: the sea along the top, sand below, and the boardwalk on
+    // the left where new guests wait in line.
+    Canvas summer(1024, 768);
+    summer.VerticalGradient(0, 0, 1024, 768, kSeaDeep, kSea);
+    for (int i = 0; i < 3; ++i)
+        summer.Wave(20 + i * 26, 4, static_cast<float>(i), 150.0f, Argb(40, 255, 255, 255));
+    summer.Wave(96, 10, 0.0f, 260.0f, Argb(200, 255, 255, 255));
+    summer.Wave(104, 10, 0.0f, 260.0f, kSand);
+    summer.Wave(430, 0, 0.0f, 1.0f, Argb(40, 200, 150, 90));
+    summer.FillRect(18, 150, 84, 618, Argb(255, 170, 120, 75));
+    for (int y = 150; y < 768; y += 22)
+        summer.FillRect(18, y, 84, 3, Argb(255, 130, 85, 50));
+    for (int i = 0; i < 40; ++i)
+        summer.Disc(static_cast<float>(130 + (i * 233) % 880), static_cast<float>(150 + (i * 151) % 600),
+                    2.0f, Argb(90, 160, 120, 70));
     Save("images/levels/summers/ground.png", summer.Data());
-    Canvas winter(256, 256);
-    winter.VerticalGradient(0, 0, 256, 256, Argb(255, 235, 245, 255), Argb(255, 180, 200, 230));
-    winter.Text("winter", 128, 140, 32, Argb(255, 40, 70, 120), true, true);
+    // The winter slope: snow under a pale sky, with the trodden path where new guests wait.
+    Canvas winter(1024, 768);
+    winter.VerticalGradient(0, 0, 1024, 768, Argb(255, 235, 245, 255), Argb(255, 190, 210, 235));
+    winter.FillRect(18, 150, 84, 618, Argb(255, 205, 215, 230));
+    for (int i = 0; i < 60; ++i)
+        winter.Disc(static_cast<float>(130 + (i * 233) % 880), static_cast<float>(40 + (i * 151) % 700), 2.5f,
+                    Argb(140, 255, 255, 255));
     Save("images/levels/winter/ground.jpg", winter.Data());
 }
 } // namespace

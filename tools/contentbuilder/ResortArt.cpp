@@ -57,6 +57,14 @@ Canvas Heart(uint32_t fill, uint32_t border)
     return c;
 }
 
+// A bar of the HUD's score meter, rounded at both ends.
+Canvas Bar(int w, int h, uint32_t top, uint32_t bottom)
+{
+    Canvas c(w, h);
+    c.RoundBox(0, 0, w, h, h / 2, top, bottom, Mix(bottom, Argb(255, 0, 0, 0), 0.4f));
+    return c;
+}
+
 // A station picture: a rounded block with its sign.
 Canvas Building(int w, int h, uint32_t colour, const char* sign)
 {
@@ -133,6 +141,7 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     {
         const std::string name = guest.name;
         save(dir + name + "_stand_idle.png", Standing(guest).Data());
+        save(dir + name + "_pay_idle.png", Standing(guest).Data()); // waiting at the register
         save(dir + name + "_lie_idle.png", Lying(guest).Data());
         // Frozen by a disaster, and turned into a zombie.
         save(dir + name + "_stand_paralyzed.png",
@@ -174,10 +183,19 @@ void ResortArt(const std::function<void(const std::string&, const ImageData&)>& 
     save(dir + "service_bubble_cashout.png", Icon(U'\U0001F4B5', "$", Argb(255, 190, 240, 170)).Data());
 
     save(dir + "lemonade_0.png", Building(110, 80, Argb(255, 240, 210, 60), "Lemonade").Data());
-    save(dir + "loungers_0.png", Building(200, 40, Argb(255, 90, 180, 220), "").Data());
+    save(dir + "loungers_0.png", Building(200, 40, Argb(255, 90, 180, 220), "Sun loungers").Data());
     save(dir + "shack_0.png", Building(110, 80, Argb(255, 170, 120, 70), "Shack").Data());
     save(dir + "register_0.png", Building(80, 60, Argb(255, 90, 160, 90), "$").Data());
     save(dir + "bin_0.png", Building(50, 50, Argb(255, 120, 120, 130), "Bin").Data());
+
+    // The HUD: the score meter's bar toward the goal, then toward the expert goal; the day's sun.
+    save(dir + "hud_score_bar.png", Bar(244, 14, Argb(255, 120, 230, 110), Argb(255, 40, 160, 60)).Data());
+    save(dir + "hud_score_bar_expert.png",
+         Bar(244, 14, Argb(255, 255, 230, 110), Argb(255, 230, 150, 20)).Data());
+    Canvas sun(18, 18);
+    sun.Disc(9, 9, 8, Argb(255, 240, 150, 30));
+    sun.Disc(9, 9, 6.5f, Argb(255, 255, 215, 70));
+    save(dir + "hud_sun.png", sun.Data());
     ExtraStationArt(save);
 }
 } // namespace contentbuilder

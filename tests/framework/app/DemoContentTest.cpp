@@ -103,7 +103,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 232); // the start-up entries: 215 images, 16 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 245); // the start-up entries: 221 images, 23 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();

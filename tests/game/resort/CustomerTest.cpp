@@ -55,7 +55,7 @@ TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
     ASSERT_NE(guest->CurrentStep(), nullptr);
     EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
     EXPECT_EQ(guest->x, 60.0f);
-    EXPECT_EQ(guest->y, 600.0f);
+    EXPECT_EQ(guest->y, 640.0f);
 }
 
 TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
@@ -107,7 +107,7 @@ TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
 
     manager->MouseDown(60, 560, 1);
     Frame();
-    EXPECT_EQ(guest->GetBubble(), nullptr); // no wish shown while held
+    EXPECT_NE(guest->GetBubble(), nullptr); // the wish stays, faded, at the spot while held
     manager->MouseDrag(300, 350);
     Frame();
     manager->MouseUp(300, 350, 1);
@@ -249,9 +249,20 @@ TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
     EXPECT_EQ(guest->GetSpot(), gate);
     EXPECT_FALSE(counter->HasCustomer());
     EXPECT_EQ(guest->x, 60.0f);
-    EXPECT_EQ(guest->y, 600.0f);
+    EXPECT_EQ(guest->y, 640.0f);
     EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
     EXPECT_EQ(guest->GetHeartCount(), hearts);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorPointer); // nothing to click there
+
+    // Let go over the register's free place: a click there would call the merchant.
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(420, 260);
+    Frame();
+    manager->MouseUp(420, 260, 1);
+    Frame();
+    EXPECT_EQ(guest->GetSpot(), gate);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorFinger);
 }
 
 TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)

@@ -1,6 +1,7 @@
 #include "game/resort/Register.h"
 #include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
+#include "game/resort/CustomerDragView.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
@@ -143,5 +144,37 @@ TEST_F(RegisterTest, TheLineMovesUpAndTheHitSpotTakesDropsOnlyWhileItHasRoom)
     EXPECT_EQ(third->x, cashRegister->Line()[1]->LevelX());
     EXPECT_FALSE(hit->disabled);
     EXPECT_EQ(second->GetStateCode(), Customer::kAtRegister);
+}
+
+TEST_F(RegisterTest, AGuestHeldOverTheLineMovesUpWithItAndLandsWhereItIsShown)
+{
+    Customer* first = GuestInLine();
+    Customer* second = GuestInLine();
+    Customer* held = GuestReadyToPay();
+    manager->MouseDown(60, 600, 1);
+    Frame();
+    manager->MouseDrag(420, 250); // over the register: it would take the third place
+    Frame();
+    ASSERT_EQ(held->GetStateCode(), Customer::kDraggedOverSpot);
+    const std::vector<StationSpot*>& line = cashRegister->Line();
+    EXPECT_EQ(line[2]->GetAttachedCustomer(), held);
+    ASSERT_NE(held->GetDragView(), nullptr);
+    EXPECT_EQ(held->GetDragView()->LevelX(), line[2]->LevelX());
+
+    first->MoveToSpot(nullptr); // the front guest leaves while the third is held
+    EXPECT_EQ(At(0), second);
+    EXPECT_FALSE(line[2]->HasAttachedCustomer());
+    EXPECT_EQ(line[1]->GetAttachedCustomer(), held);
+    EXPECT_EQ(held->GetDragView()->spot, line[1]);
+    EXPECT_EQ(held->GetDragView()->LevelX(), line[1]->LevelX());
+    EXPECT_EQ(held->GetDragView()->LevelY(), line[1]->LevelY());
+
+    manager->MouseUp(420, 250, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(held->GetSpot(), line[1]);
+    EXPECT_FALSE(line[1]->HasAttachedCustomer());
+    EXPECT_EQ(held->GetStateCode(), Customer::kAtRegister);
+    EXPECT_FALSE(line[2]->HasCustomer());
 }
 } // namespace

@@ -2,6 +2,7 @@
 // at their spots with their hearts and wishes, as the player sees them.
 #include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
+#include "game/resort/CustomerDragView.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
@@ -139,7 +140,7 @@ TEST_F(ResortViewTest, GuestsShowTheirFiguresHeartsAndWishes)
     for (int frame = 0; frame < 400; ++frame)
         Frame();
     DrawAndSave("summers-guests.png");
-    // The tourist at the gate (60, 600): its blue shirt above its feet and the first heart of its
+    // The tourist at the gate (60, 640): its blue shirt above its feet and the first heart of its
     // row over its head; the beach where nothing stands.
     const auto dominant = [this](int px, int py, int shift)
     {
@@ -148,8 +149,8 @@ TEST_F(ResortViewTest, GuestsShowTheirFiguresHeartsAndWishes)
         return channel > static_cast<int>((p >> ((shift + 8) % 24)) & 0xFF) + 60 &&
                channel > static_cast<int>((p >> ((shift + 16) % 24)) & 0xFF) + 60;
     };
-    EXPECT_TRUE(dominant(60, 545, 0)) << std::hex << Pixel(60, 545);
-    EXPECT_TRUE(dominant(20, 483, 16)) << std::hex << Pixel(20, 483);
+    EXPECT_TRUE(dominant(60, 585, 0)) << std::hex << Pixel(60, 585);
+    EXPECT_TRUE(dominant(20, 523, 16)) << std::hex << Pixel(20, 523);
     EXPECT_EQ(Pixel(900, 100), 0xF0DCA0u);
 }
 } // namespace
@@ -192,6 +193,53 @@ TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
 
 namespace
 {
+TEST_F(ResortViewTest, AGuestHeldOverASpotPreviewsTheBlueHeartsOfItsStation)
+{
+    // A lemonade stand of level 1 paints one red heart blue on a guest it will serve.
+    SetStationLevel(*GetCurrentResortProgress(), L"lemonade", 1);
+    level = new PlayResort();
+    manager->AddWidget(level);
+    static const std::vector<SpawnStep> steps = {
+        {L"spawn", L"station"}, {L"lemonade", L"station"}, {L"loungers", L"station"}};
+    Customer* guest = NewGuest(L"tourist", steps);
+    level->spawnStation->PlaceNewCustomer(guest);
+    Frame();
+    manager->MouseDown(60, 600, 1);
+    Frame();
+    manager->MouseDrag(300, 350); // over the lemonade counter
+    Frame();
+    ASSERT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
+    CustomerDragView* view = guest->GetDragView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->LevelX(), 300.0f); // shown where it would stand
+    EXPECT_EQ(view->LevelY(), 400.0f);
+    EXPECT_EQ(view->Hearts().BlueCount(), 1);
+    EXPECT_EQ(guest->hearts->BlueCount(), 0);
+    DrawAndSave("summers-held-over-stand.png");
+    manager->MouseDrag(600, 150); // away again: the preview goes
+    Frame();
+    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(view->Hearts().BlueCount(), 0);
+
+    manager->MouseDrag(300, 350);
+    Frame();
+    manager->MouseUp(300, 350, 1);
+    Frame();
+    EXPECT_EQ(guest->GetDragView(), nullptr);
+    EXPECT_EQ(guest->hearts->BlueCount(), 1); // the stand's blue heart on the guest's own row
+    EXPECT_EQ(guest->ownBlueHearts, 0);
+    // Picked up again, the preview goes back to red; a blue heart won stays blue.
+    guest->GainHeart(HeartMeter::kBlue);
+    EXPECT_EQ(guest->hearts->BlueCount(), 2);
+    manager->MouseDown(300, 360, 1);
+    Frame();
+    ASSERT_NE(guest->GetDragView(), nullptr);
+    EXPECT_EQ(guest->hearts->BlueCount(), 1);
+    EXPECT_EQ(guest->GetDragView()->Hearts().BlueCount(), 1);
+    manager->MouseUp(300, 360, 1);
+    Frame();
+}
+
 // The first tourist of the level at the entrance, wanting lemonade.
 class GuestLooksTest : public ResortViewTest
 {
@@ -233,14 +281,46 @@ TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
             manager->MouseDrag(x, 150); // above every spot
             Frame();
         }
-        EXPECT_EQ(guest->FigureScript(), c.figure) << c.memory << " " << c.step;
+        ASSERT_NE(guest->GetDragView(), nullptr);
+        EXPECT_EQ(guest->GetDragView()->FigureScript(), c.figure) << c.memory << " " << c.step;
         if (c.memory == 6 && c.step == 10)
             DrawAndSave("summers-held-guest.png");
         manager->MouseUp(x, 150, 1);
         Frame();
         EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(guest->GetDragView(), nullptr);
         EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle"); // back on its feet at the gate
     }
+}
+
+TEST_F(GuestLooksTest, AHeldGuestIsACopyWithItsHeartsWhileTheGuestWaitsFadedAtItsSpot)
+{
+    const int hearts = guest->GetHeartCount();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    manager->MouseDown(60, 600, 1);
+    Frame();
+    manager->MouseDrag(500, 150);
+    Frame();
+    CustomerDragView* view = guest->GetDragView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->LevelX(), 500.0f + GetIntegerConstant(L"hand-dangle-x-offset"));
+    EXPECT_EQ(view->LevelY(), 150.0f + GetIntegerConstant(L"hand-dangle-y-offset"));
+    EXPECT_EQ(view->Hearts().HeartCount(), hearts);
+    // The guest itself stays at the gate, faded, its hearts hidden, its wish faded.
+    EXPECT_EQ(guest->x, 60.0f);
+    EXPECT_EQ(guest->y, 640.0f);
+    EXPECT_EQ(guest->hearts->visible, 0);
+    EXPECT_EQ(guest->GetFigure()->script->name, L"customer_fade");
+    EXPECT_EQ(guest->GetBubble()->script->name, L"talk_bubble_drag");
+    DrawAndSave("summers-held-copy.png");
+
+    manager->MouseUp(500, 150, 1);
+    Frame();
+    EXPECT_EQ(guest->GetDragView(), nullptr);
+    EXPECT_EQ(guest->hearts->visible, 1);
+    EXPECT_EQ(guest->GetFigure()->script->name, L"customer_stand_idle");
+    EXPECT_EQ(guest->GetBubble()->script->name, L"lemonade");
+    EXPECT_TRUE(guest->HasHover() == false); // let go away from it
 }
 
 TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeartWon)
@@ -255,6 +335,7 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeart
     EXPECT_FALSE(guest->HasHover()); // picked up
     manager->MouseUp(60, 560, 1);
     Frame();
+    EXPECT_TRUE(guest->HasHover()); // put back under the pointer: highlighted at once
 
     guest->hearts->LoseHeart(false); // the countdown: no reaction
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
@@ -262,6 +343,7 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeart
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
 
     // A heart won rises over the guest and is gone when its script ends.
+    manager->MouseMove(700, 150);
     const std::size_t parts = guest->children.size();
     const int hearts = guest->GetHeartCount();
     guest->GainHeart(HeartMeter::kNormal);
@@ -270,5 +352,24 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeart
     for (int frame = 0; frame < 100; ++frame)
         Frame();
     EXPECT_EQ(guest->children.size(), parts);
+
+    // The last heart lost: the guest stomps off ("lose-all-hearts-animation"), shown once.
+    const auto stomping = [this]
+    {
+        return std::count_if(guest->children.begin(), guest->children.end(),
+                             [](Widget* w)
+                             {
+                                 auto* figure = dynamic_cast<AnimationWidget*>(w);
+                                 return figure != nullptr && figure->script != nullptr &&
+                                        figure->script->name == L"lose-all-hearts-animation";
+                             });
+    };
+    while (guest->GetHeartCount() > 0)
+        guest->hearts->LoseHeart(false);
+    Frame();
+    EXPECT_EQ(stomping(), 1);
+    Frame();
+    EXPECT_EQ(stomping(), 1);
+    EXPECT_TRUE(guest->lostAllShown);
 }
 } // namespace

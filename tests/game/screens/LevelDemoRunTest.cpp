@@ -1,0 +1,245 @@
+// The first summers level in the real game application, headless on the manual clock through its
+// own main loop, on the demo content: a named player's level starts with the resort's music, the
+// HUD's "Menu" asks for the pause screen, the guests come in, and the player drags each one to
+// the lemonade stand, clicks for its lemonade, drags it to the register and clicks to take its
+// money, until the level is judged. Frames of the level in progress (guests with hearts and
+// wishes, a guest held by the pointer, the HUD's numbers) and of its end go to "level-frames" in
+// the build folder for a person to look at.
+#include "audio/MusicInterface.h"
+#include "framework/app/AssetList.h"
+#include "framework/app/RunDriver.h"
+#include "framework/core/AnimationList.h"
+#include "framework/core/NameIdTable.h"
+#include "game/data/GameData.h"
+#include "game/data/ProfileManager.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Hud.h"
+#include "game/resort/LevelScreens.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
+#include "game/screens/MyGameApp.h"
+#include "graphics/D3DInterface.h"
+#include "platform/SoftwareDevice.h"
+#include "tests/support/TestPaths.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kLemonadeX = 300, kLemonadeY = 360, kRegisterX = 420, kRegisterY = 250;
+
+struct RecordingScreens : LevelScreens
+{
+    void ShowLevelCompleteMenu(const LevelOutcome& outcome) override { completed.push_back(outcome); }
+    void ShowOutroMenu() override {}
+    void ShowPauseMenu(const std::wstring& kind, int resortIndex) override
+    {
+        pauses.push_back(kind + L" " + std::to_wstring(resortIndex));
+    }
+    std::vector<std::wstring> pauses;
+    std::vector<LevelOutcome> completed;
+};
+
+// The game with a player who plays the first level after loading.
+class LevelPlayer : public MyGameApp
+{
+  public:
+    void UpdateSmooth(float ticks) override
+    {
+        MyGameApp::UpdateSmooth(ticks);
+        if (!mLoadingFinished || mShutdown)
+            return;
+        if (level == nullptr)
+            Start();
+        else
+            Play();
+        if (level != nullptr && level->HasEnded() && endAt < 0)
+            endAt = mUpdateCount + 60;
+        if (mUpdateCount == endAt)
+            Photograph("end"); // the merchant's end of the day, the HUD past the goal
+        if (!screens.completed.empty() || mUpdateCount - start > 20000)
+            Shutdown();
+    }
+
+    // Writes the frame shown last.
+    void Photograph(const std::string& name)
+    {
+        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
+        const auto out = sunny::test::BinaryDir() / "level-frames";
+        std::filesystem::create_directories(out);
+        if (RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768))
+            photographed.insert(name);
+        colours = std::set<uint32_t>(frame.begin(), frame.end()).size();
+    }
+
+    PlayResort* level = nullptr;
+    RecordingScreens screens;
+    bool musicPlaying = false;
+    std::set<std::string> photographed;
+    std::size_t colours = 0;
+    int start = 0;
+
+  private:
+    void Start()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        ProfileManager* profiles = GetProfileManager();
+        if (profiles == nullptr || profiles->NameFreeProfile(L"Ana") != 0)
+            return Shutdown();
+        MakeCurrentProfile(*profiles->GetSelectedProfile());
+        SetLevelScreens(&screens);
+        // The resort's own pictures and music, as the loading screen loads them before a level.
+        AssetGroup group;
+        Assets::CollectAssetGroup(L"summers", group);
+        Assets::LoadAssetGroup(this, L"summers", group);
+        level = new PlayResort();
+        mWidgetManager->AddWidget(level);
+        start = mUpdateCount;
+        const int music = FindNamedMusicId(L"music_summers");
+        musicPlaying = music > 0 && mMusicInterface->IsPlaying(music);
+    }
+    void Press(int x, int y) { mWidgetManager->MouseDown(x, y, 1); }
+    void Release(int x, int y) { mWidgetManager->MouseUp(x, y, 1); }
+    // One step of the player's hand a tick: a held guest is carried, then let go; else the next
+    // guest that waits for the player is taken care of.
+    void Play()
+    {
+        if (mUpdateCount - start == 5)
+        {
+            // The HUD's "Menu" asks for the pause screen (the screens record it).
+            Press(966, 28);
+            Release(966, 28);
+            return;
+        }
+        if (held != nullptr)
+        {
+            ++heldTicks;
+            const int x = heldFromX + (targetX - heldFromX) * heldTicks / 20;
+            const int y = heldFromY + (targetY - heldFromY) * heldTicks / 20;
+            mWidgetManager->MouseDrag(x, y);
+            if (heldTicks == 10 && photographed.count("held") == 0)
+                Photograph("held");
+            if (heldTicks == 20)
+            {
+                Release(targetX, targetY);
+                held = nullptr;
+            }
+            return;
+        }
+        // The level at rest a few ticks after a guest came to the register (the frame shown is
+        // the one drawn before this tick's update).
+        if (playAt < 0 && level->customers.size() >= 2 &&
+            std::any_of(level->customers.begin(), level->customers.end(),
+                        [](const Customer* c) { return c->GetStateCode() == Customer::kAtRegister; }) &&
+            std::none_of(level->customers.begin(), level->customers.end(),
+                         [](const Customer* c) { return c->IsDragged(); }))
+            playAt = mUpdateCount + 3;
+        if (mUpdateCount == playAt)
+            Photograph("play");
+        for (Customer* guest : level->customers)
+        {
+            if (guest->GetStateCode() != Customer::kIdle || guest->bubbleDelay > 0 ||
+                guest->HasPendingRequest())
+                continue;
+            StationSpot* spot = guest->GetSpot();
+            if (spot == nullptr)
+                continue;
+            if (spot->def.type == L"spawn")
+            {
+                if (IsFree(L"lemonade"))
+                    return Hold(guest, kLemonadeX, kLemonadeY);
+                continue;
+            }
+            if (guest->WantsService() && clicked.insert(guest->id).second)
+            {
+                Press(kLemonadeX, kLemonadeY);
+                Release(kLemonadeX, kLemonadeY);
+                return;
+            }
+            if (guest->WantsRegister() && spot->station.def.type != L"register")
+                return Hold(guest, kRegisterX, kRegisterY);
+        }
+        for (Customer* guest : level->customers)
+            if (guest->GetStateCode() == Customer::kAtRegister && checkedOut.insert(guest->id).second)
+            {
+                Press(kRegisterX, kRegisterY);
+                Release(kRegisterX, kRegisterY);
+                return;
+            }
+    }
+    bool IsFree(const std::wstring& type) const
+    {
+        for (const StationSpot* spot : level->customerSpots)
+            if (spot->def.type == type && !spot->HasCustomer())
+                return true;
+        return false;
+    }
+    void Hold(Customer* guest, int x, int y)
+    {
+        heldFromX = static_cast<int>(guest->x);
+        heldFromY = static_cast<int>(guest->y) - 40;
+        Press(heldFromX, heldFromY);
+        held = guest;
+        heldTicks = 0;
+        targetX = x;
+        targetY = y;
+    }
+
+    Customer* held = nullptr;
+    int playAt = -1;
+    int endAt = -1;
+    int heldTicks = 0, heldFromX = 0, heldFromY = 0, targetX = 0, targetY = 0;
+    // Guests the merchant was sent to: for their lemonade, to the register.
+    std::set<int> clicked, checkedOut;
+};
+} // namespace
+
+TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
+{
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    LevelPlayer app;
+    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
+    app.Initialize();
+    app.Run();
+    ASSERT_NE(app.level, nullptr);
+    EXPECT_TRUE(app.musicPlaying) << "the level starts the resort's first track on the game's music";
+    EXPECT_EQ(app.screens.pauses, (std::vector<std::wstring>{L"resort 0"}));
+    ASSERT_EQ(app.screens.completed.size(), 1u) << "served " << app.level->servedCustomers;
+    const LevelOutcome& outcome = app.screens.completed.front();
+    EXPECT_EQ(outcome.servedCustomers, 3);
+    EXPECT_EQ(outcome.lostCustomers, 0);
+    EXPECT_GE(outcome.result, 1);
+    EXPECT_TRUE(app.photographed.count("held")) << "a guest was carried";
+    EXPECT_TRUE(app.photographed.count("play")) << "the level was photographed in progress";
+    EXPECT_TRUE(app.photographed.count("end"));
+    // Every resort's level finds its ground, clock, merchant's end of the day and music.
+    for (const std::wstring& name : ResortOrder)
+    {
+        const ResortDef& resort = *FindResortDef(name);
+        for (const std::wstring& script :
+             {name, name + L"_timer", L"level_end_" + resort.merchant.name + L"_victory",
+              L"level_end_" + resort.merchant.name + L"_failure"})
+            EXPECT_TRUE(HasAnimation(script)) << script.size();
+        for (const std::wstring& track : resort.music)
+            EXPECT_GT(FindNamedMusicId(track), 0) << track.size();
+    }
+    // The sounds the level plays are the content's.
+    for (const wchar_t* sound :
+         {L"Button", L"Highlight", L"cancel_back_click", L"service", L"cash", L"checkmark_sound",
+          L"item_pick_up", L"item_putdown", L"level_goal", L"summer_gull"})
+        EXPECT_GT(FindNamedSoundId(sound), 0) << std::wstring(sound).size();
+    EXPECT_EQ(app.level->hud->GetPhase(), Hud::kTowardExpert);
+    SetLevelScreens(nullptr);
+    ClearCurrentProfile();
+}
