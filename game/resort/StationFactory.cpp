@@ -14,6 +14,7 @@
 #include "game/resort/SkiEnd.h"
 #include "game/resort/SkiLift.h"
 #include "game/resort/SpawnStation.h"
+#include "game/resort/Submarine.h"
 #include "game/resort/Surfboard.h"
 #include "game/resort/Trash.h"
 #include "game/resort/VendorStation.h"
@@ -44,6 +45,10 @@ Station* Resort::CreateStation(const StationDef& def)
         return new VendorStation(def);
     if (def.type == L"queue")
         return new QueuedStation(def);
+    if (def.type == L"submarine")
+        return new Submarine(def);
+    if (def.type == L"submarine_switch")
+        return new SubmarineSwitch(def);
     if (def.type == L"heartcloud")
         return new HeartCloud(def);
     if (def.type == L"blackout_switch")

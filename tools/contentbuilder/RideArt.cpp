@@ -69,6 +69,17 @@ Canvas Surfboard()
     c.Line(8, 20, 112, 20, 3, Argb(255, 230, 80, 60));
     return c;
 }
+// The submarine at its jetty: a yellow hull with round windows and the hatch on top.
+Canvas Submarine()
+{
+    Canvas c(220, 110);
+    c.Ellipse(110, 70, 105, 36, kInk);
+    c.Ellipse(110, 70, 101, 32, Argb(255, 250, 210, 60));
+    c.RoundBox(85, 18, 50, 30, 6, Argb(255, 250, 210, 60), Argb(255, 200, 160, 40), kInk);
+    for (int i = 0; i < 3; ++i)
+        c.Disc(60 + 50 * i, 70, 11, Argb(255, 120, 190, 240));
+    return c;
+}
 } // namespace
 
 void RideArt(const std::function<void(const std::string&, const ImageData&)>& save)
@@ -81,5 +92,6 @@ void RideArt(const std::function<void(const std::string&, const ImageData&)>& sa
     save(dir + "skilift_ready.png", ReadySign().Data());
     save(dir + "ski_end_0.png", SkiEnd().Data());
     save(dir + "summers_surfboard_lvl0.png", Surfboard().Data());
+    save(dir + "submarine_0.png", Submarine().Data());
 }
 } // namespace contentbuilder

@@ -27,11 +27,14 @@ class WinterLevelTest : public ResortTest
         profile->maxResort = L"winter";
         profile->currentLevel = 1; // the level of the line, the rooms and the vendor
         MakeCurrentProfile(*profile);
+        BeforeLevel();
         level = new PlayResort();
         manager->AddWidget(level);
         level->SetPaused(L"timer", true);
         Frame(); // the stations' scripts build their spots
     }
+    // The profile is set up and the level not yet built.
+    virtual void BeforeLevel() {}
     // A guest at the entrance who visits the stations named, in order, after the entrance.
     Customer* NewGuest(const std::wstring& kind, std::vector<SpawnStep> wishes)
     {

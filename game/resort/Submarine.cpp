@@ -1,0 +1,324 @@
+#include "game/resort/Submarine.h"
+
+#include "framework/core/AnimationList.h"
+#include "game/resort/Customer.h"
+#include "game/resort/HeartMeter.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/StationSpot.h"
+
+#include <algorithm>
+
+Submarine::Submarine(const StationDef& def)
+    : QueuedStation(def), closeLid(*this, &Submarine::CloseLid),
+      startSubmersion(*this, &Submarine::StartSubmersion)
+{
+    // The submarine's own script tells the station where the dive is.
+    if (overlay != nullptr)
+        Attach(overlay);
+}
+
+Animator::Outcome Submarine::HandleCustomCommand(const ConditionalElement& command)
+{
+    if (command.word == L"interactive-spot")
+        hatchName = GetAttributeOr(L"name", L"");
+    else if (command.word == L"submersion-animations")
+    {
+        stationAnimation = GetAttributeOr(L"station", L"");
+        lidAnimation = GetAttributeOr(L"lid", L"");
+    }
+    else if (command.word == L"station-ready")
+    {
+        readyAnimation = GetAttributeOr(L"lift-ready-animation", L"");
+        readyX = GetAttributeIntOr(L"offset-x", 0);
+        readyY = GetAttributeIntOr(L"offset-y", 0);
+    }
+    else
+        return QueuedStation::HandleCustomCommand(command);
+    return Outcome::Unhandled;
+}
+
+void Submarine::CreateSpots()
+{
+    if (upgrade != nullptr)
+        windowNames = upgrade->upgradeSpots;
+    const std::size_t lineEnd = spots.size();
+    QueuedStation::CreateSpots();
+    // The spots after the line's places are the seats.
+    for (std::size_t i = lineEnd + line.size(); i < spots.size(); ++i)
+        seats.push_back(spots[i]);
+    if (!hatchName.empty())
+    {
+        hatch = new StationSpot(*this, GetSpotDef(def, hatchName));
+        AddSpot(hatch);
+        hatch->SetVisible(false);
+        hatch->SetDisabled(true);
+    }
+    if (overlay == nullptr)
+        return;
+    for (std::size_t i = 1; i <= seats.size(); ++i)
+        if (const std::wstring look = L"submarine_window_bronze_spot_" + std::to_wstring(i);
+            HasAnimation(look))
+            overlay->StartAnimation(look);
+    for (const std::wstring& name : windowNames)
+        if (const std::wstring look = L"submarine_window_silver_" + name; HasAnimation(look))
+            overlay->StartAnimation(look);
+}
+
+bool Submarine::IsSeat(const StationSpot* spot) const
+{
+    return std::find(seats.begin(), seats.end(), spot) != seats.end();
+}
+
+bool Submarine::IsWindowSeat(const StationSpot* spot) const
+{
+    return IsSeat(spot) &&
+           std::find(windowNames.begin(), windowNames.end(), spot->def.name) != windowNames.end();
+}
+
+int Submarine::SeatValue(const StationSpot* seat) const
+{
+    if (def.upgrades.empty())
+        return 0;
+    const std::size_t record = IsWindowSeat(seat) && def.upgrades.size() > 1 ? 1 : 0;
+    return def.upgrades[record].value;
+}
+
+StationSpot* Submarine::ServingPlace() const
+{
+    return queueType == kDequeue ? currentSpot : frontSpot;
+}
+
+void Submarine::OnCustomerPlaced(Customer* customer, StationSpot* spot)
+{
+    if (spot == hatch)
+    {
+        Station::OnCustomerPlaced(customer, spot);
+        // On the hatch the guest stays aboard (a press on it is a press on the hatch) and waits
+        // for the merchant to seat it; it shows its next wish only after the dive.
+        customer->QueueState(MakeRequest(18));
+        hatch->SetDisabled(false);
+        return;
+    }
+    if (IsSeat(spot))
+    {
+        Station::OnCustomerPlaced(customer, spot);
+        auto request = MakeRequest(18);
+        customer->QueueState(std::move(request));
+        if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && SeatValue(spot) > 0)
+            level->ShowCashBubble(SeatValue(spot), static_cast<int>(spot->LevelX()) + spot->def.moneyX,
+                                  static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
+    }
+    else
+        QueuedStation::OnCustomerPlaced(customer, spot);
+    if (readySign == nullptr && !readyAnimation.empty() && !lidClosed)
+    {
+        readySign =
+            new AnimationWidget(readyAnimation, static_cast<float>(readyX), static_cast<float>(readyY), true);
+        readySign->zOrder = 1000;
+        AddWidget(readySign);
+    }
+    if (!lidClosed && hatch != nullptr && !hatch->HasCustomer())
+        MoveFrontToHatch();
+}
+
+void Submarine::OnCustomerRemoved(Customer* customer, StationSpot* spot)
+{
+    if (customer == nullptr)
+        return;
+    if (spot != hatch)
+        return QueuedStation::OnCustomerRemoved(customer, spot);
+    Station::OnCustomerRemoved(customer, spot);
+    if (!lidClosed)
+        MoveFrontToHatch();
+    if (!hatch->HasCustomer())
+    {
+        hatch->SetVisible(false);
+        hatch->SetDisabled(true);
+        for (StationSpot* seat : seats)
+            seat->SetDisabled(false);
+    }
+}
+
+void Submarine::MoveFrontToHatch()
+{
+    if (hatch == nullptr)
+        return;
+    if (!hatch->HasCustomer())
+        if (StationSpot* place = ServingPlace(); place != nullptr && place->HasCustomer())
+            place->GetCustomer()->MoveToSpot(hatch);
+    if (hatch->HasCustomer())
+    {
+        SetLineBlocked(true);
+        hatch->SetDisabled(false);
+        hatch->SetVisible(true);
+    }
+    else
+        SetLineBlocked(false);
+}
+
+void Submarine::SeatGuestOnHatch()
+{
+    Customer* guest = hatch != nullptr ? hatch->GetCustomer() : nullptr;
+    if (guest == nullptr || lidClosed)
+        return;
+    for (StationSpot* seat : seats)
+        if (!seat->HasCustomer())
+            return guest->MoveToSpot(seat);
+}
+
+void Submarine::PutInLine(Customer* customer)
+{
+    if (customer == nullptr)
+        return;
+    auto request = MakeRequest(18);
+    request->primary = upgrade != nullptr ? upgrade->value : 0;
+    customer->QueueState(std::move(request));
+    if (hatch != nullptr && hatch->HasCustomer())
+        SetLineBlocked(true);
+}
+
+void Submarine::PutAtFront(Customer* customer)
+{
+    if (customer != nullptr)
+        customer->QueueState(MakeRequest(18));
+    if (hatch != nullptr && hatch->HasCustomer())
+        SetLineBlocked(true);
+}
+
+std::unique_ptr<Action> Submarine::MakeClickAction(StationSpot* spot, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    if (hatch != nullptr && hatch->HasCustomer())
+    {
+        // The merchant walks to the hatch and the guest takes its seat.
+        SeatGuestOnHatch();
+        return std::make_unique<Walk>(*merchant, hatch, x, y);
+    }
+    if (readySign != nullptr)
+        return MakeSwitchAction(spot, x, y);
+    return std::make_unique<Walk>(*merchant, spot, x, y);
+}
+
+std::unique_ptr<Action> Submarine::MakeSwitchAction(StationSpot* spot, int x, int y)
+{
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    return std::make_unique<SwitchAction>(*merchant, spot, x, y, &startSubmersion, &closeLid);
+}
+
+void Submarine::RemoveReadySign()
+{
+    if (readySign != nullptr)
+        readySign->RemoveSelf();
+    readySign = nullptr;
+}
+
+void Submarine::CloseLid()
+{
+    if (lidClosed)
+    {
+        if (Merchant* merchant = GetCurrentMerchant())
+            SwitchActionStage6(merchant->GetCurrentAction());
+        return;
+    }
+    lidClosed = true;
+    RemoveReadySign();
+    if (PlayResort* level = GetCurrentPlayResort())
+        if (Station* lever = level->FindStationByName(L"submarine_switch");
+            lever != nullptr && lever->overlay != nullptr)
+            lever->overlay->StartAnimation(L"submarine_switch_flip");
+    // Without a lid script the submarine dives at once.
+    if (overlay != nullptr && HasAnimation(lidAnimation))
+        overlay->StartAnimation(lidAnimation);
+    else
+        StartSubmersion();
+}
+
+void Submarine::StartSubmersion()
+{
+    SetLineBlocked(true);
+    const bool dives = overlay != nullptr && HasAnimation(stationAnimation);
+    if (dives)
+    {
+        overlay->StartAnimation(stationAnimation);
+        overlay->namedWidgets[L"submarine"] = overlay;
+    }
+    for (StationSpot* seat : seats)
+    {
+        if (Customer* guest = seat->GetCustomer())
+        {
+            guest->SetVisible(false);
+            guest->QueueState(MakeRequest(16));
+            guest->hearts->ResetCountdown();
+        }
+        seat->SetDisabled(true);
+    }
+    if (Merchant* merchant = GetCurrentMerchant())
+        SwitchActionStage6(merchant->GetCurrentAction());
+    // Without a dive script the submarine is back at once.
+    if (!dives)
+    {
+        StationEvent(L"submarine-surfaced");
+        StationEvent(L"hatch-open");
+    }
+}
+
+void Submarine::AnimationMessage(int widgetId, const std::wstring& message)
+{
+    if (overlay != nullptr && widgetId == overlay->id)
+        StationEvent(message);
+}
+
+void Submarine::StationEvent(const std::wstring& event)
+{
+    if (event == L"hatch-open")
+    {
+        // The passengers step out with their next wish; the submarine takes guests again.
+        lidClosed = false;
+        for (StationSpot* seat : seats)
+        {
+            seat->SetDisabled(false);
+            if (Customer* guest = seat->GetCustomer())
+            {
+                guest->QueueState(MakeRequest(0));
+                guest->hearts->ResetCountdown();
+            }
+        }
+        MoveFrontToHatch();
+    }
+    else if (event == L"hatch-closed")
+    {
+        RemoveReadySign();
+        StartSubmersion();
+    }
+    else if (event == L"submarine-surfaced")
+    {
+        for (StationSpot* seat : seats)
+            if (Customer* guest = seat->GetCustomer())
+                guest->SetVisible(true);
+    }
+}
+
+void Submarine::AnimationComplete(int widgetId)
+{
+    QueuedStation::AnimationComplete(widgetId);
+    if (readySign != nullptr && widgetId == readySign->id)
+        readySign = nullptr;
+}
+
+std::unique_ptr<Action> SubmarineSwitch::MakeClickAction(StationSpot* spot, int x, int y)
+{
+    if (const Resort* resort = GetCurrentResort())
+        for (Station* station : resort->FindStationsByType(L"submarine"))
+            if (auto* submarine = dynamic_cast<Submarine*>(station);
+                submarine != nullptr && submarine->HasReadySign())
+                return submarine->MakeSwitchAction(spot, x, y);
+    Merchant* merchant = GetCurrentMerchant();
+    if (merchant == nullptr)
+        return nullptr;
+    return std::make_unique<Walk>(*merchant, spot, x, y);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The submarine: a ride for a group. Guests dropped on it wait in its line; one at a time the
+// guest at the front steps onto the hatch, and a click on the hatch seats it (it pays the seat's
+// value). When the merchant flips the submarine switch (or clicks the submarine while it is
+// ready) the lid closes, the submarine dives with its passengers and comes back up; its script
+// tells the station when the hatch is closed ("hatch-closed"), when it is back up
+// ("submarine-surfaced") and when the hatch opens again ("hatch-open"): the passengers step out
+// with their next wish and the next guest steps onto the hatch.
+//
+// Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station"
+// and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
+// line's commands are the queued station's.
+#include "game/resort/QueuedStation.h"
+#include "game/resort/SwitchAction.h"
+
+#include <string>
+#include <vector>
+
+class Submarine : public QueuedStation
+{
+  public:
+    explicit Submarine(const StationDef& def);
+
+    Outcome HandleCustomCommand(const ConditionalElement& command) override;
+    void CreateSpots() override;
+    void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;
+    void OnCustomerRemoved(Customer* customer, StationSpot* spot) override;
+    // On the hatch with a guest: the merchant seats it; while the submarine is ready: the switch
+    // action (close the lid, dive); else a walk.
+    std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
+    void PutInLine(Customer* customer) override;
+    void PutAtFront(Customer* customer) override;
+    // The submarine takes guests while its lid is open.
+    bool IsReady() override { return !lidClosed; }
+    void AnimationMessage(int widgetId, const std::wstring& message) override;
+    void AnimationComplete(int widgetId) override;
+
+    // The merchant's action that closes the lid and dives, at the given spot.
+    std::unique_ptr<Action> MakeSwitchAction(StationSpot* spot, int x, int y);
+    bool IsWindowSeat(const StationSpot* spot) const;
+    // A window seat is worth the second upgrade record's value, any other seat the first's; a
+    // submarine with a single record has only that one.
+    int SeatValue(const StationSpot* seat) const;
+    bool HasReadySign() const { return readySign != nullptr; }
+    bool IsLidClosed() const { return lidClosed; }
+    StationSpot* GetHatch() const { return hatch; }
+    const std::vector<StationSpot*>& Seats() const { return seats; }
+
+    // The switch callbacks.
+    void CloseLid();
+    void StartSubmersion();
+
+  private:
+    void StationEvent(const std::wstring& event);
+    // The guest whose turn it is steps from the line onto the free hatch; without one to come,
+    // the line takes guests again.
+    void MoveFrontToHatch();
+    // The guest on the hatch takes the first free seat.
+    void SeatGuestOnHatch();
+    void RemoveReadySign();
+    StationSpot* ServingPlace() const;
+    bool IsSeat(const StationSpot* spot) const;
+
+    StationSpot* hatch = nullptr;
+    std::wstring hatchName;
+    std::vector<StationSpot*> seats;
+    std::wstring stationAnimation;
+    std::wstring lidAnimation;
+    std::wstring readyAnimation;
+    int readyX = 0;
+    int readyY = 0;
+    AnimationWidget* readySign = nullptr;
+    SwitchFunctor<Submarine> closeLid;
+    SwitchFunctor<Submarine> startSubmersion;
+    std::vector<std::wstring> windowNames;
+    bool lidClosed = false;
+};
+
+// The lever of the submarines: a click sets off the first submarine that is ready, else the
+// merchant only walks there.
+class SubmarineSwitch : public Station
+{
+  public:
+    explicit SubmarineSwitch(const StationDef& def) : Station(def) {}
+    std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
+};

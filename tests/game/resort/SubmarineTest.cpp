@@ -1,0 +1,121 @@
+#include "game/resort/Submarine.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Merchant.h"
+#include "tests/game/resort/WinterFixture.h"
+
+#include "framework/app/Constants.h"
+#include "framework/core/AnimationList.h"
+#include "framework/core/AnimationStats.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Winter with its submarine bought: a line of two places, the hatch, two seats (the second a
+// window seat at the first level) and the switch.
+class SubmarineTest : public sunny::test::WinterLevelTest
+{
+  protected:
+    void BeforeLevel() override
+    {
+        // The submarine's scripts: the lid, the dive and the hatch.
+        Constants constants;
+        AnimationStats animations(false);
+        ResortProgress& progress = GetResortProgress(*profile, L"winter");
+        SetStationLevel(progress, L"submarine", 0);
+        SetStationLevel(progress, L"submarine_switch", 0);
+    }
+    void SetUp() override
+    {
+        WinterLevelTest::SetUp();
+        submarine = dynamic_cast<Submarine*>(Find(L"submarine"));
+        ASSERT_NE(submarine, nullptr);
+        ASSERT_NE(submarine->GetHatch(), nullptr);
+        ASSERT_EQ(submarine->Line().size(), 2u);
+        ASSERT_EQ(submarine->Seats().size(), 2u);
+    }
+    Customer* Diver() { return NewGuest(L"skier", {{L"submarine", L"station"}}); }
+    void TearDown() override
+    {
+        WinterLevelTest::TearDown();
+        IntegerConstants().Clear();
+        RealConstants().Clear();
+        AnimationTable::Clear();
+    }
+    // A guest dropped on the line steps onto the hatch; a click there seats it.
+    void Board(Customer* guest)
+    {
+        Drag(guest, 780, 700);
+        ASSERT_EQ(guest->GetSpot(), submarine->GetHatch());
+        ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
+        EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
+        Click(890, 520); // on the guest on the hatch
+        ASSERT_NE(guest->GetSpot(), submarine->GetHatch());
+        ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
+        EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
+        EXPECT_FALSE(submarine->GetHatch()->HasCustomer());
+        EXPECT_TRUE(submarine->HasReadySign());
+    }
+    // The merchant flips the switch; the submarine closes its lid, dives and comes back up.
+    void Dive(Customer* passenger)
+    {
+        Click(980, 670);
+        ASSERT_TRUE(RunUntil([&] { return submarine->IsLidClosed(); }));
+        EXPECT_FALSE(submarine->HasReadySign());
+        ASSERT_TRUE(RunUntil([&] { return passenger->GetStateCode() == Customer::kPaused; }));
+        EXPECT_FALSE(passenger->visible);
+        EXPECT_FALSE(submarine->IsReady());
+        ASSERT_TRUE(RunUntil([&] { return !submarine->IsLidClosed(); }));
+        ASSERT_TRUE(RunUntil([&] { return !passenger->HasPendingRequest(); }));
+        EXPECT_TRUE(passenger->visible);
+        EXPECT_EQ(passenger->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(passenger->CurrentStep()->name, L"register");
+        EXPECT_TRUE(submarine->IsReady());
+    }
+
+    Submarine* submarine = nullptr;
+};
+
+TEST_F(SubmarineTest, GuestsDiveAndComeBackWithTheirNextWishDiveAfterDive)
+{
+    // Clicking the switch while nothing is ready only walks the merchant there.
+    Click(980, 670);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_FALSE(submarine->IsLidClosed());
+
+    Customer* first = Diver();
+    Board(first);
+    EXPECT_EQ(first->GetSpot(), submarine->Seats()[0]);
+    Dive(first);
+    Drag(first, 440, 280); // on to the register
+    EXPECT_NE(first->GetSpot(), submarine->Seats()[0]);
+
+    // The lid opens again after a dive: the next guest dives too.
+    Customer* second = Diver();
+    Board(second);
+    Dive(second);
+}
+
+TEST_F(SubmarineTest, TheWindowSeatIsWorthTheSecondRecordWhenThereIsOne)
+{
+    StationSpot* aisle = submarine->Seats()[0];
+    StationSpot* window = submarine->Seats()[1];
+    EXPECT_FALSE(submarine->IsWindowSeat(aisle));
+    EXPECT_TRUE(submarine->IsWindowSeat(window));
+    EXPECT_EQ(submarine->SeatValue(aisle), 25);
+    EXPECT_EQ(submarine->SeatValue(window), 40);
+
+    // A submarine with a single record values every seat at it.
+    StationDef oneLevel = submarine->def;
+    oneLevel.upgrades.resize(1);
+    auto* small = new Submarine(oneLevel);
+    level->AddWidget(small);
+    Frame();
+    ASSERT_EQ(small->Seats().size(), 2u);
+    EXPECT_TRUE(small->IsWindowSeat(small->Seats()[1]));
+    EXPECT_EQ(small->SeatValue(small->Seats()[1]), 25);
+    small->RemoveSelf();
+    Frame();
+}
+} // namespace
