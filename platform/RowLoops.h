@@ -1,6 +1,6 @@
 #pragma once
 // The row loops of each instruction set behind PixelOps.h and TextureSampling.h: a table per
-// set (scalar rules, SSE2, AVX2) and the table in use, switched by SetSimdLevel. A loop that
+// set (scalar rules, SSE2, AVX2, AVX-512) and the table in use, switched by SetSimdLevel. A loop that
 // runs row after row fetches the table once. Every table draws exactly the pixels of the scalar
 // rules.
 #include "platform/SoftwareSurface.h"
@@ -55,6 +55,13 @@ namespace avx2
 {
 SUNNY_ROW_LOOPS
 } // namespace avx2
+
+// The AVX-512 level has a softlight loop of its own; its other loops are the AVX2 ones.
+namespace avx512
+{
+void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                  int32_t n);
+} // namespace avx512
 
 #undef SUNNY_ROW_LOOPS
 

@@ -1,0 +1,155 @@
+// The softlight composite sixteen pixels a step over an opaque backdrop (AVX-512 with byte
+// shuffles, byte dot products and byte permutes, used where the processor has them). Every other
+// row loop of this level, and every block this loop does not take, is the AVX2 one.
+#include "platform/RowLoops.h"
+#include "platform/ShaderPrograms.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <array>
+
+#define SUNNY_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vnni,avx512vbmi")))
+
+namespace platform::avx512
+{
+namespace
+{
+// Over an opaque backdrop (ab = 1) the composite of a colour channel is (1 - as) Cb + 255 as B(cb, cs)
+// (Cs, Cb bytes, cs = min(Cs, as) / as, cb = Cb / 255). Softlight is linear in cs on either side
+// of cs = 1/2: B = cb + (2 cs - 1) G(cb), G = cb (1 - cb) where cs <= 1/2, else D(cb) - cb with
+// D = ((16 cb - 12) cb + 4) cb up to cb = 1/4 and sqrt(cb) above. So the channel is
+//   Cb + t G(cb),  t = 2 min(Cs, as) - as, a whole number from -255 to 255,
+// and t <= 0 picks the dark side. The scalar rules evaluate the long form in floats and round;
+// where t G lies clearly away from a half both round alike, so this loop rounds its own short
+// evaluation and hands the few lanes within 2^-13 of a half to the scalar rules. A test holds the
+// loop against the scalar rules for every (Cs, as, Cb) there is.
+
+// pshufb indices work within each 128-bit lane, vpermb indices across the register: pixel i's
+// bytes start at 4 (i % 4) in a lane and at 4 i in the register.
+template <class F> constexpr std::array<uint8_t, 64> BytePattern(F byteOf)
+{
+    std::array<uint8_t, 64> bytes{};
+    for (int i = 0; i < 64; ++i)
+        bytes[i] = static_cast<uint8_t>(byteOf(i / 4, i % 4));
+    return bytes;
+}
+
+constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
+
+// Each pixel's alpha in all four of its bytes.
+constexpr auto kSpreadAlpha = BytePattern([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+// Colour channel c of each pixel alone in the low byte of its 32-bit lane.
+template <int C>
+constexpr auto kPickChannel = BytePattern([](int pixel, int byte)
+                                          { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
+// Weights of each pixel's bytes for t = 2 Cs - as of channel c: 2 on the channel, -1 on alpha.
+template <int C>
+constexpr auto kTWeights = BytePattern([](int, int byte) { return byte == C ? 2 : (byte == 3 ? 0xFF : 0); });
+// The result byte (byte 2 of each lane, see ChannelValue) of channels 0 and 1 into bytes 0 and 1 of
+// each pixel (indices of the second table from 64), and of channel 2 into byte 2.
+constexpr auto kPlaceChannels01 = BytePattern(
+    [](int pixel, int byte) { return byte == 0 ? 4 * pixel + 2 : (byte == 1 ? 64 + 4 * pixel + 2 : 0); });
+constexpr auto kPlaceChannel2 = BytePattern([](int pixel, int) { return 4 * pixel + 2; });
+constexpr __mmask64 kBytes01 = 0x3333333333333333ull, kByte2 = 0x4444444444444444ull;
+
+// Half-tie margin in steps of 2^-16: twice what the exhaustive check needs.
+constexpr int kNearHalf = 8;
+
+SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
+{
+    return _mm512_loadu_si512(bytes.data());
+}
+
+// Channel C of sixteen pixels (sources clamped to their alpha): a 32-bit lane per pixel whose
+// byte 2 is t G rounded, as a two's-complement byte, and whose low 16 bits measure how far the
+// value lies past a rounding boundary (shifted by kNearHalf: below 2 kNearHalf is near a half).
+// The sum 768.5 + t G lies in [512, 1024), where a float's mantissa holds it in steps of 2^-14:
+// the bits two places up put floor(256.5 + t G) in bits 16-23 and the fraction in bits 0-15.
+template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512i backdrop, __m512i& nearest)
+{
+    const __m512 t =
+        _mm512_cvtepi32_ps(_mm512_dpbusd_epi32(_mm512_setzero_si512(), source, Load(kTWeights<C>)));
+    const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(backdrop, Load(kPickChannel<C>)));
+    const __m512 cb = _mm512_mul_ps(bc, _mm512_set1_ps(1.0f / 255.0f));
+    __m512 g = _mm512_fnmadd_ps(cb, cb, cb); // the dark side: cb - cb cb
+    const __mmask16 light = _mm512_cmp_ps_mask(t, _mm512_setzero_ps(), _CMP_GT_OQ);
+    if (light != 0)
+    {
+        const __mmask16 low = _mm512_mask_cmp_ps_mask(light, bc, _mm512_set1_ps(63.5f), _CMP_LT_OQ);
+        const __mmask16 high = light & ~low;
+        if (high != 0)
+            g = _mm512_mask_sub_ps(g, high, _mm512_sqrt_ps(cb), cb);
+        if (low != 0) // ((16 cb - 12) cb + 4) cb - cb
+            g = _mm512_mask_mul_ps(
+                g, low, cb,
+                _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(16.0f), cb, _mm512_set1_ps(-12.0f)), cb,
+                                _mm512_set1_ps(3.0f)));
+    }
+    const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(768.5f + kNearHalf / 65536.0f));
+    const __m512i value = _mm512_slli_epi32(_mm512_castps_si512(sum), 2);
+    nearest = _mm512_min_epu16(nearest, value);
+    return value;
+}
+
+// Softlight of sixteen pixels over opaque backdrop pixels into `out`; returns the pixels (bit 2 i
+// for pixel i) with a channel near a half, which the caller takes from the scalar rules.
+SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(__m512i source, __m512i backdrop, __m512i& out)
+{
+    const __m512i clamped = _mm512_min_epu8(source, _mm512_shuffle_epi8(source, Load(kSpreadAlpha)));
+    __m512i nearest = _mm512_set1_epi16(-1);
+    const __m512i c0 = ChannelValue<0>(clamped, backdrop, nearest);
+    const __m512i c1 = ChannelValue<1>(clamped, backdrop, nearest);
+    const __m512i c2 = ChannelValue<2>(clamped, backdrop, nearest);
+    const __m512i c01 = _mm512_maskz_permutex2var_epi8(kBytes01, c0, Load(kPlaceChannels01), c1);
+    // Cb + round(t G) for each colour byte; alpha stays 255.
+    out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, Load(kPlaceChannel2), c2));
+    return _mm512_cmplt_epu16_mask(nearest, _mm512_set1_epi16(2 * kNearHalf)) & 0x55555555u;
+}
+} // namespace
+
+SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                               const uint32_t* backdrop, int32_t n)
+{
+    if (blend != CompositeBlend::SoftLight)
+    {
+        avx2::CompositeRow(blend, out, source, backdrop, n);
+        return;
+    }
+    const __m512i alphaBits = _mm512_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m512i s = _mm512_loadu_si512(source + i);
+        const __m512i b = _mm512_loadu_si512(backdrop + i);
+        if (_mm512_test_epi32_mask(s, alphaBits) == 0) // no source alpha: the backdrop stays
+        {
+            if (out != backdrop)
+                _mm512_storeu_si512(out + i, b);
+            continue;
+        }
+        if (_mm512_cmpge_epu32_mask(b, alphaBits) != 0xFFFF)
+        {
+            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 16);
+            continue;
+        }
+        __m512i result;
+        uint32_t near = SoftLightOverOpaque16(s, b, result);
+        _mm512_storeu_si512(out + i, result);
+        if (near == 0)
+            continue;
+        // out may be the source or the backdrop: their pixels as they were.
+        alignas(64) uint32_t sourceBlock[16], backdropBlock[16];
+        _mm512_store_si512(sourceBlock, s);
+        _mm512_store_si512(backdropBlock, b);
+        for (; near != 0; near &= near - 1)
+        {
+            const int k = __builtin_ctz(near) / 2;
+            CompositeRowScalar(blend, out + i + k, sourceBlock + k, backdropBlock + k, 1);
+        }
+    }
+    if (i < n)
+        avx2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
+}
+} // namespace platform::avx512
+#endif
