@@ -22,8 +22,9 @@ namespace
 //   Cb + t G(cb),  t = 2 min(Cs, as) - as, a whole number from -255 to 255,
 // and t <= 0 picks the dark side. The scalar rules evaluate the long form in floats and round;
 // where t G lies clearly away from a half both round alike, so this loop rounds its own short
-// evaluation and hands the few lanes within 2^-13 of a half to the scalar rules. A test holds the
-// loop against the scalar rules for every (Cs, as, Cb) there is.
+// evaluation and hands the pixels with a channel within 2^-14 of a half to the AVX2 loop, which
+// rounds as the scalar rules do. A test holds the loop against the scalar rules for every
+// (Cs, as, Cb) there is.
 
 // pshufb indices work within each 128-bit lane, vpermb indices across the register: pixel i's
 // bytes start at 4 (i % 4) in a lane and at 4 i in the register.
@@ -53,8 +54,9 @@ constexpr auto kPlaceChannels01 = BytePattern(
 constexpr auto kPlaceChannel2 = BytePattern([](int pixel, int) { return 4 * pixel + 2; });
 constexpr __mmask64 kBytes01 = 0x3333333333333333ull, kByte2 = 0x4444444444444444ull;
 
-// Half-tie margin in steps of 2^-16: twice what the exhaustive check needs.
-constexpr int kNearHalf = 8;
+// Half-tie margin in steps of 2^-16: one step of the sum below (2^-14), the least the exhaustive
+// check accepts.
+constexpr int kNearHalf = 4;
 
 SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
 {
@@ -93,7 +95,7 @@ template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512
 }
 
 // Softlight of sixteen pixels over opaque backdrop pixels into `out`; returns the pixels (bit 2 i
-// for pixel i) with a channel near a half, which the caller takes from the scalar rules.
+// for pixel i) with a channel near a half, which the caller takes from the exact loop.
 SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(__m512i source, __m512i backdrop, __m512i& out)
 {
     const __m512i clamped = _mm512_min_epu8(source, _mm512_shuffle_epi8(source, Load(kSpreadAlpha)));
@@ -134,19 +136,23 @@ SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32
             continue;
         }
         __m512i result;
-        uint32_t near = SoftLightOverOpaque16(s, b, result);
-        _mm512_storeu_si512(out + i, result);
+        const uint32_t near = SoftLightOverOpaque16(s, b, result);
         if (near == 0)
-            continue;
-        // out may be the source or the backdrop: their pixels as they were.
-        alignas(64) uint32_t sourceBlock[16], backdropBlock[16];
-        _mm512_store_si512(sourceBlock, s);
-        _mm512_store_si512(backdropBlock, b);
-        for (; near != 0; near &= near - 1)
         {
-            const int k = __builtin_ctz(near) / 2;
-            CompositeRowScalar(blend, out + i + k, sourceBlock + k, backdropBlock + k, 1);
+            _mm512_storeu_si512(out + i, result);
+            continue;
         }
+        // A channel near a half: that half of the block by the AVX2 loop, which rounds as the
+        // scalar rules do (each half reads only its own pixels, so out may be source or backdrop).
+        if ((near & 0xFFFF) != 0)
+            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 8);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_castsi512_si256(result));
+        if ((near >> 16) != 0)
+            avx2::CompositeRow(blend, out + i + 8, source + i + 8, backdrop + i + 8, 8);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8),
+                                _mm512_extracti64x4_epi64(result, 1));
     }
     if (i < n)
         avx2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
