@@ -78,15 +78,24 @@ template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512
     const __mmask16 light = _mm512_cmp_ps_mask(t, _mm512_setzero_ps(), _CMP_GT_OQ);
     if (light != 0)
     {
+        // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
+        // mostly lies on one side of each split (sprites and backdrops change slowly): whole
+        // registers where it does.
         const __mmask16 low = _mm512_mask_cmp_ps_mask(light, bc, _mm512_set1_ps(63.5f), _CMP_LT_OQ);
         const __mmask16 high = light & ~low;
-        if (high != 0)
-            g = _mm512_mask_sub_ps(g, high, _mm512_sqrt_ps(cb), cb);
-        if (low != 0) // ((16 cb - 12) cb + 4) cb - cb
-            g = _mm512_mask_mul_ps(
-                g, low, cb,
-                _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(16.0f), cb, _mm512_set1_ps(-12.0f)), cb,
+        const __m512 polynomial = _mm512_mul_ps(
+            cb, _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(16.0f), cb, _mm512_set1_ps(-12.0f)), cb,
                                 _mm512_set1_ps(3.0f)));
+        if (high == 0xFFFF)
+            g = _mm512_sub_ps(_mm512_sqrt_ps(cb), cb);
+        else if (low == 0xFFFF)
+            g = polynomial;
+        else
+        {
+            if (high != 0)
+                g = _mm512_mask_sub_ps(g, high, _mm512_sqrt_ps(cb), cb);
+            g = _mm512_mask_mov_ps(g, low, polynomial);
+        }
     }
     const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(768.5f + kNearHalf / 65536.0f));
     const __m512i value = _mm512_slli_epi32(_mm512_castps_si512(sum), 2);
