@@ -7,67 +7,42 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <array>
-
 #define SUNNY_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vnni,avx512vbmi")))
 
 namespace platform::avx512
 {
 namespace
 {
-// Over an opaque backdrop (ab = 1) the composite of a colour channel is (1 - as) Cb + 255 as B(cb, cs)
-// (Cs, Cb bytes, cs = min(Cs, as) / as, cb = Cb / 255). Softlight is linear in cs on either side
-// of cs = 1/2: B = cb + (2 cs - 1) G(cb), G = cb (1 - cb) where cs <= 1/2, else D(cb) - cb with
-// D = ((16 cb - 12) cb + 4) cb up to cb = 1/4 and sqrt(cb) above. So the channel is
-//   Cb + t G(cb),  t = 2 min(Cs, as) - as, a whole number from -255 to 255,
-// and t <= 0 picks the dark side. The scalar rules evaluate the long form in floats and round;
-// where t G lies clearly away from a half both round alike, so this loop rounds its own short
-// evaluation and hands the pixels with a channel within 2^-14 of a half to the AVX2 loop, which
-// rounds as the scalar rules do. A test holds the loop against the scalar rules for every
-// (Cs, as, Cb) there is.
+// Softlight over an opaque backdrop by its short form: see RowLoops.h.
 
 // pshufb indices work within each 128-bit lane, vpermb indices across the register: pixel i's
 // bytes start at 4 (i % 4) in a lane and at 4 i in the register.
-template <class F> constexpr std::array<uint8_t, 64> BytePattern(F byteOf)
-{
-    std::array<uint8_t, 64> bytes{};
-    for (int i = 0; i < 64; ++i)
-        bytes[i] = static_cast<uint8_t>(byteOf(i / 4, i % 4));
-    return bytes;
-}
-
 constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
 
 // Each pixel's alpha in all four of its bytes.
-constexpr auto kSpreadAlpha = BytePattern([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+constexpr auto kSpreadAlpha = BytePattern<64>([](int pixel, int) { return 4 * (pixel % 4) + 3; });
 // Colour channel c of each pixel alone in the low byte of its 32-bit lane.
 template <int C>
-constexpr auto kPickChannel = BytePattern([](int pixel, int byte)
-                                          { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
+constexpr auto kPickChannel = BytePattern<64>([](int pixel, int byte)
+                                              { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
 // Weights of each pixel's bytes for t = 2 Cs - as of channel c: 2 on the channel, -1 on alpha.
 template <int C>
-constexpr auto kTWeights = BytePattern([](int, int byte) { return byte == C ? 2 : (byte == 3 ? 0xFF : 0); });
+constexpr auto kTWeights = BytePattern<64>([](int, int byte)
+                                           { return byte == C ? 2 : (byte == 3 ? 0xFF : 0); });
 // The result byte (byte 2 of each lane, see ChannelValue) of channels 0 and 1 into bytes 0 and 1 of
 // each pixel (indices of the second table from 64), and of channel 2 into byte 2.
-constexpr auto kPlaceChannels01 = BytePattern(
+constexpr auto kPlaceChannels01 = BytePattern<64>(
     [](int pixel, int byte) { return byte == 0 ? 4 * pixel + 2 : (byte == 1 ? 64 + 4 * pixel + 2 : 0); });
-constexpr auto kPlaceChannel2 = BytePattern([](int pixel, int) { return 4 * pixel + 2; });
+constexpr auto kPlaceChannel2 = BytePattern<64>([](int pixel, int) { return 4 * pixel + 2; });
 constexpr __mmask64 kBytes01 = 0x3333333333333333ull, kByte2 = 0x4444444444444444ull;
-
-// Half-tie margin in steps of 2^-16: one step of the sum below (2^-14), the least the exhaustive
-// check accepts.
-constexpr int kNearHalf = 4;
 
 SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
 {
     return _mm512_loadu_si512(bytes.data());
 }
 
-// Channel C of sixteen pixels (sources clamped to their alpha): a 32-bit lane per pixel whose
-// byte 2 is t G rounded, as a two's-complement byte, and whose low 16 bits measure how far the
-// value lies past a rounding boundary (shifted by kNearHalf: below 2 kNearHalf is near a half).
-// The sum 768.5 + t G lies in [512, 1024), where a float's mantissa holds it in steps of 2^-14:
-// the bits two places up put floor(256.5 + t G) in bits 16-23 and the fraction in bits 0-15.
+// Channel C of sixteen pixels (sources clamped to their alpha): the bits of each pixel's sum (see
+// RowLoops.h), its least fraction folded into `nearest`.
 template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512i backdrop, __m512i& nearest)
 {
     const __m512 t =
@@ -97,7 +72,7 @@ template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512
             g = _mm512_mask_mov_ps(g, low, polynomial);
         }
     }
-    const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(768.5f + kNearHalf / 65536.0f));
+    const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(kSoftLightSum));
     const __m512i value = _mm512_slli_epi32(_mm512_castps_si512(sum), 2);
     nearest = _mm512_min_epu16(nearest, value);
     return value;
@@ -115,7 +90,7 @@ SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(__m512i source, __m512i back
     const __m512i c01 = _mm512_maskz_permutex2var_epi8(kBytes01, c0, Load(kPlaceChannels01), c1);
     // Cb + round(t G) for each colour byte; alpha stays 255.
     out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, Load(kPlaceChannel2), c2));
-    return _mm512_cmplt_epu16_mask(nearest, _mm512_set1_epi16(2 * kNearHalf)) & 0x55555555u;
+    return _mm512_cmplt_epu16_mask(nearest, _mm512_set1_epi16(2 * kSoftLightNearHalf)) & 0x55555555u;
 }
 } // namespace
 
