@@ -1,12 +1,14 @@
 #pragma once
 // The row loops of each instruction set behind PixelOps.h and TextureSampling.h: a table per
-// set (scalar rules, SSE2, AVX2) and the table in use, switched by SetSimdLevel. A loop that
+// set (scalar rules, SSE2, AVX2, AVX-512) and the table in use, switched by SetSimdLevel. A loop that
 // runs row after row fetches the table once. Every table draws exactly the pixels of the scalar
 // rules.
 #include "platform/SoftwareSurface.h"
 #include "platform/TextureSampling.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform
@@ -56,6 +58,13 @@ namespace avx2
 SUNNY_ROW_LOOPS
 } // namespace avx2
 
+// The AVX-512 level has a softlight loop of its own; its other loops are the AVX2 ones.
+namespace avx512
+{
+void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                  int32_t n);
+} // namespace avx512
+
 #undef SUNNY_ROW_LOOPS
 
 // The samples of a line through texel space one after the other, for the vector bilinear loops to
@@ -93,6 +102,34 @@ class TexelWalk
     size_t pitch_;
     int64_t u_, v_, du_, dv_;
 };
+
+// Softlight over an opaque backdrop (the AVX2 and AVX-512 loops). There (ab = 1) the composite of
+// a colour channel is (1 - as) Cb + 255 as B(cb, cs) (Cs, Cb bytes, cs = min(Cs, as) / as,
+// cb = Cb / 255). Softlight is linear in cs on either side of cs = 1/2: B = cb + (2 cs - 1) G(cb),
+// G = cb (1 - cb) where cs <= 1/2, else D(cb) - cb with D = ((16 cb - 12) cb + 4) cb up to
+// cb = 1/4 and sqrt(cb) above. So the channel is
+//   Cb + t G(cb),  t = 2 min(Cs, as) - as, a whole number from -255 to 255,
+// and t <= 0 picks the dark side. The scalar rules evaluate the long form in floats and round;
+// where t G lies clearly away from a half both round alike, so the loops round their own short
+// evaluation and take the pixels with a channel within 2^-14 of a half from the exact formula. A
+// test holds every level against the scalar rules for every (Cs, as, Cb) there is.
+//
+// The loops evaluate kSoftLightSum + t G: in [512, 1024), where a float's mantissa holds it in
+// steps of 2^-14, its bits two places up hold floor(256.5 + t G) (as a two's-complement byte of
+// t G rounded) in bits 16-23 and the fraction in bits 0-15, shifted by the margin: a fraction
+// below 2 kSoftLightNearHalf is near a half. The margin, in steps of 2^-16, is one step of the
+// sum, the least the exhaustive check accepts.
+constexpr int kSoftLightNearHalf = 4;
+constexpr float kSoftLightSum = 768.5f + kSoftLightNearHalf / 65536.0f;
+
+// A table of byte indices for the byte shuffles, N / 4 pixels of four bytes: byteOf(pixel, byte).
+template <size_t N, class F> constexpr std::array<uint8_t, N> BytePattern(F byteOf)
+{
+    std::array<uint8_t, N> bytes{};
+    for (size_t i = 0; i < N; ++i)
+        bytes[i] = static_cast<uint8_t>(byteOf(static_cast<int>(i / 4), static_cast<int>(i % 4)));
+    return bytes;
+}
 
 // The table in use (set up from SimdLevel.cpp).
 extern std::atomic<const RowLoops*> gActiveRowLoops;

@@ -305,33 +305,91 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
     return _mm256_blendv_epi8(out, b, noSource);
 }
 
-// Softlight of eight opaque pixels over eight opaque backdrop pixels: each channel from the table
-// of the scalar rules' bytes.
-SUNNY_AVX2 inline __m256i SoftLightOpaque8(__m256i s, __m256i b, const uint8_t* table)
+// Softlight over an opaque backdrop by its short form (see RowLoops.h), eight pixels a step.
+constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
+// Each pixel's alpha in all four of its bytes (pshufb indices work within each 128-bit lane).
+constexpr auto kSpreadAlpha = BytePattern<32>([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+// Byte c of each pixel alone in the low byte of its 32-bit lane.
+template <int C>
+constexpr auto kPickByte = BytePattern<32>([](int pixel, int byte)
+                                           { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
+// Byte 2 of each lane (the rounded t G of a channel) into byte c of the pixel.
+template <int C>
+constexpr auto kPlaceChannel = BytePattern<32>([](int pixel, int byte)
+                                               { return byte == C ? 4 * (pixel % 4) + 2 : kZero; });
+
+SUNNY_AVX2 inline __m256i Load(const std::array<uint8_t, 32>& bytes)
 {
-    const __m256i byte = _mm256_set1_epi32(255);
-    __m256i out = _mm256_set1_epi32(int32_t(0xFF000000u));
-    for (int shift = 0; shift < 24; shift += 8)
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes.data()));
+}
+
+// Channel C of eight pixels (sources clamped to their alpha, alphas as floats) placed in its byte:
+// t G rounded, its sum's least fraction folded into `nearest`.
+template <int C>
+SUNNY_AVX2_FMA inline __m256i SoftLightChannel(__m256i source, __m256 alpha, __m256i backdrop,
+                                               __m256i& nearest)
+{
+    const __m256 t = _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(source, Load(kPickByte<C>))),
+                                     _mm256_set1_ps(2.0f), alpha);
+    const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, Load(kPickByte<C>)));
+    const __m256 cb = _mm256_mul_ps(bc, _mm256_set1_ps(1.0f / 255.0f));
+    __m256 g = _mm256_fnmadd_ps(cb, cb, cb); // the dark side: cb - cb cb
+    const __m256 lightLanes = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ);
+    const int light = _mm256_movemask_ps(lightLanes);
+    if (light != 0)
     {
-        const __m256i index =
-            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(s, shift), byte), 8),
-                            _mm256_and_si256(_mm256_srli_epi32(b, shift), byte));
-        const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 1);
-        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(bytes, byte), shift));
+        // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above; whole
+        // registers where the block lies on one side.
+        const __m256 lowLanes = _mm256_cmp_ps(bc, _mm256_set1_ps(63.5f), _CMP_LT_OQ);
+        const int low = _mm256_movemask_ps(lowLanes) & light, high = light & ~low;
+        const __m256 polynomial = _mm256_mul_ps(
+            cb, _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(16.0f), cb, _mm256_set1_ps(-12.0f)), cb,
+                                _mm256_set1_ps(3.0f)));
+        if (high == 0xFF)
+            g = _mm256_sub_ps(_mm256_sqrt_ps(cb), cb);
+        else if (low == 0xFF)
+            g = polynomial;
+        else
+        {
+            const __m256 lightG =
+                high != 0 ? Select(lowLanes, polynomial, _mm256_sub_ps(_mm256_sqrt_ps(cb), cb)) : polynomial;
+            g = Select(lightLanes, lightG, g);
+        }
     }
-    return out;
+    const __m256 sum = _mm256_fmadd_ps(t, g, _mm256_set1_ps(kSoftLightSum));
+    const __m256i value = _mm256_slli_epi32(_mm256_castps_si256(sum), 2);
+    nearest = _mm256_min_epu16(nearest, value);
+    return _mm256_shuffle_epi8(value, Load(kPlaceChannel<C>));
+}
+
+// Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
+// near a half (then `out` is not the composite).
+SUNNY_AVX2_FMA inline bool SoftLightOverOpaque8(__m256i source, __m256i backdrop, __m256i& out)
+{
+    const __m256i clamped = _mm256_min_epu8(source, _mm256_shuffle_epi8(source, Load(kSpreadAlpha)));
+    const __m256 alpha = _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
+    __m256i nearest = _mm256_set1_epi16(-1);
+    const __m256i c0 = SoftLightChannel<0>(clamped, alpha, backdrop, nearest);
+    const __m256i c1 = SoftLightChannel<1>(clamped, alpha, backdrop, nearest);
+    const __m256i c2 = SoftLightChannel<2>(clamped, alpha, backdrop, nearest);
+    // Cb + round(t G) for each colour byte; alpha stays 255.
+    out = _mm256_add_epi8(backdrop, _mm256_or_si256(_mm256_or_si256(c0, c1), c2));
+    // Only the low 16 bits of each lane count.
+    const __m256i fractions = _mm256_or_si256(nearest, _mm256_set1_epi32(int32_t(0xFFFF0000u)));
+    const __m256i near = _mm256_cmpeq_epi16(
+        _mm256_min_epu16(fractions, _mm256_set1_epi16(2 * kSoftLightNearHalf - 1)), fractions);
+    return _mm256_testz_si256(near, near);
 }
 
 // Eight pixels of softlight, at least one source pixel with alpha.
 struct SoftLightComposite8
 {
-    const uint8_t* table = SoftLightOpaqueTable();
     SUNNY_AVX2_FMA __m256i operator()(__m256i s, __m256i b) const
     {
-        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
-        return _mm256_testc_si256(s, alphaBits) && _mm256_testc_si256(b, alphaBits)
-                   ? SoftLightOpaque8(s, b, table)
-                   : SoftLight8(s, b);
+        __m256i out;
+        if (_mm256_testc_si256(b, _mm256_set1_epi32(int32_t(0xFF000000u))) && SoftLightOverOpaque8(s, b, out))
+            return out;
+        return SoftLight8(s, b);
     }
 };
 

@@ -138,20 +138,6 @@ void CompositeRowScalar(CompositeBlend blend, uint32_t* out, const uint32_t* sou
                      : FloatComposite<BlendSoftLight>(source[i], backdrop[i], nullptr);
 }
 
-const uint8_t* SoftLightOpaqueTable()
-{
-    static const std::vector<uint8_t> table = []
-    {
-        std::vector<uint8_t> bytes(256 * 256 + 3);
-        for (uint32_t source = 0; source < 256; ++source)
-            for (uint32_t backdrop = 0; backdrop < 256; ++backdrop)
-                bytes[source * 256 + backdrop] = static_cast<uint8_t>(
-                    FloatComposite<BlendSoftLight>(0xFF000000u | source, 0xFF000000u | backdrop, nullptr));
-        return bytes;
-    }();
-    return table.data();
-}
-
 const BuiltinProgram* FindBuiltinProgram(const std::string& name)
 {
     for (const BuiltinProgram& p : Registry())

@@ -59,11 +59,6 @@ enum class CompositeBlend : int32_t
 void CompositeRowScalar(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
                         int32_t n);
 
-// Softlight of an opaque source channel over an opaque backdrop channel, the scalar rules' byte
-// at [source * 256 + backdrop] (over opaque pixels the composite of a channel depends on those
-// two bytes alone); three bytes of padding follow, so that a 32-bit read at any entry stays inside.
-const uint8_t* SoftLightOpaqueTable();
-
 // The composite functions B(Cb, Cs) of the blend programs, on channels 0..1.
 float BlendMultiply(float cb, float cs);
 float BlendOverlay(float cb, float cs);

@@ -25,6 +25,9 @@ constexpr RowLoops kSse2Loops{sse2::OverRow,      sse2::OverRows,    sse2::OverR
 constexpr RowLoops kAvx2Loops{avx2::OverRow,      avx2::OverRows,    avx2::OverRowModulated,
                               avx2::OverRowSolid, avx2::ModulateRow, avx2::MultiplyRow,
                               avx2::BilinearRun,  avx2::CompositeRow};
+constexpr RowLoops kAvx512Loops{avx2::OverRow,      avx2::OverRows,      avx2::OverRowModulated,
+                                avx2::OverRowSolid, avx2::ModulateRow,   avx2::MultiplyRow,
+                                avx2::BilinearRun,  avx512::CompositeRow};
 #endif
 
 SimdLevel Detect()
@@ -32,8 +35,12 @@ SimdLevel Detect()
 #if defined(__x86_64__)
     __builtin_cpu_init();
     // The AVX2 loops also take fused multiply-adds where they write them out.
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? SimdLevel::Avx2
-                                                                           : SimdLevel::Sse2;
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        return SimdLevel::Sse2;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("avx512vbmi")
+               ? SimdLevel::Avx512
+               : SimdLevel::Avx2;
 #else
     return SimdLevel::Scalar;
 #endif
@@ -65,7 +72,9 @@ SimdLevel SetSimdLevel(SimdLevel level)
     const SimdLevel chosen = std::min(level, MachineSimdLevel());
     const RowLoops* loops = &kScalarLoops;
 #if defined(__x86_64__)
-    if (chosen == SimdLevel::Avx2)
+    if (chosen == SimdLevel::Avx512)
+        loops = &kAvx512Loops;
+    else if (chosen == SimdLevel::Avx2)
         loops = &kAvx2Loops;
     else if (chosen == SimdLevel::Sse2)
         loops = &kSse2Loops;

@@ -92,6 +92,39 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
     }
 }
 
+TEST(ShaderProgramsTest, SoftLightOverOpaqueBackdropsMatchesThePixelProgramForEveryByte)
+{
+    // Over an opaque backdrop a channel's softlight depends on the source channel (clamped to
+    // alpha), the source alpha and the backdrop channel alone: every such triple, three channels a
+    // pixel, through the row loop at every level against the pixel stage (the vector loops use a
+    // shorter formula and must round exactly as the scalar rules do, ties included).
+    std::vector<uint32_t> source, backdrop;
+    for (uint32_t sa = 0; sa < 256; ++sa)
+        for (uint32_t sc = 0; sc <= sa; ++sc)
+            for (uint32_t bc = 0; bc < 256; bc += 3)
+            {
+                source.push_back(sa << 24 | sc << 16 | sc << 8 | sc);
+                backdrop.push_back(0xFF000000u | bc << 16 | ((bc + 1) & 255) << 8 | ((bc + 2) & 255));
+            }
+    // Channels above alpha count as alpha.
+    source.push_back(0x80FF90A0u);
+    backdrop.push_back(0xFF102030u);
+    const BuiltinProgram* program = FindBuiltinProgram("softlight");
+    ASSERT_NE(program, nullptr);
+    std::vector<uint32_t> expected(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+        expected[i] = program->pixel(source[i], backdrop[i], nullptr);
+    ForEachSimdLevel(
+        [&]
+        {
+            std::vector<uint32_t> out = backdrop;
+            program->pixelRow(out.data(), source.data(), out.data(), static_cast<int32_t>(out.size()),
+                              nullptr);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i]) << std::hex << "s " << source[i] << " b " << backdrop[i];
+        });
+}
+
 TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
 {
     // Random pixels, premultiplied or not (channels above alpha), with transparent and opaque

@@ -1,0 +1,145 @@
+// The softlight composite sixteen pixels a step over an opaque backdrop (AVX-512 with byte
+// shuffles, byte dot products and byte permutes, used where the processor has them). Every other
+// row loop of this level, and every block this loop does not take, is the AVX2 one.
+#include "platform/RowLoops.h"
+#include "platform/ShaderPrograms.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#define SUNNY_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vnni,avx512vbmi")))
+
+namespace platform::avx512
+{
+namespace
+{
+// Softlight over an opaque backdrop by its short form: see RowLoops.h.
+
+// pshufb indices work within each 128-bit lane, vpermb indices across the register: pixel i's
+// bytes start at 4 (i % 4) in a lane and at 4 i in the register.
+constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
+
+// Each pixel's alpha in all four of its bytes.
+constexpr auto kSpreadAlpha = BytePattern<64>([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+// Colour channel c of each pixel alone in the low byte of its 32-bit lane.
+template <int C>
+constexpr auto kPickChannel = BytePattern<64>([](int pixel, int byte)
+                                              { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
+// Weights of each pixel's bytes for t = 2 Cs - as of channel c: 2 on the channel, -1 on alpha.
+template <int C>
+constexpr auto kTWeights = BytePattern<64>([](int, int byte)
+                                           { return byte == C ? 2 : (byte == 3 ? 0xFF : 0); });
+// The result byte (byte 2 of each lane, see ChannelValue) of channels 0 and 1 into bytes 0 and 1 of
+// each pixel (indices of the second table from 64), and of channel 2 into byte 2.
+constexpr auto kPlaceChannels01 = BytePattern<64>(
+    [](int pixel, int byte) { return byte == 0 ? 4 * pixel + 2 : (byte == 1 ? 64 + 4 * pixel + 2 : 0); });
+constexpr auto kPlaceChannel2 = BytePattern<64>([](int pixel, int) { return 4 * pixel + 2; });
+constexpr __mmask64 kBytes01 = 0x3333333333333333ull, kByte2 = 0x4444444444444444ull;
+
+SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
+{
+    return _mm512_loadu_si512(bytes.data());
+}
+
+// Channel C of sixteen pixels (sources clamped to their alpha): the bits of each pixel's sum (see
+// RowLoops.h), its least fraction folded into `nearest`.
+template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512i backdrop, __m512i& nearest)
+{
+    const __m512 t =
+        _mm512_cvtepi32_ps(_mm512_dpbusd_epi32(_mm512_setzero_si512(), source, Load(kTWeights<C>)));
+    const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(backdrop, Load(kPickChannel<C>)));
+    const __m512 cb = _mm512_mul_ps(bc, _mm512_set1_ps(1.0f / 255.0f));
+    __m512 g = _mm512_fnmadd_ps(cb, cb, cb); // the dark side: cb - cb cb
+    const __mmask16 light = _mm512_cmp_ps_mask(t, _mm512_setzero_ps(), _CMP_GT_OQ);
+    if (light != 0)
+    {
+        // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
+        // mostly lies on one side of each split (sprites and backdrops change slowly): whole
+        // registers where it does.
+        const __mmask16 low = _mm512_mask_cmp_ps_mask(light, bc, _mm512_set1_ps(63.5f), _CMP_LT_OQ);
+        const __mmask16 high = light & ~low;
+        const __m512 polynomial = _mm512_mul_ps(
+            cb, _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(16.0f), cb, _mm512_set1_ps(-12.0f)), cb,
+                                _mm512_set1_ps(3.0f)));
+        if (high == 0xFFFF)
+            g = _mm512_sub_ps(_mm512_sqrt_ps(cb), cb);
+        else if (low == 0xFFFF)
+            g = polynomial;
+        else
+        {
+            if (high != 0)
+                g = _mm512_mask_sub_ps(g, high, _mm512_sqrt_ps(cb), cb);
+            g = _mm512_mask_mov_ps(g, low, polynomial);
+        }
+    }
+    const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(kSoftLightSum));
+    const __m512i value = _mm512_slli_epi32(_mm512_castps_si512(sum), 2);
+    nearest = _mm512_min_epu16(nearest, value);
+    return value;
+}
+
+// Softlight of sixteen pixels over opaque backdrop pixels into `out`; returns the pixels (bit 2 i
+// for pixel i) with a channel near a half, which the caller takes from the exact loop.
+SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(__m512i source, __m512i backdrop, __m512i& out)
+{
+    const __m512i clamped = _mm512_min_epu8(source, _mm512_shuffle_epi8(source, Load(kSpreadAlpha)));
+    __m512i nearest = _mm512_set1_epi16(-1);
+    const __m512i c0 = ChannelValue<0>(clamped, backdrop, nearest);
+    const __m512i c1 = ChannelValue<1>(clamped, backdrop, nearest);
+    const __m512i c2 = ChannelValue<2>(clamped, backdrop, nearest);
+    const __m512i c01 = _mm512_maskz_permutex2var_epi8(kBytes01, c0, Load(kPlaceChannels01), c1);
+    // Cb + round(t G) for each colour byte; alpha stays 255.
+    out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, Load(kPlaceChannel2), c2));
+    return _mm512_cmplt_epu16_mask(nearest, _mm512_set1_epi16(2 * kSoftLightNearHalf)) & 0x55555555u;
+}
+} // namespace
+
+SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                               const uint32_t* backdrop, int32_t n)
+{
+    if (blend != CompositeBlend::SoftLight)
+    {
+        avx2::CompositeRow(blend, out, source, backdrop, n);
+        return;
+    }
+    const __m512i alphaBits = _mm512_set1_epi32(int32_t(0xFF000000u));
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m512i s = _mm512_loadu_si512(source + i);
+        const __m512i b = _mm512_loadu_si512(backdrop + i);
+        if (_mm512_test_epi32_mask(s, alphaBits) == 0) // no source alpha: the backdrop stays
+        {
+            if (out != backdrop)
+                _mm512_storeu_si512(out + i, b);
+            continue;
+        }
+        if (_mm512_cmpge_epu32_mask(b, alphaBits) != 0xFFFF)
+        {
+            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 16);
+            continue;
+        }
+        __m512i result;
+        const uint32_t near = SoftLightOverOpaque16(s, b, result);
+        if (near == 0)
+        {
+            _mm512_storeu_si512(out + i, result);
+            continue;
+        }
+        // A channel near a half: that half of the block by the AVX2 loop, which rounds as the
+        // scalar rules do (each half reads only its own pixels, so out may be source or backdrop).
+        if ((near & 0xFFFF) != 0)
+            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 8);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_castsi512_si256(result));
+        if ((near >> 16) != 0)
+            avx2::CompositeRow(blend, out + i + 8, source + i + 8, backdrop + i + 8, 8);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8),
+                                _mm512_extracti64x4_epi64(result, 1));
+    }
+    if (i < n)
+        avx2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
+}
+} // namespace platform::avx512
+#endif
