@@ -2,6 +2,7 @@
 
 #include "framework/core/AnimationList.h"
 #include "game/resort/Customer.h"
+#include "game/resort/GuestRide.h"
 #include "game/resort/HeartMeter.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
@@ -25,6 +26,7 @@ Animator::Outcome Submarine::HandleCustomCommand(const ConditionalElement& comma
     else if (command.word == L"submersion-animations")
     {
         stationAnimation = GetAttributeOr(L"station", L"");
+        customerAnimation = GetAttributeOr(L"customer", L"");
         lidAnimation = GetAttributeOr(L"lid", L"");
     }
     else if (command.word == L"station-ready")
@@ -251,7 +253,7 @@ void Submarine::StartSubmersion()
     {
         if (Customer* guest = seat->GetCustomer())
         {
-            guest->SetVisible(false);
+            StartPassengerDive(seat, *guest);
             guest->QueueState(MakeRequest(16));
             guest->hearts->ResetCountdown();
         }
@@ -297,10 +299,67 @@ void Submarine::StationEvent(const std::wstring& event)
     }
     else if (event == L"submarine-surfaced")
     {
-        for (StationSpot* seat : seats)
-            if (Customer* guest = seat->GetCustomer())
-                guest->SetVisible(true);
+        for (const PassengerDive& dive : dives)
+            EndPassengerDive(dive);
+        dives.clear();
     }
+}
+
+void Submarine::StartPassengerDive(StationSpot* seat, Customer& guest)
+{
+    PassengerDive dive{seat, &guest, guest.GetFigure(), 0, 0, nullptr};
+    if (dive.figure != nullptr)
+    {
+        dive.figureX = dive.figure->x;
+        dive.figureY = dive.figure->y;
+    }
+    // The guest's picture and its heart row are out of sight at once.
+    if (DynamicWidget* picture = guest.GetFigurePicture())
+        picture->opacity = 0.0f;
+    guest.hearts->SetVisible(false);
+    if (HasAnimation(customerAnimation))
+    {
+        dive.script = new AnimationWidget(customerAnimation, 0, 0, true);
+        // Lent by name only: the script never removes the guest's figure.
+        if (dive.figure != nullptr)
+            dive.script->namedWidgets[L"customer"] = dive.figure;
+        AddWidget(dive.script);
+    }
+    dives.push_back(dive);
+}
+
+void Submarine::EndPassengerDive(const PassengerDive& dive)
+{
+    if (dive.script != nullptr)
+    {
+        dive.script->namedWidgets.clear();
+        dive.script->RemoveSelf();
+    }
+    // Only a passenger still in its seat with the figure it dived with is put back.
+    if (dive.seat->GetCustomer() != dive.guest)
+        return;
+    dive.guest->hearts->SetVisible(true);
+    if (dive.figure == nullptr || dive.guest->GetFigure() != dive.figure)
+        return;
+    RestLentWidget(*dive.figure, dive.figureX, dive.figureY);
+    if (DynamicWidget* picture = dive.guest->GetFigurePicture())
+        picture->opacity = 1.0f;
+}
+
+void Submarine::Update()
+{
+    QueuedStation::Update();
+    // A passenger taken from its seat, or whose figure changed, while under (a disaster may do
+    // either) ends its dive at once: its script must not hold a figure that is gone.
+    std::erase_if(dives,
+                  [this](const PassengerDive& dive)
+                  {
+                      const bool gone =
+                          dive.seat->GetCustomer() != dive.guest || dive.guest->GetFigure() != dive.figure;
+                      if (gone)
+                          EndPassengerDive(dive);
+                      return gone;
+                  });
 }
 
 void Submarine::AnimationComplete(int widgetId)
@@ -308,6 +367,9 @@ void Submarine::AnimationComplete(int widgetId)
     QueuedStation::AnimationComplete(widgetId);
     if (readySign != nullptr && widgetId == readySign->id)
         readySign = nullptr;
+    for (PassengerDive& dive : dives)
+        if (dive.script != nullptr && dive.script->id == widgetId)
+            dive.script = nullptr;
 }
 
 std::unique_ptr<Action> SubmarineSwitch::MakeClickAction(StationSpot* spot, int x, int y)

@@ -7,8 +7,12 @@
 // ("submarine-surfaced") and when the hatch opens again ("hatch-open"): the passengers step out
 // with their next wish and the next guest steps onto the hatch.
 //
-// Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station"
-// and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
+// While it is under, each passenger's figure and heart row are out of sight (opacity 0) and a
+// script of its own ("customer" of "submersion-animations") plays on the submarine with the
+// guest's figure lent to it as "customer"; they are seen again when the submarine surfaces.
+//
+// Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station",
+// "customer" and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
 // line's commands are the queued station's.
 #include "game/resort/QueuedStation.h"
 #include "game/resort/SwitchAction.h"
@@ -34,6 +38,7 @@ class Submarine : public QueuedStation
     bool IsReady() override { return !lidClosed; }
     void AnimationMessage(int widgetId, const std::wstring& message) override;
     void AnimationComplete(int widgetId) override;
+    void Update() override;
 
     // The merchant's action that closes the lid and dives, at the given spot.
     std::unique_ptr<Action> MakeSwitchAction(StationSpot* spot, int x, int y);
@@ -60,11 +65,24 @@ class Submarine : public QueuedStation
     void RemoveReadySign();
     StationSpot* ServingPlace() const;
     bool IsSeat(const StationSpot* spot) const;
+    // A passenger's own script while under, with its figure lent as "customer".
+    struct PassengerDive
+    {
+        StationSpot* seat;
+        Customer* guest;
+        AnimationWidget* figure;
+        float figureX, figureY;
+        AnimationWidget* script;
+    };
+    void StartPassengerDive(StationSpot* seat, Customer& guest);
+    // The script lets go of the figure and stops; the figure is seen again where it sat.
+    void EndPassengerDive(const PassengerDive& dive);
 
     StationSpot* hatch = nullptr;
     std::wstring hatchName;
     std::vector<StationSpot*> seats;
     std::wstring stationAnimation;
+    std::wstring customerAnimation;
     std::wstring lidAnimation;
     std::wstring readyAnimation;
     int readyX = 0;
@@ -73,6 +91,7 @@ class Submarine : public QueuedStation
     SwitchFunctor<Submarine> closeLid;
     SwitchFunctor<Submarine> startSubmersion;
     std::vector<std::wstring> windowNames;
+    std::vector<PassengerDive> dives;
     bool lidClosed = false;
 };
 

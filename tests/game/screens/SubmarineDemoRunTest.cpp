@@ -1,0 +1,237 @@
+// The winter submarine level played to its end in the real game application, headless on the
+// manual clock, on the demo content. The player drags the divers onto the submarine's line, clicks
+// each one on the hatch into a seat, and flips the submarine switch: the lid closes, the submarine
+// dives with its passengers and comes back up, the hatch opens, and the divers are carried on to
+// the register. Two go down together, the third dives after them. A boarding, the dive and the
+// surfacing are written to "ride-frames" in the build folder for a person to look at.
+#include "tests/game/screens/DemoGamePlayer.h"
+
+#include "game/data/Profile.h"
+#include "game/resort/Customer.h"
+#include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
+#include "game/resort/StationSpot.h"
+#include "game/resort/Submarine.h"
+#include "ui/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <list>
+#include <set>
+
+namespace
+{
+const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
+constexpr int kTickLimit = 9000;
+
+// The winter level whose every guest wishes to dive.
+int SubmarineLevelIndex()
+{
+    const ResortDef* winter = FindResortDef(L"winter");
+    for (std::size_t i = 0; winter != nullptr && i < winter->levels.size(); ++i)
+    {
+        const auto& spawns = winter->levels[i].spawns;
+        if (!spawns.empty() && std::all_of(spawns.begin(), spawns.end(),
+                                           [](const SpawnEntry& entry)
+                                           {
+                                               return std::any_of(entry.steps.begin(), entry.steps.end(),
+                                                                  [](const SpawnStep& step)
+                                                                  { return step.name == L"submarine"; });
+                                           }))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class DivePlayer : public DemoGamePlayer
+{
+  public:
+    Profile player;
+    PlayResort* level = nullptr; // owned by the widget manager
+    Submarine* submarine = nullptr;
+    int levelIndex = -1;
+    bool finished = false;
+    int served = 0;
+    int cash = 0;
+    int dives = 0;
+    int played = 0;
+    std::size_t mostAboard = 0; // passengers seated in one dive
+    bool hiddenAsTheyDive = true;
+    std::set<const Customer*> seenDiving;
+    int boardingShot = -1, diveShot = -1, surfacedShot = -1;
+    bool boardingWritten = false, diveWritten = false, surfacedWritten = false;
+
+  private:
+    void SetUp() override
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+        player.name = L"diver";
+        StartProfileResort(player, L"winter");
+        player.currentResort = player.maxResort = L"winter";
+        levelIndex = SubmarineLevelIndex();
+        player.currentLevel = player.maxLevel = std::max(0, levelIndex);
+        MakeCurrentProfile(player);
+        level = new PlayResort();
+        mWidgetManager->AddWidget(level);
+        submarine = dynamic_cast<Submarine*>(level->FindStationByName(L"submarine"));
+        lever = level->FindStationByName(L"submarine_switch");
+    }
+    void Play(int tick) override
+    {
+        played = tick;
+        if (tick > kTickLimit || level->HasFinished() || submarine == nullptr || lever == nullptr)
+        {
+            finished = level->HasFinished();
+            return Shutdown();
+        }
+        Watch(tick);
+        if (!inputs.empty())
+        {
+            inputs.front()();
+            inputs.pop_front();
+        }
+        else
+            Decide();
+    }
+    std::vector<Customer*> Passengers() const
+    {
+        std::vector<Customer*> aboard;
+        for (StationSpot* seat : submarine->Seats())
+            if (seat->HasCustomer())
+                aboard.push_back(seat->GetCustomer());
+        return aboard;
+    }
+    void Watch(int tick)
+    {
+        served = level->servedCustomers;
+        cash = level->cash;
+        const bool under = submarine->IsLidClosed();
+        if (under && !wasUnder)
+        {
+            ++dives;
+            mostAboard = std::max(mostAboard, Passengers().size());
+            diveShot = tick + 120;
+        }
+        // The divers go out of sight as the dive starts.
+        for (Customer* diver : Passengers())
+            if (diver->GetStateCode() == Customer::kPaused && seenDiving.insert(diver).second)
+                hiddenAsTheyDive = hiddenAsTheyDive && diver->GetFigurePicture() != nullptr &&
+                                   diver->GetFigurePicture()->opacity == 0.0f && !diver->hearts->visible;
+        if (!under && wasUnder && surfacedShot < 0)
+            surfacedShot = tick + 5;
+        wasUnder = under;
+        if (boardingShot < 0 && submarine->GetHatch()->HasCustomer() && !Passengers().empty())
+            boardingShot = tick + 5;
+        if (tick == boardingShot)
+            boardingWritten = WriteFrame(kFrames, "winter-submarine-boarding.png");
+        if (tick == diveShot)
+            diveWritten = WriteFrame(kFrames, "winter-submarine-dive.png");
+        if (tick == surfacedShot)
+            surfacedWritten = WriteFrame(kFrames, "winter-submarine-surfaced.png");
+    }
+    void Click(int x, int y)
+    {
+        inputs.push_back([=, this] { mWidgetManager->MouseDown(x, y, 1); });
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        Wait(20);
+    }
+    void Wait(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            inputs.push_back([] {});
+    }
+    void Drag(const Customer* guest, int x, int y)
+    {
+        const int fromX = static_cast<int>(guest->x), fromY = static_cast<int>(guest->y) - 40;
+        inputs.push_back([=, this] { mWidgetManager->MouseDown(fromX, fromY, 1); });
+        for (int step = 1; step <= 4; ++step)
+            inputs.push_back(
+                [=, this] {
+                    mWidgetManager->MouseDrag(fromX + (x - fromX) * step / 4, fromY + (y - fromY) * step / 4);
+                });
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        Wait(10);
+    }
+    void ClickSpot(const StationSpot* spot)
+    {
+        Click(static_cast<int>(spot->LevelX()) + spot->def.cX + spot->def.cWidth / 2,
+              static_cast<int>(spot->LevelY()) + spot->def.cY + spot->def.cHeight / 2);
+    }
+    // What a player does next: seat the guest on the hatch, send a full submarine (or the last
+    // divers) down, carry divers to the line and the surfaced ones to the register, and ring them up.
+    void Decide()
+    {
+        Merchant* vessa = GetCurrentMerchant();
+        const bool vessaFree = vessa != nullptr && vessa->ActionCount() == 0;
+        StationSpot* hatch = submarine->GetHatch();
+        if (hatch->HasCustomer() && !hatch->GetCustomer()->HasPendingRequest())
+        {
+            const bool seatFree = std::any_of(submarine->Seats().begin(), submarine->Seats().end(),
+                                              [](const StationSpot* seat) { return !seat->HasCustomer(); });
+            if (vessaFree && seatFree)
+                return ClickSpot(hatch);
+        }
+        bool diverComing = hatch->HasCustomer();
+        for (StationSpot* place : submarine->Line())
+            diverComing = diverComing || place->HasCustomer();
+        for (Customer* guest : level->customers)
+            diverComing = diverComing ||
+                          (guest->CurrentStep() != nullptr && guest->CurrentStep()->name == L"submarine");
+        const bool seatsFull = std::all_of(submarine->Seats().begin(), submarine->Seats().end(),
+                                           [](const StationSpot* seat) { return seat->HasCustomer(); });
+        if (submarine->HasReadySign() && vessaFree && (seatsFull || !diverComing))
+            return ClickSpot(lever->spots.front());
+        for (Customer* guest : level->customers)
+        {
+            if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
+                continue;
+            if (guest->GetStateCode() == Customer::kAtRegister)
+            {
+                if (vessaFree)
+                    return Click(440, 250);
+                continue;
+            }
+            if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
+                continue;
+            const std::wstring& wish = guest->CurrentStep()->name;
+            if (wish == L"submarine" && submarine->IsReady() && submarine->FindFreeSpot() != nullptr)
+                return Drag(guest, 810, 720);
+            if (wish == L"register")
+                return Drag(guest, 440, 250);
+        }
+    }
+
+    Station* lever = nullptr;
+    bool wasUnder = false;
+    std::deque<std::function<void()>> inputs;
+};
+} // namespace
+
+TEST(SubmarineDemoRun, DiversAreSeatedDiveTogetherAndPayInTheGame)
+{
+    {
+        DivePlayer app;
+        app.RunOnDemo();
+        ASSERT_GE(app.levelIndex, 0) << "no winter level of divers";
+        ASSERT_NE(app.submarine, nullptr);
+        EXPECT_TRUE(app.finished) << "served " << app.served << " in " << app.played << " ticks";
+        EXPECT_EQ(app.served, 3);
+        EXPECT_EQ(app.dives, 2);
+        EXPECT_EQ(app.mostAboard, 2u); // two divers went down together
+        EXPECT_TRUE(app.hiddenAsTheyDive);
+        EXPECT_EQ(app.seenDiving.size(), 3u);
+        // Two dives' seats: an aisle seat of 25 and the window seat of 40, then one more seat.
+        EXPECT_GE(app.cash, 90);
+        const ResortProgress& winter = GetResortProgress(app.player, L"winter");
+        ASSERT_GT(winter.levels.size(), static_cast<std::size_t>(app.levelIndex));
+        EXPECT_GT(winter.levels.at(static_cast<std::size_t>(app.levelIndex)).state, 0); // judged and won
+        EXPECT_TRUE(app.boardingWritten);
+        EXPECT_TRUE(app.diveWritten);
+        EXPECT_TRUE(app.surfacedWritten);
+    }
+    ClearCurrentProfile();
+}
