@@ -44,6 +44,8 @@ void Submarine::CreateSpots()
 {
     if (upgrade != nullptr)
         windowNames = upgrade->upgradeSpots;
+    if (def.name == L"submarine_2")
+        TakeOverOtherSubmarines();
     const std::size_t lineEnd = spots.size();
     QueuedStation::CreateSpots();
     // The spots after the line's places are the seats.
@@ -56,6 +58,8 @@ void Submarine::CreateSpots()
         hatch->SetVisible(false);
         hatch->SetDisabled(true);
     }
+    if (cleared)
+        return HideSpots();
     if (overlay == nullptr)
         return;
     for (std::size_t i = 1; i <= seats.size(); ++i)
@@ -65,6 +69,42 @@ void Submarine::CreateSpots()
     for (const std::wstring& name : windowNames)
         if (const std::wstring look = L"submarine_window_silver_" + name; HasAnimation(look))
             overlay->StartAnimation(look);
+}
+
+void Submarine::TakeOverOtherSubmarines()
+{
+    const PlayResort* level = GetCurrentPlayResort();
+    if (level == nullptr)
+        return;
+    for (Station* station : level->FindStationsByType(L"submarine"))
+    {
+        auto* other = dynamic_cast<Submarine*>(station);
+        if (other == nullptr || other == this || other->def.name.find(L"submarine_2") != std::wstring::npos)
+            continue;
+        if (other->upgrade != nullptr)
+            windowNames.insert(windowNames.end(), other->upgrade->upgradeSpots.begin(),
+                               other->upgrade->upgradeSpots.end());
+        other->Clear();
+    }
+}
+
+void Submarine::Clear()
+{
+    cleared = true;
+    if (overlay != nullptr && HasAnimation(L"Clear_Submarine"))
+        overlay->StartAnimation(L"Clear_Submarine");
+    HideSpots();
+}
+
+void Submarine::HideSpots()
+{
+    // A submarine whose spots are made after it was cleared hides them as they come.
+    for (StationSpot* spot : spots)
+    {
+        spot->SetDisabled(true);
+        spot->SetVisible(false);
+    }
+    hatch = nullptr;
 }
 
 bool Submarine::IsSeat(const StationSpot* spot) const

@@ -11,6 +11,9 @@
 // script of its own ("customer" of "submersion-animations") plays on the submarine with the
 // guest's figure lent to it as "customer"; they are seen again when the submarine surfaces.
 //
+// A submarine named "submarine_2" takes the place of the level's other submarines: their window
+// seats become its own and they are cleared away (script "Clear_Submarine", spots gone).
+//
 // Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station",
 // "customer" and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
 // line's commands are the queued station's.
@@ -54,6 +57,9 @@ class Submarine : public QueuedStation
     // The switch callbacks.
     void CloseLid();
     void StartSubmersion();
+    // Out of use for good: hidden, its spots taking nothing, its hatch dropped.
+    void Clear();
+    bool IsCleared() const { return cleared; }
 
   private:
     void StationEvent(const std::wstring& event);
@@ -63,6 +69,9 @@ class Submarine : public QueuedStation
     // The guest on the hatch takes the first free seat.
     void SeatGuestOnHatch();
     void RemoveReadySign();
+    // The level's other submarines hand their window seats to this one and are cleared.
+    void TakeOverOtherSubmarines();
+    void HideSpots();
     StationSpot* ServingPlace() const;
     bool IsSeat(const StationSpot* spot) const;
     // A passenger's own script while under, with its figure lent as "customer".
@@ -93,6 +102,7 @@ class Submarine : public QueuedStation
     std::vector<std::wstring> windowNames;
     std::vector<PassengerDive> dives;
     bool lidClosed = false;
+    bool cleared = false;
 };
 
 // The lever of the submarines: a click sets off the first submarine that is ready, else the

@@ -146,4 +146,33 @@ TEST_F(SubmarineTest, TheWindowSeatIsWorthTheSecondRecordWhenThereIsOne)
     small->RemoveSelf();
     Frame();
 }
+
+TEST_F(SubmarineTest, TheSecondSubmarineTakesOverTheWindowSeatsOfTheOthersAndClearsThem)
+{
+    StationDef secondDef = submarine->def;
+    secondDef.name = L"submarine_2";
+    for (StationUpgradeDef& upgrade : secondDef.upgrades)
+        upgrade.upgradeSpots = {L"seat1"};
+    auto* second = new Submarine(secondDef);
+    level->AddWidget(second);
+    Frame();
+
+    // Its own window seat and the first submarine's make both its seats window seats.
+    ASSERT_EQ(second->Seats().size(), 2u);
+    EXPECT_TRUE(second->IsWindowSeat(second->Seats()[0]));
+    EXPECT_TRUE(second->IsWindowSeat(second->Seats()[1]));
+    EXPECT_FALSE(second->IsCleared());
+    EXPECT_NE(second->GetHatch(), nullptr);
+
+    // The first one is gone from play: no hatch, every spot hidden and taking nothing.
+    EXPECT_TRUE(submarine->IsCleared());
+    EXPECT_EQ(submarine->GetHatch(), nullptr);
+    for (StationSpot* spot : submarine->spots)
+    {
+        EXPECT_FALSE(spot->visible) << spot->def.name;
+        EXPECT_FALSE(spot->IsPointVisible(0, -20)) << spot->def.name; // takes no drop
+    }
+    second->RemoveSelf();
+    Frame();
+}
 } // namespace
