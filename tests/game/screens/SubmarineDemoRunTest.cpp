@@ -17,9 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
-#include <functional>
-#include <list>
 #include <set>
 
 namespace
@@ -67,16 +64,13 @@ class DivePlayer : public DemoGamePlayer
   private:
     void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         player.name = L"diver";
         StartProfileResort(player, L"winter");
         player.currentResort = player.maxResort = L"winter";
         levelIndex = SubmarineLevelIndex();
         player.currentLevel = player.maxLevel = std::max(0, levelIndex);
-        MakeCurrentProfile(player);
-        level = new PlayResort();
-        mWidgetManager->AddWidget(level);
+        level = OpenLevel(player);
         submarine = dynamic_cast<Submarine*>(level->FindStationByName(L"submarine"));
         lever = level->FindStationByName(L"submarine_switch");
     }
@@ -89,12 +83,7 @@ class DivePlayer : public DemoGamePlayer
             return Shutdown();
         }
         Watch(tick);
-        if (!inputs.empty())
-        {
-            inputs.front()();
-            inputs.pop_front();
-        }
-        else
+        if (!PlayQueuedInput())
             Decide();
     }
     std::vector<Customer*> Passengers() const
@@ -133,33 +122,10 @@ class DivePlayer : public DemoGamePlayer
         if (tick == surfacedShot)
             surfacedWritten = WriteFrame(kFrames, "winter-submarine-surfaced.png");
     }
-    void Click(int x, int y)
+    void QueueClickOn(const StationSpot* spot)
     {
-        inputs.push_back([=, this] { mWidgetManager->MouseDown(x, y, 1); });
-        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
-        Wait(20);
-    }
-    void Wait(int ticks)
-    {
-        for (int i = 0; i < ticks; ++i)
-            inputs.push_back([] {});
-    }
-    void Drag(const Customer* guest, int x, int y)
-    {
-        const int fromX = static_cast<int>(guest->x), fromY = static_cast<int>(guest->y) - 40;
-        inputs.push_back([=, this] { mWidgetManager->MouseDown(fromX, fromY, 1); });
-        for (int step = 1; step <= 4; ++step)
-            inputs.push_back(
-                [=, this] {
-                    mWidgetManager->MouseDrag(fromX + (x - fromX) * step / 4, fromY + (y - fromY) * step / 4);
-                });
-        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
-        Wait(10);
-    }
-    void ClickSpot(const StationSpot* spot)
-    {
-        Click(static_cast<int>(spot->LevelX()) + spot->def.cX + spot->def.cWidth / 2,
-              static_cast<int>(spot->LevelY()) + spot->def.cY + spot->def.cHeight / 2);
+        QueueClick(static_cast<int>(spot->LevelX()) + spot->def.cX + spot->def.cWidth / 2,
+                   static_cast<int>(spot->LevelY()) + spot->def.cY + spot->def.cHeight / 2);
     }
     // What a player does next: seat the guest on the hatch, send a full submarine (or the last
     // divers) down, carry divers to the line and the surfaced ones to the register, and ring them up.
@@ -173,7 +139,7 @@ class DivePlayer : public DemoGamePlayer
             const bool seatFree = std::any_of(submarine->Seats().begin(), submarine->Seats().end(),
                                               [](const StationSpot* seat) { return !seat->HasCustomer(); });
             if (vessaFree && seatFree)
-                return ClickSpot(hatch);
+                return QueueClickOn(hatch);
         }
         bool diverComing = hatch->HasCustomer();
         for (StationSpot* place : submarine->Line())
@@ -184,7 +150,7 @@ class DivePlayer : public DemoGamePlayer
         const bool seatsFull = std::all_of(submarine->Seats().begin(), submarine->Seats().end(),
                                            [](const StationSpot* seat) { return seat->HasCustomer(); });
         if (submarine->HasReadySign() && vessaFree && (seatsFull || !diverComing))
-            return ClickSpot(lever->spots.front());
+            return QueueClickOn(lever->spots.front());
         for (Customer* guest : level->customers)
         {
             if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
@@ -192,22 +158,21 @@ class DivePlayer : public DemoGamePlayer
             if (guest->GetStateCode() == Customer::kAtRegister)
             {
                 if (vessaFree)
-                    return Click(440, 250);
+                    return QueueClick(440, 250);
                 continue;
             }
             if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
                 continue;
             const std::wstring& wish = guest->CurrentStep()->name;
             if (wish == L"submarine" && submarine->IsReady() && submarine->FindFreeSpot() != nullptr)
-                return Drag(guest, 810, 720);
+                return QueueDrag(guest, 810, 720);
             if (wish == L"register")
-                return Drag(guest, 440, 250);
+                return QueueDrag(guest, 440, 250);
         }
     }
 
     Station* lever = nullptr;
     bool wasUnder = false;
-    std::deque<std::function<void()>> inputs;
 };
 } // namespace
 
