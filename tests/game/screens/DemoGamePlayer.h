@@ -13,6 +13,7 @@
 #include "platform/SoftwareDevice.h"
 #include "ui/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -114,6 +115,25 @@ class DemoGamePlayer : public MyGameApp
         inputs.pop_front();
         next();
         return true;
+    }
+    // A guest waiting at the register, when one is (not held, nothing pending).
+    static bool SomeoneWaitsToPay(const PlayResort& level)
+    {
+        return std::any_of(level.customers.begin(), level.customers.end(),
+                           [](const Customer* guest) {
+                               return !guest->HasPendingRequest() &&
+                                      guest->GetStateCode() == Customer::kAtRegister;
+                           });
+    }
+    // The guests idle at their spot showing a wish (not held, nothing pending), in level order.
+    static std::vector<Customer*> GuestsShowingWishes(const PlayResort& level)
+    {
+        std::vector<Customer*> wishing;
+        for (Customer* guest : level.customers)
+            if (!guest->IsDragged() && !guest->HasPendingRequest() && guest->CurrentStep() != nullptr &&
+                guest->GetStateCode() == Customer::kIdle && guest->GetBubble() != nullptr)
+                wishing.push_back(guest);
+        return wishing;
     }
     // Makes the player current and opens its current level without the loading screen.
     PlayResort* OpenLevel(Profile& player)

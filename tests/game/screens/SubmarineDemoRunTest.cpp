@@ -151,18 +151,10 @@ class DivePlayer : public DemoGamePlayer
                                            [](const StationSpot* seat) { return seat->HasCustomer(); });
         if (submarine->HasReadySign() && vessaFree && (seatsFull || !diverComing))
             return QueueClickOn(lever->spots.front());
-        for (Customer* guest : level->customers)
+        if (vessaFree && SomeoneWaitsToPay(*level))
+            return QueueClick(440, 250);
+        for (Customer* guest : GuestsShowingWishes(*level))
         {
-            if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
-                continue;
-            if (guest->GetStateCode() == Customer::kAtRegister)
-            {
-                if (vessaFree)
-                    return QueueClick(440, 250);
-                continue;
-            }
-            if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
-                continue;
             const std::wstring& wish = guest->CurrentStep()->name;
             if (wish == L"submarine" && submarine->IsReady() && submarine->FindFreeSpot() != nullptr)
                 return QueueDrag(guest, 810, 720);

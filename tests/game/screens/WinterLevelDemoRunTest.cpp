@@ -129,18 +129,10 @@ class WinterPlayer : public DemoGamePlayer
         Merchant* vessa = GetCurrentMerchant();
         Vendor* olaf = GetCurrentVendor();
         const bool vessaFree = vessa != nullptr && vessa->ActionCount() == 0;
-        for (Customer* guest : level->customers)
+        if (vessaFree && SomeoneWaitsToPay(*level))
+            return QueueClick(440, 250);
+        for (Customer* guest : GuestsShowingWishes(*level))
         {
-            if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
-                continue;
-            if (guest->GetStateCode() == Customer::kAtRegister)
-            {
-                if (vessaFree)
-                    return QueueClick(440, 250);
-                continue;
-            }
-            if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
-                continue;
             const SpawnStep& wish = *guest->CurrentStep();
             int x = 0, y = 0;
             if (wish.type == L"station" && DropPoint(wish.name, x, y))
