@@ -69,15 +69,15 @@ Canvas Surfboard()
     c.Line(8, 20, 112, 20, 3, Argb(255, 230, 80, 60));
     return c;
 }
-// The submarine: a yellow hull with round windows, the hatch tower on top with its open hatch.
-Canvas Submarine()
+// A submarine: a hull of the colour with round windows, the hatch tower on top with its open
+// hatch.
+Canvas Submarine(uint32_t hull, uint32_t shade)
 {
-    const uint32_t yellow = Argb(255, 250, 210, 60), shade = Argb(255, 200, 160, 40);
     Canvas c(200, 100);
     c.Ellipse(100, 66, 98, 32, kInk);
-    c.Ellipse(100, 66, 94, 28, yellow);
+    c.Ellipse(100, 66, 94, 28, hull);
     c.Line(20, 52, 180, 52, 3, shade); // the deck
-    c.RoundBox(78, 6, 44, 40, 6, yellow, shade, kInk);
+    c.RoundBox(78, 6, 44, 40, 6, hull, shade, kInk);
     c.Ellipse(100, 8, 18, 6, kInk); // the open hatch
     for (int i = 0; i < 3; ++i)
     {
@@ -127,7 +127,8 @@ void RideArt(const std::function<void(const std::string&, const ImageData&)>& sa
     save(dir + "skilift_ready.png", ReadySign().Data());
     save(dir + "ski_end_0.png", SkiEnd().Data());
     save(dir + "summers_surfboard_lvl0.png", Surfboard().Data());
-    save(dir + "submarine_0.png", Submarine().Data());
+    save(dir + "submarine_0.png", Submarine(Argb(255, 250, 210, 60), Argb(255, 200, 160, 40)).Data());
+    save(dir + "submarine_2_0.png", Submarine(Argb(255, 150, 170, 200), Argb(255, 90, 110, 150)).Data());
     save(dir + "submarine_lid.png", SubmarineLid().Data());
     save(dir + "submarine_water.png", SubmarineWater().Data());
     save(dir + "submarine_bubbles.png", SubmarineBubbles().Data());

@@ -149,11 +149,12 @@ TEST_F(SubmarineTest, TheWindowSeatIsWorthTheSecondRecordWhenThereIsOne)
 
 TEST_F(SubmarineTest, TheSecondSubmarineTakesOverTheWindowSeatsOfTheOthersAndClearsThem)
 {
-    StationDef secondDef = submarine->def;
-    secondDef.name = L"submarine_2";
-    for (StationUpgradeDef& upgrade : secondDef.upgrades)
-        upgrade.upgradeSpots = {L"seat1"};
-    auto* second = new Submarine(secondDef);
+    // The deep-sea submarine, won while the level is on: its own window seat is seat1.
+    const StationDef* secondDef = FindStationDef(*level->resortDef, L"submarine_2");
+    ASSERT_NE(secondDef, nullptr);
+    ASSERT_EQ(secondDef->upgrades.front().upgradeSpots, std::vector<std::wstring>{L"seat1"});
+    SetStationLevel(GetResortProgress(*profile, L"winter"), L"submarine_2", 0);
+    auto* second = new Submarine(*secondDef);
     level->AddWidget(second);
     Frame();
 

@@ -46,6 +46,9 @@ int SubmarineLevelIndex()
 class DivePlayer : public DemoGamePlayer
 {
   public:
+    // With `deepSea` the player has won the deep-sea submarine offered before the level.
+    explicit DivePlayer(bool deepSea) : deepSea(deepSea) {}
+
     Profile player;
     PlayResort* level = nullptr; // owned by the widget manager
     Submarine* submarine = nullptr;
@@ -53,6 +56,7 @@ class DivePlayer : public DemoGamePlayer
     bool finished = false;
     int served = 0;
     int cash = 0;
+    int seatTakings = 0;
     int dives = 0;
     int played = 0;
     std::size_t mostAboard = 0; // passengers seated in one dive
@@ -70,8 +74,17 @@ class DivePlayer : public DemoGamePlayer
         player.currentResort = player.maxResort = L"winter";
         levelIndex = SubmarineLevelIndex();
         player.currentLevel = player.maxLevel = std::max(0, levelIndex);
+        if (deepSea && levelIndex >= 0)
+        {
+            // The level's expansion offer, chosen and its minigame won.
+            ResortProgress& winter = GetResortProgress(player, L"winter");
+            winter.expansions =
+                FindResortDef(L"winter")->levels[static_cast<std::size_t>(levelIndex)].expansions;
+            wonExpansion = ApplyExpansionChoice(player, winter, 0, 0);
+        }
         level = OpenLevel(player);
-        submarine = dynamic_cast<Submarine*>(level->FindStationByName(L"submarine"));
+        yellow = dynamic_cast<Submarine*>(level->FindStationByName(L"submarine"));
+        submarine = deepSea ? dynamic_cast<Submarine*>(level->FindStationByName(L"submarine_2")) : yellow;
         lever = level->FindStationByName(L"submarine_switch");
     }
     void Play(int tick) override
@@ -97,6 +110,11 @@ class DivePlayer : public DemoGamePlayer
     void Watch(int tick)
     {
         served = level->servedCustomers;
+        // A guest taking a seat pays the seat's value there.
+        const std::size_t aboard = Passengers().size();
+        if (aboard > seated)
+            seatTakings += level->cash - cash;
+        seated = aboard;
         cash = level->cash;
         const bool under = submarine->IsLidClosed();
         if (under && !wasUnder)
@@ -115,12 +133,13 @@ class DivePlayer : public DemoGamePlayer
         wasUnder = under;
         if (boardingShot < 0 && submarine->GetHatch()->HasCustomer() && !Passengers().empty())
             boardingShot = tick + 5;
+        const std::string prefix = deepSea ? "winter-deep-sea-" : "winter-submarine-";
         if (tick == boardingShot)
-            boardingWritten = WriteFrame(kFrames, "winter-submarine-boarding.png");
+            boardingWritten = WriteFrame(kFrames, prefix + "boarding.png");
         if (tick == diveShot)
-            diveWritten = WriteFrame(kFrames, "winter-submarine-dive.png");
+            diveWritten = WriteFrame(kFrames, prefix + "dive.png");
         if (tick == surfacedShot)
-            surfacedWritten = WriteFrame(kFrames, "winter-submarine-surfaced.png");
+            surfacedWritten = WriteFrame(kFrames, prefix + "surfaced.png");
     }
     void QueueClickOn(const StationSpot* spot)
     {
@@ -165,13 +184,19 @@ class DivePlayer : public DemoGamePlayer
 
     Station* lever = nullptr;
     bool wasUnder = false;
+    std::size_t seated = 0;
+    const bool deepSea;
+
+  public:
+    Submarine* yellow = nullptr;
+    bool wonExpansion = false;
 };
 } // namespace
 
 TEST(SubmarineDemoRun, DiversAreSeatedDiveTogetherAndPayInTheGame)
 {
     {
-        DivePlayer app;
+        DivePlayer app(false);
         app.RunOnDemo();
         ASSERT_GE(app.levelIndex, 0) << "no winter level of divers";
         ASSERT_NE(app.submarine, nullptr);
@@ -181,14 +206,38 @@ TEST(SubmarineDemoRun, DiversAreSeatedDiveTogetherAndPayInTheGame)
         EXPECT_EQ(app.mostAboard, 2u); // two divers went down together
         EXPECT_TRUE(app.hiddenAsTheyDive);
         EXPECT_EQ(app.seenDiving.size(), 3u);
-        // Two dives' seats: an aisle seat of 25 and the window seat of 40, then one more seat.
-        EXPECT_GE(app.cash, 90);
+        // The first dive's aisle seat of 25 and window seat of 40, then the aisle seat again.
+        EXPECT_EQ(app.seatTakings, 90);
         const ResortProgress& winter = GetResortProgress(app.player, L"winter");
         ASSERT_GT(winter.levels.size(), static_cast<std::size_t>(app.levelIndex));
         EXPECT_GT(winter.levels.at(static_cast<std::size_t>(app.levelIndex)).state, 0); // judged and won
         EXPECT_TRUE(app.boardingWritten);
         EXPECT_TRUE(app.diveWritten);
         EXPECT_TRUE(app.surfacedWritten);
+    }
+    ClearCurrentProfile();
+}
+
+// With the deep-sea submarine won before the level, it takes the yellow one's place: the yellow one
+// is cleared away, and with its window seat joined to the deep-sea one's every seat is a window
+// seat, worth the second record's value.
+TEST(SubmarineDemoRun, TheDeepSeaSubmarineReplacesTheYellowOneWithWindowsForEverySeat)
+{
+    {
+        DivePlayer app(true);
+        app.RunOnDemo();
+        ASSERT_GE(app.levelIndex, 0) << "no winter level of divers";
+        EXPECT_TRUE(app.wonExpansion);
+        ASSERT_NE(app.submarine, nullptr);
+        ASSERT_NE(app.yellow, nullptr);
+        EXPECT_TRUE(app.yellow->IsCleared());
+        EXPECT_EQ(app.yellow->GetHatch(), nullptr);
+        EXPECT_TRUE(app.finished) << "served " << app.served << " in " << app.played << " ticks";
+        EXPECT_EQ(app.served, 3);
+        EXPECT_EQ(app.dives, 2);
+        EXPECT_EQ(app.seatTakings, 150); // three window seats of 50
+        EXPECT_TRUE(app.boardingWritten);
+        EXPECT_TRUE(app.diveWritten);
     }
     ClearCurrentProfile();
 }
