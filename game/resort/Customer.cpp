@@ -295,6 +295,14 @@ AnimationWidget* Customer::MakeFigure(const std::wstring& script, const std::wst
     return made;
 }
 
+DynamicWidget* Customer::GetFigurePicture() const
+{
+    if (figure == nullptr)
+        return nullptr;
+    const auto part = figure->namedWidgets.find(L"c");
+    return part == figure->namedWidgets.end() ? nullptr : dynamic_cast<DynamicWidget*>(part->second);
+}
+
 void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
                           bool flipped, const std::wstring& position)
 {

@@ -129,6 +129,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // "idle", or "upset" / "upset_idle" while patience is short.
     void ChooseIdleAnimation();
     AnimationWidget* GetFigure() const { return figure; }
+    // The still picture the figure shows (its part "c"), or null.
+    DynamicWidget* GetFigurePicture() const;
     // Shows the current wish over the guest (once the station's delay is over): a service wish
     // as the station's bubble picture, any other wish as the script named by the wish; angry
     // while patience is short.

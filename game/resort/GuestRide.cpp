@@ -3,16 +3,13 @@
 #include "game/resort/Customer.h"
 #include "ui/AnimationWidget.h"
 
-namespace
-{
-void Rest(DynamicWidget& widget, float x, float y)
+void RestLentWidget(DynamicWidget& widget, float x, float y)
 {
     widget.StopEffects();
     widget.Move(x, y);
     widget.opacity = 1.0f;
     widget.SetVisible(true);
 }
-} // namespace
 
 AnimationWidget* GuestRide::Start(Customer& customer, const std::wstring& script)
 {
@@ -44,6 +41,6 @@ void GuestRide::Finish(Customer& customer)
         old->RemoveSelf();
     }
     if (AnimationWidget* figure = customer.GetFigure())
-        Rest(*figure, figureX, figureY);
-    Rest(*customer.hearts, heartsX, heartsY);
+        RestLentWidget(*figure, figureX, figureY);
+    RestLentWidget(*customer.hearts, heartsX, heartsY);
 }

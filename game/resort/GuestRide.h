@@ -8,6 +8,10 @@
 
 class AnimationWidget;
 class Customer;
+class DynamicWidget;
+
+// A widget lent to a script back at rest: its effects stopped, at (x, y), shown at full opacity.
+void RestLentWidget(DynamicWidget& widget, float x, float y);
 
 class GuestRide
 {

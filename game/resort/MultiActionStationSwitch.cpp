@@ -83,7 +83,7 @@ void MultiActionStationSwitch::FlipSwitch()
         return;
     PlayNamedSound(L"service");
     switched = true;
-    RemoveEffectWidget();
+    activeLook.Remove();
     Merchant* merchant = GetCurrentMerchant();
     const std::wstring look = FormatWideString(
         L"%s_%s_%s", def.type.c_str(), def.upgrades.empty() ? L"" : def.upgrades.front().animation.c_str(),
@@ -145,21 +145,8 @@ void MultiActionStationSwitch::StationSwitch()
         flip->DropCallback(&stationSwitch);
 }
 
-void MultiActionStationSwitch::RemoveEffectWidget()
-{
-    if (effectWidget != nullptr)
-        effectWidget->RemoveSelf();
-    effectWidget = nullptr;
-}
-
 void MultiActionStationSwitch::Update()
 {
     Station::Update();
-    if (FindTarget() == nullptr)
-        return RemoveEffectWidget();
-    if (effectWidget != nullptr || activeAnimation.empty())
-        return;
-    const SpotDef& lever = GetSpotDef(def, L"spot");
-    effectWidget = new AnimationWidget(activeAnimation, lever.x, lever.y, false);
-    AddWidget(effectWidget);
+    activeLook.Refresh(FindTarget() != nullptr, activeAnimation);
 }

@@ -4,6 +4,7 @@
 // merchant to flip it (a MultiSwitchAction), else only walks the merchant there.
 #include "game/resort/Station.h"
 #include "game/resort/SwitchAction.h"
+#include "game/resort/SwitchActiveLook.h"
 
 class MultiSwitchAction;
 
@@ -20,12 +21,10 @@ class MultiActionStationSwitch : public Station
 
     // The first station of the type with an idle guest who wishes this dance and shows its wish.
     Station* FindTarget() const;
-    void RemoveEffectWidget();
 
     std::wstring activeAnimation;
     std::wstring stationType;
     std::wstring actionType;
-    AnimationWidget* effectWidget = nullptr;
     int effectDepth = 0;
 
   private:
@@ -37,6 +36,7 @@ class MultiActionStationSwitch : public Station
 
     SwitchFunctor<MultiActionStationSwitch> flipSwitch;
     SwitchFunctor<MultiActionStationSwitch> stationSwitch;
+    SwitchActiveLook activeLook{*this, SwitchActiveLook::kAmongOwnPictures};
     bool switched = false;
     int effectId = -1;
     bool effectShown = false;

@@ -55,28 +55,8 @@ void OffloadingStationSwitch::PlaySwitchAnimation(const std::wstring& name)
     overlay->StartAnimation(name);
 }
 
-void OffloadingStationSwitch::RemoveEffectWidget()
-{
-    if (effectWidget != nullptr)
-        effectWidget->RemoveSelf();
-    effectWidget = nullptr;
-}
-
 void OffloadingStationSwitch::Update()
 {
     Station::Update();
-    if (FindTarget() == nullptr)
-        return RemoveEffectWidget();
-    if (effectWidget != nullptr || activeAnimation.empty())
-        return;
-    const SpotDef& lever = GetSpotDef(def, L"spot");
-    effectWidget = new AnimationWidget(activeAnimation, lever.x, lever.y, false);
-    effectWidget->zOrder = 1000;
-    if (parent != nullptr)
-    {
-        parent->AddWidget(effectWidget);
-        parent->BringToFront(effectWidget);
-    }
-    else
-        AddWidget(effectWidget);
+    activeLook.Refresh(FindTarget() != nullptr, activeAnimation);
 }

@@ -3,6 +3,7 @@
 // dock with guests aboard; a click then sends the merchant to flip it and start that ride, else
 // only walks the merchant there.
 #include "game/resort/Station.h"
+#include "game/resort/SwitchActiveLook.h"
 
 class OffLoadingStation;
 
@@ -22,9 +23,10 @@ class OffloadingStationSwitch : public Station
     OffLoadingStation* FindTarget() const;
     // A ride's look on the switch (its gate opening or closing).
     void PlaySwitchAnimation(const std::wstring& name);
-    void RemoveEffectWidget();
 
     std::wstring activeAnimation;
     std::wstring stationType;
-    AnimationWidget* effectWidget = nullptr;
+
+  private:
+    SwitchActiveLook activeLook{*this, SwitchActiveLook::kOverTheLevel};
 };

@@ -2,6 +2,7 @@
 
 #include "framework/core/AnimationList.h"
 #include "game/resort/Customer.h"
+#include "game/resort/GuestRide.h"
 #include "game/resort/HeartMeter.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/PlayResort.h"
@@ -25,6 +26,7 @@ Animator::Outcome Submarine::HandleCustomCommand(const ConditionalElement& comma
     else if (command.word == L"submersion-animations")
     {
         stationAnimation = GetAttributeOr(L"station", L"");
+        customerAnimation = GetAttributeOr(L"customer", L"");
         lidAnimation = GetAttributeOr(L"lid", L"");
     }
     else if (command.word == L"station-ready")
@@ -42,6 +44,8 @@ void Submarine::CreateSpots()
 {
     if (upgrade != nullptr)
         windowNames = upgrade->upgradeSpots;
+    if (def.name == L"submarine_2")
+        TakeOverOtherSubmarines();
     const std::size_t lineEnd = spots.size();
     QueuedStation::CreateSpots();
     // The spots after the line's places are the seats.
@@ -54,6 +58,8 @@ void Submarine::CreateSpots()
         hatch->SetVisible(false);
         hatch->SetDisabled(true);
     }
+    if (cleared)
+        return HideSpots();
     if (overlay == nullptr)
         return;
     for (std::size_t i = 1; i <= seats.size(); ++i)
@@ -63,6 +69,42 @@ void Submarine::CreateSpots()
     for (const std::wstring& name : windowNames)
         if (const std::wstring look = L"submarine_window_silver_" + name; HasAnimation(look))
             overlay->StartAnimation(look);
+}
+
+void Submarine::TakeOverOtherSubmarines()
+{
+    const PlayResort* level = GetCurrentPlayResort();
+    if (level == nullptr)
+        return;
+    for (Station* station : level->FindStationsByType(L"submarine"))
+    {
+        auto* other = dynamic_cast<Submarine*>(station);
+        if (other == nullptr || other == this || other->def.name.find(L"submarine_2") != std::wstring::npos)
+            continue;
+        if (other->upgrade != nullptr)
+            windowNames.insert(windowNames.end(), other->upgrade->upgradeSpots.begin(),
+                               other->upgrade->upgradeSpots.end());
+        other->Clear();
+    }
+}
+
+void Submarine::Clear()
+{
+    cleared = true;
+    if (overlay != nullptr && HasAnimation(L"Clear_Submarine"))
+        overlay->StartAnimation(L"Clear_Submarine");
+    HideSpots();
+}
+
+void Submarine::HideSpots()
+{
+    // A submarine whose spots are made after it was cleared hides them as they come.
+    for (StationSpot* spot : spots)
+    {
+        spot->SetDisabled(true);
+        spot->SetVisible(false);
+    }
+    hatch = nullptr;
 }
 
 bool Submarine::IsSeat(const StationSpot* spot) const
@@ -251,7 +293,7 @@ void Submarine::StartSubmersion()
     {
         if (Customer* guest = seat->GetCustomer())
         {
-            guest->SetVisible(false);
+            StartPassengerDive(seat, *guest);
             guest->QueueState(MakeRequest(16));
             guest->hearts->ResetCountdown();
         }
@@ -297,10 +339,67 @@ void Submarine::StationEvent(const std::wstring& event)
     }
     else if (event == L"submarine-surfaced")
     {
-        for (StationSpot* seat : seats)
-            if (Customer* guest = seat->GetCustomer())
-                guest->SetVisible(true);
+        for (const PassengerDive& dive : dives)
+            EndPassengerDive(dive);
+        dives.clear();
     }
+}
+
+void Submarine::StartPassengerDive(StationSpot* seat, Customer& guest)
+{
+    PassengerDive dive{seat, &guest, guest.GetFigure(), 0, 0, nullptr};
+    if (dive.figure != nullptr)
+    {
+        dive.figureX = dive.figure->x;
+        dive.figureY = dive.figure->y;
+    }
+    // The guest's picture and its heart row are out of sight at once.
+    if (DynamicWidget* picture = guest.GetFigurePicture())
+        picture->opacity = 0.0f;
+    guest.hearts->SetVisible(false);
+    if (HasAnimation(customerAnimation))
+    {
+        dive.script = new AnimationWidget(customerAnimation, 0, 0, true);
+        // Lent by name only: the script never removes the guest's figure.
+        if (dive.figure != nullptr)
+            dive.script->namedWidgets[L"customer"] = dive.figure;
+        AddWidget(dive.script);
+    }
+    dives.push_back(dive);
+}
+
+void Submarine::EndPassengerDive(const PassengerDive& dive)
+{
+    if (dive.script != nullptr)
+    {
+        dive.script->namedWidgets.clear();
+        dive.script->RemoveSelf();
+    }
+    // Only a passenger still in its seat with the figure it dived with is put back.
+    if (dive.seat->GetCustomer() != dive.guest)
+        return;
+    dive.guest->hearts->SetVisible(true);
+    if (dive.figure == nullptr || dive.guest->GetFigure() != dive.figure)
+        return;
+    RestLentWidget(*dive.figure, dive.figureX, dive.figureY);
+    if (DynamicWidget* picture = dive.guest->GetFigurePicture())
+        picture->opacity = 1.0f;
+}
+
+void Submarine::Update()
+{
+    QueuedStation::Update();
+    // A passenger taken from its seat, or whose figure changed, while under (a disaster may do
+    // either) ends its dive at once: its script must not hold a figure that is gone.
+    std::erase_if(dives,
+                  [this](const PassengerDive& dive)
+                  {
+                      const bool gone =
+                          dive.seat->GetCustomer() != dive.guest || dive.guest->GetFigure() != dive.figure;
+                      if (gone)
+                          EndPassengerDive(dive);
+                      return gone;
+                  });
 }
 
 void Submarine::AnimationComplete(int widgetId)
@@ -308,6 +407,9 @@ void Submarine::AnimationComplete(int widgetId)
     QueuedStation::AnimationComplete(widgetId);
     if (readySign != nullptr && widgetId == readySign->id)
         readySign = nullptr;
+    for (PassengerDive& dive : dives)
+        if (dive.script != nullptr && dive.script->id == widgetId)
+            dive.script = nullptr;
 }
 
 std::unique_ptr<Action> SubmarineSwitch::MakeClickAction(StationSpot* spot, int x, int y)

@@ -7,8 +7,15 @@
 // ("submarine-surfaced") and when the hatch opens again ("hatch-open"): the passengers step out
 // with their next wish and the next guest steps onto the hatch.
 //
-// Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station"
-// and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
+// While it is under, each passenger's figure and heart row are out of sight (opacity 0) and a
+// script of its own ("customer" of "submersion-animations") plays on the submarine with the
+// guest's figure lent to it as "customer"; they are seen again when the submarine surfaces.
+//
+// A submarine named "submarine_2" takes the place of the level's other submarines: their window
+// seats become its own and they are cleared away (script "Clear_Submarine", spots gone).
+//
+// Script commands: "interactive-spot" ("name": the hatch), "submersion-animations" ("station",
+// "customer" and "lid"), "station-ready" ("lift-ready-animation", "offset-x", "offset-y"); the
 // line's commands are the queued station's.
 #include "game/resort/QueuedStation.h"
 #include "game/resort/SwitchAction.h"
@@ -34,6 +41,7 @@ class Submarine : public QueuedStation
     bool IsReady() override { return !lidClosed; }
     void AnimationMessage(int widgetId, const std::wstring& message) override;
     void AnimationComplete(int widgetId) override;
+    void Update() override;
 
     // The merchant's action that closes the lid and dives, at the given spot.
     std::unique_ptr<Action> MakeSwitchAction(StationSpot* spot, int x, int y);
@@ -49,6 +57,9 @@ class Submarine : public QueuedStation
     // The switch callbacks.
     void CloseLid();
     void StartSubmersion();
+    // Out of use for good: hidden, its spots taking nothing, its hatch dropped.
+    void Clear();
+    bool IsCleared() const { return cleared; }
 
   private:
     void StationEvent(const std::wstring& event);
@@ -58,13 +69,29 @@ class Submarine : public QueuedStation
     // The guest on the hatch takes the first free seat.
     void SeatGuestOnHatch();
     void RemoveReadySign();
+    // The level's other submarines hand their window seats to this one and are cleared.
+    void TakeOverOtherSubmarines();
+    void HideSpots();
     StationSpot* ServingPlace() const;
     bool IsSeat(const StationSpot* spot) const;
+    // A passenger's own script while under, with its figure lent as "customer".
+    struct PassengerDive
+    {
+        StationSpot* seat;
+        Customer* guest;
+        AnimationWidget* figure;
+        float figureX, figureY;
+        AnimationWidget* script;
+    };
+    void StartPassengerDive(StationSpot* seat, Customer& guest);
+    // The script lets go of the figure and stops; the figure is seen again where it sat.
+    void EndPassengerDive(const PassengerDive& dive);
 
     StationSpot* hatch = nullptr;
     std::wstring hatchName;
     std::vector<StationSpot*> seats;
     std::wstring stationAnimation;
+    std::wstring customerAnimation;
     std::wstring lidAnimation;
     std::wstring readyAnimation;
     int readyX = 0;
@@ -73,7 +100,9 @@ class Submarine : public QueuedStation
     SwitchFunctor<Submarine> closeLid;
     SwitchFunctor<Submarine> startSubmersion;
     std::vector<std::wstring> windowNames;
+    std::vector<PassengerDive> dives;
     bool lidClosed = false;
+    bool cleared = false;
 };
 
 // The lever of the submarines: a click sets off the first submarine that is ready, else the

@@ -291,6 +291,8 @@ void MenuArt()
               "Snacks");
     ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200),
               "Sauna");
+    ButtonSet("images/expansions/submarine_2", 300, 100, 28, Argb(255, 150, 200, 240), Argb(255, 40, 90, 170),
+              "Submarine");
     Cloud("cloud_big", 1.0f);
     Cloud("cloud_small", 0.66f);
 

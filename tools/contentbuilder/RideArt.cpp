@@ -69,15 +69,50 @@ Canvas Surfboard()
     c.Line(8, 20, 112, 20, 3, Argb(255, 230, 80, 60));
     return c;
 }
-// The submarine at its jetty: a yellow hull with round windows and the hatch on top.
-Canvas Submarine()
+// A submarine: a hull of the colour with round windows, the hatch tower on top with its open
+// hatch.
+Canvas Submarine(uint32_t hull, uint32_t shade)
 {
-    Canvas c(220, 110);
-    c.Ellipse(110, 70, 105, 36, kInk);
-    c.Ellipse(110, 70, 101, 32, Argb(255, 250, 210, 60));
-    c.RoundBox(85, 18, 50, 30, 6, Argb(255, 250, 210, 60), Argb(255, 200, 160, 40), kInk);
+    Canvas c(200, 100);
+    c.Ellipse(100, 66, 98, 32, kInk);
+    c.Ellipse(100, 66, 94, 28, hull);
+    c.Line(20, 52, 180, 52, 3, shade); // the deck
+    c.RoundBox(78, 6, 44, 40, 6, hull, shade, kInk);
+    c.Ellipse(100, 8, 18, 6, kInk); // the open hatch
     for (int i = 0; i < 3; ++i)
-        c.Disc(60 + 50 * i, 70, 11, Argb(255, 120, 190, 240));
+    {
+        c.Disc(50 + 50 * i, 72, 11, kInk);
+        c.Disc(50 + 50 * i, 72, 8, Argb(255, 120, 190, 240));
+    }
+    return c;
+}
+
+// The hatch's lid, shut.
+Canvas SubmarineLid()
+{
+    Canvas c(44, 16);
+    c.Ellipse(22, 8, 21, 7, kInk);
+    c.Ellipse(22, 7, 18, 5, Argb(255, 200, 160, 40));
+    return c;
+}
+
+// The basin the submarine floats in; it hides the hull once it is under.
+Canvas SubmarineWater()
+{
+    Canvas c(260, 120);
+    c.RoundBox(0, 0, 260, 120, 30, Argb(255, 70, 150, 220), Argb(255, 30, 80, 160), kInk);
+    for (int i = 0; i < 4; ++i)
+        c.Line(30 + 55 * i, 18 + 8 * (i % 2), 60 + 55 * i, 18 + 8 * (i % 2), 3, Argb(255, 170, 215, 250));
+    return c;
+}
+
+// Air rising from the submarine under water.
+Canvas SubmarineBubbles()
+{
+    Canvas c(40, 60);
+    const float bubbles[][3] = {{12, 50, 7}, {28, 34, 5}, {14, 20, 4}, {26, 8, 3}};
+    for (const auto& b : bubbles)
+        c.Ring(b[0], b[1], b[2], 2, kWhite);
     return c;
 }
 } // namespace
@@ -92,6 +127,10 @@ void RideArt(const std::function<void(const std::string&, const ImageData&)>& sa
     save(dir + "skilift_ready.png", ReadySign().Data());
     save(dir + "ski_end_0.png", SkiEnd().Data());
     save(dir + "summers_surfboard_lvl0.png", Surfboard().Data());
-    save(dir + "submarine_0.png", Submarine().Data());
+    save(dir + "submarine_0.png", Submarine(Argb(255, 250, 210, 60), Argb(255, 200, 160, 40)).Data());
+    save(dir + "submarine_2_0.png", Submarine(Argb(255, 150, 170, 200), Argb(255, 90, 110, 150)).Data());
+    save(dir + "submarine_lid.png", SubmarineLid().Data());
+    save(dir + "submarine_water.png", SubmarineWater().Data());
+    save(dir + "submarine_bubbles.png", SubmarineBubbles().Data());
 }
 } // namespace contentbuilder

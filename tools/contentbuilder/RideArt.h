@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the rides: the ski lift with its chairs, its switch and the sign that guests
-// wait, the bottom of the ski run, and the surfboard.
+// wait, the bottom of the ski run, the surfboard, and the submarines (the yellow one and the
+// deep-sea one) with their lid, their basin and the air they let out under water.
 #include "graphics/ImageData.h"
 
 #include <functional>

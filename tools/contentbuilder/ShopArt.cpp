@@ -176,7 +176,8 @@ void ShopArt(const std::function<void(const std::string&, const ImageData&)>& sa
     };
     for (const Expansion& e : {Expansion{"expansion_cocktailbar", U'\U0001F379', "C"},
                                Expansion{"expansion_snackbar", U'\U0001F32D', "S"},
-                               Expansion{"expansion_sauna", U'\U0001F9D6', "S"}})
+                               Expansion{"expansion_sauna", U'\U0001F9D6', "S"},
+                               Expansion{"expansion_submarine_2", U'\U0001F30A', "D"}})
     {
         save(dir + e.name + "Silver.png", Medal(e.emoji, e.letter, Argb(255, 200, 205, 215)).Data());
         save(dir + e.name + "Bronze.png", Medal(e.emoji, e.letter, Argb(255, 200, 130, 70)).Data());

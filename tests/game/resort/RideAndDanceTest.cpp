@@ -58,6 +58,16 @@ class RideAndDanceTest : public LevelEventsTest
         return station;
     }
     std::deque<StationDef> defs;
+    // How many times the switch shows its active look.
+    static int ActiveLooks(const MultiActionStationSwitch& lever)
+    {
+        int shown = 0;
+        for (const Widget* child : lever.children)
+            if (const auto* look = dynamic_cast<const AnimationWidget*>(child);
+                look != nullptr && look->script != nullptr && look->script->name == lever.activeAnimation)
+                ++shown;
+        return shown;
+    }
 };
 
 struct WaitCase
@@ -115,6 +125,8 @@ TEST_F(RideAndDanceTest, TheSwitchGathersEveryWaitingDancerAndStartsThemTogether
     Merchant* merchant = GetCurrentMerchant();
     EXPECT_EQ(dynamic_cast<MultiSwitchAction*>(dj->MakeClickAction(dj->spots.front(), -1, -1).get()),
               nullptr);
+    Frame();
+    EXPECT_EQ(ActiveLooks(*dj), 0);
 
     std::vector<Customer*> dancers;
     for (StationSpot* spot : floor->spots)
@@ -128,6 +140,10 @@ TEST_F(RideAndDanceTest, TheSwitchGathersEveryWaitingDancerAndStartsThemTogether
         dancers.push_back(guest);
     }
     EXPECT_EQ(dj->FindTarget(), floor);
+    // Guests wait for its dance: the switch looks active, once.
+    Frame();
+    Frame();
+    EXPECT_EQ(ActiveLooks(*dj), 1);
     // A click on a dancer sends the merchant to the switch.
     std::unique_ptr<Action> action = floor->MakeClickAction(floor->spots.front(), -1, -1);
     auto* flip = dynamic_cast<MultiSwitchAction*>(action.get());
@@ -145,6 +161,7 @@ TEST_F(RideAndDanceTest, TheSwitchGathersEveryWaitingDancerAndStartsThemTogether
     }
     EXPECT_EQ(merchant->ActionCount(), 0u);
     EXPECT_EQ(dancing, 3) << "all three at once";
+    EXPECT_EQ(ActiveLooks(*dj), 0);
     ASSERT_TRUE(RunUntil(
         [&]
         {

@@ -45,11 +45,11 @@ class SubmarineTest : public sunny::test::WinterLevelTest
     // A guest dropped on the line steps onto the hatch; a click there seats it.
     void Board(Customer* guest)
     {
-        Drag(guest, 780, 700);
+        Drag(guest, 810, 720);
         ASSERT_EQ(guest->GetSpot(), submarine->GetHatch());
         ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
         EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
-        Click(890, 520); // on the guest on the hatch
+        Click(890, 525); // on the guest on the hatch
         ASSERT_NE(guest->GetSpot(), submarine->GetHatch());
         ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
         EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
@@ -59,18 +59,46 @@ class SubmarineTest : public sunny::test::WinterLevelTest
     // The merchant flips the switch; the submarine closes its lid, dives and comes back up.
     void Dive(Customer* passenger)
     {
-        Click(980, 670);
+        Click(710, 610);
         ASSERT_TRUE(RunUntil([&] { return submarine->IsLidClosed(); }));
         EXPECT_FALSE(submarine->HasReadySign());
+        AnimationWidget* figure = passenger->GetFigure();
+        ASSERT_NE(figure, nullptr);
+        const float seatedX = figure->x, seatedY = figure->y;
+        // Under water the passenger's figure and hearts are out of sight and its own script on
+        // the submarine moves the figure, lent as "customer".
         ASSERT_TRUE(RunUntil([&] { return passenger->GetStateCode() == Customer::kPaused; }));
-        EXPECT_FALSE(passenger->visible);
+        ASSERT_EQ(passenger->GetFigure(), figure);
+        ASSERT_NE(passenger->GetFigurePicture(), nullptr);
+        EXPECT_EQ(passenger->GetFigurePicture()->opacity, 0.0f);
+        EXPECT_FALSE(passenger->hearts->visible);
+        EXPECT_EQ(ScriptsHolding(figure), 1);
         EXPECT_FALSE(submarine->IsReady());
+        ASSERT_TRUE(RunUntil([&] { return figure->y > seatedY; }));
+        // Surfaced: seen again where it sat, before it steps off.
+        ASSERT_TRUE(RunUntil([&] { return passenger->GetFigurePicture()->opacity == 1.0f; }));
+        EXPECT_TRUE(submarine->IsLidClosed());
+        EXPECT_EQ(ScriptsHolding(figure), 0);
+        EXPECT_TRUE(passenger->hearts->visible);
+        EXPECT_EQ(figure->x, seatedX);
+        EXPECT_EQ(figure->y, seatedY);
         ASSERT_TRUE(RunUntil([&] { return !submarine->IsLidClosed(); }));
         ASSERT_TRUE(RunUntil([&] { return !passenger->HasPendingRequest(); }));
-        EXPECT_TRUE(passenger->visible);
         EXPECT_EQ(passenger->GetStateCode(), Customer::kIdle);
         EXPECT_EQ(passenger->CurrentStep()->name, L"register");
         EXPECT_TRUE(submarine->IsReady());
+    }
+
+    // The submarine's scripts that hold the figure as their "customer".
+    int ScriptsHolding(const AnimationWidget* figure) const
+    {
+        int holding = 0;
+        for (Widget* child : submarine->children)
+            if (auto* script = dynamic_cast<AnimationWidget*>(child))
+                if (auto lent = script->namedWidgets.find(L"customer");
+                    lent != script->namedWidgets.end() && lent->second == figure)
+                    ++holding;
+        return holding;
     }
 
     Submarine* submarine = nullptr;
@@ -79,7 +107,7 @@ class SubmarineTest : public sunny::test::WinterLevelTest
 TEST_F(SubmarineTest, GuestsDiveAndComeBackWithTheirNextWishDiveAfterDive)
 {
     // Clicking the switch while nothing is ready only walks the merchant there.
-    Click(980, 670);
+    Click(710, 610);
     for (int frame = 0; frame < 300; ++frame)
         Frame();
     EXPECT_FALSE(submarine->IsLidClosed());
@@ -116,6 +144,36 @@ TEST_F(SubmarineTest, TheWindowSeatIsWorthTheSecondRecordWhenThereIsOne)
     EXPECT_TRUE(small->IsWindowSeat(small->Seats()[1]));
     EXPECT_EQ(small->SeatValue(small->Seats()[1]), 25);
     small->RemoveSelf();
+    Frame();
+}
+
+TEST_F(SubmarineTest, TheSecondSubmarineTakesOverTheWindowSeatsOfTheOthersAndClearsThem)
+{
+    // The deep-sea submarine, won while the level is on: its own window seat is seat1.
+    const StationDef* secondDef = FindStationDef(*level->resortDef, L"submarine_2");
+    ASSERT_NE(secondDef, nullptr);
+    ASSERT_EQ(secondDef->upgrades.front().upgradeSpots, std::vector<std::wstring>{L"seat1"});
+    SetStationLevel(GetResortProgress(*profile, L"winter"), L"submarine_2", 0);
+    auto* second = new Submarine(*secondDef);
+    level->AddWidget(second);
+    Frame();
+
+    // Its own window seat and the first submarine's make both its seats window seats.
+    ASSERT_EQ(second->Seats().size(), 2u);
+    EXPECT_TRUE(second->IsWindowSeat(second->Seats()[0]));
+    EXPECT_TRUE(second->IsWindowSeat(second->Seats()[1]));
+    EXPECT_FALSE(second->IsCleared());
+    EXPECT_NE(second->GetHatch(), nullptr);
+
+    // The first one is gone from play: no hatch, every spot hidden and taking nothing.
+    EXPECT_TRUE(submarine->IsCleared());
+    EXPECT_EQ(submarine->GetHatch(), nullptr);
+    for (StationSpot* spot : submarine->spots)
+    {
+        EXPECT_FALSE(spot->visible) << spot->def.name;
+        EXPECT_FALSE(spot->IsPointVisible(0, -20)) << spot->def.name; // takes no drop
+    }
+    second->RemoveSelf();
     Frame();
 }
 } // namespace

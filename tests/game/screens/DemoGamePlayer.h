@@ -6,14 +6,18 @@
 
 #include "framework/app/RunDriver.h"
 #include "game/data/Profile.h"
+#include "game/resort/Customer.h"
 #include "game/resort/PlayResort.h"
 #include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
 #include "platform/SoftwareDevice.h"
 #include "ui/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <set>
 #include <vector>
@@ -72,6 +76,65 @@ class DemoGamePlayer : public MyGameApp
         for (Widget* dialog : std::list<Widget*>(mDialogList))
             KillDialog(dialog->id, true, true);
     }
+    // Pointer input queued for the ticks to come, one step a tick (PlayQueuedInput runs them).
+    void QueuePress(int x, int y)
+    {
+        inputs.push_back([=, this] { mWidgetManager->MouseDown(x, y, 1); });
+    }
+    // A press and its release, then 20 ticks for what it set off.
+    void QueueClick(int x, int y)
+    {
+        QueuePress(x, y);
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        QueueWait(20);
+    }
+    void QueueWait(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            inputs.push_back([] {});
+    }
+    // The guest picked up by its figure, carried to (x, y) in four steps and let go there.
+    void QueueDrag(const Customer* guest, int x, int y)
+    {
+        const int fromX = static_cast<int>(guest->x), fromY = static_cast<int>(guest->y) - 40;
+        QueuePress(fromX, fromY);
+        for (int step = 1; step <= 4; ++step)
+        {
+            const int px = fromX + (x - fromX) * step / 4, py = fromY + (y - fromY) * step / 4;
+            inputs.push_back([=, this] { mWidgetManager->MouseDrag(px, py); });
+        }
+        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
+        QueueWait(10);
+    }
+    // Runs the next queued step; false when nothing is queued.
+    bool PlayQueuedInput()
+    {
+        if (inputs.empty())
+            return false;
+        const std::function<void()> next = std::move(inputs.front());
+        inputs.pop_front();
+        next();
+        return true;
+    }
+    // A guest waiting at the register, when one is (not held, nothing pending).
+    static bool SomeoneWaitsToPay(const PlayResort& level)
+    {
+        return std::any_of(level.customers.begin(), level.customers.end(),
+                           [](const Customer* guest) {
+                               return !guest->HasPendingRequest() &&
+                                      guest->GetStateCode() == Customer::kAtRegister;
+                           });
+    }
+    // The guests idle at their spot showing a wish (not held, nothing pending), in level order.
+    static std::vector<Customer*> GuestsShowingWishes(const PlayResort& level)
+    {
+        std::vector<Customer*> wishing;
+        for (Customer* guest : level.customers)
+            if (!guest->IsDragged() && !guest->HasPendingRequest() && guest->CurrentStep() != nullptr &&
+                guest->GetStateCode() == Customer::kIdle && guest->GetBubble() != nullptr)
+                wishing.push_back(guest);
+        return wishing;
+    }
     // Makes the player current and opens its current level without the loading screen.
     PlayResort* OpenLevel(Profile& player)
     {
@@ -80,4 +143,7 @@ class DemoGamePlayer : public MyGameApp
         mWidgetManager->AddWidget(level);
         return level;
     }
+
+  private:
+    std::deque<std::function<void()>> inputs;
 };

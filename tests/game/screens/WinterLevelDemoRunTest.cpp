@@ -21,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -72,12 +70,7 @@ class WinterPlayer : public DemoGamePlayer
             return Shutdown();
         }
         Watch();
-        if (!inputs.empty())
-        {
-            inputs.front()();
-            inputs.pop_front();
-        }
-        else
+        if (!PlayQueuedInput())
             Decide();
     }
     // What the test wants to know about the level as it goes.
@@ -104,33 +97,6 @@ class WinterPlayer : public DemoGamePlayer
             linePhoto = Frame();
         if (played == cupSeen + 5)
             photo = Frame();
-    }
-    void Press(int x, int y)
-    {
-        inputs.push_back([=, this] { mWidgetManager->MouseDown(x, y, 1); });
-    }
-    void Click(int x, int y)
-    {
-        Press(x, y);
-        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
-        Wait(20);
-    }
-    void Wait(int ticks)
-    {
-        for (int i = 0; i < ticks; ++i)
-            inputs.push_back([] {});
-    }
-    void Drag(const Customer* guest, int x, int y)
-    {
-        Press(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
-        for (int step = 1; step <= 4; ++step)
-        {
-            const int px = static_cast<int>(guest->x) + (x - static_cast<int>(guest->x)) * step / 4;
-            const int py = static_cast<int>(guest->y) - 40 + (y - static_cast<int>(guest->y) + 40) * step / 4;
-            inputs.push_back([=, this] { mWidgetManager->MouseDrag(px, py); });
-        }
-        inputs.push_back([=, this] { mWidgetManager->MouseUp(x, y, 1); });
-        Wait(10);
     }
     // The drop point of a station the guest wishes for, when it has room.
     bool DropPoint(const std::wstring& wish, int& x, int& y) const
@@ -163,41 +129,32 @@ class WinterPlayer : public DemoGamePlayer
         Merchant* vessa = GetCurrentMerchant();
         Vendor* olaf = GetCurrentVendor();
         const bool vessaFree = vessa != nullptr && vessa->ActionCount() == 0;
-        for (Customer* guest : level->customers)
+        if (vessaFree && SomeoneWaitsToPay(*level))
+            return QueueClick(440, 250);
+        for (Customer* guest : GuestsShowingWishes(*level))
         {
-            if (guest->IsDragged() || guest->HasPendingRequest() || guest->CurrentStep() == nullptr)
-                continue;
-            if (guest->GetStateCode() == Customer::kAtRegister)
-            {
-                if (vessaFree)
-                    return Click(440, 250);
-                continue;
-            }
-            if (guest->GetStateCode() != Customer::kIdle || guest->GetBubble() == nullptr)
-                continue;
             const SpawnStep& wish = *guest->CurrentStep();
             int x = 0, y = 0;
             if (wish.type == L"station" && DropPoint(wish.name, x, y))
-                return Drag(guest, x, y);
+                return QueueDrag(guest, x, y);
             if (wish.type == L"service" && vessaFree)
-                return Click(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+                return QueueClick(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
             if (wish.type != L"item")
                 continue;
             if (vessa->HoldsItem(wish.name) && vessaFree)
             {
                 ++cupsHanded;
-                return Click(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+                return QueueClick(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
             }
             for (VendorItemSpot* cup : stand->itemSpots)
                 if (cup->HasItem() && vessaFree && !vessa->HoldsItem(wish.name))
-                    return Click(static_cast<int>(cup->itemX), static_cast<int>(cup->itemY) - 10);
+                    return QueueClick(static_cast<int>(cup->itemX), static_cast<int>(cup->itemY) - 10);
             if (olaf != nullptr && olaf->ActionCount() == 0 && stand->prepSpots[0]->IsReadyToPrepare() &&
                 !vessa->HoldsItem(wish.name) && stand->HasFreeItemSpot() && cupsMade == cupsHanded)
-                return Click(880, 280);
+                return QueueClick(880, 280);
         }
     }
 
-    std::deque<std::function<void()>> inputs;
     std::set<const Widget*> counted;
 };
 } // namespace
