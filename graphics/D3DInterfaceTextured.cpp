@@ -60,6 +60,21 @@ template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
     }
 }
 
+// Whether v is a whole number small enough that it and the half pixels beside it are exact floats.
+bool IsWhole(float v)
+{
+    return std::fabs(v) <= 4194304.0f && static_cast<float>(static_cast<int32_t>(v)) == v;
+}
+
+// The texels of a part of a whole-pixel source rectangle `s` within its piece.
+platform::D3DRect PieceTexels(const TextureData* data, const FRect& s, const PiecePart& p)
+{
+    const int32_t column = p.index % data->columns, row = p.index / data->columns;
+    const int32_t left = static_cast<int32_t>(s.x + p.ox) - data->regionX - column * data->pieceWidth;
+    const int32_t top = static_cast<int32_t>(s.y + p.oy) - data->regionY - row * data->pieceHeight;
+    return {left, top, left + static_cast<int32_t>(p.w), top + static_cast<int32_t>(p.h)};
+}
+
 // A point through a row-major matrix that takes column vectors.
 void Transform(const float* m, float x, float y, float* ox, float* oy, float* oz)
 {
@@ -133,11 +148,21 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
     SetupDrawMode(settings, image);
     SetupScissor(clip);
     const uint32_t c = PackColor(color);
+    // A plain image at whole pixels goes to the device's short cut, which takes each piece
+    // wherever its quad would land texel for pixel.
+    const bool wholePixels = c == 0xFFFFFFFFu && IsWhole(x) && IsWhole(y) && IsWhole(s.x) && IsWhole(s.y) &&
+                             IsWhole(s.width) && IsWhole(s.height);
+    const int32_t wholeX = wholePixels ? static_cast<int32_t>(x) : 0;
+    const int32_t wholeY = wholePixels ? static_cast<int32_t>(y) : 0;
     // Piece edges are the base plus whole offsets, so neighbouring pieces share them exactly.
     const float bx = x - 0.5f, by = y - 0.5f;
     WalkPieces(image->mTexture, s,
                [&](const PiecePart& p)
                {
+                   if (wholePixels && mDevice->BlitUnscaled(**p.texture, PieceTexels(image->mTexture, s, p),
+                                                            wholeX + static_cast<int32_t>(p.ox),
+                                                            wholeY + static_cast<int32_t>(p.oy)))
+                       return;
                    const float x0 = bx + p.ox, y0 = by + p.oy, x1 = bx + (p.ox + p.w), y1 = by + (p.oy + p.h);
                    const TexVertex v[4] = {{x0, y0, 0, c, p.s0, p.t0},
                                            {x0, y1, 0, c, p.s0, p.t1},
