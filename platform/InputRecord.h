@@ -3,6 +3,8 @@
 // the layout the desktop window system used (wParam, lParam). The window layer below turns its own
 // events into these records so that the queue and its handling stay free of any window library.
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace platform
 {
@@ -80,4 +82,8 @@ inline int WheelParamDelta(uintptr_t wParam)
 {
     return int16_t(uint16_t(uint32_t(wParam) >> 16));
 }
+// One WM_CHAR record per character of UTF-8 text, for the main window. The input queue carries
+// 16-bit characters, so characters beyond U+FFFF are dropped; a character cut off at the end of
+// the text ends it.
+std::vector<InputRecord> CharacterRecords(std::string_view utf8);
 } // namespace platform

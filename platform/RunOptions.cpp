@@ -31,29 +31,6 @@ bool ParseInteger(const std::string& text, int64_t& value)
     return true;
 }
 
-// Appends the UTF-8 text's characters as WM_CHAR records (code points above 0xFFFF are dropped).
-void AppendCharacters(const std::string& text, uint32_t tick, std::vector<ScriptedInput>& out)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t code = c;
-        size_t length = 1;
-        if (c >= 0xF0)
-            length = 4, code = c & 0x07;
-        else if (c >= 0xE0)
-            length = 3, code = c & 0x0F;
-        else if (c >= 0xC0)
-            length = 2, code = c & 0x1F;
-        if (i + length > text.size())
-            break;
-        for (size_t k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        if (code <= 0xFFFF)
-            out.push_back({tick, {WINDOW_MAIN, WM_CHAR, uintptr_t(code), 0}});
-    }
-}
 } // namespace
 
 RunOptions RunOptions::FromEnvironment(std::string* error)
@@ -182,7 +159,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, 
             if (start == std::string::npos)
                 return fail("text needs characters");
             rest.erase(0, start);
-            AppendCharacters(rest, t, events);
+            for (const InputRecord& character : CharacterRecords(rest))
+                events.push_back({t, character});
         }
         else if (verb == "close")
         {

@@ -92,31 +92,6 @@ int VirtualKeyFromSdl(SDL_Keycode key)
     }
 }
 
-// Appends one WM_CHAR per character of UTF-8 text (characters beyond 16 bits are dropped).
-void AppendText(const char* text, std::vector<InputRecord>& out)
-{
-    const size_t n = std::strlen(text);
-    for (size_t i = 0; i < n;)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t code = c;
-        size_t length = 1;
-        if (c >= 0xF0)
-            length = 4, code = c & 0x07;
-        else if (c >= 0xE0)
-            length = 3, code = c & 0x0F;
-        else if (c >= 0xC0)
-            length = 2, code = c & 0x1F;
-        if (i + length > n)
-            break;
-        for (size_t k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        if (code <= 0xFFFF)
-            out.push_back({WINDOW_MAIN, WM_CHAR, uintptr_t(code), 0});
-    }
-}
-
 class HeadlessWindow : public Window
 {
   public:
@@ -373,8 +348,11 @@ void SdlWindow::PollEvents(std::vector<InputRecord>& out)
             break;
         }
         case SDL_TEXTINPUT:
-            AppendText(e.text.text, out);
+        {
+            const std::vector<InputRecord> characters = CharacterRecords(e.text.text);
+            out.insert(out.end(), characters.begin(), characters.end());
             break;
+        }
         default:
             break;
         }

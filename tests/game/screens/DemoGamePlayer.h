@@ -5,12 +5,16 @@
 #include "tests/support/TestPaths.h"
 
 #include "framework/app/RunDriver.h"
+#include "game/data/Profile.h"
+#include "game/resort/PlayResort.h"
 #include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
 #include "platform/SoftwareDevice.h"
+#include "ui/WidgetManager.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <set>
 #include <vector>
 
@@ -27,7 +31,8 @@ class DemoGamePlayer : public MyGameApp
             start = mUpdateCount;
             SetUp();
         }
-        Play(mUpdateCount - start);
+        if (!mShutdown)
+            Play(mUpdateCount - start);
     }
     // Starts the game in the demo content folder and runs it until it shuts down.
     void RunOnDemo()
@@ -37,13 +42,22 @@ class DemoGamePlayer : public MyGameApp
         Initialize();
         Run();
     }
+    // The frame shown last.
+    const std::vector<uint32_t>& Frame() const { return mD3D->GetDevice()->PresentedFrame(); }
     // Writes the last presented frame as dir/name; false when it is not written or nearly blank.
-    bool WriteFrame(const std::filesystem::path& dir, const char* name)
+    bool WriteFrame(const std::filesystem::path& dir, const std::string& name) const
     {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
+        return WriteFrame(Frame(), dir, name);
+    }
+    static bool WriteFrame(const std::vector<uint32_t>& frame, const std::filesystem::path& dir,
+                           const std::string& name)
+    {
         std::filesystem::create_directories(dir);
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        return colours.size() > 50 && RunDriver::WriteFramePng((dir / name).string(), frame, 1024, 768);
+        return ColourCount(frame) > 50 && RunDriver::WriteFramePng((dir / name).string(), frame, 1024, 768);
+    }
+    static std::size_t ColourCount(const std::vector<uint32_t>& frame)
+    {
+        return std::set<uint32_t>(frame.begin(), frame.end()).size();
     }
 
     int start = -1;
@@ -51,4 +65,19 @@ class DemoGamePlayer : public MyGameApp
   protected:
     virtual void SetUp() = 0;
     virtual void Play(int tick) = 0;
+
+    // Closes the start-up screens (and whatever dialogs are open).
+    void CloseDialogs()
+    {
+        for (Widget* dialog : std::list<Widget*>(mDialogList))
+            KillDialog(dialog->id, true, true);
+    }
+    // Makes the player current and opens its current level without the loading screen.
+    PlayResort* OpenLevel(Profile& player)
+    {
+        MakeCurrentProfile(player);
+        auto* level = new PlayResort(); // owned by the widget manager
+        mWidgetManager->AddWidget(level);
+        return level;
+    }
 };

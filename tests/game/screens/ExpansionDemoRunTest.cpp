@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <list>
 #include <set>
 
 namespace
@@ -39,8 +38,7 @@ class ExpansionPlayer : public DemoGamePlayer
   private:
     void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         player.name = L"tester";
         player.currentResort = player.maxResort = L"summers";
         MakeCurrentProfile(player);

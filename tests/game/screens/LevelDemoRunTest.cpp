@@ -5,9 +5,10 @@
 // money, until the level is judged. Frames of the level in progress (guests with hearts and
 // wishes, a guest held by the pointer, the HUD's numbers) and of its end go to "level-frames" in
 // the build folder for a person to look at.
+#include "tests/game/screens/DemoGamePlayer.h"
+
 #include "audio/MusicInterface.h"
 #include "framework/app/AssetList.h"
-#include "framework/app/RunDriver.h"
 #include "framework/core/AnimationList.h"
 #include "framework/core/NameIdTable.h"
 #include "game/data/GameData.h"
@@ -18,18 +19,12 @@
 #include "game/resort/PlayResort.h"
 #include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
-#include "game/screens/MyGameApp.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "tests/support/TestPaths.h"
 #include "ui/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,71 +46,50 @@ struct RecordingScreens : LevelScreens
 };
 
 // The game with a player who plays the first level after loading.
-class LevelPlayer : public MyGameApp
+class LevelPlayer : public DemoGamePlayer
 {
   public:
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (level == nullptr)
-            Start();
-        else
-            Play();
-        if (level != nullptr && level->HasEnded() && endAt < 0)
-            endAt = mUpdateCount + 60;
-        if (mUpdateCount == endAt)
-            Photograph("end"); // the merchant's end of the day, the HUD past the goal
-        if (!screens.completed.empty() || mUpdateCount - start > 20000)
-            Shutdown();
-    }
-
     // Writes the frame shown last.
     void Photograph(const std::string& name)
     {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
-        const auto out = sunny::test::BinaryDir() / "level-frames";
-        std::filesystem::create_directories(out);
-        if (RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768))
+        if (WriteFrame(sunny::test::BinaryDir() / "level-frames", name + ".png"))
             photographed.insert(name);
-        colours = std::set<uint32_t>(frame.begin(), frame.end()).size();
     }
 
     PlayResort* level = nullptr;
     RecordingScreens screens;
     bool musicPlaying = false;
     std::set<std::string> photographed;
-    std::size_t colours = 0;
-    int start = 0;
 
   private:
-    void Start()
+    void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         ProfileManager* profiles = GetProfileManager();
         if (profiles == nullptr || profiles->NameFreeProfile(L"Ana") != 0)
             return Shutdown();
-        MakeCurrentProfile(*profiles->GetSelectedProfile());
         SetLevelScreens(&screens);
         // The resort's own pictures and music, as the loading screen loads them before a level.
         AssetGroup group;
         Assets::CollectAssetGroup(L"summers", group);
         Assets::LoadAssetGroup(this, L"summers", group);
-        level = new PlayResort();
-        mWidgetManager->AddWidget(level);
-        start = mUpdateCount;
+        level = OpenLevel(*profiles->GetSelectedProfile());
         const int music = FindNamedMusicId(L"music_summers");
         musicPlaying = music > 0 && mMusicInterface->IsPlaying(music);
     }
     void Press(int x, int y) { mWidgetManager->MouseDown(x, y, 1); }
     void Release(int x, int y) { mWidgetManager->MouseUp(x, y, 1); }
     // One step of the player's hand a tick: a held guest is carried, then let go; else the next
-    // guest that waits for the player is taken care of.
-    void Play()
+    // guest that waits for the player is taken care of; the game ends once the level is judged.
+    void Play(int tick) override
     {
-        if (mUpdateCount - start == 5)
+        if (level->HasEnded() && endAt < 0)
+            endAt = tick + 60;
+        if (tick == endAt)
+            Photograph("end"); // the merchant's end of the day, the HUD past the goal
+        if (!screens.completed.empty() || tick > 20000)
+            return Shutdown();
+        if (tick == 5)
         {
             // The HUD's "Menu" asks for the pause screen (the screens record it).
             Press(966, 28);
@@ -144,8 +118,8 @@ class LevelPlayer : public MyGameApp
                         [](const Customer* c) { return c->GetStateCode() == Customer::kAtRegister; }) &&
             std::none_of(level->customers.begin(), level->customers.end(),
                          [](const Customer* c) { return c->IsDragged(); }))
-            playAt = mUpdateCount + 3;
-        if (mUpdateCount == playAt)
+            playAt = tick + 3;
+        if (tick == playAt)
             Photograph("play");
         for (Customer* guest : level->customers)
         {
@@ -207,11 +181,8 @@ class LevelPlayer : public MyGameApp
 
 TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     LevelPlayer app;
-    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-    app.Initialize();
-    app.Run();
+    app.RunOnDemo();
     ASSERT_NE(app.level, nullptr);
     EXPECT_TRUE(app.musicPlaying) << "the level starts the resort's first track on the game's music";
     EXPECT_EQ(app.screens.pauses, (std::vector<std::wstring>{L"resort 0"}));

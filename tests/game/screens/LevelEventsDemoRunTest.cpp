@@ -3,7 +3,8 @@
 // sees the lights go out and turns them back on at the switch, and shoos the seagulls away. In
 // the first level the tutorial waits for each thing it asks the player to do. Frames go to
 // "level-frames" in the build folder for a person to look at.
-#include "framework/app/RunDriver.h"
+#include "tests/game/screens/DemoGamePlayer.h"
+
 #include "game/data/Profile.h"
 #include "game/resort/BlackoutSwitchStation.h"
 #include "game/resort/Customer.h"
@@ -11,18 +12,12 @@
 #include "game/resort/OffLoadingStation.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/StationSpot.h"
-#include "game/screens/MyGameApp.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "tests/support/TestPaths.h"
 #include "ui/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <list>
 #include <set>
 #include <vector>
 
@@ -30,7 +25,7 @@ namespace
 {
 // The game with a player who opens a summers level once loading is done, and a script of what
 // the player does, checked each tick.
-class LevelPlayer : public MyGameApp
+class LevelPlayer : public DemoGamePlayer
 {
   public:
     LevelPlayer(int levelIndex, std::function<bool(LevelPlayer&, int)> play)
@@ -39,19 +34,12 @@ class LevelPlayer : public MyGameApp
     }
     ~LevelPlayer() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         ProcessDeferredDeletes();
     }
 
-    void UpdateSmooth(float ticks) override
+    void Play(int tick) override
     {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (level == nullptr)
-            Open();
-        const int tick = mUpdateCount - start;
         if (tick > 6000)
             return Shutdown();
         // A drag takes three ticks, as a hand does: press, carry (the guest is held by then),
@@ -91,37 +79,29 @@ class LevelPlayer : public MyGameApp
     }
     void SaveFrame(const std::string& name)
     {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
-        const auto out = sunny::test::BinaryDir() / "level-frames";
-        std::filesystem::create_directories(out);
-        saved.push_back(RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768));
-        colours.push_back(std::set<uint32_t>(frame.begin(), frame.end()).size());
+        saved.push_back(WriteFrame(sunny::test::BinaryDir() / "level-frames", name + ".png"));
+        colours.push_back(ColourCount(Frame()));
     }
 
     int levelIndex;
     std::function<bool(LevelPlayer&, int)> play;
     PlayResort* level = nullptr;
-    int start = 0;
     std::pair<int, int> dropAt;
     int dragPhase = 0;
     std::vector<bool> saved;
     std::vector<std::size_t> colours;
 
   private:
-    void Open()
+    void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         player.name = L"Ada";
         ResortProgress& summers = GetResortProgress(player, L"summers");
         summers.levels = {{1, 60}, {0, 0}};
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;
-        MakeCurrentProfile(player);
-        level = new PlayResort();
-        mWidgetManager->AddWidget(level);
-        start = mUpdateCount;
+        level = OpenLevel(player);
     }
 
     Profile player;
@@ -152,7 +132,6 @@ struct DisasterRun
 
 TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndSail)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     DisasterRun seen;
     Customer* dancer = nullptr;
     Customer* sailor = nullptr;
@@ -254,9 +233,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
             }
             return true;
         });
-    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-    app.Initialize();
-    app.Run();
+    app.RunOnDemo();
     EXPECT_EQ(step, 9);
     EXPECT_TRUE(seen.danced);
     EXPECT_TRUE(seen.boatGuestLanded);
@@ -276,7 +253,6 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
 
 TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     std::vector<int> waits;
     Customer* guest = nullptr;
     int step = 0;
@@ -315,9 +291,7 @@ TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
                         }
                         return true;
                     });
-    app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-    app.Initialize();
-    app.Run();
+    app.RunOnDemo();
     EXPECT_EQ(step, 2);
     ASSERT_NE(app.level, nullptr);
     EXPECT_EQ(app.level->GetTutorialName(), L"play_tutorial_summers1");

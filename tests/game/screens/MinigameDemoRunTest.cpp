@@ -3,53 +3,34 @@
 // minigame, the player clicks the tutorial away and plays, and the game closes. The content's
 // pictures, fonts, scripts, constants and definitions are all the demo's. The last frame is written
 // to "minigame-frames" in the build folder for a person to look at.
+#include "tests/game/screens/DemoGamePlayer.h"
 #include "tests/game/screens/MinigameTestSupport.h"
 
-#include "framework/app/RunDriver.h"
 #include "game/data/ProfileManager.h"
 #include "game/screens/CatchMinigame.h"
 #include "game/screens/MatchMinigame.h"
 #include "game/screens/MinigameGoalItem.h"
-#include "game/screens/MyGameApp.h"
 #include "game/screens/SlotsMinigame.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "ui/NamedTables.h"
-
-#include <cstdlib>
-#include <list>
-#include <set>
 
 namespace
 {
 // The game with a player that plays one minigame after loading.
-class MinigamePlayer : public MyGameApp
+class MinigamePlayer : public DemoGamePlayer
 {
   public:
     explicit MinigamePlayer(std::wstring name) : name(std::move(name)) {}
 
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (screen == nullptr)
-            SetUp();
-        Play(mUpdateCount - start);
-    }
-
     std::wstring name;
     MinigameHost* screen = nullptr;
     Minigame* game = nullptr;
-    int start = 0;
     int playingAt = -1;
     bool caughtByClick = false;
 
   private:
-    void SetUp()
+    void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         MinigameStats minigames;
         screen = new MinigameHost();
         mWidgetManager->AddWidget(screen);
@@ -59,14 +40,13 @@ class MinigamePlayer : public MyGameApp
             screen->AddWidget(game);
             screen->StartAnimation(L"minigame_background");
         }
-        start = mUpdateCount;
     }
     void Click(int x, int y)
     {
         mWidgetManager->MouseDown(x, y, 1);
         mWidgetManager->MouseUp(x, y, 1);
     }
-    void Play(int tick)
+    void Play(int tick) override
     {
         if (game == nullptr || tick > 2000)
         {
@@ -124,15 +104,12 @@ class MinigameDemoRun : public testing::TestWithParam<const wchar_t*>
 TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
 {
     const std::wstring name = GetParam();
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     Profile player;
     player.name = L"tester";
     MakeCurrentProfile(player); // no tutorial seen yet: the tutorial shows first
     {
         MinigamePlayer app(name);
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         ASSERT_NE(GetProfileManager(), nullptr) << "the game installs the profiles it read";
         ASSERT_NE(app.game, nullptr);
         EXPECT_GE(app.playingAt, 0);
@@ -157,16 +134,10 @@ TEST_P(MinigameDemoRun, PlaysAndDrawsInTheGame)
                 EXPECT_NE(item->image, nullptr) << item->FindVariable(L"item")->size();
             }
 
-        platform::Device* device = app.mD3D->GetDevice();
-        ASSERT_NE(device, nullptr);
-        const std::vector<uint32_t>& frame = device->PresentedFrame();
-        ASSERT_EQ(frame.size(), 1024u * 768u);
-        const auto out = sunny::test::BinaryDir() / "minigame-frames";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(RunDriver::WriteFramePng(
-            (out / (std::string(name.begin(), name.end()) + ".png")).string(), frame, 1024, 768));
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        EXPECT_GT(colours.size(), 200u);
+        ASSERT_EQ(app.Frame().size(), 1024u * 768u);
+        EXPECT_TRUE(app.WriteFrame(sunny::test::BinaryDir() / "minigame-frames",
+                                   std::string(name.begin(), name.end()) + ".png"));
+        EXPECT_GT(MinigamePlayer::ColourCount(app.Frame()), 200u);
     }
     EXPECT_EQ(GetProfileManager(), nullptr);
     ClearCurrentProfile();

@@ -5,9 +5,9 @@
 // surfer at the entrance of the second summers level surfs, then pays. The rides are written to
 // "ride-frames" in the build folder for a person to look at.
 #include "tests/game/resort/LiftLevel.h"
+#include "tests/game/screens/DemoGamePlayer.h"
 #include "tests/support/TestPaths.h"
 
-#include "framework/app/RunDriver.h"
 #include "game/data/Profile.h"
 #include "game/resort/Customer.h"
 #include "game/resort/PlayResort.h"
@@ -15,18 +15,12 @@
 #include "game/resort/SkiLift.h"
 #include "game/resort/SpawnStation.h"
 #include "game/resort/StationSpot.h"
-#include "game/screens/MyGameApp.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "ui/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <list>
-#include <set>
 #include <vector>
 
 namespace
@@ -37,55 +31,38 @@ const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
 
 // A player of one level: once loading is done the level starts (without the loading screen), and
 // the player's presses are replayed at their ticks.
-class LevelPlayer : public MyGameApp
+class LevelPlayer : public DemoGamePlayer
 {
   public:
     explicit LevelPlayer(const wchar_t* resort) : resort(resort) {}
 
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (start < 0)
-            SetUp();
-        const int tick = mUpdateCount - start;
-        Replay(tick);
-        if (tick > 8000)
-            Shutdown();
-        else
-            Play(tick);
-    }
-
-    int start = -1;
     PlayResort* level = nullptr; // owned by the widget manager
     Profile player;
 
   protected:
     // The level played, once the game data is loaded.
     virtual int LevelIndex() = 0;
-    virtual void Play(int tick) = 0;
+    // What the player does at this tick besides the presses it planned.
+    virtual void PlayLevel(int tick) = 0;
 
-    void SetUp()
+    void SetUp() override
     {
-        start = mUpdateCount;
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         player.name = L"tester";
         StartProfileResort(player, resort);
         player.currentResort = player.maxResort = resort;
         player.currentLevel = LevelIndex();
-        MakeCurrentProfile(player);
-        level = new PlayResort();
-        mWidgetManager->AddWidget(level);
+        level = OpenLevel(player);
     }
-    bool WriteFrame(const char* name)
+    void Play(int tick) override
     {
-        const std::vector<uint32_t>& frame = mD3D->GetDevice()->PresentedFrame();
-        std::filesystem::create_directories(kFrames);
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        return colours.size() > 50 && RunDriver::WriteFramePng((kFrames / name).string(), frame, 1024, 768);
+        Replay(tick);
+        if (tick > 8000)
+            Shutdown();
+        else
+            PlayLevel(tick);
     }
+    bool WriteFrame(const char* name) const { return DemoGamePlayer::WriteFrame(kFrames, name); }
     // A press on the guest's figure, carried to the middle of the spot and released there.
     void Carry(int tick, const Customer* guest, const StationSpot* spot)
     {
@@ -154,7 +131,7 @@ class LiftPlayer : public LevelPlayer
                                       g->GetStateCode() == Customer::kIdle;
                            });
     }
-    void Play(int tick) override
+    void PlayLevel(int tick) override
     {
         if (finished)
         {
@@ -226,7 +203,7 @@ class SurfPlayer : public LevelPlayer
 
   private:
     int LevelIndex() override { return 1; }
-    void Play(int tick) override
+    void PlayLevel(int tick) override
     {
         if (paid)
         {
@@ -268,12 +245,9 @@ class SurfPlayer : public LevelPlayer
 
 TEST(RideDemoRun, ASurferSurfsInTheSecondSummersLevelInTheGame)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
         SurfPlayer app;
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         EXPECT_GE(app.surfedAt, 0);
         EXPECT_TRUE(app.surfFrameWritten);
         EXPECT_GT(app.steppedOffAt, app.surfedAt);
@@ -284,12 +258,9 @@ TEST(RideDemoRun, ASurferSurfsInTheSecondSummersLevelInTheGame)
 
 TEST(RideDemoRun, TheWinterLiftLevelIsPlayedThroughTheSkiLiftInTheGame)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
         LiftPlayer app;
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         EXPECT_GT(app.seated, 0);
         EXPECT_EQ(app.cashAfterBoarding, 40); // two guests at the lift's value of 20
         EXPECT_GT(app.rodeAt, app.seated);

@@ -2,7 +2,8 @@
 // application, headless on the manual clock, on the demo content: once loading is done each screen
 // opens for a player with a few levels behind them, runs its script and is photographed. The last frame of
 // each goes to "screen-frames" in the build folder for a person to look at.
-#include "framework/app/RunDriver.h"
+#include "tests/game/screens/DemoGamePlayer.h"
+
 #include "framework/core/NameIdTable.h"
 #include "game/data/Profile.h"
 #include "game/screens/HelpMenu.h"
@@ -10,23 +11,16 @@
 #include "game/screens/LevelStartMenu.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MapMenu.h"
-#include "game/screens/MyGameApp.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PauseMenu.h"
 #include "game/screens/PlayLevelMenu.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "tests/support/TestPaths.h"
 #include "ui/NamedTables.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <list>
 #include <memory>
-#include <set>
 #include <thread>
 
 namespace
@@ -56,43 +50,34 @@ class HeldLoader : public AssetLoader
 };
 
 // The game with a player who opens one screen after loading.
-class ScreenViewer : public MyGameApp
+class ScreenViewer : public DemoGamePlayer
 {
   public:
     explicit ScreenViewer(std::string name) : name(std::move(name)), loader(*this) {}
     // The loading screen's thread uses this object's loader: the screens leave first.
     ~ScreenViewer() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         ProcessDeferredDeletes();
-    }
-
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (screen == nullptr)
-            Open();
-        if (++shownTicks == kShowTicks)
-        {
-            shownInTree = screen->manager != nullptr;
-            Shutdown();
-        }
     }
 
     std::string name;
     HeldLoader loader;
     Widget* screen = nullptr;
-    int shownTicks = 0;
     bool shownInTree = false;
 
   private:
-    void Open()
+    void Play(int tick) override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        if (tick + 1 == kShowTicks)
+        {
+            shownInTree = screen != nullptr && screen->manager != nullptr;
+            Shutdown();
+        }
+    }
+    void SetUp() override
+    {
+        CloseDialogs();
         player = std::make_unique<Profile>();
         player->name = L"Ada";
         ResortProgress& summers = GetResortProgress(*player, L"summers");
@@ -153,12 +138,9 @@ class ScreensDemoRun : public testing::TestWithParam<const char*>
 TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
 {
     const std::string name = GetParam();
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
         ScreenViewer app(name);
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         ASSERT_NE(app.screen, nullptr);
         EXPECT_TRUE(app.shownInTree);
         if (name == "map")
@@ -174,15 +156,9 @@ TEST_P(ScreensDemoRun, OpensAndDrawsInTheGame)
             EXPECT_EQ(static_cast<HelpMenu*>(app.screen)->pageCount, 3);
         }
 
-        platform::Device* device = app.mD3D->GetDevice();
-        ASSERT_NE(device, nullptr);
-        const std::vector<uint32_t>& frame = device->PresentedFrame();
-        ASSERT_EQ(frame.size(), 1024u * 768u);
-        const auto out = sunny::test::BinaryDir() / "screen-frames";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(RunDriver::WriteFramePng((out / (name + ".png")).string(), frame, 1024, 768));
-        std::set<uint32_t> colours(frame.begin(), frame.end());
-        EXPECT_GT(colours.size(), 50u);
+        ASSERT_EQ(app.Frame().size(), 1024u * 768u);
+        EXPECT_TRUE(app.WriteFrame(sunny::test::BinaryDir() / "screen-frames", name + ".png"))
+            << "written, and not blank";
     }
     ClearCurrentProfile();
 }

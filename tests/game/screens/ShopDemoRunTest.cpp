@@ -89,8 +89,7 @@ class ShopPlayer : public DemoGamePlayer
   private:
     void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         ProfileManager* profiles = GetProfileManager();
         profilesPath = profiles->GetProfilesPath();
         profiles->SelectProfile(profiles->NameFreeProfile(L"tester"));

@@ -5,7 +5,8 @@
 // that Vessa carries to it, and everyone pays at the register, the cabin's rent with it. Two
 // frames from the middle of the level go to "level-frames" in the build folder for a person to
 // look at.
-#include "framework/app/RunDriver.h"
+#include "tests/game/screens/DemoGamePlayer.h"
+
 #include "game/data/Profile.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Merchant.h"
@@ -14,20 +15,14 @@
 #include "game/resort/Room.h"
 #include "game/resort/Vendor.h"
 #include "game/resort/VendorStation.h"
-#include "game/screens/MyGameApp.h"
-#include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
 #include "tests/support/TestPaths.h"
 #include "ui/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <functional>
-#include <list>
 #include <memory>
 #include <set>
 #include <utility>
@@ -36,32 +31,9 @@ namespace
 {
 constexpr int kTickLimit = 9000;
 
-class WinterPlayer : public MyGameApp
+class WinterPlayer : public DemoGamePlayer
 {
   public:
-    void UpdateSmooth(float ticks) override
-    {
-        MyGameApp::UpdateSmooth(ticks);
-        if (!mLoadingFinished || mShutdown)
-            return;
-        if (level == nullptr)
-            StartLevel();
-        if (++played > kTickLimit || level->HasFinished())
-        {
-            finished = level->HasFinished();
-            Shutdown();
-            return;
-        }
-        Watch();
-        if (!inputs.empty())
-        {
-            inputs.front()();
-            inputs.pop_front();
-        }
-        else
-            Decide();
-    }
-
     std::unique_ptr<Profile> player;
     PlayResort* level = nullptr;
     QueuedStation* line = nullptr;
@@ -80,20 +52,33 @@ class WinterPlayer : public MyGameApp
     int cupSeen = -1;
 
   private:
-    void StartLevel()
+    void SetUp() override
     {
-        for (Widget* dialog : std::list<Widget*>(mDialogList))
-            KillDialog(dialog->id, true, true);
+        CloseDialogs();
         player = std::make_unique<Profile>();
         player->name = L"Ada";
         StartProfileResort(*player, L"winter");
         player->currentResort = player->maxResort = L"winter";
         player->currentLevel = player->maxLevel = 1; // the level of the line, the rooms and the vendor
-        MakeCurrentProfile(*player);
-        level = new PlayResort();
-        mWidgetManager->AddWidget(level);
+        level = OpenLevel(*player);
         line = dynamic_cast<QueuedStation*>(level->FindStationByName(L"tubline"));
         stand = dynamic_cast<VendorStation*>(level->FindStationByName(L"chocolate"));
+    }
+    void Play(int) override
+    {
+        if (++played > kTickLimit || level->HasFinished())
+        {
+            finished = level->HasFinished();
+            return Shutdown();
+        }
+        Watch();
+        if (!inputs.empty())
+        {
+            inputs.front()();
+            inputs.pop_front();
+        }
+        else
+            Decide();
     }
     // What the test wants to know about the level as it goes.
     void Watch()
@@ -116,9 +101,9 @@ class WinterPlayer : public MyGameApp
         if (roomTaken && cupsMade > 0 && cupSeen < 0)
             cupSeen = played;
         if (played == lineSeen + 5)
-            linePhoto = mD3D->GetDevice()->PresentedFrame();
+            linePhoto = Frame();
         if (played == cupSeen + 5)
-            photo = mD3D->GetDevice()->PresentedFrame();
+            photo = Frame();
     }
     void Press(int x, int y)
     {
@@ -219,12 +204,9 @@ class WinterPlayer : public MyGameApp
 
 TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
 {
-    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
     {
         WinterPlayer app;
-        app.mStartDir = (sunny::test::BinaryDir() / "demo").string();
-        app.Initialize();
-        app.Run();
+        app.RunOnDemo();
         ASSERT_NE(app.level, nullptr);
         EXPECT_TRUE(app.finished) << "played " << app.played << " ticks, served " << app.served;
         EXPECT_EQ(app.served, 3);
@@ -238,14 +220,11 @@ TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
         ASSERT_GE(winter.levels.size(), 2u);
         EXPECT_GT(winter.levels.at(1).state, 0); // the level was judged and won
 
-        const auto out = sunny::test::BinaryDir() / "level-frames";
-        std::filesystem::create_directories(out);
         for (const auto& [name, frame] :
              {std::pair{"winter-stations.png", &app.photo}, std::pair{"winter-line.png", &app.linePhoto}})
         {
             ASSERT_EQ(frame->size(), 1024u * 768u) << name;
-            EXPECT_TRUE(RunDriver::WriteFramePng((out / name).string(), *frame, 1024, 768));
-            EXPECT_GT(std::set<uint32_t>(frame->begin(), frame->end()).size(), 50u);
+            EXPECT_TRUE(WinterPlayer::WriteFrame(*frame, sunny::test::BinaryDir() / "level-frames", name));
         }
     }
     ClearCurrentProfile();
