@@ -58,10 +58,11 @@ struct WholePiecePart
     }
 };
 
-// Walks a source rectangle of width x height part by part, row band by row band: `find(ox, oy,
-// &part)` gives the part at that offset from the source origin, false where no piece lies.
+// Walks a source rectangle of width x height of the image's pieces part by part, row band by row
+// band: `find(ox, oy, &part)` gives the index, size and texture place of the part at that offset
+// from the source origin, false where no piece lies.
 template <typename Part, typename N, typename Find, typename F>
-void WalkParts(N width, N height, Find&& find, F&& f)
+void WalkParts(TextureData* data, N width, N height, Find&& find, F&& f)
 {
     N oy = 0;
     while (oy < height)
@@ -70,8 +71,11 @@ void WalkParts(N width, N height, Find&& find, F&& f)
         while (ox < width)
         {
             Part part;
-            if (!find(ox, oy, &part))
+            if (!find(ox, oy, &part) || !(part.w > 0) || !(part.h > 0))
                 break;
+            part.texture = &data->pieces[static_cast<size_t>(part.index)].texture;
+            part.ox = ox;
+            part.oy = oy;
             f(part);
             ox += part.w;
             band = part.h;
@@ -86,19 +90,13 @@ void WalkParts(N width, N height, Find&& find, F&& f)
 template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
 {
     WalkParts<PiecePart>(
-        s.width, s.height,
+        data, s.width, s.height,
         [&](float ox, float oy, PiecePart* part)
         {
             part->w = s.width - ox;
             part->h = s.height - oy;
-            if (GetTexturePiece(data, s.x + ox, s.y + oy, &part->w, &part->h, &part->s0, &part->t0, &part->s1,
-                                &part->t1, &part->index) == nullptr ||
-                !(part->w > 0) || !(part->h > 0))
-                return false;
-            part->texture = &data->pieces[static_cast<size_t>(part->index)].texture;
-            part->ox = ox;
-            part->oy = oy;
-            return true;
+            return GetTexturePiece(data, s.x + ox, s.y + oy, &part->w, &part->h, &part->s0, &part->t0,
+                                   &part->s1, &part->t1, &part->index) != nullptr;
         },
         f);
 }
@@ -107,7 +105,7 @@ template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
 template <typename F> void WalkWholePieces(TextureData* data, const Rect& s, F&& f)
 {
     WalkParts<WholePiecePart>(
-        s.width, s.height,
+        data, s.width, s.height,
         [&](int32_t ox, int32_t oy, WholePiecePart* part)
         {
             if (GetTexturePieceTexels(data, s.x + ox, s.y + oy, s.width - ox, s.height - oy, &part->texels,
@@ -115,11 +113,6 @@ template <typename F> void WalkWholePieces(TextureData* data, const Rect& s, F&&
                 return false;
             part->w = part->texels.right - part->texels.left;
             part->h = part->texels.bottom - part->texels.top;
-            if (part->w <= 0 || part->h <= 0)
-                return false;
-            part->texture = &data->pieces[static_cast<size_t>(part->index)].texture;
-            part->ox = ox;
-            part->oy = oy;
             return true;
         },
         f);
