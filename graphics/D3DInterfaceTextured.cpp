@@ -31,21 +31,47 @@ struct PiecePart
     float s0, t0, s1, t1;
 };
 
-// Walks the source rectangle piece by piece, row band by row band.
-template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
+// A part of a whole-pixel source rectangle: offset and size in whole pixels, and its texels in
+// the piece's texture.
+struct WholePiecePart
 {
-    float oy = 0;
-    while (oy < s.height)
+    const platform::TexturePtr* texture;
+    int32_t index;
+    int32_t ox, oy, w, h;
+    platform::D3DRect texels;
+
+    // The same part as the float walk gives it.
+    PiecePart InFloats() const
     {
-        float ox = 0, band = 0;
-        while (ox < s.width)
+        const float tw = static_cast<float>((*texture)->Width()),
+                    th = static_cast<float>((*texture)->Height());
+        return PiecePart{texture,
+                         index,
+                         static_cast<float>(ox),
+                         static_cast<float>(oy),
+                         static_cast<float>(w),
+                         static_cast<float>(h),
+                         static_cast<float>(texels.left) / tw,
+                         static_cast<float>(texels.top) / th,
+                         static_cast<float>(texels.right) / tw,
+                         static_cast<float>(texels.bottom) / th};
+    }
+};
+
+// Walks a source rectangle of width x height of the image's pieces part by part, row band by row
+// band: `find(ox, oy, &part)` gives the index, size and texture place of the part at that offset
+// from the source origin, false where no piece lies.
+template <typename Part, typename N, typename Find, typename F>
+void WalkParts(TextureData* data, N width, N height, Find&& find, F&& f)
+{
+    N oy = 0;
+    while (oy < height)
+    {
+        N ox = 0, band = 0;
+        while (ox < width)
         {
-            PiecePart part;
-            part.w = s.width - ox;
-            part.h = s.height - oy;
-            const platform::Texture* t = GetTexturePiece(data, s.x + ox, s.y + oy, &part.w, &part.h, &part.s0,
-                                                         &part.t0, &part.s1, &part.t1, &part.index);
-            if (t == nullptr || !(part.w > 0) || !(part.h > 0))
+            Part part;
+            if (!find(ox, oy, &part) || !(part.w > 0) || !(part.h > 0))
                 break;
             part.texture = &data->pieces[static_cast<size_t>(part.index)].texture;
             part.ox = ox;
@@ -58,6 +84,44 @@ template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
             break;
         oy += band;
     }
+}
+
+// Walks the source rectangle piece by piece.
+template <typename F> void WalkPieces(TextureData* data, const FRect& s, F&& f)
+{
+    WalkParts<PiecePart>(
+        data, s.width, s.height,
+        [&](float ox, float oy, PiecePart* part)
+        {
+            part->w = s.width - ox;
+            part->h = s.height - oy;
+            return GetTexturePiece(data, s.x + ox, s.y + oy, &part->w, &part->h, &part->s0, &part->t0,
+                                   &part->s1, &part->t1, &part->index) != nullptr;
+        },
+        f);
+}
+
+// The same for a source rectangle of whole pixels, in whole texels.
+template <typename F> void WalkWholePieces(TextureData* data, const Rect& s, F&& f)
+{
+    WalkParts<WholePiecePart>(
+        data, s.width, s.height,
+        [&](int32_t ox, int32_t oy, WholePiecePart* part)
+        {
+            if (GetTexturePieceTexels(data, s.x + ox, s.y + oy, s.width - ox, s.height - oy, &part->texels,
+                                      &part->index) == nullptr)
+                return false;
+            part->w = part->texels.right - part->texels.left;
+            part->h = part->texels.bottom - part->texels.top;
+            return true;
+        },
+        f);
+}
+
+// Whether v is a whole number small enough that it and the half pixels beside it are exact floats.
+bool IsWhole(float v)
+{
+    return std::fabs(v) <= 4194304.0f && static_cast<float>(static_cast<int32_t>(v)) == v;
 }
 
 // A point through a row-major matrix that takes column vectors.
@@ -135,17 +199,32 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
     const uint32_t c = PackColor(color);
     // Piece edges are the base plus whole offsets, so neighbouring pieces share them exactly.
     const float bx = x - 0.5f, by = y - 0.5f;
-    WalkPieces(image->mTexture, s,
-               [&](const PiecePart& p)
-               {
-                   const float x0 = bx + p.ox, y0 = by + p.oy, x1 = bx + (p.ox + p.w), y1 = by + (p.oy + p.h);
-                   const TexVertex v[4] = {{x0, y0, 0, c, p.s0, p.t0},
-                                           {x0, y1, 0, c, p.s0, p.t1},
-                                           {x1, y0, 0, c, p.s1, p.t0},
-                                           {x1, y1, 0, c, p.s1, p.t1}};
-                   CheckD3DResult("SetTexture", mDevice->SetTexture(0, *p.texture));
-                   DrawQuadStrip(v, "DrawPrimitive (Tri)");
-               });
+    auto drawQuad = [&](const PiecePart& p)
+    {
+        const float x0 = bx + p.ox, y0 = by + p.oy, x1 = bx + (p.ox + p.w), y1 = by + (p.oy + p.h);
+        const TexVertex v[4] = {{x0, y0, 0, c, p.s0, p.t0},
+                                {x0, y1, 0, c, p.s0, p.t1},
+                                {x1, y0, 0, c, p.s1, p.t0},
+                                {x1, y1, 0, c, p.s1, p.t1}};
+        CheckD3DResult("SetTexture", mDevice->SetTexture(0, *p.texture));
+        DrawQuadStrip(v, "DrawPrimitive (Tri)");
+    };
+    // A plain image at whole pixels goes to the device's short cut, which takes each piece
+    // wherever its quad would land texel for pixel.
+    if (c == 0xFFFFFFFFu && IsWhole(x) && IsWhole(y) && IsWhole(s.x) && IsWhole(s.y) && IsWhole(s.width) &&
+        IsWhole(s.height))
+    {
+        const int32_t wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
+        WalkWholePieces(image->mTexture,
+                        Rect{int32_t(s.x), int32_t(s.y), int32_t(s.width), int32_t(s.height)},
+                        [&](const WholePiecePart& p)
+                        {
+                            if (!mDevice->BlitUnscaled(**p.texture, p.texels, wholeX + p.ox, wholeY + p.oy))
+                                drawQuad(p.InFloats());
+                        });
+        return;
+    }
+    WalkPieces(image->mTexture, s, drawQuad);
 }
 
 void D3DInterface::DrawImageMatrix(Image* image, float x, float y, const float* matrix, const FRect* clip,

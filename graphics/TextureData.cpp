@@ -354,33 +354,58 @@ bool RecoverBits(Image* image)
     return true;
 }
 
-platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height,
-                                   float* s0, float* t0, float* s1, float* t1, int32_t* index)
+namespace
 {
-    x -= static_cast<float>(data->regionX);
-    y -= static_cast<float>(data->regionY);
+// The piece under (x, y) of the image and the part of a rectangle from there of at most
+// (width, height) that it holds, as [left, right) x [top, bottom) in the piece's texels; none when
+// (x, y) is outside the grid. In floats for any source, in whole numbers for whole sources (where
+// the floats would be exact, this finds the same).
+template <typename T>
+platform::Texture* FindPiece(TextureData* data, T x, T y, T width, T height, T* left, T* top, T* right,
+                             T* bottom, int32_t* index)
+{
+    x -= static_cast<T>(data->regionX);
+    y -= static_cast<T>(data->regionY);
     if (x < 0 || y < 0 || data->pieceWidth <= 0 || data->pieceHeight <= 0)
         return nullptr;
-    const int32_t column = static_cast<int32_t>(x / static_cast<float>(data->pieceWidth));
-    const int32_t row = static_cast<int32_t>(y / static_cast<float>(data->pieceHeight));
+    const int32_t column = static_cast<int32_t>(x / static_cast<T>(data->pieceWidth));
+    const int32_t row = static_cast<int32_t>(y / static_cast<T>(data->pieceHeight));
     if (column >= data->columns || row >= data->rows)
         return nullptr;
     const int32_t i = row * data->columns + column;
     TexturePiece& piece = data->pieces[static_cast<size_t>(i)];
     if (!piece.texture)
         return nullptr;
-    const float lx = x - static_cast<float>(column * data->pieceWidth);
-    const float ly = y - static_cast<float>(row * data->pieceHeight);
-    const float tw = static_cast<float>(piece.texture->Width()),
-                th = static_cast<float>(piece.texture->Height());
-    const float right = std::min(lx + *width, tw), bottom = std::min(ly + *height, th);
-    *width = right - lx;
-    *height = bottom - ly;
-    *s0 = lx / tw;
-    *t0 = ly / th;
-    *s1 = right / tw;
-    *t1 = bottom / th;
+    *left = x - static_cast<T>(column * data->pieceWidth);
+    *top = y - static_cast<T>(row * data->pieceHeight);
+    *right = std::min(*left + width, static_cast<T>(piece.texture->Width()));
+    *bottom = std::min(*top + height, static_cast<T>(piece.texture->Height()));
     if (index != nullptr)
         *index = i;
     return piece.texture.get();
+}
+} // namespace
+
+platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height,
+                                   float* s0, float* t0, float* s1, float* t1, int32_t* index)
+{
+    float left, top, right, bottom;
+    platform::Texture* texture = FindPiece(data, x, y, *width, *height, &left, &top, &right, &bottom, index);
+    if (texture == nullptr)
+        return nullptr;
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    *width = right - left;
+    *height = bottom - top;
+    *s0 = left / tw;
+    *t0 = top / th;
+    *s1 = right / tw;
+    *t1 = bottom / th;
+    return texture;
+}
+
+platform::Texture* GetTexturePieceTexels(TextureData* data, int32_t x, int32_t y, int32_t width,
+                                         int32_t height, platform::D3DRect* texels, int32_t* index)
+{
+    return FindPiece(data, x, y, width, height, &texels->left, &texels->top, &texels->right, &texels->bottom,
+                     index);
 }

@@ -54,4 +54,8 @@ bool RecoverBits(Image* image);
 // coordinates of that part; none when (x, y) is outside the grid.
 platform::Texture* GetTexturePiece(TextureData* data, float x, float y, float* width, float* height,
                                    float* s0, float* t0, float* s1, float* t1, int32_t* index);
+// The same for a whole texel (x, y) and whole sizes, without float arithmetic: the part as a
+// rectangle of the piece's texels.
+platform::Texture* GetTexturePieceTexels(TextureData* data, int32_t x, int32_t y, int32_t width,
+                                         int32_t height, platform::D3DRect* texels, int32_t* index);
 void ReleaseTexturePieces(TextureData* data);

@@ -194,6 +194,7 @@ HRESULT Device::SetViewport(const Viewport& vp)
     if (vp.width <= 0 || vp.height <= 0)
         return D3DERR_INVALIDCALL;
     viewport_ = vp;
+    FindExactPixelRange();
     return D3D_OK;
 }
 
@@ -273,6 +274,7 @@ void Device::PrepareTransform()
         std::memcpy(a, b, sizeof a);
     }
     std::memcpy(combined_, a, sizeof a);
+    FindExactPixelRange();
 }
 
 HRESULT Device::SetScissorRect(const D3DRect& rect)
@@ -340,23 +342,34 @@ HRESULT Device::EndScene()
     return D3D_OK;
 }
 
+D3DRect Device::DrawClip() const
+{
+    const D3DRect clip =
+        Intersect(Bounds(*renderTarget_),
+                  {viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height});
+    return renderStates_[RS_SCISSORTESTENABLE] ? Intersect(clip, scissor_) : clip;
+}
+
+BlendState Device::CurrentBlend() const
+{
+    BlendState blend;
+    blend.enable = renderStates_[RS_ALPHABLENDENABLE] != 0;
+    blend.separateAlpha = renderStates_[RS_SEPARATEALPHABLENDENABLE] != 0;
+    blend.op = renderStates_[RS_BLENDOP];
+    blend.opAlpha = renderStates_[RS_BLENDOPALPHA];
+    blend.src = renderStates_[RS_SRCBLEND];
+    blend.dst = renderStates_[RS_DESTBLEND];
+    blend.srcAlpha = renderStates_[RS_SRCBLENDALPHA];
+    blend.dstAlpha = renderStates_[RS_DESTBLENDALPHA];
+    return blend;
+}
+
 RasterState Device::BuildRasterState()
 {
     RasterState st;
     st.target = renderTarget_.get();
-    D3DRect clip = Intersect(Bounds(*renderTarget_), {viewport_.x, viewport_.y, viewport_.x + viewport_.width,
-                                                      viewport_.y + viewport_.height});
-    if (renderStates_[RS_SCISSORTESTENABLE])
-        clip = Intersect(clip, scissor_);
-    st.clip = clip;
-    st.blend.enable = renderStates_[RS_ALPHABLENDENABLE] != 0;
-    st.blend.separateAlpha = renderStates_[RS_SEPARATEALPHABLENDENABLE] != 0;
-    st.blend.op = renderStates_[RS_BLENDOP];
-    st.blend.opAlpha = renderStates_[RS_BLENDOPALPHA];
-    st.blend.src = renderStates_[RS_SRCBLEND];
-    st.blend.dst = renderStates_[RS_DESTBLEND];
-    st.blend.srcAlpha = renderStates_[RS_SRCBLENDALPHA];
-    st.blend.dstAlpha = renderStates_[RS_DESTBLENDALPHA];
+    st.clip = DrawClip();
+    st.blend = CurrentBlend();
     st.cull = renderStates_[RS_CULLMODE];
     st.texture[0] = textures_[0].get();
     st.texture[1] = stageStates_[1][TSS_COLOROP] != TOP_DISABLE ? textures_[1].get() : nullptr;
@@ -616,15 +629,10 @@ HRESULT Device::Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint
     Log("Clear", {double(count), double(color)});
     if (!(flags & CLEAR_TARGET))
         return D3D_OK;
-    D3DRect limit =
-        Intersect(Bounds(*renderTarget_),
-                  {viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height});
-    if (renderStates_[RS_SCISSORTESTENABLE])
-        limit = Intersect(limit, scissor_);
-    const D3DRect whole = limit;
+    const D3DRect limit = DrawClip();
     for (uint32_t i = 0; i < std::max<uint32_t>(count, 1); ++i)
     {
-        const D3DRect r = (count == 0 || rects == nullptr) ? whole : Intersect(rects[i], limit);
+        const D3DRect r = (count == 0 || rects == nullptr) ? limit : Intersect(rects[i], limit);
         for (int32_t y = r.top; y < r.bottom; ++y)
             FillRow(renderTarget_->Row32(y) + r.left, r.right - r.left, color);
         if (rects == nullptr)

@@ -80,6 +80,15 @@ class Device
     HRESULT DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices, Format indexFormat,
                                    const void* vertices, uint32_t stride);
+    // The short cut for the commonest draw, a plain premultiplied image piece at whole pixels:
+    // texels `source` of `texture` blended "over" the target with texel (source.left, source.top)
+    // on pixel (x, y). It draws exactly what the quad with corners (x - 1/2, y - 1/2) and
+    // (x + width - 1/2, y + height - 1/2) at depth 0, colour white and texture coordinates
+    // source / texture size (floats) draws through the current states, without the vertex round
+    // trip. False, with nothing drawn, when those states would draw that quad any other way
+    // (another blend, programs, a second stage, culling, transforms that move such corners): the
+    // caller then draws the quad.
+    bool BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t x, int32_t y);
     // Clears rectangles of the render target (all of it without rectangles), within the viewport
     // and, when the scissor test is on, the scissor rectangle.
     HRESULT Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint32_t color);
@@ -113,10 +122,15 @@ class Device
   private:
     void Log(const char* name, std::initializer_list<double> args);
     RasterState BuildRasterState();
+    BlendState CurrentBlend() const;
+    // The pixels a draw may write: target, viewport and, when the scissor test is on, scissor.
+    D3DRect DrawClip() const;
     // Screen positions of `count` vertices; `valid` marks those in front of the eye.
     void TransformVertices(const uint8_t* vertices, uint32_t stride, uint32_t count, RasterVertex* out,
                            uint8_t* valid) const;
     void PrepareTransform();
+    // Sets exactPixelRange_ from the transforms and the viewport.
+    void FindExactPixelRange();
     HRESULT DrawVertices(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,
                          uint32_t stride, const uint32_t* indices);
 
@@ -133,6 +147,9 @@ class Device
     uint32_t fvf_ = 0;
     D3DMatrix transforms_[3];
     double combined_[4][4] = {};
+    // Points at depth 0 with both coordinates within this distance of 0 land on their own
+    // position, as the vertex path snaps it (0: no such points).
+    double exactPixelRange_ = 0;
     const BuiltinProgram* pixelProgram_ = nullptr;
     const BuiltinProgram* vertexProgram_ = nullptr;
     float pixelConstants_[kShaderConstantRegisters * 4] = {};

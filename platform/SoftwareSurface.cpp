@@ -17,10 +17,21 @@ int FormatBytes(Format f)
     }
 }
 
+namespace
+{
+// Bytes from one row to the next. Rows a multiple of 2 KiB long would lie a multiple of 4 KiB
+// apart every row or every other row: in the same cache sets, and with the loads of one row taken
+// by the processor for the stores of a row before (4 KiB aliasing); such rows get a cache line
+// more.
+int32_t RowPitch(int32_t rowBytes)
+{
+    return rowBytes % 2048 == 0 ? rowBytes + 64 : rowBytes;
+}
+} // namespace
+
 Surface::Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage)
     : width_(width), height_(height), format_(format), pool_(pool), usage_(usage),
-      pitch_(width * FormatBytes(format)),
-      data_(static_cast<size_t>(width) * static_cast<size_t>(height) * FormatBytes(format), 0)
+      pitch_(RowPitch(width * FormatBytes(format))), data_(static_cast<size_t>(pitch_) * height, 0)
 {
 }
 

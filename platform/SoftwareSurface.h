@@ -5,12 +5,28 @@
 // released holder never leaves the device with a dangling pointer.
 #include "platform/D3DTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace platform
 {
+// Storage that starts on a cache line, so that the rows of a surface whose pitch is a multiple of
+// 64 bytes do too, and the vector loops' loads and stores of whole vectors never straddle two.
+template <typename T> struct CacheLineAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+
+    CacheLineAllocator() = default;
+    template <typename U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+    template <typename U> bool operator==(const CacheLineAllocator<U>&) const { return true; }
+};
+
 class Surface
 {
   public:
@@ -47,7 +63,7 @@ class Surface
     uint32_t usage_;
     int32_t pitch_;
     bool locked_ = false;
-    std::vector<uint8_t> data_;
+    std::vector<uint8_t, CacheLineAllocator<uint8_t>> data_;
 };
 
 class Texture

@@ -4,6 +4,9 @@
 #include "tests/graphics/DeviceTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
 
 namespace
 {
@@ -158,6 +161,114 @@ TEST_F(TextureTest, PieceEdgesNeitherGapNorDoubleBlend)
             EXPECT_EQ(covered, 41 * 35) << c.what;
         else
             EXPECT_NEAR(covered, 41 * 35 * (1.5 * 1.25 + 0.3 * 0.2), 60) << c.what;
+    }
+}
+
+TEST_F(TextureTest, PlainDrawsAtWholePixelsTakeTheShortCutAndDrawAsTheirQuads)
+{
+    // The reference is the same image through the identity matrix: the same quads through the
+    // vertex path. Images of one and of many pieces (16 texels), sources partly outside the image,
+    // clips, places on, across and off the target's edges.
+    ASSERT_TRUE(StartDevice(80, 64, SmallTextures(16)));
+    std::unique_ptr<Image> images[] = {MakeImage(40, 37, Checker), MakeImage(16, 16, Checker),
+                                       MakeImage(7, 5, Checker)};
+    auto background = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 ? 0x40102030u : 0xFF405060u; };
+    auto shortCut = MakeImage(80, 64, background), reference = MakeImage(80, 64, background);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    platform::Device* device = d3d->GetDevice();
+    device->EnableCallLog(true);
+    auto count = [&](const char* name)
+    {
+        const auto& log = device->CallLog();
+        return std::count_if(log.begin(), log.end(),
+                             [&](const platform::CallRecord& r) { return r.name == name; });
+    };
+    enum Place
+    {
+        kWhole,
+        kHalf,       // k + 1/2
+        kJustAbove,  // the next float above a whole number
+        kJustBelow,  // the next float below a whole number
+        kNearHalf,   // the next float above k + 1/2
+        kOutOfReach, // whole, beyond where the device keeps positions exact
+        kOtherState, // whole, with a colour, a draw mode or a transform the short cut does not take
+    };
+    std::mt19937 rng(22);
+    auto pick = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    for (int i = 0; i < 400; ++i)
+    {
+        Image* image = images[i % 3].get();
+        const Place place = i < 200 ? kWhole : Place(pick(kHalf, kOtherState));
+        const int w = image->mWidth, h = image->mHeight;
+        // Sources outside the image are cut to it (and move the destination) only at whole pixels,
+        // where the reference moves its corners by the same whole amounts.
+        const bool whole = place == kWhole || place == kOutOfReach || place == kOtherState;
+        FRect src{0, 0, float(w), float(h)};
+        if (whole || i % 2 == 0)
+        {
+            const int sx = pick(whole ? -4 : 0, w - 1), sy = pick(whole ? -4 : 0, h - 1);
+            src = FRect{float(sx), float(sy), float(pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
+                        float(pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
+        }
+        float x = float(pick(-45, 85)), y = float(pick(-40, 70));
+        switch (place)
+        {
+        case kHalf:
+            x += 0.5f;
+            break;
+        case kJustAbove:
+            y = std::nextafter(y, 1e9f);
+            break;
+        case kJustBelow:
+            x = std::nextafter(x, -1e9f);
+            break;
+        case kNearHalf:
+            y = std::nextafter(y + 0.5f, 1e9f);
+            break;
+        case kOutOfReach:
+            x = i % 2 ? 70000.0f : -70000.0f;
+            break;
+        default:
+            break;
+        }
+        DrawSettings s = Mode(0);
+        Color color = gDefaultImageColor;
+        if (place == kOtherState)
+        {
+            switch (i % 3)
+            {
+            case 0:
+                color = Color(255, 128, 64, 200);
+                break;
+            case 1:
+                s.drawMode = DRAWMODE_ADDITIVE;
+                break;
+            default:
+                s.transform = 1;
+                s.matrix[3] = 2; // moved by two pixels
+                break;
+            }
+        }
+        const FRect clipRect{float(pick(-5, 40)), float(pick(-5, 30)), float(pick(0, 80)),
+                             float(pick(0, 60))};
+        const FRect* clip = i % 4 == 0 ? &clipRect : nullptr;
+        std::ostringstream what;
+        what << "case " << i << ": place " << place << ", image " << w << "x" << h << " at " << x << "," << y
+             << ", source " << src.x << "," << src.y << " " << src.width << "x" << src.height;
+        device->ClearCallLog();
+        shortCut->DrawImageRect(image, x, y, src, clip, color, &s);
+        const auto blits = count("BlitUnscaled"), quads = count("DrawPrimitiveUP");
+        if (place == kWhole)
+        {
+            EXPECT_EQ(quads, 0) << what.str();
+            EXPECT_GE(blits, 1) << what.str();
+        }
+        else
+            EXPECT_EQ(blits, 0) << what.str();
+        device->ClearCallLog();
+        reference->DrawImageMatrix(image, x, y, identity, clip, color, &s, src, false);
+        ASSERT_EQ(count("BlitUnscaled"), 0);
+        ASSERT_EQ(ReadPixels(shortCut.get()), ReadPixels(reference.get())) << what.str();
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace platform;
 
 namespace
@@ -135,4 +138,151 @@ TEST(SoftwareDeviceTest, ProgramsRunWithTheirConstants)
     // A program without a stage of that kind is refused for it.
     const BuiltinProgram pixelOnly{"pixel only", &ConstantColor, nullptr, {}, {}};
     EXPECT_EQ(device->SetVertexShader(&pixelOnly), D3DERR_INVALIDCALL);
+}
+
+TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
+{
+    constexpr int kSize = 16;
+    const uint32_t background = 0xC0203040u;
+    // Pixel units to clip space: points at depth 0 land on their own pixel.
+    D3DMatrix projection;
+    projection.m[0][0] = 2.0f / kSize;
+    projection.m[1][1] = -2.0f / kSize;
+    projection.m[3][0] = -1.0f;
+    projection.m[3][1] = 1.0f;
+    D3DMatrix scaled, moved;
+    scaled.m[0][0] = 2.0f;
+    moved.m[3][0] = 1.0f;
+    struct DrawingDevice
+    {
+        std::unique_ptr<Device> device = MakeDevice(kSize, kSize);
+        SurfacePtr target;
+    };
+    auto start = [&](DrawingDevice& d, const TexturePtr& texture)
+    {
+        ASSERT_EQ(d.device->CreateRenderTarget(kSize, kSize, FMT_A8R8G8B8, &d.target), D3D_OK);
+        ASSERT_EQ(d.device->SetRenderTarget(0, d.target), D3D_OK);
+        d.device->Clear(0, nullptr, CLEAR_TARGET, background);
+        d.device->SetTransform(TS_PROJECTION, projection);
+        d.device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+        d.device->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+        d.device->SetRenderState(RS_CULLMODE, CULL_NONE);
+        d.device->SetFVF(0x142);
+        d.device->SetTexture(0, texture);
+        d.device->BeginScene();
+    };
+    struct TexturedVertex
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    const BuiltinProgram* multiply = FindBuiltinProgram("multiply");
+    ASSERT_NE(multiply, nullptr);
+    const auto texture = std::make_shared<Texture>(8, 8, FMT_A8R8G8B8, POOL_MANAGED, 0u);
+    const auto second = std::make_shared<Texture>(8, 8, FMT_A8R8G8B8, POOL_MANAGED, 0u);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint32_t a = uint32_t(x * 36), c = a * uint32_t(y) / 8;
+            texture->Level0().Row32(y)[x] = a << 24 | c << 16 | (a - c) << 8 | c / 2;
+        }
+    struct Case
+    {
+        const char* what;
+        std::function<void(Device&)> state;
+        D3DRect source;
+        int32_t x, y;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"plain", nullptr, {0, 0, 8, 8}, 3, 4, true},
+        {"part of the texture across the corner", nullptr, {2, 1, 7, 8}, -2, 12, true},
+        {"within the scissor",
+         [](Device& d)
+         {
+             d.SetRenderState(RS_SCISSORTESTENABLE, 1);
+             d.SetScissorRect({5, 5, 11, 9});
+         },
+         {0, 0, 8, 8},
+         4,
+         2,
+         true},
+        {"far off the target", nullptr, {0, 0, 8, 8}, 60000, -60000, true},
+        {"beyond exact positions", nullptr, {0, 0, 8, 8}, 70000, 0, false},
+        {"viewport moved",
+         [](Device& d) {
+             d.SetViewport({3, 0, kSize, kSize});
+         },
+         {0, 0, 8, 8},
+         3,
+         4,
+         false},
+        {"scaled", [&](Device& d) { d.SetTransform(TS_WORLD, scaled); }, {0, 0, 8, 8}, 3, 4, false},
+        {"moved a pixel", [&](Device& d) { d.SetTransform(TS_WORLD, moved); }, {0, 0, 8, 8}, 3, 4, false},
+        {"straight alpha",
+         [](Device& d) { d.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA); },
+         {0, 0, 8, 8},
+         3,
+         4,
+         false},
+        {"no blending",
+         [](Device& d) { d.SetRenderState(RS_ALPHABLENDENABLE, 0); },
+         {0, 0, 8, 8},
+         3,
+         4,
+         false},
+        {"pixel program", [&](Device& d) { d.SetPixelShader(multiply); }, {0, 0, 8, 8}, 3, 4, false},
+        {"second stage",
+         [&](Device& d)
+         {
+             d.SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE);
+             d.SetTexture(1, second);
+         },
+         {0, 0, 8, 8},
+         3,
+         4,
+         false},
+        {"culled", [](Device& d) { d.SetRenderState(RS_CULLMODE, CULL_CCW); }, {0, 0, 8, 8}, 3, 4, false},
+        {"outside a scene", [](Device& d) { d.EndScene(); }, {0, 0, 8, 8}, 3, 4, false},
+        {"source beyond the texture", nullptr, {4, 4, 9, 8}, 3, 4, false},
+        {"empty source", nullptr, {2, 2, 2, 5}, 3, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        DrawingDevice blit, quad;
+        start(blit, texture);
+        start(quad, texture);
+        if (c.state)
+        {
+            c.state(*blit.device);
+            c.state(*quad.device);
+        }
+        ASSERT_EQ(blit.device->BlitUnscaled(*texture, c.source, c.x, c.y), c.taken) << c.what;
+        if (c.taken)
+        {
+            // The quad the short cut stands for: corners half a pixel before the whole positions.
+            const float x0 = float(c.x) - 0.5f, y0 = float(c.y) - 0.5f;
+            const float x1 = x0 + float(c.source.right - c.source.left),
+                        y1 = y0 + float(c.source.bottom - c.source.top);
+            const float s0 = float(c.source.left) / 8, t0 = float(c.source.top) / 8,
+                        s1 = float(c.source.right) / 8, t1 = float(c.source.bottom) / 8;
+            const TexturedVertex v[4] = {{x0, y0, 0, 0xFFFFFFFFu, s0, t0},
+                                         {x0, y1, 0, 0xFFFFFFFFu, s0, t1},
+                                         {x1, y0, 0, 0xFFFFFFFFu, s1, t0},
+                                         {x1, y1, 0, 0xFFFFFFFFu, s1, t1}};
+            ASSERT_EQ(quad.device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]), D3D_OK);
+        }
+        int changed = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                ASSERT_EQ(blit.target->Row32(y)[x], c.taken ? quad.target->Row32(y)[x] : background)
+                    << c.what << " " << x << "," << y;
+                changed += blit.target->Row32(y)[x] != background;
+            }
+        const bool onTarget = c.x < kSize && c.y < kSize && c.x + (c.source.right - c.source.left) > 0 &&
+                              c.y + (c.source.bottom - c.source.top) > 0;
+        EXPECT_EQ(changed > 0, c.taken && onTarget) << c.what;
+    }
 }
