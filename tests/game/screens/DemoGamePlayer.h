@@ -4,6 +4,7 @@
 // SetUp. Frames can be written as PNG files for a person to look at.
 #include "tests/support/TestPaths.h"
 
+#include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
 #include "game/data/Profile.h"
 #include "game/resort/Customer.h"
@@ -135,10 +136,14 @@ class DemoGamePlayer : public MyGameApp
                 wishing.push_back(guest);
         return wishing;
     }
-    // Makes the player current and opens its current level without the loading screen.
+    // Makes the player current and opens its current level without the loading screen, with the
+    // resort's own pictures and music loaded as that screen loads them.
     PlayResort* OpenLevel(Profile& player)
     {
         MakeCurrentProfile(player);
+        AssetGroup group;
+        Assets::CollectAssetGroup(player.currentResort, group);
+        Assets::LoadAssetGroup(this, player.currentResort, group);
         auto* level = new PlayResort(); // owned by the widget manager
         mWidgetManager->AddWidget(level);
         return level;

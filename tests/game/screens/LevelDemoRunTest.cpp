@@ -8,7 +8,6 @@
 #include "tests/game/screens/DemoGamePlayer.h"
 
 #include "audio/MusicInterface.h"
-#include "framework/app/AssetList.h"
 #include "framework/core/AnimationList.h"
 #include "framework/core/NameIdTable.h"
 #include "game/data/GameData.h"
@@ -69,10 +68,6 @@ class LevelPlayer : public DemoGamePlayer
         if (profiles == nullptr || profiles->NameFreeProfile(L"Ana") != 0)
             return Shutdown();
         SetLevelScreens(&screens);
-        // The resort's own pictures and music, as the loading screen loads them before a level.
-        AssetGroup group;
-        Assets::CollectAssetGroup(L"summers", group);
-        Assets::LoadAssetGroup(this, L"summers", group);
         level = OpenLevel(*profiles->GetSelectedProfile());
         const int music = FindNamedMusicId(L"music_summers");
         musicPlaying = music > 0 && mMusicInterface->IsPlaying(music);

@@ -62,10 +62,15 @@ class MinigamePlayer : public DemoGamePlayer
         const int played = tick - playingAt;
         if (auto* match = dynamic_cast<MatchMinigame*>(game))
         {
-            // Two cards clicked where they lie, photographed face up.
+            // The first two plain cards of the shuffled deck (a power-up card works at once and
+            // does not stay face up) clicked where they lie, photographed face up.
             if (played == 10 || played == 11)
             {
-                MatchItem* card = match->cards[played == 10 ? 0 : 5];
+                std::vector<MatchItem*> plain;
+                for (MatchItem* card : match->cards)
+                    if (card->effect == 0 && plain.size() < 2)
+                        plain.push_back(card);
+                MatchItem* card = plain.at(played == 10 ? 0 : 1);
                 Click(static_cast<int>(card->x) + 40, static_cast<int>(card->y) + 40);
             }
             if (played == 30)
@@ -80,16 +85,22 @@ class MinigamePlayer : public DemoGamePlayer
         }
         else
         {
-            // An item on the water clicked at its middle, photographed as it is caught.
+            // An item on the water clicked at its middle (one that no other item covers there),
+            // photographed as it is caught.
             if (played == 290)
                 for (Widget* child : game->children)
-                    if (auto* item = dynamic_cast<CatchItem*>(child); item != nullptr && item->y > 120)
-                    {
-                        Click(static_cast<int>(item->x) + item->width / 2,
-                              static_cast<int>(item->y) + item->height / 2);
-                        caughtByClick = item->caught;
-                        break;
-                    }
+                {
+                    auto* item = dynamic_cast<CatchItem*>(child);
+                    const int x = item != nullptr ? static_cast<int>(item->x) + item->width / 2 : 0;
+                    const int y = item != nullptr ? static_cast<int>(item->y) + item->height / 2 : 0;
+                    float localX = 0, localY = 0;
+                    if (item == nullptr || item->y <= 120 ||
+                        mWidgetManager->GetWidgetAt(float(x), float(y), &localX, &localY) != item)
+                        continue;
+                    Click(x, y);
+                    caughtByClick = item->caught;
+                    break;
+                }
             if (played == 296)
                 Shutdown();
         }
