@@ -24,6 +24,72 @@ uint32_t Checker(int x, int y)
     return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u;
 }
 
+// Where a random draw of the short-cut tests lies.
+enum Place
+{
+    kWhole,
+    kHalf,       // k + 1/2
+    kJustAbove,  // the next float above a whole number
+    kJustBelow,  // the next float below a whole number
+    kNearHalf,   // the next float above k + 1/2
+    kOutOfReach, // whole, beyond where the device keeps positions exact
+    kOtherState, // whole, with a state the short cut does not take
+};
+
+// Random sources and places of the short-cut tests.
+struct RandomDraws
+{
+    std::mt19937 rng;
+
+    int Pick(int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); }
+
+    // A source within or partly outside a w x h image. Sources outside the image are cut to it (and
+    // move the destination) only at whole pixels, where the reference moves its corners by the
+    // same whole amounts.
+    FRect Source(Place place, int w, int h, int i)
+    {
+        const bool whole = place == kWhole || place == kOutOfReach || place == kOtherState;
+        if (!whole && i % 2 != 0)
+            return FRect{0, 0, float(w), float(h)};
+        const int sx = Pick(whole ? -4 : 0, w - 1), sy = Pick(whole ? -4 : 0, h - 1);
+        return FRect{float(sx), float(sy), float(Pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
+                     float(Pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
+    }
+
+    // Moves a whole position (x, y) to the place.
+    static void Move(Place place, int i, float* x, float* y)
+    {
+        switch (place)
+        {
+        case kHalf:
+            *x += 0.5f;
+            break;
+        case kJustAbove:
+            *y = std::nextafter(*y, 1e9f);
+            break;
+        case kJustBelow:
+            *x = std::nextafter(*x, -1e9f);
+            break;
+        case kNearHalf:
+            *y = std::nextafter(*y + 0.5f, 1e9f);
+            break;
+        case kOutOfReach:
+            *x = i % 2 ? 70000.0f : -70000.0f;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// How often the device's call log holds calls of that name.
+long CountCalls(const platform::Device& device, const char* name)
+{
+    const auto& log = device.CallLog();
+    return std::count_if(log.begin(), log.end(),
+                         [&](const platform::CallRecord& r) { return r.name == name; });
+}
+
 DrawSettings Mode(int mode)
 {
     DrawSettings s;
@@ -178,60 +244,17 @@ TEST_F(TextureTest, PlainDrawsAtWholePixelsTakeTheShortCutAndDrawAsTheirQuads)
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     platform::Device* device = d3d->GetDevice();
     device->EnableCallLog(true);
-    auto count = [&](const char* name)
-    {
-        const auto& log = device->CallLog();
-        return std::count_if(log.begin(), log.end(),
-                             [&](const platform::CallRecord& r) { return r.name == name; });
-    };
-    enum Place
-    {
-        kWhole,
-        kHalf,       // k + 1/2
-        kJustAbove,  // the next float above a whole number
-        kJustBelow,  // the next float below a whole number
-        kNearHalf,   // the next float above k + 1/2
-        kOutOfReach, // whole, beyond where the device keeps positions exact
-        kOtherState, // whole, with a colour, a draw mode or a transform the short cut does not take
-    };
-    std::mt19937 rng(22);
-    auto pick = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    auto count = [&](const char* name) { return CountCalls(*device, name); };
+    RandomDraws random{std::mt19937(22)};
+    auto pick = [&](int lo, int hi) { return random.Pick(lo, hi); };
     for (int i = 0; i < 400; ++i)
     {
         Image* image = images[i % 3].get();
         const Place place = i < 200 ? kWhole : Place(pick(kHalf, kOtherState));
         const int w = image->mWidth, h = image->mHeight;
-        // Sources outside the image are cut to it (and move the destination) only at whole pixels,
-        // where the reference moves its corners by the same whole amounts.
-        const bool whole = place == kWhole || place == kOutOfReach || place == kOtherState;
-        FRect src{0, 0, float(w), float(h)};
-        if (whole || i % 2 == 0)
-        {
-            const int sx = pick(whole ? -4 : 0, w - 1), sy = pick(whole ? -4 : 0, h - 1);
-            src = FRect{float(sx), float(sy), float(pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
-                        float(pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
-        }
+        const FRect src = random.Source(place, w, h, i);
         float x = float(pick(-45, 85)), y = float(pick(-40, 70));
-        switch (place)
-        {
-        case kHalf:
-            x += 0.5f;
-            break;
-        case kJustAbove:
-            y = std::nextafter(y, 1e9f);
-            break;
-        case kJustBelow:
-            x = std::nextafter(x, -1e9f);
-            break;
-        case kNearHalf:
-            y = std::nextafter(y + 0.5f, 1e9f);
-            break;
-        case kOutOfReach:
-            x = i % 2 ? 70000.0f : -70000.0f;
-            break;
-        default:
-            break;
-        }
+        RandomDraws::Move(place, i, &x, &y);
         DrawSettings s = Mode(0);
         Color color = gDefaultImageColor;
         if (place == kOtherState)
@@ -303,42 +326,20 @@ TEST_F(TextureTest, MaskedAndCompositedDrawsAtWholePixelsTakeTheShortCutAndDrawA
             ""));
     platform::Device* device = d3d->GetDevice();
     device->EnableCallLog(true);
-    auto count = [&](const char* name)
-    {
-        const auto& log = device->CallLog();
-        return std::count_if(log.begin(), log.end(),
-                             [&](const platform::CallRecord& r) { return r.name == name; });
-    };
-    enum Place
-    {
-        kWhole,
-        kHalf,       // k + 1/2
-        kJustAbove,  // the next float above a whole number
-        kOtherState, // whole, with a colour, a mask scaled to the image, or a transform
-    };
+    auto count = [&](const char* name) { return CountCalls(*device, name); };
     const DrawSettings copy = Mode(DRAWMODE_NONE);
     int maskedTaken = 0;
-    std::mt19937 rng(23);
-    auto pick = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    RandomDraws random{std::mt19937(23)};
+    auto pick = [&](int lo, int hi) { return random.Pick(lo, hi); };
     for (int i = 0; i < 400; ++i)
     {
         Image* image = images[i % 3].get();
         const int program = (i / 3) % 4; // 3: a plain image times the mask
         const Place place = i < 280 ? kWhole : Place(pick(kHalf, kOtherState));
         const int w = image->mWidth, h = image->mHeight;
-        const bool whole = place == kWhole || place == kOtherState;
-        FRect src{0, 0, float(w), float(h)};
-        if (whole || i % 2 == 0)
-        {
-            const int sx = pick(whole ? -4 : 0, w - 1), sy = pick(whole ? -4 : 0, h - 1);
-            src = FRect{float(sx), float(sy), float(pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
-                        float(pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
-        }
+        const FRect src = random.Source(place, w, h, i);
         float x = float(pick(-45, 40)), y = float(pick(-40, 35));
-        if (place == kHalf)
-            x += 0.5f;
-        if (place == kJustAbove)
-            y = std::nextafter(y, 1e9f);
+        RandomDraws::Move(place, i, &x, &y);
         DrawSettings s = Mode(program < 3 ? DRAWMODE_NONE : DRAWMODE_NORMAL);
         s.shaderProgram = program < 3 ? programs[size_t(program)].get() : nullptr;
         Image* backdrop = program < 3 ? &target : masks[i % 2].get();
