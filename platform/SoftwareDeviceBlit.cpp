@@ -69,8 +69,9 @@ void Device::FindExactPixelRange()
     exactPixelRange_ = std::min(ExactRange(ax, bx), ExactRange(ay, by));
 }
 
-bool Device::UnscaledPlace(const Texture& texture, const D3DRect& source, int32_t x, int32_t y,
-                           D3DRect* pixels) const
+// Inlined into both short cuts: a call here is a noticeable part of a small sprite's draw.
+[[gnu::always_inline]] inline bool Device::UnscaledPlace(const Texture& texture, const D3DRect& source,
+                                                         int32_t x, int32_t y, D3DRect* pixels) const
 {
     const Surface& tex = texture.Level0();
     const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
