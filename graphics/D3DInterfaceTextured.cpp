@@ -160,6 +160,31 @@ bool MaskCoordinates(Image* mask, const FRect& rect, platform::TexturePtr* textu
     *texture = data->pieces[static_cast<size_t>(index)].texture;
     return true;
 }
+// The texel of the mask's texture (as MaskCoordinates picks it) under the mask rectangle's
+// origin, when the rectangle lies at whole texels.
+bool MaskTexelOrigin(Image* mask, const FRect& rect, int32_t* x, int32_t* y)
+{
+    if (!IsWhole(rect.x) || !IsWhole(rect.y) || !IsWhole(rect.width) || !IsWhole(rect.height))
+        return false;
+    TextureData* data = mask->mTexture;
+    if (data->pieces.size() == 1)
+    {
+        *x = static_cast<int32_t>(rect.x);
+        *y = static_cast<int32_t>(rect.y);
+        return true;
+    }
+    platform::D3DRect texels;
+    int32_t index = 0;
+    if (GetTexturePieceTexels(data, int32_t(rect.x), int32_t(rect.y), int32_t(rect.width),
+                              int32_t(rect.height), &texels, &index) == nullptr ||
+        texels.right - texels.left != int32_t(rect.width) ||
+        texels.bottom - texels.top != int32_t(rect.height))
+        return false;
+    *x = texels.left;
+    *y = texels.top;
+    return true;
+}
+
 // An image that keeps one texture set per cel loads the cel its source starts in.
 void UpdateCelTextures(Image* image, const FRect& src, platform::Device* device)
 {
@@ -284,23 +309,43 @@ void D3DInterface::DrawImageWithMask(Image* image, float x, float y, const FRect
     const float bx = x - 0.5f, by = y - 0.5f;
     // The whole requested source maps linearly onto the mask rectangle.
     const float relX = x - x00, relY = y - y00;
-    WalkPieces(image->mTexture, s,
-               [&](const PiecePart& p)
-               {
-                   const float x0 = bx + p.ox, y0 = by + p.oy, x1 = bx + (p.ox + p.w), y1 = by + (p.oy + p.h);
-                   const float ma0 = ms0 + (relX + p.ox) / src.width * (ms1 - ms0);
-                   const float ma1 = ms0 + (relX + p.ox + p.w) / src.width * (ms1 - ms0);
-                   const float mb0 = mt0 + (relY + p.oy) / src.height * (mt1 - mt0);
-                   const float mb1 = mt0 + (relY + p.oy + p.h) / src.height * (mt1 - mt0);
-                   const TexVertex2 v[4] = {{x0, y0, 0, c, p.s0, p.t0, ma0, mb0},
-                                            {x0, y1, 0, c, p.s0, p.t1, ma0, mb1},
-                                            {x1, y0, 0, c, p.s1, p.t0, ma1, mb0},
-                                            {x1, y1, 0, c, p.s1, p.t1, ma1, mb1}};
-                   CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, *p.texture));
-                   CheckD3DResult(
-                       "DrawPrimitive (Tri) 1",
+    auto drawQuad = [&](const PiecePart& p)
+    {
+        const float x0 = bx + p.ox, y0 = by + p.oy, x1 = bx + (p.ox + p.w), y1 = by + (p.oy + p.h);
+        const float ma0 = ms0 + (relX + p.ox) / src.width * (ms1 - ms0);
+        const float ma1 = ms0 + (relX + p.ox + p.w) / src.width * (ms1 - ms0);
+        const float mb0 = mt0 + (relY + p.oy) / src.height * (mt1 - mt0);
+        const float mb1 = mt0 + (relY + p.oy + p.h) / src.height * (mt1 - mt0);
+        const TexVertex2 v[4] = {{x0, y0, 0, c, p.s0, p.t0, ma0, mb0},
+                                 {x0, y1, 0, c, p.s0, p.t1, ma0, mb1},
+                                 {x1, y0, 0, c, p.s1, p.t0, ma1, mb0},
+                                 {x1, y1, 0, c, p.s1, p.t1, ma1, mb1}};
+        CheckD3DResult("SetTexture gTexture", mDevice->SetTexture(0, *p.texture));
+        CheckD3DResult("DrawPrimitive (Tri) 1",
                        mDevice->DrawPrimitiveUP(platform::PT_TRIANGLESTRIP, 2, v, sizeof(TexVertex2)));
-               });
+    };
+    // A plain image at whole pixels over a mask rectangle of its own size, at whole texels, goes
+    // to the device's short cut, which takes each piece wherever its quad would land texel for
+    // pixel on both textures.
+    int32_t maskX = 0, maskY = 0;
+    if (c == 0xFFFFFFFFu && IsWhole(x) && IsWhole(y) && IsWhole(s.x) && IsWhole(s.y) && IsWhole(s.width) &&
+        IsWhole(s.height) && maskRect.width == src.width && maskRect.height == src.height &&
+        MaskTexelOrigin(mask, maskRect, &maskX, &maskY))
+    {
+        const int32_t wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
+        const int32_t maskBaseX = maskX + static_cast<int32_t>(relX),
+                      maskBaseY = maskY + static_cast<int32_t>(relY);
+        WalkWholePieces(
+            image->mTexture, Rect{int32_t(s.x), int32_t(s.y), int32_t(s.width), int32_t(s.height)},
+            [&](const WholePiecePart& p)
+            {
+                if (!mDevice->BlitUnscaledMasked(**p.texture, p.texels, wholeX + p.ox, wholeY + p.oy,
+                                                 maskBaseX + p.ox, maskBaseY + p.oy))
+                    drawQuad(p.InFloats());
+            });
+    }
+    else
+        WalkPieces(image->mTexture, s, drawQuad);
     mDevice->SetTexture(1, nullptr);
     mDevice->SetFVF(kFVFTexVertex);
 }

@@ -370,13 +370,29 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
 
     const Surface& tex = st.texture[0]->Level0();
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
-    int64_t tx0 = 0, ty0 = 0, mx0 = 0, my0 = 0;
-    if (!UnscaledTexture(tex, v, false, X0, Y0, n, Y1 - Y0, &tx0, &ty0) ||
-        (mask != nullptr && !UnscaledTexture(*mask, v, st.secondCoordinates, X0, Y0, n, Y1 - Y0, &mx0, &my0)))
+    UnscaledRect r{X0, Y0, n, static_cast<int32_t>(Y1 - Y0), color};
+    if (!UnscaledTexture(tex, v, false, X0, Y0, n, Y1 - Y0, &r.tx0, &r.ty0) ||
+        (mask != nullptr &&
+         !UnscaledTexture(*mask, v, st.secondCoordinates, X0, Y0, n, Y1 - Y0, &r.mx0, &r.my0)))
     {
         DrawQuadGeneric(st, v);
         return;
     }
+    DrawUnscaledRect(st, r);
+}
+
+void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
+{
+    const int64_t X0 = r.X0, Y0 = r.Y0, Y1 = r.Y0 + r.rows;
+    const int64_t tx0 = r.tx0, ty0 = r.ty0, mx0 = r.mx0, my0 = r.my0;
+    const int32_t n = r.n;
+    const uint32_t color = r.color;
+    const RowLoops& loops = ActiveRowLoops();
+    const bool over = st.blend.IsPremultipliedOver();
+    const int32_t pitch = st.target->Pitch() / 4;
+    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
+    const Surface& tex = st.texture[0]->Level0();
+    const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
     if (st.blend.enable)
         ++GetRasterPathCounts().unscaledBlit;
     else

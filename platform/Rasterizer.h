@@ -62,6 +62,19 @@ void DrawTriangle(const RasterState& st, const RasterVertex& a, const RasterVert
 // (solid fill, opaque copy, unscaled blits: plain, premultiplied, times a mask, through a pixel
 // program with a backdrop texture) when they apply; otherwise two triangles.
 void DrawQuad(const RasterState& st, const RasterVertex v[4]);
+// An axis-aligned quad of one colour whose textures land texel for pixel: its pixels
+// [X0, X0 + n) x [Y0, Y0 + rows) within the clip, with texel (tx0, ty0) of stage 0 and texel
+// (mx0, my0) of stage 1 (when it has a texture) on pixel (X0, Y0), every texel of them inside its
+// texture.
+struct UnscaledRect
+{
+    int64_t X0 = 0, Y0 = 0;
+    int32_t n = 0, rows = 0;
+    uint32_t color = 0xFFFFFFFFu;
+    int64_t tx0 = 0, ty0 = 0, mx0 = 0, my0 = 0;
+};
+// Draws such a quad's pixels as DrawQuad does, row by row through the row loops (stage 0 set).
+void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r);
 // Same as DrawQuad but never takes a fast path: the reference the fast paths are tested against.
 void DrawQuadGeneric(const RasterState& st, const RasterVertex v[4]);
 void DrawLine(const RasterState& st, const RasterVertex& a, const RasterVertex& b);

@@ -89,6 +89,14 @@ class Device
     // (another blend, programs, a second stage, culling, transforms that move such corners): the
     // caller then draws the quad.
     bool BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t x, int32_t y);
+    // The same short cut for a piece drawn with stage 1 (a mask, or the backdrop of the pixel
+    // program): texel (maskX, maskY) of the stage-1 texture lands on pixel (x, y), as in the quad
+    // whose second texture coordinates are those texels over the stage-1 texture's size, drawn
+    // through the current blend and program. False, with nothing drawn, where that quad would be
+    // drawn another way: no stage-1 texture or second coordinates, a program without a row form,
+    // culling, transforms that move such corners, or stage-1 texels outside its texture.
+    bool BlitUnscaledMasked(const Texture& texture, const D3DRect& source, int32_t x, int32_t y,
+                            int32_t maskX, int32_t maskY);
     // Clears rectangles of the render target (all of it without rectangles), within the viewport
     // and, when the scissor test is on, the scissor rectangle.
     HRESULT Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint32_t color);
@@ -129,6 +137,10 @@ class Device
     void TransformVertices(const uint8_t* vertices, uint32_t stride, uint32_t count, RasterVertex* out,
                            uint8_t* valid) const;
     void PrepareTransform();
+    // The pixels a short cut draws `source` of `texture` on at whole (x, y), clipped (possibly none);
+    // false where the quad of those texels would not land texel for pixel.
+    bool UnscaledPlace(const Texture& texture, const D3DRect& source, int32_t x, int32_t y,
+                       D3DRect* pixels) const;
     // Sets exactPixelRange_ from the transforms and the viewport.
     void FindExactPixelRange();
     HRESULT DrawVertices(PrimitiveType type, uint32_t primitiveCount, const uint8_t* vertices,

@@ -35,6 +35,14 @@ double ExactRange(double a, double b)
     return tilt * kMaxExactPixelRange <= slack ? kMaxExactPixelRange : slack / tilt;
 }
 
+// Whether the vertex path maps a quad's float texture coordinates of whole texels of this
+// surface back to those texels exactly.
+bool ExactTexture(const Surface& tex)
+{
+    return tex.GetFormat() == FMT_A8R8G8B8 && tex.Width() <= kExactTextureSize &&
+           tex.Height() <= kExactTextureSize;
+}
+
 bool WithinRange(int64_t whole, double range)
 {
     // The corner lies half a pixel before the whole position.
@@ -61,32 +69,73 @@ void Device::FindExactPixelRange()
     exactPixelRange_ = std::min(ExactRange(ax, bx), ExactRange(ay, by));
 }
 
-bool Device::BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t x, int32_t y)
+// Inlined into both short cuts: a call here is a noticeable part of a small sprite's draw.
+[[gnu::always_inline]] inline bool Device::UnscaledPlace(const Texture& texture, const D3DRect& source,
+                                                         int32_t x, int32_t y, D3DRect* pixels) const
 {
     const Surface& tex = texture.Level0();
     const int64_t w = int64_t(source.right) - source.left, h = int64_t(source.bottom) - source.top;
-    const bool secondStage = stageStates_[1][TSS_COLOROP] != TOP_DISABLE && textures_[1] != nullptr;
-    if (!inScene_ || vertexProgram_ != nullptr || pixelProgram_ != nullptr || secondStage ||
-        !CurrentBlend().IsPremultipliedOver() || renderStates_[RS_CULLMODE] == CULL_CCW ||
-        tex.GetFormat() != FMT_A8R8G8B8 || tex.Width() > kExactTextureSize ||
-        tex.Height() > kExactTextureSize || w <= 0 || h <= 0 || source.left < 0 || source.top < 0 ||
+    if (!inScene_ || vertexProgram_ != nullptr || renderStates_[RS_CULLMODE] == CULL_CCW ||
+        !ExactTexture(tex) || w <= 0 || h <= 0 || source.left < 0 || source.top < 0 ||
         source.right > tex.Width() || source.bottom > tex.Height() || !WithinRange(x, exactPixelRange_) ||
         !WithinRange(y, exactPixelRange_) || !WithinRange(x + w, exactPixelRange_) ||
         !WithinRange(y + h, exactPixelRange_))
         return false;
-    if (logging_)
-        Log("BlitUnscaled", {double(x), double(y), double(w), double(h)});
     // The quad covers the pixels [x, x + w) x [y, y + h) (the top-left rule), within the clip.
     const D3DRect clip = DrawClip();
-    const int32_t X0 = std::max(x, clip.left), Y0 = std::max(y, clip.top);
-    const int32_t X1 = static_cast<int32_t>(std::min<int64_t>(x + w, clip.right));
-    const int32_t Y1 = static_cast<int32_t>(std::min<int64_t>(y + h, clip.bottom));
-    if (X0 >= X1 || Y0 >= Y1)
+    pixels->left = std::max(x, clip.left);
+    pixels->top = std::max(y, clip.top);
+    pixels->right = static_cast<int32_t>(std::min<int64_t>(x + w, clip.right));
+    pixels->bottom = static_cast<int32_t>(std::min<int64_t>(y + h, clip.bottom));
+    return true;
+}
+
+bool Device::BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t x, int32_t y)
+{
+    const bool secondStage = stageStates_[1][TSS_COLOROP] != TOP_DISABLE && textures_[1] != nullptr;
+    D3DRect px;
+    if (pixelProgram_ != nullptr || secondStage || !CurrentBlend().IsPremultipliedOver() ||
+        !UnscaledPlace(texture, source, x, y, &px))
+        return false;
+    if (logging_)
+        Log("BlitUnscaled",
+            {double(x), double(y), double(source.right - source.left), double(source.bottom - source.top)});
+    if (px.left >= px.right || px.top >= px.bottom)
         return true;
     ++GetRasterPathCounts().unscaledBlit;
-    ActiveRowLoops().overRows(renderTarget_->Row32(Y0) + X0, renderTarget_->Pitch() / 4,
-                              tex.Row32(source.top + (Y0 - y)) + source.left + (X0 - x), tex.Pitch() / 4,
-                              X1 - X0, Y1 - Y0);
+    const Surface& tex = texture.Level0();
+    ActiveRowLoops().overRows(renderTarget_->Row32(px.top) + px.left, renderTarget_->Pitch() / 4,
+                              tex.Row32(source.top + (px.top - y)) + source.left + (px.left - x),
+                              tex.Pitch() / 4, px.right - px.left, px.bottom - px.top);
+    return true;
+}
+
+bool Device::BlitUnscaledMasked(const Texture& texture, const D3DRect& source, int32_t x, int32_t y,
+                                int32_t maskX, int32_t maskY)
+{
+    const Texture* mask = stageStates_[1][TSS_COLOROP] != TOP_DISABLE ? textures_[1].get() : nullptr;
+    const bool secondPair = ((fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT) >= 2;
+    D3DRect px;
+    if (mask == nullptr || !secondPair || !ExactTexture(mask->Level0()) ||
+        (pixelProgram_ != nullptr && pixelProgram_->pixelRow == nullptr) ||
+        !UnscaledPlace(texture, source, x, y, &px))
+        return false;
+    // Stage 1's texels under the pixels drawn: all inside its texture, or the quad samples them
+    // another way (clamped at its edges).
+    const int64_t mx0 = int64_t(maskX) + (px.left - x), my0 = int64_t(maskY) + (px.top - y);
+    const bool empty = px.left >= px.right || px.top >= px.bottom;
+    if (!empty && (mx0 < 0 || my0 < 0 || mx0 + (px.right - px.left) > mask->Level0().Width() ||
+                   my0 + (px.bottom - px.top) > mask->Level0().Height()))
+        return false;
+    if (logging_)
+        Log("BlitUnscaledMasked", {double(x), double(y), double(source.right - source.left),
+                                   double(source.bottom - source.top), double(maskX), double(maskY)});
+    if (empty)
+        return true;
+    RasterState st = BuildRasterState();
+    st.texture[0] = &texture;
+    DrawUnscaledRect(st, UnscaledRect{px.left, px.top, px.right - px.left, px.bottom - px.top, 0xFFFFFFFFu,
+                                      source.left + (px.left - x), source.top + (px.top - y), mx0, my0});
     return true;
 }
 } // namespace platform

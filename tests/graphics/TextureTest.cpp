@@ -1,4 +1,5 @@
 // Texture pieces and textured drawing: sizes, seams between pieces, triangle lists, batches.
+#include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
 #include "platform/PixelOps.h"
 #include "tests/graphics/DeviceTestSupport.h"
@@ -21,6 +22,72 @@ platform::AdapterDescription SmallTextures(uint32_t size)
 uint32_t Checker(int x, int y)
 {
     return ((x / 3 + y / 5) % 2) ? 0xFF3080C0u : 0x80402010u;
+}
+
+// Where a random draw of the short-cut tests lies.
+enum Place
+{
+    kWhole,
+    kHalf,       // k + 1/2
+    kJustAbove,  // the next float above a whole number
+    kJustBelow,  // the next float below a whole number
+    kNearHalf,   // the next float above k + 1/2
+    kOutOfReach, // whole, beyond where the device keeps positions exact
+    kOtherState, // whole, with a state the short cut does not take
+};
+
+// Random sources and places of the short-cut tests.
+struct RandomDraws
+{
+    std::mt19937 rng;
+
+    int Pick(int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); }
+
+    // A source within or partly outside a w x h image. Sources outside the image are cut to it (and
+    // move the destination) only at whole pixels, where the reference moves its corners by the
+    // same whole amounts.
+    FRect Source(Place place, int w, int h, int i)
+    {
+        const bool whole = place == kWhole || place == kOutOfReach || place == kOtherState;
+        if (!whole && i % 2 != 0)
+            return FRect{0, 0, float(w), float(h)};
+        const int sx = Pick(whole ? -4 : 0, w - 1), sy = Pick(whole ? -4 : 0, h - 1);
+        return FRect{float(sx), float(sy), float(Pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
+                     float(Pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
+    }
+
+    // Moves a whole position (x, y) to the place.
+    static void Move(Place place, int i, float* x, float* y)
+    {
+        switch (place)
+        {
+        case kHalf:
+            *x += 0.5f;
+            break;
+        case kJustAbove:
+            *y = std::nextafter(*y, 1e9f);
+            break;
+        case kJustBelow:
+            *x = std::nextafter(*x, -1e9f);
+            break;
+        case kNearHalf:
+            *y = std::nextafter(*y + 0.5f, 1e9f);
+            break;
+        case kOutOfReach:
+            *x = i % 2 ? 70000.0f : -70000.0f;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// How often the device's call log holds calls of that name.
+long CountCalls(const platform::Device& device, const char* name)
+{
+    const auto& log = device.CallLog();
+    return std::count_if(log.begin(), log.end(),
+                         [&](const platform::CallRecord& r) { return r.name == name; });
 }
 
 DrawSettings Mode(int mode)
@@ -177,60 +244,17 @@ TEST_F(TextureTest, PlainDrawsAtWholePixelsTakeTheShortCutAndDrawAsTheirQuads)
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     platform::Device* device = d3d->GetDevice();
     device->EnableCallLog(true);
-    auto count = [&](const char* name)
-    {
-        const auto& log = device->CallLog();
-        return std::count_if(log.begin(), log.end(),
-                             [&](const platform::CallRecord& r) { return r.name == name; });
-    };
-    enum Place
-    {
-        kWhole,
-        kHalf,       // k + 1/2
-        kJustAbove,  // the next float above a whole number
-        kJustBelow,  // the next float below a whole number
-        kNearHalf,   // the next float above k + 1/2
-        kOutOfReach, // whole, beyond where the device keeps positions exact
-        kOtherState, // whole, with a colour, a draw mode or a transform the short cut does not take
-    };
-    std::mt19937 rng(22);
-    auto pick = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    auto count = [&](const char* name) { return CountCalls(*device, name); };
+    RandomDraws random{std::mt19937(22)};
+    auto pick = [&](int lo, int hi) { return random.Pick(lo, hi); };
     for (int i = 0; i < 400; ++i)
     {
         Image* image = images[i % 3].get();
         const Place place = i < 200 ? kWhole : Place(pick(kHalf, kOtherState));
         const int w = image->mWidth, h = image->mHeight;
-        // Sources outside the image are cut to it (and move the destination) only at whole pixels,
-        // where the reference moves its corners by the same whole amounts.
-        const bool whole = place == kWhole || place == kOutOfReach || place == kOtherState;
-        FRect src{0, 0, float(w), float(h)};
-        if (whole || i % 2 == 0)
-        {
-            const int sx = pick(whole ? -4 : 0, w - 1), sy = pick(whole ? -4 : 0, h - 1);
-            src = FRect{float(sx), float(sy), float(pick(std::max(1, 1 - sx), whole ? w + 4 : w - sx)),
-                        float(pick(std::max(1, 1 - sy), whole ? h + 4 : h - sy))};
-        }
+        const FRect src = random.Source(place, w, h, i);
         float x = float(pick(-45, 85)), y = float(pick(-40, 70));
-        switch (place)
-        {
-        case kHalf:
-            x += 0.5f;
-            break;
-        case kJustAbove:
-            y = std::nextafter(y, 1e9f);
-            break;
-        case kJustBelow:
-            x = std::nextafter(x, -1e9f);
-            break;
-        case kNearHalf:
-            y = std::nextafter(y + 0.5f, 1e9f);
-            break;
-        case kOutOfReach:
-            x = i % 2 ? 70000.0f : -70000.0f;
-            break;
-        default:
-            break;
-        }
+        RandomDraws::Move(place, i, &x, &y);
         DrawSettings s = Mode(0);
         Color color = gDefaultImageColor;
         if (place == kOtherState)
@@ -270,6 +294,107 @@ TEST_F(TextureTest, PlainDrawsAtWholePixelsTakeTheShortCutAndDrawAsTheirQuads)
         ASSERT_EQ(count("BlitUnscaled"), 0);
         ASSERT_EQ(ReadPixels(shortCut.get()), ReadPixels(reference.get())) << what.str();
     }
+}
+
+TEST_F(TextureTest, MaskedAndCompositedDrawsAtWholePixelsTakeTheShortCutAndDrawAsTheirQuads)
+{
+    // Each draw twice from the same start: as it comes, and as the reference through a view moved
+    // by 1/600 pixel, which the snapping to 1/256 pixel takes back (the quads land where they
+    // would) but which keeps the device from the short cut. Draws through every blend program
+    // with the target as its own backdrop (as compositing does at whole pixels), and plain images
+    // times a mask of one or of many pieces (32 texels, the target's size: its texture is its own
+    // surface); images of one and of many pieces, sources partly outside the image, mask
+    // rectangles partly outside the mask, clips, places on, across and off the target's edges.
+    ASSERT_TRUE(StartDevice(32, 32, SmallTextures(32)));
+    std::unique_ptr<Image> images[] = {MakeImage(40, 37, Checker), MakeImage(16, 16, Checker),
+                                       MakeImage(7, 5, Checker)};
+    auto maskPattern = [](int x, int y) { return uint32_t((x * 5 + y * 11) % 256) * 0x01010101u; };
+    std::unique_ptr<Image> masks[] = {MakeImage(30, 28, maskPattern), MakeImage(50, 45, maskPattern)};
+    auto background = MakeImage(32, 32,
+                                [](int x, int y)
+                                {
+                                    return (x * 7 + y * 3) % 5 == 0 ? 0x40102030u
+                                                                    : 0xFF000000u | uint32_t(x * 3) << 16 |
+                                                                          uint32_t(y * 4) << 8 | 0x60u;
+                                });
+    Image target(true);
+    target.SetSize(32, 32);
+    std::vector<std::unique_ptr<ShaderProgram>> programs;
+    for (const char* name : {"multiply", "overlay", "softlight"})
+        programs.push_back(std::make_unique<ShaderProgram>(
+            std::string("// @program ") + name + "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n",
+            ""));
+    platform::Device* device = d3d->GetDevice();
+    device->EnableCallLog(true);
+    auto count = [&](const char* name) { return CountCalls(*device, name); };
+    const DrawSettings copy = Mode(DRAWMODE_NONE);
+    int maskedTaken = 0;
+    RandomDraws random{std::mt19937(23)};
+    auto pick = [&](int lo, int hi) { return random.Pick(lo, hi); };
+    for (int i = 0; i < 400; ++i)
+    {
+        Image* image = images[i % 3].get();
+        const int program = (i / 3) % 4; // 3: a plain image times the mask
+        const Place place = i < 280 ? kWhole : Place(pick(kHalf, kOtherState));
+        const int w = image->mWidth, h = image->mHeight;
+        const FRect src = random.Source(place, w, h, i);
+        float x = float(pick(-45, 40)), y = float(pick(-40, 35));
+        RandomDraws::Move(place, i, &x, &y);
+        DrawSettings s = Mode(program < 3 ? DRAWMODE_NONE : DRAWMODE_NORMAL);
+        s.shaderProgram = program < 3 ? programs[size_t(program)].get() : nullptr;
+        Image* backdrop = program < 3 ? &target : masks[i % 2].get();
+        // The backdrop under the drawn pixels, or a mask rectangle partly outside the mask.
+        FRect maskRect = program < 3 ? FRect{x, y, src.width, src.height}
+                                     : FRect{float(pick(-3, 40)), float(pick(-3, 35)), src.width, src.height};
+        Color color = gDefaultImageColor;
+        if (place == kOtherState)
+        {
+            if (i % 3 == 0)
+                color = Color(255, 128, 64, 200);
+            else if (i % 3 == 1)
+                maskRect.width += 1;
+            else
+            {
+                s.transform = 1;
+                s.matrix[3] = 2; // moved by two pixels
+            }
+        }
+        const FRect clipRect{float(pick(-5, 25)), float(pick(-5, 25)), float(pick(0, 30)),
+                             float(pick(0, 30))};
+        const FRect* clip = i % 4 == 0 ? &clipRect : nullptr;
+        std::ostringstream what;
+        what << "case " << i << ": program " << program << ", place " << place << ", image " << w << "x" << h
+             << " at " << x << "," << y << ", source " << src.x << "," << src.y << " " << src.width << "x"
+             << src.height << ", mask at " << maskRect.x << "," << maskRect.y;
+        long blits = 0, quads = 0;
+        auto draw = [&](DrawSettings settings)
+        {
+            target.DrawImageRect(background.get(), 0, 0, FRect{0, 0, 32, 32}, nullptr, gDefaultImageColor,
+                                 &copy);
+            device->ClearCallLog();
+            target.DrawImageWithMask(image, x, y, src, backdrop, maskRect, clip, color, &settings);
+            blits = count("BlitUnscaledMasked");
+            quads = count("DrawPrimitiveUP");
+            return ReadPixels(&target);
+        };
+        const auto shortCut = draw(s);
+        if (place != kWhole)
+            EXPECT_EQ(blits, 0) << what.str();
+        else if (program < 3)
+        {
+            EXPECT_GE(blits, 1) << what.str();
+            EXPECT_EQ(quads, 0) << what.str();
+        }
+        else // the mask rectangle may lie partly outside the mask, or across its pieces
+            maskedTaken += blits > 0;
+        DrawSettings moved = s;
+        moved.transform = 1;
+        moved.matrix[3] += 1.0f / 600;
+        const auto reference = draw(moved);
+        ASSERT_EQ(blits, 0);
+        ASSERT_EQ(shortCut, reference) << what.str();
+    }
+    EXPECT_GE(maskedTaken, 20);
 }
 
 TEST_F(TextureTest, ManyPieceImageMatchesItsGoldenImages)

@@ -140,7 +140,7 @@ TEST(SoftwareDeviceTest, ProgramsRunWithTheirConstants)
     EXPECT_EQ(device->SetVertexShader(&pixelOnly), D3DERR_INVALIDCALL);
 }
 
-TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
+TEST(SoftwareDeviceTest, UnscaledBlitsDrawAsTheirQuadsOrLeaveTheDrawToTheQuad)
 {
     constexpr int kSize = 16;
     const uint32_t background = 0xC0203040u;
@@ -175,7 +175,7 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
     {
         float x, y, z;
         uint32_t color;
-        float u, v;
+        float u, v, u1, v1;
     };
     const BuiltinProgram* multiply = FindBuiltinProgram("multiply");
     ASSERT_NE(multiply, nullptr);
@@ -186,7 +186,19 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
         {
             const uint32_t a = uint32_t(x * 36), c = a * uint32_t(y) / 8;
             texture->Level0().Row32(y)[x] = a << 24 | c << 16 | (a - c) << 8 | c / 2;
+            second->Level0().Row32(y)[x] =
+                0xFF000000u | uint32_t(y * 30) << 16 | uint32_t(x * 30) << 8 | 0x80u;
         }
+    // Stage 1 modulating, read through the second coordinate pair.
+    auto stage1 = [&](Device& d)
+    {
+        d.SetTextureStageState(1, TSS_COLOROP, TOP_MODULATE);
+        d.SetTexture(1, second);
+        d.SetFVF(0x242);
+    };
+    const BuiltinProgram* softlight = FindBuiltinProgram("softlight");
+    ASSERT_NE(softlight, nullptr);
+    const BuiltinProgram noRowForm{"no row form", multiply->pixel, nullptr, {}, {}};
     struct Case
     {
         const char* what;
@@ -194,6 +206,8 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
         D3DRect source;
         int32_t x, y;
         bool taken;
+        bool masked = false; // drawn with stage 1's texel (maskX, maskY) on pixel (x, y)
+        int32_t maskX = 0, maskY = 0;
     };
     const Case cases[] = {
         {"plain", nullptr, {0, 0, 8, 8}, 3, 4, true},
@@ -247,6 +261,105 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
         {"outside a scene", [](Device& d) { d.EndScene(); }, {0, 0, 8, 8}, 3, 4, false},
         {"source beyond the texture", nullptr, {4, 4, 9, 8}, 3, 4, false},
         {"empty source", nullptr, {2, 2, 2, 5}, 3, 4, false},
+        {"times a mask", stage1, {0, 0, 6, 5}, 3, 4, true, true, 1, 2},
+        {"times a mask, across the corner", stage1, {1, 0, 8, 8}, -3, 11, true, true, -2, 2},
+        {"through a program, blending off",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetPixelShader(multiply);
+             d.SetRenderState(RS_ALPHABLENDENABLE, 0);
+         },
+         {0, 0, 8, 8},
+         5,
+         3,
+         true,
+         true,
+         0,
+         0},
+        {"through a program, blended",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetPixelShader(softlight);
+         },
+         {2, 1, 8, 7},
+         9,
+         9,
+         true,
+         true,
+         0,
+         1},
+        {"mask texels beyond the mask", stage1, {0, 0, 6, 5}, 3, 4, false, true, 4, 0},
+        {"mask texels beyond the mask, clipped away",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetRenderState(RS_SCISSORTESTENABLE, 1);
+             d.SetScissorRect({0, 0, 7, 16});
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         true,
+         true,
+         4,
+         0},
+        {"mask, one coordinate pair",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetFVF(0x142);
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         false,
+         true},
+        {"mask, stage 1 off",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         false,
+         true},
+        {"mask, a program without a row form",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetPixelShader(&noRowForm);
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         false,
+         true},
+        {"mask, moved a pixel",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetTransform(TS_WORLD, moved);
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         false,
+         true},
+        {"mask, culled",
+         [&](Device& d)
+         {
+             stage1(d);
+             d.SetRenderState(RS_CULLMODE, CULL_CCW);
+         },
+         {0, 0, 6, 5},
+         3,
+         4,
+         false,
+         true},
     };
     for (const Case& c : cases)
     {
@@ -258,7 +371,10 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
             c.state(*blit.device);
             c.state(*quad.device);
         }
-        ASSERT_EQ(blit.device->BlitUnscaled(*texture, c.source, c.x, c.y), c.taken) << c.what;
+        const bool taken =
+            c.masked ? blit.device->BlitUnscaledMasked(*texture, c.source, c.x, c.y, c.maskX, c.maskY)
+                     : blit.device->BlitUnscaled(*texture, c.source, c.x, c.y);
+        ASSERT_EQ(taken, c.taken) << c.what;
         if (c.taken)
         {
             // The quad the short cut stands for: corners half a pixel before the whole positions.
@@ -267,10 +383,13 @@ TEST(SoftwareDeviceTest, UnscaledBlitDrawsAsItsQuadOrLeavesTheDrawToTheQuad)
                         y1 = y0 + float(c.source.bottom - c.source.top);
             const float s0 = float(c.source.left) / 8, t0 = float(c.source.top) / 8,
                         s1 = float(c.source.right) / 8, t1 = float(c.source.bottom) / 8;
-            const TexturedVertex v[4] = {{x0, y0, 0, 0xFFFFFFFFu, s0, t0},
-                                         {x0, y1, 0, 0xFFFFFFFFu, s0, t1},
-                                         {x1, y0, 0, 0xFFFFFFFFu, s1, t0},
-                                         {x1, y1, 0, 0xFFFFFFFFu, s1, t1}};
+            const float m0 = float(c.maskX) / 8, n0 = float(c.maskY) / 8,
+                        m1 = float(c.maskX + c.source.right - c.source.left) / 8,
+                        n1 = float(c.maskY + c.source.bottom - c.source.top) / 8;
+            const TexturedVertex v[4] = {{x0, y0, 0, 0xFFFFFFFFu, s0, t0, m0, n0},
+                                         {x0, y1, 0, 0xFFFFFFFFu, s0, t1, m0, n1},
+                                         {x1, y0, 0, 0xFFFFFFFFu, s1, t0, m1, n0},
+                                         {x1, y1, 0, 0xFFFFFFFFu, s1, t1, m1, n1}};
             ASSERT_EQ(quad.device->DrawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]), D3D_OK);
         }
         int changed = 0;
