@@ -124,6 +124,17 @@ bool IsWhole(float v)
     return std::fabs(v) <= 4194304.0f && static_cast<float>(static_cast<int32_t>(v)) == v;
 }
 
+// Whether a draw of source s at (x, y) lies at whole pixels and whole texels; `source` gets s in
+// whole numbers.
+bool AtWholePixels(float x, float y, const FRect& s, Rect* source)
+{
+    if (!IsWhole(x) || !IsWhole(y) || !IsWhole(s.x) || !IsWhole(s.y) || !IsWhole(s.width) ||
+        !IsWhole(s.height))
+        return false;
+    *source = Rect{int32_t(s.x), int32_t(s.y), int32_t(s.width), int32_t(s.height)};
+    return true;
+}
+
 // A point through a row-major matrix that takes column vectors.
 void Transform(const float* m, float x, float y, float* ox, float* oy, float* oz)
 {
@@ -236,12 +247,11 @@ void D3DInterface::DrawImageRect(Image* image, float x, float y, const FRect& sr
     };
     // A plain image at whole pixels goes to the device's short cut, which takes each piece
     // wherever its quad would land texel for pixel.
-    if (c == 0xFFFFFFFFu && IsWhole(x) && IsWhole(y) && IsWhole(s.x) && IsWhole(s.y) && IsWhole(s.width) &&
-        IsWhole(s.height))
+    Rect whole;
+    if (c == 0xFFFFFFFFu && AtWholePixels(x, y, s, &whole))
     {
         const int32_t wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
-        WalkWholePieces(image->mTexture,
-                        Rect{int32_t(s.x), int32_t(s.y), int32_t(s.width), int32_t(s.height)},
+        WalkWholePieces(image->mTexture, whole,
                         [&](const WholePiecePart& p)
                         {
                             if (!mDevice->BlitUnscaled(**p.texture, p.texels, wholeX + p.ox, wholeY + p.oy))
@@ -328,21 +338,21 @@ void D3DInterface::DrawImageWithMask(Image* image, float x, float y, const FRect
     // to the device's short cut, which takes each piece wherever its quad would land texel for
     // pixel on both textures.
     int32_t maskX = 0, maskY = 0;
-    if (c == 0xFFFFFFFFu && IsWhole(x) && IsWhole(y) && IsWhole(s.x) && IsWhole(s.y) && IsWhole(s.width) &&
-        IsWhole(s.height) && maskRect.width == src.width && maskRect.height == src.height &&
-        MaskTexelOrigin(mask, maskRect, &maskX, &maskY))
+    Rect whole;
+    if (c == 0xFFFFFFFFu && AtWholePixels(x, y, s, &whole) && maskRect.width == src.width &&
+        maskRect.height == src.height && MaskTexelOrigin(mask, maskRect, &maskX, &maskY))
     {
         const int32_t wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
         const int32_t maskBaseX = maskX + static_cast<int32_t>(relX),
                       maskBaseY = maskY + static_cast<int32_t>(relY);
-        WalkWholePieces(
-            image->mTexture, Rect{int32_t(s.x), int32_t(s.y), int32_t(s.width), int32_t(s.height)},
-            [&](const WholePiecePart& p)
-            {
-                if (!mDevice->BlitUnscaledMasked(**p.texture, p.texels, wholeX + p.ox, wholeY + p.oy,
-                                                 maskBaseX + p.ox, maskBaseY + p.oy))
-                    drawQuad(p.InFloats());
-            });
+        WalkWholePieces(image->mTexture, whole,
+                        [&](const WholePiecePart& p)
+                        {
+                            if (!mDevice->BlitUnscaledMasked(**p.texture, p.texels, wholeX + p.ox,
+                                                             wholeY + p.oy, maskBaseX + p.ox,
+                                                             maskBaseY + p.oy))
+                                drawQuad(p.InFloats());
+                        });
     }
     else
         WalkPieces(image->mTexture, s, drawQuad);
