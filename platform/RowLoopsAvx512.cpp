@@ -7,7 +7,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#define SUNNY_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vnni,avx512vbmi")))
+#define SUNNY_AVX512 __attribute__((target("avx2,fma,bmi2,avx512f,avx512bw,avx512vnni,avx512vbmi")))
 
 namespace platform::avx512
 {
@@ -41,38 +41,75 @@ SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
     return _mm512_loadu_si512(bytes.data());
 }
 
-// Channel C of sixteen pixels (sources clamped to their alpha): the bits of each pixel's sum (see
-// RowLoops.h), its least fraction folded into `nearest`.
-template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512i backdrop, __m512i& nearest)
+// Bits 4 i + C of a byte mask: channel C of each pixel.
+template <int C> constexpr uint64_t kChannelBits = 0x1111111111111111ull << C;
+
+// The loop's constants, made once before it: left to itself GCC rebuilds the broadcast ones in
+// every block, which costs the loop a sixth of its time.
+struct Constants
 {
-    const __m512 t =
-        _mm512_cvtepi32_ps(_mm512_dpbusd_epi32(_mm512_setzero_si512(), source, Load(kTWeights<C>)));
-    const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(backdrop, Load(kPickChannel<C>)));
-    const __m512 cb = _mm512_mul_ps(bc, _mm512_set1_ps(1.0f / 255.0f));
-    __m512 g = _mm512_fnmadd_ps(cb, cb, cb); // the dark side: cb - cb cb
-    const __mmask16 light = _mm512_cmp_ps_mask(t, _mm512_setzero_ps(), _CMP_GT_OQ);
-    if (light != 0)
+    __m512i spreadAlpha, pick[3], tWeights[3], placeChannels01, placeChannel2, nearHalf, low;
+    __m512 inverse255, sum, p16, pMinus12, p3;
+
+    template <class T> SUNNY_AVX512 static T Opaque(T v)
+    {
+        asm("" : "+v"(v));
+        return v;
+    }
+    SUNNY_AVX512 Constants()
+        : spreadAlpha(Opaque(Load(kSpreadAlpha))), pick{Opaque(Load(kPickChannel<0>)),
+                                                        Opaque(Load(kPickChannel<1>)),
+                                                        Opaque(Load(kPickChannel<2>))},
+          tWeights{Opaque(Load(kTWeights<0>)), Opaque(Load(kTWeights<1>)), Opaque(Load(kTWeights<2>))},
+          placeChannels01(Opaque(Load(kPlaceChannels01))), placeChannel2(Opaque(Load(kPlaceChannel2))),
+          nearHalf(Opaque(_mm512_set1_epi16(2 * kSoftLightNearHalf))), low(Opaque(_mm512_set1_epi8(64))),
+          inverse255(Opaque(_mm512_set1_ps(1.0f / 255.0f))), sum(Opaque(_mm512_set1_ps(kSoftLightSum))),
+          p16(Opaque(_mm512_set1_ps(16.0f))), pMinus12(Opaque(_mm512_set1_ps(-12.0f))),
+          p3(Opaque(_mm512_set1_ps(3.0f)))
+    {
+    }
+};
+
+// Channel C of sixteen pixels (sources clamped to their alpha): the bits of each pixel's sum (see
+// RowLoops.h), its least fraction folded into `nearest`. `light` and `low` are byte masks of the
+// block: the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
+template <int C>
+SUNNY_AVX512 inline __m512i ChannelValue(const Constants& k, __m512i source, __m512i backdrop, uint64_t light,
+                                         uint64_t low, __m512i& nearest)
+{
+    const __m512 t = _mm512_cvtepi32_ps(_mm512_dpbusd_epi32(_mm512_setzero_si512(), source, k.tWeights[C]));
+    const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(backdrop, k.pick[C]));
+    const __m512 cb = _mm512_mul_ps(bc, k.inverse255);
+    const uint64_t lightBits = light & kChannelBits<C>;
+    __m512 sum;
+    if (lightBits == 0)
+        sum = _mm512_fmadd_ps(t, _mm512_fnmadd_ps(cb, cb, cb), k.sum); // the dark side: cb - cb cb
+    else
     {
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
         // mostly lies on one side of each split (sprites and backdrops change slowly): whole
         // registers where it does.
-        const __mmask16 low = _mm512_mask_cmp_ps_mask(light, bc, _mm512_set1_ps(63.5f), _CMP_LT_OQ);
-        const __mmask16 high = light & ~low;
-        const __m512 polynomial = _mm512_mul_ps(
-            cb, _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(16.0f), cb, _mm512_set1_ps(-12.0f)), cb,
-                                _mm512_set1_ps(3.0f)));
-        if (high == 0xFFFF)
+        const uint64_t lowBits = low & kChannelBits<C>;
+        __m512 g;
+        if (lowBits == 0)
             g = _mm512_sub_ps(_mm512_sqrt_ps(cb), cb);
-        else if (low == 0xFFFF)
-            g = polynomial;
         else
         {
-            if (high != 0)
-                g = _mm512_mask_sub_ps(g, high, _mm512_sqrt_ps(cb), cb);
-            g = _mm512_mask_mov_ps(g, low, polynomial);
+            g = _mm512_mul_ps(cb, _mm512_fmadd_ps(_mm512_fmadd_ps(k.p16, cb, k.pMinus12), cb, k.p3));
+            if (lowBits != kChannelBits<C>)
+                g = _mm512_mask_sub_ps(g, __mmask16(~_pext_u64(lowBits, kChannelBits<C>)), _mm512_sqrt_ps(cb),
+                                       cb);
+        }
+        if (lightBits == kChannelBits<C>)
+            sum = _mm512_fmadd_ps(t, g, k.sum);
+        else // both sides: t is 0 on one side or the other of each pixel
+        {
+            const __m512 zero = _mm512_setzero_ps();
+            sum =
+                _mm512_fmadd_ps(_mm512_max_ps(t, zero), g,
+                                _mm512_fmadd_ps(_mm512_min_ps(t, zero), _mm512_fnmadd_ps(cb, cb, cb), k.sum));
         }
     }
-    const __m512 sum = _mm512_fmadd_ps(t, g, _mm512_set1_ps(kSoftLightSum));
     const __m512i value = _mm512_slli_epi32(_mm512_castps_si512(sum), 2);
     nearest = _mm512_min_epu16(nearest, value);
     return value;
@@ -80,17 +117,22 @@ template <int C> SUNNY_AVX512 inline __m512i ChannelValue(__m512i source, __m512
 
 // Softlight of sixteen pixels over opaque backdrop pixels into `out`; returns the pixels (bit 2 i
 // for pixel i) with a channel near a half, which the caller takes from the exact loop.
-SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(__m512i source, __m512i backdrop, __m512i& out)
+SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(const Constants& k, __m512i source, __m512i backdrop,
+                                                    __m512i& out)
 {
-    const __m512i clamped = _mm512_min_epu8(source, _mm512_shuffle_epi8(source, Load(kSpreadAlpha)));
+    const __m512i alpha = _mm512_shuffle_epi8(source, k.spreadAlpha);
+    const __m512i clamped = _mm512_min_epu8(source, alpha);
+    // 2 Cs > as: the light side.
+    const uint64_t light = _mm512_cmpgt_epu8_mask(clamped, _mm512_sub_epi8(alpha, clamped));
+    const uint64_t low = light == 0 ? 0 : uint64_t(_mm512_cmplt_epu8_mask(backdrop, k.low));
     __m512i nearest = _mm512_set1_epi16(-1);
-    const __m512i c0 = ChannelValue<0>(clamped, backdrop, nearest);
-    const __m512i c1 = ChannelValue<1>(clamped, backdrop, nearest);
-    const __m512i c2 = ChannelValue<2>(clamped, backdrop, nearest);
-    const __m512i c01 = _mm512_maskz_permutex2var_epi8(kBytes01, c0, Load(kPlaceChannels01), c1);
+    const __m512i c0 = ChannelValue<0>(k, clamped, backdrop, light, low, nearest);
+    const __m512i c1 = ChannelValue<1>(k, clamped, backdrop, light, low, nearest);
+    const __m512i c2 = ChannelValue<2>(k, clamped, backdrop, light, low, nearest);
+    const __m512i c01 = _mm512_maskz_permutex2var_epi8(kBytes01, c0, k.placeChannels01, c1);
     // Cb + round(t G) for each colour byte; alpha stays 255.
-    out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, Load(kPlaceChannel2), c2));
-    return _mm512_cmplt_epu16_mask(nearest, _mm512_set1_epi16(2 * kSoftLightNearHalf)) & 0x55555555u;
+    out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, k.placeChannel2, c2));
+    return _mm512_cmplt_epu16_mask(nearest, k.nearHalf) & 0x55555555u;
 }
 } // namespace
 
@@ -102,41 +144,55 @@ SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32
         avx2::CompositeRow(blend, out, source, backdrop, n);
         return;
     }
+    const Constants constants;
     const __m512i alphaBits = _mm512_set1_epi32(int32_t(0xFF000000u));
+    // Eight-pixel stretches this loop leaves to the AVX2 loop (a backdrop not opaque, a channel near
+    // a half) are taken after a run of blocks, so that no call interrupts the run and its constants
+    // stay in registers. Each stretch reads only its own pixels, which the run left as they were, so
+    // out may be source or backdrop.
+    constexpr int kMostLeft = 32;
+    std::array<int32_t, kMostLeft> left;
     int32_t i = 0;
-    for (; i + 16 <= n; i += 16)
+    while (i + 16 <= n)
     {
-        const __m512i s = _mm512_loadu_si512(source + i);
-        const __m512i b = _mm512_loadu_si512(backdrop + i);
-        if (_mm512_test_epi32_mask(s, alphaBits) == 0) // no source alpha: the backdrop stays
+        int leftCount = 0;
+        for (; i + 16 <= n && leftCount <= kMostLeft - 2; i += 16)
         {
-            if (out != backdrop)
-                _mm512_storeu_si512(out + i, b);
-            continue;
+            const __m512i s = _mm512_loadu_si512(source + i);
+            const __m512i b = _mm512_loadu_si512(backdrop + i);
+            if (_mm512_test_epi32_mask(s, alphaBits) == 0) // no source alpha: the backdrop stays
+            {
+                if (out != backdrop)
+                    _mm512_storeu_si512(out + i, b);
+                continue;
+            }
+            if (_mm512_cmpge_epu32_mask(b, alphaBits) != 0xFFFF) [[unlikely]]
+            {
+                left[leftCount++] = i;
+                left[leftCount++] = i + 8;
+                continue;
+            }
+            __m512i result;
+            const uint32_t near = SoftLightOverOpaque16(constants, s, b, result);
+            if (near == 0) [[likely]]
+            {
+                _mm512_storeu_si512(out + i, result);
+                continue;
+            }
+            // A channel near a half: that half of the block by the AVX2 loop, which rounds as the
+            // scalar rules do.
+            if ((near & 0xFFFF) != 0)
+                left[leftCount++] = i;
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_castsi512_si256(result));
+            if ((near >> 16) != 0)
+                left[leftCount++] = i + 8;
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8),
+                                    _mm512_extracti64x4_epi64(result, 1));
         }
-        if (_mm512_cmpge_epu32_mask(b, alphaBits) != 0xFFFF)
-        {
-            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 16);
-            continue;
-        }
-        __m512i result;
-        const uint32_t near = SoftLightOverOpaque16(s, b, result);
-        if (near == 0)
-        {
-            _mm512_storeu_si512(out + i, result);
-            continue;
-        }
-        // A channel near a half: that half of the block by the AVX2 loop, which rounds as the
-        // scalar rules do (each half reads only its own pixels, so out may be source or backdrop).
-        if ((near & 0xFFFF) != 0)
-            avx2::CompositeRow(blend, out + i, source + i, backdrop + i, 8);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_castsi512_si256(result));
-        if ((near >> 16) != 0)
-            avx2::CompositeRow(blend, out + i + 8, source + i + 8, backdrop + i + 8, 8);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8),
-                                _mm512_extracti64x4_epi64(result, 1));
+        for (int k = 0; k < leftCount; ++k)
+            avx2::CompositeRow(blend, out + left[k], source + left[k], backdrop + left[k], 8);
     }
     if (i < n)
         avx2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);

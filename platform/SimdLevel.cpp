@@ -38,7 +38,8 @@ SimdLevel Detect()
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
         return SimdLevel::Sse2;
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("avx512vbmi")
+                   __builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("avx512vbmi") &&
+                   __builtin_cpu_supports("bmi2")
                ? SimdLevel::Avx512
                : SimdLevel::Avx2;
 #else

@@ -1,8 +1,8 @@
 #pragma once
 // The instruction set the pixel row loops use, chosen once at start-up from what the processor
 // offers: SSE2 is the baseline of every x86-64 machine, AVX2 (with FMA) is used where present, and
-// AVX-512 (with byte shuffles, byte dot products and byte permutes) above it. Every level draws the
-// same pixels; tests lower the level to hold each path against the scalar rules.
+// AVX-512 (with byte shuffles, byte dot products and byte permutes, and BMI2) above it. Every level
+// draws the same pixels; tests lower the level to hold each path against the scalar rules.
 #include <cstdint>
 
 namespace platform
