@@ -196,9 +196,11 @@ double TimeOnce(const Workload& w, int reps)
     return (Now() - start) / reps;
 }
 
-// Enough repetitions that one round of `w` takes about two milliseconds.
+// Enough repetitions that one round of `w` takes about two milliseconds, timed after a first
+// call (which may make textures: timed alone it would leave the rounds one draw long and cold).
 int RepsFor(const Workload& w)
 {
+    TimeOnce(w, 1);
     const double once = TimeOnce(w, 1);
     return std::clamp(int(0.002 / std::max(once, 1e-9)), 1, 10000);
 }

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform
 {
 namespace
@@ -91,6 +95,30 @@ void FillRow(uint32_t* dst, int32_t n, uint32_t color)
 
 void CopyRow(uint32_t* dst, const uint32_t* src, int32_t n)
 {
+#if defined(__SSE2__)
+    // Rows that do not overlap by a plain vector loop: the library's copy takes "rep movsb" for
+    // rows of a few KiB, which some processors (AMD Zen 4) run a tenth slower than this, and a full
+    // screen copies 768 of them.
+    const auto to = reinterpret_cast<uintptr_t>(dst), from = reinterpret_cast<uintptr_t>(src);
+    const uintptr_t bytes = static_cast<uintptr_t>(n) * 4;
+    if (n >= 64 && (to + bytes <= from || from + bytes <= to))
+    {
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 12), d);
+        }
+        std::memcpy(dst + i, src + i, static_cast<size_t>(n - i) * 4);
+        return;
+    }
+#endif
     if (n > 0)
         std::memmove(dst, src, static_cast<size_t>(n) * 4);
 }

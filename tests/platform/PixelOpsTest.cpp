@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -121,6 +122,28 @@ TEST(PixelOpsTest, RowsOfARectangleMatchOverPixelByPixel)
                 ActiveRowLoops().overRows(actual.data(), dstPitch, src.data(), srcPitch, w, rows);
                 ASSERT_EQ(actual, expected) << w << "x" << rows;
             });
+    }
+}
+
+TEST(PixelOpsTest, CopyRowCopiesApartAndOverlapping)
+{
+    // Rows short and long, apart and overlapping either way inside one buffer: each as memmove
+    // copies it, nothing beside the row touched.
+    struct Case
+    {
+        int32_t n, from, to;
+    };
+    for (const Case c :
+         {Case{0, 0, 300}, Case{5, 0, 300}, Case{63, 3, 200}, Case{64, 0, 300}, Case{77, 301, 0},
+          Case{200, 0, 50}, Case{200, 50, 0}, Case{200, 10, 10}, Case{129, 7, 136}})
+    {
+        std::vector<uint32_t> buffer(600);
+        for (size_t i = 0; i < buffer.size(); ++i)
+            buffer[i] = uint32_t(i * 2654435761u);
+        std::vector<uint32_t> expected = buffer;
+        std::memmove(expected.data() + c.to, expected.data() + c.from, size_t(c.n) * 4);
+        CopyRow(buffer.data() + c.to, buffer.data() + c.from, c.n);
+        EXPECT_EQ(buffer, expected) << c.n << " from " << c.from << " to " << c.to;
     }
 }
 
