@@ -58,7 +58,7 @@ namespace avx2
 SUNNY_ROW_LOOPS
 } // namespace avx2
 
-// The AVX-512 level has a softlight loop of its own; its other loops are the AVX2 ones.
+// The AVX-512 level has composite loops of its own; its other loops are the AVX2 ones.
 namespace avx512
 {
 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,

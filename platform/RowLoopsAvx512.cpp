@@ -1,6 +1,6 @@
-// The softlight composite sixteen pixels a step over an opaque backdrop (AVX-512 with byte
+// The blend programs' composites sixteen pixels a step over an opaque backdrop (AVX-512 with byte
 // shuffles, byte dot products and byte permutes, used where the processor has them). Every other
-// row loop of this level, and every block this loop does not take, is the AVX2 one.
+// row loop of this level, and every block these loops do not take, is the AVX2 one.
 #include "platform/RowLoops.h"
 #include "platform/ShaderPrograms.h"
 
@@ -44,19 +44,21 @@ SUNNY_AVX512 inline __m512i Load(const std::array<uint8_t, 64>& bytes)
 // Bits 4 i + C of a byte mask: channel C of each pixel.
 template <int C> constexpr uint64_t kChannelBits = 0x1111111111111111ull << C;
 
-// The loop's constants, made once before it: left to itself GCC rebuilds the broadcast ones in
-// every block, which costs the loop a sixth of its time.
-struct Constants
+// v as a value GCC cannot see through: it builds such a constant once, before the loop, and keeps
+// it in a register. Left to itself it rebuilds the broadcast constants in every block, which costs
+// the softlight loop a sixth of its time.
+template <class T> SUNNY_AVX512 inline T Opaque(T v)
+{
+    asm("" : "+v"(v));
+    return v;
+}
+
+struct SoftLightConstants
 {
     __m512i spreadAlpha, pick[3], tWeights[3], placeChannels01, placeChannel2, nearHalf, low;
     __m512 inverse255, sum, p16, pMinus12, p3;
 
-    template <class T> SUNNY_AVX512 static T Opaque(T v)
-    {
-        asm("" : "+v"(v));
-        return v;
-    }
-    SUNNY_AVX512 Constants()
+    SUNNY_AVX512 SoftLightConstants()
         : spreadAlpha(Opaque(Load(kSpreadAlpha))), pick{Opaque(Load(kPickChannel<0>)),
                                                         Opaque(Load(kPickChannel<1>)),
                                                         Opaque(Load(kPickChannel<2>))},
@@ -74,8 +76,8 @@ struct Constants
 // RowLoops.h), its least fraction folded into `nearest`. `light` and `low` are byte masks of the
 // block: the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
 template <int C>
-SUNNY_AVX512 inline __m512i ChannelValue(const Constants& k, __m512i source, __m512i backdrop, uint64_t light,
-                                         uint64_t low, __m512i& nearest)
+SUNNY_AVX512 inline __m512i ChannelValue(const SoftLightConstants& k, __m512i source, __m512i backdrop,
+                                         uint64_t light, uint64_t low, __m512i& nearest)
 {
     const __m512 t = _mm512_cvtepi32_ps(_mm512_dpbusd_epi32(_mm512_setzero_si512(), source, k.tWeights[C]));
     const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(backdrop, k.pick[C]));
@@ -117,8 +119,8 @@ SUNNY_AVX512 inline __m512i ChannelValue(const Constants& k, __m512i source, __m
 
 // Softlight of sixteen pixels over opaque backdrop pixels into `out`; returns the pixels (bit 2 i
 // for pixel i) with a channel near a half, which the caller takes from the exact loop.
-SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(const Constants& k, __m512i source, __m512i backdrop,
-                                                    __m512i& out)
+SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(const SoftLightConstants& k, __m512i source,
+                                                    __m512i backdrop, __m512i& out)
 {
     const __m512i alpha = _mm512_shuffle_epi8(source, k.spreadAlpha);
     const __m512i clamped = _mm512_min_epu8(source, alpha);
@@ -134,17 +136,65 @@ SUNNY_AVX512 inline __mmask32 SoftLightOverOpaque16(const Constants& k, __m512i 
     out = _mm512_add_epi8(backdrop, _mm512_mask_permutexvar_epi8(c01, kByte2, k.placeChannel2, c2));
     return _mm512_cmplt_epu16_mask(nearest, k.nearHalf) & 0x55555555u;
 }
-} // namespace
 
-SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
-                               const uint32_t* backdrop, int32_t n)
+struct SoftLight16
 {
-    if (blend != CompositeBlend::SoftLight)
+    SoftLightConstants constants;
+    SUNNY_AVX512 __mmask32 operator()(__m512i source, __m512i backdrop, __m512i& out) const
     {
-        avx2::CompositeRow(blend, out, source, backdrop, n);
-        return;
+        return SoftLightOverOpaque16(constants, source, backdrop, out);
     }
-    const Constants constants;
+};
+
+// Multiply and overlay of sixteen pixels over an opaque backdrop, eight in each half of 16-bit
+// lanes, by the AVX2 loop's formulas (see IntegerCompositeOpaque4 there): the same integers, so
+// the same pixels. Leaves no pixel to the AVX2 loop.
+template <bool Overlay> struct Integer16
+{
+    __m512i ff, half, rounding;
+
+    SUNNY_AVX512 Integer16()
+        : ff(Opaque(_mm512_set1_epi16(255))), half(Opaque(_mm512_set1_epi16(127))),
+          rounding(Opaque(_mm512_set1_epi16(128)))
+    {
+    }
+
+    SUNNY_AVX512 __m512i Div255(__m512i x) const
+    {
+        x = _mm512_add_epi16(x, rounding);
+        return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+    }
+    SUNNY_AVX512 __m512i Eight(__m512i s16, __m512i b16) const
+    {
+        const __m512i sa = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m512i cs = _mm512_min_epi16(s16, sa);
+        if (!Overlay)
+            return Div255(_mm512_mullo_epi16(b16, _mm512_add_epi16(_mm512_sub_epi16(ff, sa), cs)));
+        // Where 2 Cb > 255 (light) the backdrop and the result are flipped (255 - v) and the factor
+        // is 255 + t instead of 255 - t.
+        const __mmask32 light = _mm512_cmpgt_epi16_mask(b16, half);
+        const __m512i t = _mm512_sub_epi16(sa, _mm512_add_epi16(cs, cs));
+        const __m512i k = _mm512_mask_add_epi16(_mm512_sub_epi16(ff, t), light, ff, t);
+        const __m512i r = Div255(_mm512_mullo_epi16(_mm512_mask_sub_epi16(b16, light, ff, b16), k));
+        return _mm512_mask_sub_epi16(r, light, ff, r);
+    }
+    SUNNY_AVX512 __mmask32 operator()(__m512i source, __m512i backdrop, __m512i& out) const
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        out = _mm512_packus_epi16(
+            Eight(_mm512_unpacklo_epi8(source, zero), _mm512_unpacklo_epi8(backdrop, zero)),
+            Eight(_mm512_unpackhi_epi8(source, zero), _mm512_unpackhi_epi8(backdrop, zero)));
+        return 0;
+    }
+};
+
+// A composite sixteen pixels a step over opaque backdrop pixels by `kernel`, which returns the
+// pixels (bit 2 i for pixel i) it leaves to the AVX2 loop; so are blocks over a backdrop not
+// opaque.
+template <class Kernel>
+SUNNY_AVX512 void CompositeRun(const Kernel& kernel, CompositeBlend blend, uint32_t* out,
+                               const uint32_t* source, const uint32_t* backdrop, int32_t n)
+{
     const __m512i alphaBits = _mm512_set1_epi32(int32_t(0xFF000000u));
     // Eight-pixel stretches this loop leaves to the AVX2 loop (a backdrop not opaque, a channel near
     // a half) are taken after a run of blocks, so that no call interrupts the run and its constants
@@ -173,14 +223,14 @@ SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32
                 continue;
             }
             __m512i result;
-            const uint32_t near = SoftLightOverOpaque16(constants, s, b, result);
+            const uint32_t near = kernel(s, b, result);
             if (near == 0) [[likely]]
             {
                 _mm512_storeu_si512(out + i, result);
                 continue;
             }
-            // A channel near a half: that half of the block by the AVX2 loop, which rounds as the
-            // scalar rules do.
+            // Left by the kernel (a softlight channel near a half): that half of the block by the
+            // AVX2 loop, which rounds as the scalar rules do.
             if ((near & 0xFFFF) != 0)
                 left[leftCount++] = i;
             else
@@ -196,6 +246,24 @@ SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32
     }
     if (i < n)
         avx2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
+}
+} // namespace
+
+SUNNY_AVX512 void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                               const uint32_t* backdrop, int32_t n)
+{
+    switch (blend)
+    {
+    case CompositeBlend::Multiply:
+        CompositeRun(Integer16<false>(), blend, out, source, backdrop, n);
+        break;
+    case CompositeBlend::Overlay:
+        CompositeRun(Integer16<true>(), blend, out, source, backdrop, n);
+        break;
+    case CompositeBlend::SoftLight:
+        CompositeRun(SoftLight16(), blend, out, source, backdrop, n);
+        break;
+    }
 }
 } // namespace platform::avx512
 #endif
