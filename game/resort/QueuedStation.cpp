@@ -105,14 +105,18 @@ void QueuedStation::SetEndsFlag(bool flag)
         endsFlag = !flag;
 }
 
-void QueuedStation::PutInLine(Customer* customer)
+void QueuedStation::QueueInLine(Customer* customer, int state)
 {
-    if (customer == nullptr)
-        return;
-    auto request = MakeRequest(22);
+    auto request = MakeRequest(state);
     request->primary = upgrade != nullptr ? upgrade->value : 0;
     // Queued, not offered: the guest is still leaving the drag when it is placed.
     customer->QueueState(std::move(request));
+}
+
+void QueuedStation::PutInLine(Customer* customer)
+{
+    if (customer != nullptr)
+        QueueInLine(customer, 22);
 }
 
 void QueuedStation::PutAtFront(Customer* customer)

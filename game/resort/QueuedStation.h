@@ -53,6 +53,8 @@ class QueuedStation : public Station
 
   protected:
     void AdvanceLine();
+    // Queues `state` on a guest put in the line, with the line's upgrade value as its primary.
+    void QueueInLine(Customer* customer, int state);
 
     StationSpot* frontSpot = nullptr;
     StationSpot* currentSpot = nullptr;

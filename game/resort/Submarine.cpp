@@ -145,8 +145,7 @@ void Submarine::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     if (IsSeat(spot))
     {
         Station::OnCustomerPlaced(customer, spot);
-        auto request = MakeRequest(18);
-        customer->QueueState(std::move(request));
+        customer->QueueState(MakeRequest(18));
         if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && SeatValue(spot) > 0)
             level->ShowCashBubble(SeatValue(spot), static_cast<int>(spot->LevelX()) + spot->def.moneyX,
                                   static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
@@ -213,17 +212,19 @@ void Submarine::PutInLine(Customer* customer)
 {
     if (customer == nullptr)
         return;
-    auto request = MakeRequest(18);
-    request->primary = upgrade != nullptr ? upgrade->value : 0;
-    customer->QueueState(std::move(request));
-    if (hatch != nullptr && hatch->HasCustomer())
-        SetLineBlocked(true);
+    QueueInLine(customer, 18);
+    BlockLineWhileHatchTaken();
 }
 
 void Submarine::PutAtFront(Customer* customer)
 {
     if (customer != nullptr)
         customer->QueueState(MakeRequest(18));
+    BlockLineWhileHatchTaken();
+}
+
+void Submarine::BlockLineWhileHatchTaken()
+{
     if (hatch != nullptr && hatch->HasCustomer())
         SetLineBlocked(true);
 }

@@ -86,6 +86,8 @@ class Submarine : public QueuedStation
     void StartPassengerDive(StationSpot* seat, Customer& guest);
     // The script lets go of the figure and stops; the figure is seen again where it sat.
     void EndPassengerDive(const PassengerDive& dive);
+    // A guest on the hatch holds the line until the merchant seats it.
+    void BlockLineWhileHatchTaken();
 
     StationSpot* hatch = nullptr;
     std::wstring hatchName;
