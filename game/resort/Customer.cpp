@@ -510,8 +510,17 @@ void Customer::OnNoHeartsLeft()
 {
     gaveUp = true;
     AdvanceWish();
+    // A shown bubble asks for the way out now, no longer for the old wish.
+    if (bubble != nullptr)
+        RefreshBubble();
     const SpawnStep* step = CurrentStep();
     if (spot != nullptr && step != nullptr && step->name == spot->def.type)
+        QueueState(MakeRequest(12));
+}
+
+void Customer::LeaveIfGivenUp()
+{
+    if (IsOutOfHearts() && GetStateCode() == kIdle && !HasPendingRequest())
         QueueState(MakeRequest(12));
 }
 

@@ -99,6 +99,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     int GetHeartCount() const { return hearts->HeartCount(); }
     bool IsOutOfHearts() const { return GetHeartCount() == 0; }
     bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
+    // Once the day is over a guest that gave up no longer waits to be taken to its way out: when
+    // it stands idle with no heart left it leaves from where it stands (and counts as lost).
+    void LeaveIfGivenUp();
 
     // --- looks ---
     // Shows the guest doing `action` at its spot: the figure "<name>_<position>_<action>" when

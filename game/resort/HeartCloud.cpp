@@ -219,6 +219,8 @@ void HeartCloudSpot::MouseDownClickCount(int mx, int my, int clickCount)
     cloud.TakeHeart();
     dragState = kPickedUp;
     PlayAt(cloud.pickup, mx, my);
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnHeartPicked();
     PlayNamedSound(L"item_pick_up");
 }
 
@@ -290,7 +292,7 @@ void HeartCloudSpot::MouseUpClickCount(int mx, int my, int clickCount)
     PassiveWidget::MouseUpClickCount(mx, my, clickCount);
     if (dragState == kIdle)
         return;
-    const PlayResort* level = GetCurrentPlayResort();
+    PlayResort* level = GetCurrentPlayResort();
     const int cursor = level != nullptr ? level->GetCursor() : PlayResort::kCursorPointer;
     const bool heartInHand =
         cursor >= PlayResort::kCursorHeartOverGuest && cursor <= PlayResort::kCursorLastHeart;
@@ -300,12 +302,16 @@ void HeartCloudSpot::MouseUpClickCount(int mx, int my, int clickCount)
         for (int i = 0; i < cloud.giveCount; ++i)
             targetSpot->GetCustomer()->GainHeart(cloud.heartType);
         PlayAt(cloud.give, mx, my);
+        if (level != nullptr)
+            level->OnHeartGiven();
         SetLevelCursor(PlayResort::kCursorFinger);
     }
     else
     {
         // Dropped anywhere else: the heart goes back to the cloud.
         cloud.ReturnHeart();
+        if (level != nullptr)
+            level->OnHeartDropped();
         SetLevelCursor(PlayResort::kCursorPointer);
     }
     PlayNamedSound(L"item_putdown");

@@ -185,6 +185,9 @@ void HeartMeter::LoseHeart(bool upset)
     AnimationWidget* lost = hearts.back().first;
     hearts.pop_back();
     lost->removeWhenScriptDone = true;
+    // A hurried main heart blinks without end: the lost heart stops blinking, so that its script
+    // (which waits for its effects) ends and takes it away.
+    lost->Flash(0, 0, 0);
     if (!lost->StartAnimation(L"customer_lose_heart"))
         lost->RemoveSelf();
     AddPlaceholder(true);

@@ -128,6 +128,9 @@ void PlayResort::Update()
     {
         if (!levelEnded)
         {
+            // The day is over: guests that gave up leave on their own, so the day always ends.
+            for (Customer* customer : customers)
+                customer->LeaveIfGivenUp();
             if (customers.empty())
                 StartLevelEnd();
         }
@@ -332,7 +335,7 @@ void PlayResort::SetCursor(int n)
             host->SetCursor(kSystemCursor[n]);
     }
     if (n == kCursorNotApplicable)
-        ResumeWaiting(27);
+        ResumeWaiting(kWaitInvalidAction);
 }
 
 void PlayResort::SetCursorIfFree(int n)

@@ -95,6 +95,32 @@ class PlayResort : public Resort
     void SetStationsDisabled(bool disabled);
 
     // --- tutorial ---
+    // What a tutorial step waits for: the script's wait mode (the interpreter's own modes lie
+    // below these), each resumed by its hook below.
+    enum TutorialWait
+    {
+        kWaitDragCustomer = 12,
+        kWaitEnterStation = 13,
+        kWaitActionQueued = 14,
+        kWaitActionStarted = 15,
+        kWaitNextCustomerStep = 16,
+        kWaitReceiveItem = 17,
+        kWaitDisasterStart = 18,
+        kWaitDisasterEnd = 19,
+        kWaitDisasterClick = 20,
+        kWaitDisasterScared = 21,
+        kWaitDisasterParalyze = 22,
+        kWaitHeartPickup = 23,
+        kWaitHeartDrop = 24,
+        kWaitHeartGive = 25,
+        kWaitDisasterStartPauseForClick = 26,
+        kWaitInvalidAction = 27,
+        kWaitOffloadingUnload = 28,
+        kWaitOffloadingLoad = 29,
+        kWaitDisasterKilled = 30,
+        kWaitDisasterBlackout = 31,
+        kWaitItemPickedUp = 32
+    };
     // The tutorial script of the level ("play_tutorial_<resort><level>"), empty when none runs.
     const std::wstring& GetTutorialName() const { return tutorialName; }
     // The spots a held guest may be dropped on: the tutorial's when it names any, else all.
@@ -171,16 +197,16 @@ class PlayResort : public Resort
     void AddBubble(int x, int y, const std::wstring& reward, const wchar_t* font, int pauseTime);
     void StartTutorial();
     // Resumes the tutorial script when it waits with `code`.
-    bool ResumeWaiting(int code);
+    bool ResumeWaiting(TutorialWait code);
     // Resumes it when it waits with `code` for the guest its command names.
-    void ResumeForCustomer(int code, const Customer& customer);
+    void ResumeForCustomer(TutorialWait code, const Customer& customer);
     // Resumes it when it waits with `code` for the station of the spot its command names.
-    void ResumeForStation(int code, const StationSpot* spot);
+    void ResumeForStation(TutorialWait code, const StationSpot* spot);
     // The wait spots become the customer spots of every station of the type.
     void WaitAtStationsOfType(const std::wstring& type);
-    Outcome WaitCommand(int code);
+    Outcome WaitCommand(TutorialWait code);
     // The disaster waits that take the player's clicks away until they happen.
-    Outcome WaitForDisasterEffect(int code);
+    Outcome WaitForDisasterEffect(TutorialWait code);
     Outcome EnableCommand(bool enable);
     void EnableAll();
     void SetCursorWidget(PassiveWidget* widget);

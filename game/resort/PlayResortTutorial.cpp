@@ -15,52 +15,26 @@
 
 namespace
 {
-// The waits of the tutorial, each resumed by its hook.
-enum TutorialWait
-{
-    kWaitDragCustomer = 12,
-    kWaitEnterStation = 13,
-    kWaitActionQueued = 14,
-    kWaitActionStarted = 15,
-    kWaitNextCustomerStep = 16,
-    kWaitReceiveItem = 17,
-    kWaitDisasterStart = 18,
-    kWaitDisasterEnd = 19,
-    kWaitDisasterClick = 20,
-    kWaitDisasterScared = 21,
-    kWaitDisasterParalyze = 22,
-    kWaitHeartPickup = 23,
-    kWaitHeartDrop = 24,
-    kWaitHeartGive = 25,
-    kWaitDisasterStartPauseForClick = 26,
-    kWaitInvalidAction = 27,
-    kWaitOffloadingUnload = 28,
-    kWaitOffloadingLoad = 29,
-    kWaitDisasterKilled = 30,
-    kWaitDisasterBlackout = 31,
-    kWaitItemPickedUp = 32
-};
-
 // The plain waits: the command word and its code.
 struct PlainWait
 {
     const wchar_t* word;
-    int code;
+    PlayResort::TutorialWait code;
 };
 constexpr PlainWait kPlainWaits[] = {
-    {L"wait-for-drag-customer", kWaitDragCustomer},
-    {L"wait-for-station-action-queued", kWaitActionQueued},
-    {L"wait-for-station-action-started", kWaitActionStarted},
-    {L"wait-for-item-picked-up", kWaitItemPickedUp},
-    {L"wait-for-next-customer-step", kWaitNextCustomerStep},
-    {L"wait-for-receive-item", kWaitReceiveItem},
-    {L"wait-for-disaster-end", kWaitDisasterEnd},
-    {L"wait-for-heart-pickup", kWaitHeartPickup},
-    {L"wait-for-heart-drop", kWaitHeartDrop},
-    {L"wait-for-invalid-action", kWaitInvalidAction},
-    {L"wait-for-offloading-state-unload", kWaitOffloadingUnload},
-    {L"wait-for-offloading-state-load", kWaitOffloadingLoad},
-    {L"wait-for-heart-give", kWaitHeartGive},
+    {L"wait-for-drag-customer", PlayResort::kWaitDragCustomer},
+    {L"wait-for-station-action-queued", PlayResort::kWaitActionQueued},
+    {L"wait-for-station-action-started", PlayResort::kWaitActionStarted},
+    {L"wait-for-item-picked-up", PlayResort::kWaitItemPickedUp},
+    {L"wait-for-next-customer-step", PlayResort::kWaitNextCustomerStep},
+    {L"wait-for-receive-item", PlayResort::kWaitReceiveItem},
+    {L"wait-for-disaster-end", PlayResort::kWaitDisasterEnd},
+    {L"wait-for-heart-pickup", PlayResort::kWaitHeartPickup},
+    {L"wait-for-heart-drop", PlayResort::kWaitHeartDrop},
+    {L"wait-for-invalid-action", PlayResort::kWaitInvalidAction},
+    {L"wait-for-offloading-state-unload", PlayResort::kWaitOffloadingUnload},
+    {L"wait-for-offloading-state-load", PlayResort::kWaitOffloadingLoad},
+    {L"wait-for-heart-give", PlayResort::kWaitHeartGive},
 };
 
 struct TutorialCursor
@@ -98,13 +72,13 @@ const std::vector<StationSpot*>& PlayResort::GetDropSpots() const
     return waitSpots.empty() ? customerSpots : waitSpots;
 }
 
-Animator::Outcome PlayResort::WaitCommand(int code)
+Animator::Outcome PlayResort::WaitCommand(TutorialWait code)
 {
     waitMode = code;
     return Outcome::Stop;
 }
 
-Animator::Outcome PlayResort::WaitForDisasterEffect(int code)
+Animator::Outcome PlayResort::WaitForDisasterEffect(TutorialWait code)
 {
     disableClick = true;
     if (currentDisaster != nullptr)
@@ -252,7 +226,7 @@ void PlayResort::EnableAll()
         customer->removeFlags = 0;
 }
 
-bool PlayResort::ResumeWaiting(int code)
+bool PlayResort::ResumeWaiting(TutorialWait code)
 {
     if (waitMode != code)
         return false;
@@ -260,13 +234,13 @@ bool PlayResort::ResumeWaiting(int code)
     return true;
 }
 
-void PlayResort::ResumeForCustomer(int code, const Customer& customer)
+void PlayResort::ResumeForCustomer(TutorialWait code, const Customer& customer)
 {
     if (waitMode == code && customer.name == GetAttributeOr(L"customer", L""))
         ResumeWaiting(code);
 }
 
-void PlayResort::ResumeForStation(int code, const StationSpot* spot)
+void PlayResort::ResumeForStation(TutorialWait code, const StationSpot* spot)
 {
     if (waitMode == code && spot != nullptr && spot->station.def.name == GetAttributeOr(L"station", L""))
         ResumeWaiting(code);
@@ -350,7 +324,8 @@ void PlayResort::OnDisasterStarted()
     if (waitMode != kWaitDisasterStart && waitMode != kWaitDisasterStartPauseForClick)
         return;
     SetPaused(L"timer", true);
-    ResumeWaiting(waitMode);
+    if (!ResumeWaiting(kWaitDisasterStart))
+        ResumeWaiting(kWaitDisasterStartPauseForClick);
 }
 
 void PlayResort::OnDisasterEnded()

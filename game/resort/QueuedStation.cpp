@@ -2,6 +2,7 @@
 
 #include "game/resort/Action.h"
 #include "game/resort/Customer.h"
+#include "game/resort/PlayResort.h"
 #include "game/resort/StationSpot.h"
 
 #include <algorithm>
@@ -199,6 +200,10 @@ void QueuedStation::AdvanceLine()
             PutAtFront(currentSpot->GetCustomer());
     }
     busy = false;
+    // A guest stands where the line is served: a tutorial step waiting for it goes on.
+    StationSpot* served = queueType == kStack ? currentSpot : frontSpot;
+    if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && served->HasCustomer())
+        level->OnActionQueued(served);
 }
 
 QueuedStationCollisionSpot::QueuedStationCollisionSpot(QueuedStation& station, const SpotDef& def)

@@ -4,6 +4,7 @@
 #include "game/resort/Customer.h"
 #include "game/resort/CustomerDragView.h"
 #include "game/resort/Merchant.h"
+#include "game/resort/PlayResort.h"
 #include "game/resort/Room.h"
 #include "game/resort/StationSpot.h"
 
@@ -124,6 +125,9 @@ void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     }
     else
         customer->OfferRequest(MakeRequest(0));
+    // The guest is in the register's line: a tutorial step waiting for it goes on.
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnActionQueued(spot);
     PackLine();
     RefreshHitSpot();
 }

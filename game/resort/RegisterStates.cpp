@@ -1,5 +1,6 @@
 #include "game/resort/RegisterStates.h"
 
+#include "framework/core/AnimationList.h"
 #include "game/resort/CheckoutCustomer.h"
 #include "game/resort/Merchant.h"
 #include "game/resort/NamedSound.h"
@@ -64,8 +65,9 @@ void RegisterServiceState::Enter(const StateRequest&)
     auto* cashRegister = spot != nullptr ? dynamic_cast<Register*>(&spot->station) : nullptr;
     if (cashRegister == nullptr || level == nullptr)
         return;
+    // An effect without its script would never end: it would stay in the level for good.
     const std::wstring& name = cashRegister->CheckoutAnimation(hearts ? 1 : 0);
-    if (name.empty())
+    if (name.empty() || !HasAnimation(name))
         return;
     auto* effect =
         new AnimationWidget(name, static_cast<int>(spot->LevelX()), static_cast<int>(spot->LevelY()), true);

@@ -173,10 +173,23 @@ AnimationWidget* Station::PlayEffect(const std::wstring& name, float x, float y,
     return effect;
 }
 
+namespace
+{
+// The request code of the state a station's service puts a guest in.
+constexpr int kServiceAtSpot = 20;
+
+// Whether the guest takes a service now: a scared, frozen or otherwise busy guest refuses it, as
+// does one about to change its state.
+bool TakesService(const Customer* customer)
+{
+    return customer != nullptr && !customer->HasPendingRequest() && customer->Accepts(kServiceAtSpot);
+}
+} // namespace
+
 std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& record) const
 {
     Merchant* merchant = GetCurrentMerchant();
-    auto request = MakeRequest(20);
+    auto request = MakeRequest(kServiceAtSpot);
     request->animation = record.activity;
     request->secondAnimation = record.spotAnimation;
     request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef()) ? 2 : 1;
@@ -191,34 +204,46 @@ std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& r
 
 void Station::Serve(ServeCustomer& action, int serviceLevel)
 {
+    const StationUpgradeDef* record = UpgradeAt(def, serviceLevel);
+    StationSpot* actionSpot = action.GetSpot();
+    std::vector<Customer*> served;
+    if (record != nullptr && !record->isStationService)
+    {
+        if (Customer* customer = actionSpot != nullptr ? actionSpot->GetCustomer() : nullptr;
+            TakesService(customer))
+            served.push_back(customer);
+    }
+    else if (record != nullptr)
+    {
+        // The whole station serves every guest waiting for it.
+        for (StationSpot* spot : spots)
+            if (Customer* customer = spot->GetCustomer(); customer != nullptr &&
+                                                          customer->GetStateCode() == Customer::kIdle &&
+                                                          customer->WantsService() && TakesService(customer))
+                served.push_back(customer);
+    }
+    if (served.empty())
+    {
+        // Nothing to serve at this level, or no guest takes the service: the merchant goes on
+        // with her queue at once, and nothing is served or paid.
+        action.ServiceDone();
+        return;
+    }
     queuedAction = &action;
     effectLevel = serviceLevel;
     PlayNamedSound(L"service");
-    const StationUpgradeDef* record = UpgradeAt(def, serviceLevel);
     Merchant* merchant = GetCurrentMerchant();
     const std::wstring levelName = merchant != nullptr ? merchant->UpgradeLevelName() : L"bronze";
     const int depth = GetIntegerConstant(L"service-effect-offset-depth");
-    if (record == nullptr)
-    {
-        action.ServiceDone(); // nothing to serve at this level
-        queuedAction = nullptr;
-        return;
-    }
     if (!record->isStationService)
     {
-        StationSpot* spot = action.GetSpot();
-        Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
-        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(),
+        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), actionSpot->def.name.c_str(),
                                     record->activity.c_str(), levelName.c_str()),
                    0, 0, depth);
-        if (customer != nullptr)
-            customer->OfferRequest(ServiceRequest(*record));
+        served.front()->OfferRequest(ServiceRequest(*record));
         pendingUpgradeEffects = spots.size();
         return;
     }
-    // The whole station serves every guest waiting for it.
-    if (spots.empty())
-        return;
     float sumX = 0, sumY = 0;
     for (const StationSpot* spot : spots)
     {
@@ -228,10 +253,8 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
     const float count = static_cast<float>(spots.size());
     PlayEffect(FormatWideString(L"%s_%s_%s", def.type.c_str(), record->activity.c_str(), levelName.c_str()),
                std::trunc(sumX / count), std::trunc(sumY / count), depth);
-    for (StationSpot* spot : spots)
-        if (Customer* customer = spot->GetCustomer();
-            customer != nullptr && customer->GetStateCode() == Customer::kIdle && customer->WantsService())
-            customer->OfferRequest(ServiceRequest(*record));
+    for (Customer* customer : served)
+        customer->OfferRequest(ServiceRequest(*record));
     pendingUpgradeEffects = 1;
 }
 

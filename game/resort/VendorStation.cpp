@@ -164,6 +164,8 @@ void VendorItemSpot::ItemTaken()
 {
     if (itemWidget == nullptr)
         return;
+    if (PlayResort* level = GetCurrentPlayResort())
+        level->OnItemPickedUp();
     itemWidget->RemoveSelf();
     itemWidget = nullptr;
     vendorStation.ItemSpotFreed();

@@ -36,14 +36,6 @@ class LevelEventsTest : public ResortTest
         Frame();
     }
 
-    void TearDown() override
-    {
-        ResortTest::TearDown();
-        IntegerConstants().Clear();
-        RealConstants().Clear();
-        AnimationTable::Clear();
-    }
-
     // A script of the given commands (each a word and its attributes), entered in the table.
     static void StoreScript(const std::wstring& name, const std::vector<ConditionalElement>& commands)
     {

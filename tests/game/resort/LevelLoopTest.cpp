@@ -1,4 +1,5 @@
 #include "game/data/ProfileManager.h"
+#include "game/resort/CompletedState.h"
 #include "game/resort/Customer.h"
 #include "game/resort/LevelJudgement.h"
 #include "game/resort/LevelScreens.h"
@@ -115,6 +116,30 @@ TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone
     EXPECT_EQ(player->maxLevel, 0);
     EXPECT_EQ(progress.levels.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(folder / "profiles.xml"));
+}
+
+TEST_F(LevelLoopTest, ADayLeftAloneEndsLostOnceItsGuestsThatGaveUpLeaveOnTheirOwn)
+{
+    StartLevel();
+    const LevelDef& def = *level->GetLevelDef();
+    // During the day a guest that gave up waits at the entrance to be taken to its way out.
+    ASSERT_TRUE(RunUntil([&] { return !level->customers.empty() && level->customers.front()->gaveUp; }));
+    Customer* first = level->customers.front();
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    ASSERT_LT(level->clock, def.length);
+    EXPECT_EQ(level->customers.front(), first);
+    EXPECT_EQ(first->GetStateCode(), Customer::kIdle);
+    EXPECT_TRUE(first->WantsRegister());
+    // Once the day is over they leave on their own, and the day ends.
+    ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
+    EXPECT_LE(level->clock, def.length + CompletedState::kFrames + 300);
+    EXPECT_EQ(level->lostCustomers, 3);
+    EXPECT_EQ(level->servedCustomers, 0);
+    ASSERT_EQ(screens.completed.size(), 1u);
+    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().lostCustomers, 3);
+    EXPECT_EQ(player->maxLevel, 0);
 }
 
 TEST_F(LevelLoopTest, ARefusedSpawnDelaysTheOnesAfterIt)

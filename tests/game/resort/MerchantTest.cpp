@@ -1,7 +1,10 @@
 #include "game/resort/Merchant.h"
+#include "game/resort/Action.h"
 #include "game/resort/CarriedItem.h"
 #include "game/resort/Customer.h"
 #include "game/resort/PlayResort.h"
+#include "game/resort/Station.h"
+#include "game/resort/StationSpot.h"
 #include "game/resort/Trash.h"
 #include "tests/game/resort/ResortFixture.h"
 
@@ -138,6 +141,45 @@ TEST_F(MerchantTest, ARightClickEmptiesTheQueueUnlessPaused)
     level->SetPaused(L"right-click", false);
     Click(10, 10, -1);
     EXPECT_EQ(merchant->ActionCount(), 0u);
+}
+
+// A guest that does not take the service (here a scared one) is not served and does not keep the
+// merchant: her serving action ends at her arrival and she goes on with her queue (here the
+// bin). Both the service of one spot (the lemonade stand) and the whole station's (the loungers).
+TEST_F(MerchantTest, AGuestThatRefusesTheServiceLetsTheMerchantGoOnWithHerQueue)
+{
+    struct Case
+    {
+        const wchar_t* station;
+        const wchar_t* spot;
+    };
+    std::vector<std::vector<SpawnStep>> visits;
+    for (const Case& c : {Case{L"lemonade", L"counter"}, Case{L"loungers", L"lounger1"}})
+    {
+        SCOPED_TRACE(testing::Message() << c.station);
+        Station* station = level->FindStationByName(c.station);
+        StationSpot* spot = station->FindSpots(c.spot).front();
+        const std::wstring type = spot->def.type;
+        visits.push_back({{type, L"station"}, {type, L"service"}, {L"register", L"station"}});
+        auto* guest = new Customer(GetCustomerDef(*level->resortDef, L"tourist"), L"tourist", visits.back());
+        level->AddCustomer(guest);
+        guest->PlaceAtNextStepOf(spot);
+        ASSERT_TRUE(guest->WantsService());
+        guest->Scare(5000, L"scared");
+        Frame();
+        ASSERT_EQ(guest->GetStateCode(), Customer::kScared);
+
+        merchant->QueueAction(station->MakeClickAction(spot, spot->def.walkToX, spot->def.walkToY), false);
+        StationSpot* lid = level->FindStationByName(L"bin")->spots.front();
+        merchant->QueueAction(lid->station.MakeClickAction(lid, lid->def.walkToX, lid->def.walkToY), false);
+        ASSERT_EQ(merchant->ActionCount(), 2u);
+        RunQueue();
+        EXPECT_EQ(merchant->ActionCount(), 0u) << "the merchant waits for a service that never comes";
+        EXPECT_EQ(guest->GetStateCode(), Customer::kScared) << "nothing was served";
+        EXPECT_EQ(level->cash, 0);
+        guest->RemoveSelf();
+        Frame();
+    }
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "ui/NamedTables.h"
 #include "ui/ScriptAudio.h"
 
+#include "framework/app/Constants.h"
+#include "framework/core/AnimationList.h"
 #include "framework/core/NameIdTable.h"
 
 #include <filesystem>
@@ -56,6 +58,14 @@ class ResortTest : public ManagedWidgetTest<TestHost>
         ClearCurrentProfile();
         ClearGameData();
         ResetDataServices();
+        // The process-wide tables the tests fill (scripts, tuning values, pictures, sounds) are
+        // emptied: no test sees what another left behind.
+        AnimationTable::Clear();
+        IntegerConstants().Clear();
+        RealConstants().Clear();
+        ColorConstants().Clear();
+        NamedImages().Clear();
+        GetNamedSoundTable().Clear();
     }
     // One update of the whole tree: the tick and the frame with one tick's fraction.
     void Frame()

@@ -60,11 +60,14 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     EXPECT_EQ(level->FindStationByName(L"Heartcloud"), nullptr);
     EXPECT_FALSE(level->customerSpots.empty());
     // A type without a class of its own is said once, however many levels build it.
-    const std::wstring plain = L"Station type \"heartcloud\" is built as a plain station";
-    delete Resort::CreateStation(*FindStationDef(*level->resortDef, L"heartcloud"));
-    EXPECT_LE(std::count(log.begin(), log.end(), plain), 1);
+    StationDef fountain = *FindStationDef(*level->resortDef, L"lemonade");
+    fountain.type = L"wishing-fountain";
+    const std::wstring plain = L"Station type \"wishing-fountain\" is built as a plain station";
     log.clear();
-    delete Resort::CreateStation(*FindStationDef(*level->resortDef, L"heartcloud"));
+    delete Resort::CreateStation(fountain);
+    EXPECT_EQ(std::count(log.begin(), log.end(), plain), 1);
+    log.clear();
+    delete Resort::CreateStation(fountain);
     EXPECT_TRUE(log.empty());
 
     ASSERT_NE(level->merchant, nullptr);

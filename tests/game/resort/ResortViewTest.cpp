@@ -83,10 +83,6 @@ class ResortViewTest : public sunny::test::ResortTest
     {
         manager->screenImage = nullptr;
         ResortTest::TearDown();
-        NamedImages().Clear();
-        IntegerConstants().Clear();
-        RealConstants().Clear();
-        AnimationTable::Clear();
     }
     Customer* NewGuest(const wchar_t* name, const std::vector<SpawnStep>& steps) // kept by the guest
     {
@@ -373,3 +369,67 @@ TEST_F(GuestLooksTest, AWaitingGuestIsHighlightedUpsetByALostHeartAndShowsAHeart
     EXPECT_TRUE(guest->lostAllShown);
 }
 } // namespace
+
+TEST_F(ResortViewTest, AGuestThatGivesUpAsksForItsWayOutAndTheHeartsItLostAreGone)
+{
+    level = new PlayResort();
+    manager->AddWidget(level);
+    static const std::vector<SpawnStep> steps = {
+        {L"spawn", L"station"}, {L"lemonade", L"station"}, {L"register", L"station"}};
+    Customer* guest = NewGuest(L"tourist", steps);
+    level->spawnStation->PlaceNewCustomer(guest);
+    Frame();
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"lemonade");
+    // With fewer than two hearts the last one hurries (it blinks) until it is lost too.
+    while (guest->GetHeartCount() > 0)
+        guest->hearts->LoseHeart(false);
+    EXPECT_TRUE(guest->gaveUp);
+    ASSERT_NE(guest->GetBubble(), nullptr);
+    EXPECT_EQ(guest->GetBubble()->script->name, L"register") << "no lemonade for a guest that gave up";
+    for (int frame = 0; frame < 200; ++frame)
+        Frame();
+    // Only the empty places are left in the row: every lost heart has risen and gone.
+    EXPECT_EQ(guest->hearts->children.size(), static_cast<std::size_t>(guest->hearts->PlaceholderCount()));
+    // During the day it waits at the entrance to be taken to the register.
+    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    ASSERT_NE(guest->GetSpot(), nullptr);
+    EXPECT_EQ(&guest->GetSpot()->station, level->spawnStation);
+    DrawAndSave("summers-gave-up.png");
+}
+
+TEST_F(ResortViewTest, AGuestWithoutHeartsDroppedAtTheRegisterPaysNothingAndLeavesWhole)
+{
+    profile->tutorials.insert(L"play_tutorial_summers1"); // its drops go to the stand only
+    level = new PlayResort();
+    manager->AddWidget(level);
+    level->SetPaused(L"timer", true); // no guests of the level's own
+    Frame();
+    const std::size_t before = level->children.size();
+
+    static const std::vector<SpawnStep> steps = {
+        {L"spawn", L"station"}, {L"lemonade", L"station"}, {L"register", L"station"}};
+    Customer* guest = NewGuest(L"tourist", steps);
+    level->spawnStation->PlaceNewCustomer(guest);
+    Frame();
+    while (guest->GetHeartCount() > 0)
+        guest->hearts->LoseHeart(false);
+    const float fromX = guest->x, fromY = guest->y - 40;
+    manager->MouseDown(static_cast<int>(fromX), static_cast<int>(fromY), 1);
+    Frame();
+    manager->MouseDrag(420, 250);
+    Frame();
+    manager->MouseUp(420, 250, 1);
+    for (int frame = 0; frame < 400 && !level->customers.empty(); ++frame)
+        Frame();
+    EXPECT_TRUE(level->customers.empty()) << "it left the level";
+    EXPECT_EQ(level->lostCustomers, 1);
+    EXPECT_EQ(level->cash, 0);
+    EXPECT_EQ(level->tips, 0);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    // Nothing of it stays behind: no heart row, heart or bubble at the entrance or the register.
+    EXPECT_EQ(level->children.size(), before);
+
+    DrawAndSave("summers-penniless-guest-gone.png");
+}

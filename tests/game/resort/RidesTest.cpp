@@ -37,13 +37,6 @@ class RidesTest : public sunny::test::PlayedLevelTest
         Constants constants;
         AnimationStats animations(false);
     }
-    void TearDown() override
-    {
-        PlayedLevelTest::TearDown();
-        IntegerConstants().Clear();
-        RealConstants().Clear();
-        AnimationTable::Clear();
-    }
     void StartResort(const wchar_t* resort, int levelIndex = 0)
     {
         StartProfileResort(*player, resort);

@@ -35,13 +35,6 @@ class SubmarineTest : public sunny::test::WinterLevelTest
         ASSERT_EQ(submarine->Seats().size(), 2u);
     }
     Customer* Diver() { return NewGuest(L"skier", {{L"submarine", L"station"}}); }
-    void TearDown() override
-    {
-        WinterLevelTest::TearDown();
-        IntegerConstants().Clear();
-        RealConstants().Clear();
-        AnimationTable::Clear();
-    }
     // A guest dropped on the line steps onto the hatch; a click there seats it.
     void Board(Customer* guest)
     {

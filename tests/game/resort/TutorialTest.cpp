@@ -29,15 +29,15 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
                  Command(L"wait-for-invalid-action"), Command(L"wait-for-disaster-start"),
                  Command(L"wait-for-disaster-end"), Command(L"persist")});
     level->StartAnimation(L"test_tutorial");
-    EXPECT_EQ(Wait(), 12);
+    EXPECT_EQ(Wait(), PlayResort::kWaitDragCustomer);
     level->OnCustomerDragged(*surfer); // not the guest it asks for
-    EXPECT_EQ(Wait(), 12);
+    EXPECT_EQ(Wait(), PlayResort::kWaitDragCustomer);
     level->OnCustomerDragged(*tourist);
-    EXPECT_EQ(Wait(), 14);
+    EXPECT_EQ(Wait(), PlayResort::kWaitActionQueued);
     level->OnActionQueued(till);
-    EXPECT_EQ(Wait(), 14);
+    EXPECT_EQ(Wait(), PlayResort::kWaitActionQueued);
     level->OnActionQueued(lemonade);
-    EXPECT_EQ(Wait(), 13);
+    EXPECT_EQ(Wait(), PlayResort::kWaitEnterStation);
     // While it waits for the register, only the register takes a dropped guest.
     EXPECT_EQ(level->GetDropSpots(), level->FindStationByName(L"register")->customerSpots);
     // Dropped nowhere: the step is failed and the script goes on (here to the same step again).
@@ -46,21 +46,21 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
     level->OnCustomerReleased(*tourist);
     ASSERT_NE(level->FindVariable(L"missed"), nullptr);
     EXPECT_EQ(*level->FindVariable(L"missed"), L"1");
-    EXPECT_EQ(Wait(), 13);
+    EXPECT_EQ(Wait(), PlayResort::kWaitEnterStation);
     level->OnCustomerDropped(*tourist);
     EXPECT_EQ(*level->FindVariable(L"missed"), L"0");
-    EXPECT_EQ(Wait(), 27);
+    EXPECT_EQ(Wait(), PlayResort::kWaitInvalidAction);
     level->SetCursor(PlayResort::kCursorNotApplicable);
-    EXPECT_EQ(Wait(), 18);
+    EXPECT_EQ(Wait(), PlayResort::kWaitDisasterStart);
     // The disaster that starts stops the clock while the tutorial shows it.
     StoreScript(L"test_quiet_disaster", {Command(L"pause", {{L"time", L"5"}})});
     SpawnEntry entry;
     entry.disasterName = L"test_quiet_disaster";
     level->AddWidget(new Disaster(entry, false));
-    EXPECT_EQ(Wait(), 19);
+    EXPECT_EQ(Wait(), PlayResort::kWaitDisasterEnd);
     EXPECT_FALSE(level->IsRunning(L"timer"));
     Frames(10);
-    EXPECT_NE(Wait(), 19) << "the disaster ended";
+    EXPECT_NE(Wait(), PlayResort::kWaitDisasterEnd) << "the disaster ended";
     EXPECT_EQ(level->GetCurrentDisaster(), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "game/resort/BlackoutSwitchStation.h"
 #include "game/resort/Customer.h"
 #include "game/resort/Disaster.h"
+#include "game/resort/Merchant.h"
 #include "game/resort/OffLoadingStation.h"
 #include "game/resort/PlayResort.h"
 #include "game/resort/StationSpot.h"
@@ -77,6 +78,11 @@ class LevelPlayer : public DemoGamePlayer
         mWidgetManager->MouseDown(x, y, 1);
         mWidgetManager->MouseUp(x, y, 1);
     }
+    void RightClick(int x, int y)
+    {
+        mWidgetManager->MouseDown(x, y, -1);
+        mWidgetManager->MouseUp(x, y, -1);
+    }
     void SaveFrame(const std::string& name)
     {
         saved.push_back(WriteFrame(sunny::test::BinaryDir() / "level-frames", name + ".png"));
@@ -99,6 +105,8 @@ class LevelPlayer : public DemoGamePlayer
         ResortProgress& summers = GetResortProgress(player, L"summers");
         summers.levels = {{1, 60}, {0, 0}};
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
+        // The heart cloud's lesson of the second level is known: that level's day runs at once.
+        player.tutorials.insert(L"play_tutorial_summers2");
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;
         level = OpenLevel(player);
@@ -256,47 +264,90 @@ TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
     std::vector<int> waits;
     Customer* guest = nullptr;
     int step = 0;
-    LevelPlayer app(0,
-                    [&](LevelPlayer& p, int)
-                    {
-                        PlayResort& level = *p.level;
-                        if (waits.empty() || waits.back() != level.GetTutorialWait())
-                            waits.push_back(level.GetTutorialWait());
-                        switch (step)
-                        {
-                        case 0: // the tutorial asks for the drag and nothing else moves it on
-                            guest = p.Guest(L"tourist", L"lemonade");
-                            if (guest != nullptr && guest->GetStateCode() == Customer::kIdle &&
-                                guest->bubbleDelay < 1)
-                            {
-                                p.SaveFrame("tutorial-first-hint");
-                                p.Drag(guest, 300, 360);
-                                ++step;
-                            }
-                            break;
-                        case 1:
-                            if (guest->WantsService() && guest->bubbleDelay < 1)
-                            {
-                                p.Click(300, 360);
-                                ++step;
-                            }
-                            break;
-                        case 2:
-                            if (level.GetTutorialWait() == 16)
-                            {
-                                p.SaveFrame("tutorial-third-hint");
-                                return false;
-                            }
-                            break;
-                        }
-                        return true;
-                    });
+    int clickedAt = 0;
+    bool queueEmptiedBeforeTheStand = false;
+    bool registerWaitEndedByTheDrop = false;
+    LevelPlayer app(
+        0,
+        [&](LevelPlayer& p, int tick)
+        {
+            PlayResort& level = *p.level;
+            if (waits.empty() || waits.back() != level.GetTutorialWait())
+                waits.push_back(level.GetTutorialWait());
+            switch (step)
+            {
+            case 0: // the tutorial asks for the drag and nothing else moves it on
+                guest = p.Guest(L"tourist", L"lemonade");
+                if (guest != nullptr && guest->GetStateCode() == Customer::kIdle && guest->bubbleDelay < 1)
+                {
+                    p.SaveFrame("tutorial-first-hint");
+                    p.Drag(guest, 300, 360);
+                    ++step;
+                }
+                break;
+            case 1: // the guest clicked, and the queue emptied by a right click at once
+                if (guest->WantsService() && guest->bubbleDelay < 1)
+                {
+                    p.Click(300, 360);
+                    p.RightClick(700, 700);
+                    clickedAt = tick;
+                    ++step;
+                }
+                break;
+            case 2: // the hint still asks for the click; a second one sends Vessa
+                if (tick - clickedAt == 300)
+                {
+                    queueEmptiedBeforeTheStand = level.merchant->ActionCount() == 0 &&
+                                                 level.GetTutorialWait() == PlayResort::kWaitActionStarted;
+                    p.Click(300, 360);
+                    ++step;
+                }
+                break;
+            case 3:
+                if (level.GetTutorialWait() == PlayResort::kWaitNextCustomerStep)
+                {
+                    p.SaveFrame("tutorial-third-hint");
+                    ++step;
+                }
+                break;
+            case 4: // served: to the register, without a click there
+                if (guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle &&
+                    guest->bubbleDelay < 1 && level.merchant->ActionCount() == 0)
+                {
+                    p.Drag(guest, 420, 250);
+                    ++step;
+                }
+                break;
+            case 5: // the drop ends the register's first step
+                if (guest->GetStateCode() == Customer::kAtRegister)
+                {
+                    registerWaitEndedByTheDrop = level.GetTutorialWait() == PlayResort::kWaitActionStarted &&
+                                                 level.merchant->ActionCount() == 0;
+                    p.SaveFrame("tutorial-register-click-hint");
+                    p.Click(420, 250);
+                    ++step;
+                }
+                break;
+            case 6:
+                if (level.GetTutorialWait() < PlayResort::kWaitDragCustomer)
+                    return false;
+                break;
+            }
+            return true;
+        });
     app.RunOnDemo();
-    EXPECT_EQ(step, 2);
+    EXPECT_EQ(step, 6);
     ASSERT_NE(app.level, nullptr);
     EXPECT_EQ(app.level->GetTutorialName(), L"play_tutorial_summers1");
-    // Waiting for the drop at the stand, then for the merchant's order, then for the next wish.
-    EXPECT_EQ(waits, (std::vector<int>{13, 14, 16}));
-    ASSERT_EQ(app.saved, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(queueEmptiedBeforeTheStand) << "the hint to click the guest stays while Vessa is not there";
+    EXPECT_TRUE(registerWaitEndedByTheDrop) << "the drop at the register, not a click, ends that step";
+    // The drop at the stand, Vessa at the stand, the guest's next wish, the guest in the
+    // register's line, Vessa at the register; then the tutorial's last words.
+    ASSERT_GE(waits.size(), 6u);
+    EXPECT_EQ(std::vector<int>(waits.begin(), waits.begin() + 5),
+              (std::vector<int>{PlayResort::kWaitEnterStation, PlayResort::kWaitActionStarted,
+                                PlayResort::kWaitNextCustomerStep, PlayResort::kWaitActionQueued,
+                                PlayResort::kWaitActionStarted}));
+    ASSERT_EQ(app.saved, (std::vector<bool>{true, true, true}));
     ClearCurrentProfile();
 }
