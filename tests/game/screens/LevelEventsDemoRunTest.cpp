@@ -83,6 +83,10 @@ class LevelPlayer : public DemoGamePlayer
         mWidgetManager->MouseDown(x, y, -1);
         mWidgetManager->MouseUp(x, y, -1);
     }
+    // The left button's steps one at a time, for what the player carries herself.
+    void Press(int x, int y) { mWidgetManager->MouseDown(x, y, 1); }
+    void MoveHeld(int x, int y) { mWidgetManager->MouseDrag(x, y); }
+    void Release(int x, int y) { mWidgetManager->MouseUp(x, y, 1); }
     void SaveFrame(const std::string& name)
     {
         saved.push_back(WriteFrame(sunny::test::BinaryDir() / "level-frames", name + ".png"));
@@ -90,6 +94,7 @@ class LevelPlayer : public DemoGamePlayer
     }
 
     int levelIndex;
+    bool knowsTheCloud = true;
     std::function<bool(LevelPlayer&, int)> play;
     PlayResort* level = nullptr;
     std::pair<int, int> dropAt;
@@ -105,8 +110,10 @@ class LevelPlayer : public DemoGamePlayer
         ResortProgress& summers = GetResortProgress(player, L"summers");
         summers.levels = {{1, 60}, {0, 0}};
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
-        // The heart cloud's lesson of the second level is known: that level's day runs at once.
-        player.tutorials.insert(L"play_tutorial_summers2");
+        // Unless a test asks for it, the heart cloud's lesson of the second level is known: that
+        // level's day runs at once.
+        if (knowsTheCloud)
+            player.tutorials.insert(L"play_tutorial_summers2");
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;
         level = OpenLevel(player);
@@ -349,5 +356,86 @@ TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
                                 PlayResort::kWaitNextCustomerStep, PlayResort::kWaitActionQueued,
                                 PlayResort::kWaitActionStarted}));
     ASSERT_EQ(app.saved, (std::vector<bool>{true, true, true}));
+    ClearCurrentProfile();
+}
+
+// The second level's tutorial teaches the heart cloud: before the first guest comes it waits for
+// a heart taken from the cloud, then for it let go on the sand (back to the cloud), then, with the
+// day running, for a heart given to a guest.
+TEST(LevelEventsDemoRun, TheHeartCloudLessonWaitsForThePickUpTheDropAndTheGift)
+{
+    std::vector<int> waits;
+    Customer* guest = nullptr;
+    int step = 0;
+    int heartsBefore = 0;
+    int clockWhileTaught = -1;
+    LevelPlayer app(1,
+                    [&](LevelPlayer& p, int)
+                    {
+                        PlayResort& level = *p.level;
+                        if (waits.empty() || waits.back() != level.GetTutorialWait())
+                            waits.push_back(level.GetTutorialWait());
+                        switch (step)
+                        {
+                        case 0: // a heart from the cloud
+                            if (level.GetTutorialWait() == PlayResort::kWaitHeartPickup)
+                            {
+                                p.Press(512, 110);
+                                ++step;
+                            }
+                            break;
+                        case 1:
+                            p.MoveHeld(512, 400);
+                            ++step;
+                            break;
+                        case 2: // let go on the sand
+                            clockWhileTaught = level.clock;
+                            p.Release(512, 400);
+                            ++step;
+                            break;
+                        case 3: // a guest with room in its row waits at the entrance: a heart for it
+                            for (Customer* waiting : level.customers)
+                                if (waiting->GetStateCode() == Customer::kIdle && waiting->bubbleDelay < 1 &&
+                                    waiting->hearts->PlaceholderCount() > 0)
+                                    guest = waiting;
+                            if (guest != nullptr)
+                            {
+                                heartsBefore = guest->GetHeartCount();
+                                p.SaveFrame("tutorial-heart-cloud-gift");
+                                p.Press(512, 110);
+                                ++step;
+                            }
+                            break;
+                        case 4:
+                            p.MoveHeld(300, 400);
+                            ++step;
+                            break;
+                        case 5:
+                            p.MoveHeld(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+                            ++step;
+                            break;
+                        case 6:
+                            p.Release(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40);
+                            ++step;
+                            break;
+                        default:
+                            return false;
+                        }
+                        return true;
+                    });
+    app.knowsTheCloud = false;
+    app.RunOnDemo();
+    EXPECT_EQ(step, 7);
+    ASSERT_NE(app.level, nullptr);
+    EXPECT_EQ(app.level->GetTutorialName(), L"play_tutorial_summers2");
+    EXPECT_EQ(clockWhileTaught, 0) << "no guest comes while the cloud is shown";
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(guest->GetHeartCount(), heartsBefore + 1);
+    ASSERT_GE(waits.size(), 4u);
+    EXPECT_EQ(std::vector<int>(waits.begin(), waits.begin() + 3),
+              (std::vector<int>{PlayResort::kWaitHeartPickup, PlayResort::kWaitHeartDrop,
+                                PlayResort::kWaitHeartGive}));
+    EXPECT_LT(waits.back(), PlayResort::kWaitDragCustomer) << "the lesson's last words";
+    ASSERT_EQ(app.saved, (std::vector<bool>{true}));
     ClearCurrentProfile();
 }
