@@ -51,8 +51,8 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     // The stations the resort starts with, in definition order; the loungers, the shack, the bin,
     // the dance floor and the boat come with an expansion.
     EXPECT_EQ(Names(level->stations),
-              (std::vector<std::wstring>{L"arrivals", L"lemonade", L"surfboards", L"register", L"blackout_switch",
-                                         L"heartcloud"}));
+              (std::vector<std::wstring>{L"arrivals", L"lemonade", L"surfboards", L"register",
+                                         L"blackout_switch", L"heartcloud"}));
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
@@ -86,8 +86,8 @@ TEST_F(PlayResortTest, TheStationFactoryMatchesTypesExactly)
 
 TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
 {
-    Progress().stationLevels.erase(L"lemonade"); // a profile written before the station existed
-    Progress().stationLevels.erase(L"snackbar"); // one that is bought later
+    Progress().stationLevels.erase(L"lemonade");  // a profile written before the station existed
+    Progress().stationLevels.erase(L"snackbar");  // one that is bought later
     Progress().stationLevels[L"surfboards"] = -1; // not built
     Progress().stationLevels[L"shack"] = 7;       // beyond the data
     PlayResort* level = StartLevel();

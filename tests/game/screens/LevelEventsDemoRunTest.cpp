@@ -101,8 +101,8 @@ class LevelPlayer : public DemoGamePlayer
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
         // From the third level on, the expansion chosen before it has built the rest of the beach.
         if (levelIndex >= 2)
-            for (const wchar_t* station :
-                 {L"cocktailbar", L"loungers", L"shack", L"bin", L"dancefloor", L"dj", L"boat", L"boat_switch"})
+            for (const wchar_t* station : {L"cocktailbar", L"loungers", L"shack", L"bin", L"dancefloor",
+                                           L"dj", L"boat", L"boat_switch"})
                 SetStationLevel(summers, station, 0);
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;

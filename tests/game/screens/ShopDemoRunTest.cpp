@@ -213,9 +213,9 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
     EXPECT_TRUE(shopShown);
     // Every built station with a further level (not the heart cloud: the player has reached
     // "winter"), and each ability's next level.
-    EXPECT_EQ(offers, (std::set<std::wstring>{L"lemonade_1", L"upgrade_service_1",
-                                              L"upgrade_speed_1", L"upgrade_blueheart_1",
-                                              L"upgrade_vendor_service_1", L"upgrade_vendor_blueheart_1"}));
+    EXPECT_EQ(offers, (std::set<std::wstring>{L"lemonade_1", L"upgrade_service_1", L"upgrade_speed_1",
+                                              L"upgrade_blueheart_1", L"upgrade_vendor_service_1",
+                                              L"upgrade_vendor_blueheart_1"}));
     EXPECT_TRUE(highlighted);
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(affordableInDialog);
