@@ -54,19 +54,33 @@ class GuestServiceViewTest : public sunny::test::ResortViewTest
     {
         return level->FindStationByName(station)->FindSpots(spot).front();
     }
+    // A tourist at the lemonade counter that wants its lemonade, served by the merchant: back
+    // once its service has started.
+    Customer* LemonadeGuestBeingServed()
+    {
+        StationSpot* counter = Spot(L"lemonade", L"counter");
+        Customer* guest = GuestAt(L"tourist", kLemonadeSteps, counter);
+        Merchant* merchant = level->merchant;
+        merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, counter, -1, -1), false);
+        for (int frame = 0; frame < 200 && guest->GetStateCode() != Customer::kBeingServed; ++frame)
+            Frame();
+        EXPECT_EQ(guest->GetStateCode(), Customer::kBeingServed);
+        return guest;
+    }
+
+    static inline const std::vector<SpawnStep> kLemonadeSteps = {{L"spawn", L"station"},
+                                                                 {L"lemonade", L"station"},
+                                                                 {L"lemonade", L"service"},
+                                                                 {L"register", L"station"}};
 };
 
 TEST_F(GuestServiceViewTest, AWaitingGuestShortOfPatienceLooksUpsetUntilItIsCalmAgain)
 {
-    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
-                                                 {L"lemonade", L"station"},
-                                                 {L"lemonade", L"service"},
-                                                 {L"register", L"station"}};
-    Customer* guest = GuestAt(L"tourist", steps, Spot(L"lemonade", L"counter"));
+    Customer* guest = GuestAt(L"tourist", kLemonadeSteps, Spot(L"lemonade", L"counter"));
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
     EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"0");
 
-    // The main heart's countdown runs below the warning: the guest stamps and its wish flashes.
+    // The main heart's countdown runs below the warning: the guest stamps, its wish stays calm.
     for (int frame = 0; frame < 700 && !guest->PatienceIsShort(); ++frame)
         Frame();
     Frame();
@@ -235,23 +249,13 @@ TEST_F(GuestServiceViewTest, AServiceWithAnEffectOfItsOwnLastsUntilTheEffectsFir
     pour.commands.push_back({L"signal", {{L"message", L"poured"}}, L"", L"", {}});
     pour.commands.push_back({L"persist", {}, L"", L"", {}});
     AnimationTable::Store(std::move(pour));
-    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
-                                                 {L"lemonade", L"station"},
-                                                 {L"lemonade", L"service"},
-                                                 {L"register", L"station"}};
-    StationSpot* counter = Spot(L"lemonade", L"counter");
-    Customer* guest = GuestAt(L"tourist", steps, counter);
-    Merchant* merchant = level->merchant;
-    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, counter, -1, -1), false);
-    for (int frame = 0; frame < 200 && guest->GetStateCode() != Customer::kBeingServed; ++frame)
-        Frame();
-    ASSERT_EQ(guest->GetStateCode(), Customer::kBeingServed);
+    Customer* guest = LemonadeGuestBeingServed();
     int frames = 0;
     for (; frames < 200 && guest->GetStateCode() == Customer::kBeingServed; ++frames)
         Frame();
     EXPECT_GE(frames, 29);
     EXPECT_LE(frames, 33);
-    EXPECT_EQ(merchant->ActionCount(), 0u);
+    EXPECT_EQ(level->merchant->ActionCount(), 0u);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
 
@@ -265,18 +269,9 @@ TEST_F(GuestServiceViewTest, AStationsEffectsStopTheSpotsOlderEffectAndTheStatio
         record.commands.push_back({L"persist", {}, L"", L"", {}});
         AnimationTable::Store(std::move(record));
     }
-    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
-                                                 {L"lemonade", L"station"},
-                                                 {L"lemonade", L"service"},
-                                                 {L"register", L"station"}};
+    LemonadeGuestBeingServed();
     StationSpot* counter = Spot(L"lemonade", L"counter");
-    Customer* guest = GuestAt(L"tourist", steps, counter);
     Merchant* merchant = level->merchant;
-    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, counter, -1, -1), false);
-    for (int frame = 0; frame < 200 && guest->GetStateCode() != Customer::kBeingServed; ++frame)
-        Frame();
-    // The served guest, then the service effect over it, in front of what shares their depth.
-    ASSERT_EQ(guest->GetStateCode(), Customer::kBeingServed);
     for (int frame = 0; frame < 200 && counter->GetServiceEffect() == nullptr; ++frame)
         Frame();
     AnimationWidget* first = counter->GetServiceEffect();
