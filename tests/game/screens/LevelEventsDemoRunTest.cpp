@@ -1,5 +1,5 @@
 // Two summers levels in the real game application, headless on the manual clock, on the demo
-// content. In the second level a player sends a guest dancing, sends another off on the boat,
+// content. In the third level a player sends a guest dancing, sends another off on the boat,
 // sees the lights go out and turns them back on at the switch, and shoos the seagulls away. In
 // the first level the tutorial waits for each thing it asks the player to do. Frames go to
 // "level-frames" in the build folder for a person to look at.
@@ -114,6 +114,11 @@ class LevelPlayer : public DemoGamePlayer
         // level's day runs at once.
         if (knowsTheCloud)
             player.tutorials.insert(L"play_tutorial_summers2");
+        // From the third level on, the expansion chosen before it has built the rest of the beach.
+        if (levelIndex >= 2)
+            for (const wchar_t* station : {L"cocktailbar", L"loungers", L"shack", L"bin", L"dancefloor",
+                                           L"dj", L"boat", L"boat_switch"})
+                SetStationLevel(summers, station, 0);
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;
         level = OpenLevel(player);
@@ -152,7 +157,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
     Customer* sailor = nullptr;
     int step = 0;
     LevelPlayer app(
-        1,
+        2,
         [&](LevelPlayer& p, int tick)
         {
             PlayResort& level = *p.level;
