@@ -100,7 +100,9 @@ class LevelRunner : public MyGameApp
                 Assets::CollectAssetGroup(resort, group);
                 Assets::LoadAssetGroup(this, resort, group);
             }
-            // Broken input is the rule here: its reports would only slow the run down.
+            // Broken input is the rule here: the game's reports (a fatal box that closes it, for a
+            // data file that does not parse) are not wanted.
+            SetDataFileErrorHandler([](const std::wstring&) {});
             GetDataServices().ReportError = [](const std::wstring&) {};
             GetDataServices().WriteLog = [](const std::wstring&) {};
             std::lock_guard<std::mutex> lock(mMutex);
@@ -200,7 +202,6 @@ Harness& GetHarness()
         setenv("SUNNY_MANUAL_CLOCK", "1", 1);
         setenv("XDG_DATA_HOME", (made.folder / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (made.folder / "config").c_str(), 1);
-        SetDataFileErrorHandler([](const std::wstring&) {});
         made.app = new LevelRunner();
         made.app->StartOnDemo();
         // At the fuzzer's exit the game closes and frees what it holds, as at any close.
