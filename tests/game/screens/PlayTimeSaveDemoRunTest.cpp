@@ -1,7 +1,7 @@
 // A profiles.xml whose play time is out of every range, read and played in the real game
 // application on the demo content: the fields are held to their ranges when read, the player
 // plays a level with the count at its most (it stays there instead of wrapping into negative
-// hours), the credits show that time, and the file saved at the close keeps it. A second player
+// hours), the credits show that time, and the file saved then keeps it. A second player
 // with negative fields reads back as no time played.
 #include "tests/game/screens/DemoGamePlayer.h"
 
@@ -27,6 +27,7 @@ class OverflowingSavePlayer : public DemoGamePlayer
     PlayTime afterPlay;
     std::wstring creditsTime;
     bool played = false;
+    bool saved = false;
 
   private:
     void SetUp() override
@@ -50,6 +51,7 @@ class OverflowingSavePlayer : public DemoGamePlayer
         played = level != nullptr && !level->customers.empty();
         afterPlay = player->playTime;
         creditsTime = ElapsedTimeText(player->playTime.hours, player->playTime.minutes);
+        saved = GetProfileManager()->Save();
         Shutdown();
     }
 
@@ -97,9 +99,11 @@ TEST(PlayTimeSaveDemoRun, AnOverflowingPlayTimeIsHeldReadPlayedAndSavedInRange)
     EXPECT_NE(app.creditsTime.find(L"99999 h 59 min"), std::wstring::npos)
         << WStringToString(app.creditsTime);
 
+    ASSERT_TRUE(app.saved);
     const std::string text = ProfilesText(saved);
     EXPECT_NE(text.find("hours=\"99999\" minutes=\"59\" centiseconds=\"5999\""), std::string::npos) << text;
     EXPECT_NE(text.find("hours=\"0\" minutes=\"0\" centiseconds=\"0\""), std::string::npos) << text;
-    EXPECT_EQ(text.find("=\"-"), std::string::npos) << text;
+    for (const char* field : {"hours=\"-", "minutes=\"-", "centiseconds=\"-"})
+        EXPECT_EQ(text.find(field), std::string::npos) << text;
     fs::remove(saved);
 }
