@@ -27,57 +27,61 @@ std::wstring LongText(std::size_t characters)
     return text;
 }
 
-// The text-heavy screen: buttons side by side, each 240 x 700, labelled with the long text.
-std::vector<std::unique_ptr<ButtonWidget>> MakeButtons(const std::wstring& label)
+// The text-heavy screen: buttons side by side, each 240 x 700, labelled with the long text, and
+// the frame they are drawn into.
+struct LabelScreen
 {
-    std::vector<std::unique_ptr<ButtonWidget>> buttons;
-    for (int i = 0; i < kButtons; ++i)
+    explicit LabelScreen(std::size_t characters) : label(LongText(characters))
     {
-        auto button = std::make_unique<ButtonWidget>(nullptr);
-        button->Resize(static_cast<float>(10 + i * 250), 30, 240, 700);
-        button->label = label;
-        button->SetFont(GetFallbackFont());
-        buttons.push_back(std::move(button));
+        frame.SetSize(1024, 768);
+        for (int i = 0; i < kButtons; ++i)
+        {
+            auto button = std::make_unique<ButtonWidget>(nullptr);
+            button->Resize(static_cast<float>(10 + i * 250), 30, 240, 700);
+            button->label = label;
+            button->SetFont(GetFallbackFont());
+            buttons.push_back(std::move(button));
+        }
     }
-    return buttons;
-}
+    // Runs `draw` on every button with a context translated to it, once a benchmark iteration.
+    template <typename Draw> void Time(benchmark::State& state, Draw draw)
+    {
+        for (auto _ : state)
+            for (const auto& button : buttons)
+            {
+                Graphics g(&frame);
+                g.Translate(static_cast<int>(button->x), static_cast<int>(button->y));
+                draw(g, *button);
+            }
+        state.SetBytesProcessed(state.iterations() * kButtons * static_cast<int64_t>(label.size()));
+    }
+
+    std::wstring label;
+    std::vector<std::unique_ptr<ButtonWidget>> buttons;
+    Image frame;
+};
 
 void BM_LongLabelsWrappedEveryFrame(benchmark::State& state)
 {
-    const std::wstring label = LongText(static_cast<std::size_t>(state.range(0)));
-    const auto buttons = MakeButtons(label);
-    Image frame;
-    frame.SetSize(1024, 768);
-    for (auto _ : state)
-        for (const auto& button : buttons)
-        {
-            Graphics g(&frame);
-            g.Translate(static_cast<int>(button->x), static_cast<int>(button->y));
-            g.SetFont(button->currentFont);
-            const int wrapWidth = button->LabelWrapWidth();
-            const FPoint origin = button->LabelOrigin(Graphics::GetWordWrappedHeight(&g, wrapWidth, label));
-            benchmark::DoNotOptimize(g.DrawWordWrapped(label, static_cast<int>(origin.x),
-                                                       static_cast<int>(origin.y), wrapWidth,
-                                                       button->labelAlign));
-        }
-    state.SetBytesProcessed(state.iterations() * kButtons * static_cast<int64_t>(label.size()));
+    LabelScreen screen(static_cast<std::size_t>(state.range(0)));
+    screen.Time(state,
+                [&](Graphics& g, ButtonWidget& button)
+                {
+                    g.SetFont(button.currentFont);
+                    const int wrapWidth = button.LabelWrapWidth();
+                    const FPoint origin =
+                        button.LabelOrigin(Graphics::GetWordWrappedHeight(&g, wrapWidth, screen.label));
+                    benchmark::DoNotOptimize(g.DrawWordWrapped(screen.label, static_cast<int>(origin.x),
+                                                               static_cast<int>(origin.y), wrapWidth,
+                                                               button.labelAlign));
+                });
 }
 BENCHMARK(BM_LongLabelsWrappedEveryFrame)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_LongLabelsLaidOutOnce(benchmark::State& state)
 {
-    const std::wstring label = LongText(static_cast<std::size_t>(state.range(0)));
-    const auto buttons = MakeButtons(label);
-    Image frame;
-    frame.SetSize(1024, 768);
-    for (auto _ : state)
-        for (const auto& button : buttons)
-        {
-            Graphics g(&frame);
-            g.Translate(static_cast<int>(button->x), static_cast<int>(button->y));
-            button->Draw(&g);
-        }
-    state.SetBytesProcessed(state.iterations() * kButtons * static_cast<int64_t>(label.size()));
+    LabelScreen screen(static_cast<std::size_t>(state.range(0)));
+    screen.Time(state, [](Graphics& g, ButtonWidget& button) { button.Draw(&g); });
 }
 BENCHMARK(BM_LongLabelsLaidOutOnce)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
 } // namespace

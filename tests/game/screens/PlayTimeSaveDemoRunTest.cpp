@@ -4,6 +4,7 @@
 // hours), the credits show that time, and the file saved then keeps it. A second player
 // with negative fields reads back as no time played.
 #include "tests/game/screens/DemoGamePlayer.h"
+#include "tests/game/screens/ProfilesText.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/ProfileManager.h"
@@ -66,16 +67,6 @@ Profile SavedPlayer(const std::wstring& name, int hours, int minutes, int centis
     profile.maxResort = profile.currentResort = L"summers";
     profile.playTime = PlayTime{true, hours, minutes, centiseconds};
     return profile;
-}
-
-// profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped).
-std::string ProfilesText(const fs::path& path)
-{
-    const std::string bytes = sunny::test::ReadWholeFile(path);
-    std::string text;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text.push_back(bytes[i]);
-    return text;
 }
 } // namespace
 
