@@ -33,8 +33,9 @@ seed() {
 
 status=0
 for target in "${targets[@]}"; do
-    corpus="build/fuzz/corpus/$target"
-    artifacts="build/fuzz/artifacts/$target"
+    # Absolute: a target that runs the game works in the demo folder.
+    corpus="$PWD/build/fuzz/corpus/$target"
+    artifacts="$PWD/build/fuzz/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
     case "$target" in
         fuzz_xml|fuzz_text_reader) seed "$corpus" -name '*.xml' ;;

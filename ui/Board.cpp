@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr int32_t kTicksPerSecond = 100;
-constexpr int32_t kTicksPerMinute = 60 * kTicksPerSecond;
 constexpr int32_t kTopPriority = 0x7FFFFFFF;
 } // namespace
 
@@ -60,7 +58,7 @@ void Board::RemovedFromManager(WidgetManager* m)
         // Ticks count hundredths of a second: the line shows whole seconds.
         if (WidgetHost* host = GetWidgetHost())
             host->WriteLogLine(FormatWideString(L"Total play time: %d:%02d:%02d", time->hours, time->minutes,
-                                                time->ticks / kTicksPerSecond));
+                                                time->ticks / PlayTime::kTicksPerSecond));
     }
     Widget::RemovedFromManager(m);
 }
@@ -70,17 +68,7 @@ void Board::Update()
     PlayTime* time = GetPlayTime();
     if (time == nullptr)
         return;
-    ++time->ticks;
-    if (time->ticks >= kTicksPerMinute)
-    {
-        ++time->minutes;
-        time->ticks -= kTicksPerMinute;
-    }
-    if (time->minutes >= 60)
-    {
-        ++time->hours;
-        time->minutes -= 60;
-    }
+    time->Advance();
 }
 
 void Board::Draw(Graphics* g)

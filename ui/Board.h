@@ -1,21 +1,10 @@
 #pragma once
 // The root widget of the game's play area: the size of the game window, with a pause overlay, a
 // play-time counter kept in a record the game supplies, and the operations the game's board fills.
+#include "ui/PlayTime.h"
 #include "ui/Widget.h"
 
 #include <cstdint>
-
-// The play-time record the game keeps in its progress record; 6000 ticks make one minute. The
-// board counts hours, minutes and ticks; the first field is the game's own (not used here).
-struct PlayTime
-{
-    bool started = false;
-    int32_t hours = 0;
-    int32_t minutes = 0;
-    int32_t ticks = 0; // updates within the current minute
-
-    bool operator==(const PlayTime&) const = default;
-};
 
 class Board : public Widget
 {

@@ -279,7 +279,10 @@ void ButtonWidget::Draw(Graphics* g)
     FPoint origin{0, 0};
     int wrapWidth = LabelWrapWidth();
     if (currentFont && !label.empty())
-        origin = LabelOrigin(Graphics::GetWordWrappedHeight(g, wrapWidth, label));
+    {
+        labelLayout.LayOut(label, currentFont, wrapWidth);
+        origin = LabelOrigin(labelLayout.Height());
+    }
 
     if (!pressed)
     {
@@ -316,7 +319,7 @@ void ButtonWidget::Draw(Graphics* g)
     g->SetColor(host ? host->GetDefaultTextColor() : Color());
     int lx = static_cast<int>(origin.x) + (pressed ? pressedLabelOffsetX : 0);
     int ly = static_cast<int>(origin.y) + (pressed ? pressedLabelOffsetY : 0);
-    g->DrawWordWrapped(label, lx, ly, wrapWidth, labelAlign);
+    labelLayout.Draw(g, lx, ly, labelAlign);
 }
 
 void ButtonWidget::AddedToContainer(WidgetContainer* c)

@@ -3,6 +3,7 @@
 // the pointer is over it, optional hit testing on the image's alpha, hover and press sounds; it
 // reports to a ButtonListener by its widget id.
 #include "graphics/Geometry.h"
+#include "graphics/WrappedTextLayout.h"
 #include "ui/ButtonListener.h"
 #include "ui/RemovalWatch.h"
 #include "ui/Widget.h"
@@ -75,4 +76,7 @@ class ButtonWidget : public Widget, public RemovalWidget
     void Setup(const std::wstring& text, int x, int y);
     Image* FirstImage() const;
     void DrawCrossFade(Graphics* g, int overOffset);
+
+    // The label's lines, laid out again only when the label, its font or its width changes.
+    WrappedTextLayout labelLayout;
 };

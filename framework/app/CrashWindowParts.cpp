@@ -4,6 +4,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/WrappedTextLayout.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -113,14 +114,8 @@ void CrashTextBox::Draw(Graphics* g)
         g->SetFont(mFont);
         g->SetColor(CrashWindowColors::kText);
         LayOut();
-        // Only the lines whose glyphs reach into the box.
-        const int top = kTextInset - mScroll;
-        const auto visible = std::partition_point(mLines.begin(), mLines.end(),
-                                                  [&](const Graphics::WrappedLine& line)
-                                                  { return top + line.y + mFont->GetDescent() < 0; });
-        for (auto line = visible; line != mLines.end() && top + line->y - mFont->GetAscent() < height; ++line)
-            g->WriteStringPart(mText, Rect{kTextInset, top + line->y, TextWidth(), 0}, -1, line->first,
-                               line->end);
+        // Only the lines whose glyphs reach into the box are written.
+        WriteWrappedLines(g, Rect{kTextInset, kTextInset - mScroll, TextWidth(), 0}, mText, mLines);
         g->SetState(saved);
     }
     if (mFramed)

@@ -93,6 +93,31 @@ std::string RemoveTrailingSlash(const std::string& path)
     return path;
 }
 
+bool IsPathInsideFolder(const std::string& path)
+{
+    if (path.empty() || IsSeparator(path.front()) || path.find(':') != std::string::npos ||
+        path.find('\0') != std::string::npos)
+        return false;
+    int depth = 0;
+    size_t pos = 0;
+    while (pos <= path.size())
+    {
+        size_t next = path.find_first_of("\\/", pos);
+        if (next == std::string::npos)
+            next = path.size();
+        const std::string part = path.substr(pos, next - pos);
+        if (part == "..")
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (!part.empty() && part != ".")
+            ++depth;
+        pos = next + 1;
+    }
+    return true;
+}
+
 std::string ResolveRelativePath(const std::string& relative, const std::string& baseDir)
 {
     if (relative.size() >= 2 && relative[1] == ':')

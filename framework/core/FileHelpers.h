@@ -18,6 +18,9 @@ std::string RemoveTrailingSlash(const std::string& path);
 // the result uses "\" when either input does, else "/". ".." never climbs above a root; at the
 // start of a relative base it is kept.
 std::string ResolveRelativePath(const std::string& relative, const std::string& base);
+// True when the path names something inside the folder it is read from: relative (no leading
+// separator, no drive prefix, no NUL) and no ".." climbing above that folder at any step.
+bool IsPathInsideFolder(const std::string& path);
 
 // Creates every folder along the path; failures are ignored.
 void MakeDirectoryPath(const std::string& path);

@@ -1,6 +1,8 @@
 #include "game/data/GameDataReader.h"
 
+#include "framework/core/FileHelpers.h"
 #include "framework/core/StringHelpers.h"
+#include "game/data/DataCounts.h"
 #include "game/data/DataServices.h"
 
 #include <algorithm>
@@ -17,10 +19,10 @@ std::string FileKey(std::string file)
 }
 } // namespace
 
-GameDataReader::GameDataReader()
+GameDataReader::GameDataReader(const std::string& gameFile)
 {
-    mFiles.push_back("game.xml");
-    mListed.insert(FileKey("game.xml"));
+    mFiles.push_back(gameFile);
+    mListed.insert(FileKey(gameFile));
 }
 
 void GameDataReader::BeginFile(const std::string& file)
@@ -29,6 +31,17 @@ void GameDataReader::BeginFile(const std::string& file)
     // A file that broke off inside metadata leaves nothing open for the next one.
     mMetadata.clear();
     mSkipDepth = 0;
+}
+
+std::wstring GameDataReader::Place(int line) const
+{
+    return L"properties/" + StringToWString(mFile) + L" line " + std::to_wstring(line);
+}
+
+int GameDataReader::Count(const AttributeMap& attributes, const std::wstring& element,
+                          const std::wstring& name, int fallback, CountBound bound, int line) const
+{
+    return AttributeCount(attributes, name, fallback, bound, Place(line), element);
 }
 
 void GameDataReader::Skip(const std::wstring& name, int line, const wchar_t* reason)
@@ -56,9 +69,17 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
 
     if (name == L"include")
     {
-        const std::string file = WStringToString(AttributeText(attributes, L"file"));
+        const std::wstring& named = AttributeText(attributes, L"file");
+        const std::string file = WStringToString(named);
         if (file.empty())
             Skip(name, line, L"no file named");
+        else if (!IsPathInsideFolder(file))
+        {
+            // Data files come from properties/ only: a name that leaves it is never opened.
+            ++mSkipped;
+            DataReportError(Place(line) + L": the included file \"" + named +
+                            L"\" is refused: an included file must be a name inside properties/.");
+        }
         else if (mListed.insert(FileKey(file)).second)
             mFiles.push_back(file);
         else
@@ -96,17 +117,17 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         mResort->music.push_back(AttributeText(attributes, L"name"));
     else if (name == L"merchant")
     {
-        ReadPerson(mResort->merchant, attributes, 6);
+        ReadPerson(mResort->merchant, name, attributes, 6, line);
         mPerson = &mResort->merchant;
     }
     else if (name == L"vendor")
     {
-        ReadPerson(mResort->vendor, attributes, 4);
+        ReadPerson(mResort->vendor, name, attributes, 4, line);
         mPerson = &mResort->vendor;
     }
     else if (name == L"heart-cloud")
         mResort->heartCloudLevels.push_back(HeartCloudLevelDef{
-            AttributeInt(attributes, L"number-of-hearts", 1),
+            Count(attributes, name, L"number-of-hearts", 1, CountBounds::kHearts, line),
             AttributeBool(attributes, L"gives-blue-hearts", false), AttributeText(attributes, L"icon")});
     else if (name == L"upgrade-person")
         ReadUpgradePerson(name, attributes, line);
@@ -123,9 +144,10 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
         const std::wstring& customerName = AttributeText(attributes, L"name");
         CustomerDef& customer = mResort->customers[customerName];
         customer.name = customerName;
-        customer.patienceStart = AttributeInt(attributes, L"patience-start");
-        customer.patienceMax = AttributeInt(attributes, L"patience-max");
-        customer.patienceTime = AttributeInt(attributes, L"patience-time");
+        customer.patienceStart = Count(attributes, name, L"patience-start", 0, CountBounds::kHearts, line);
+        customer.patienceMax = Count(attributes, name, L"patience-max", 0, CountBounds::kHeartPlaces, line);
+        customer.patienceTime =
+            Count(attributes, name, L"patience-time", 0, CountBounds::kTicksPerHeart, line);
         customer.gainRedHeartAnimation = attributes.count(L"gain-red-heart-animation")
                                              ? AttributeText(attributes, L"gain-red-heart-animation")
                                              : L"red_heart_gain";
@@ -141,7 +163,7 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     else if (name == L"level")
     {
         LevelDef level;
-        level.maxGuests = AttributeInt(attributes, L"max-guests", 3);
+        level.maxGuests = Count(attributes, name, L"max-guests", 3, CountBounds::kGuests, line);
         level.goal = AttributeInt(attributes, L"goal");
         level.expert = AttributeInt(attributes, L"expert");
         level.length = AttributeInt(attributes, L"length");
@@ -213,7 +235,7 @@ void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mStation == nullptr)
             return Skip(name, line, L"no station before it");
-        ReadSpot(attributes);
+        ReadSpot(name, attributes, line);
     }
     else if (name == L"service-effect-spot")
     {
@@ -295,14 +317,16 @@ void GameDataReader::EndElement(const std::wstring&)
         mMetadata.pop_back();
 }
 
-void GameDataReader::ReadPerson(PersonDef& person, const AttributeMap& attributes, int defaultQueueLimit)
+void GameDataReader::ReadPerson(PersonDef& person, const std::wstring& name, const AttributeMap& attributes,
+                                int defaultQueueLimit, int line)
 {
     person.name = AttributeText(attributes, L"name");
     person.storeAnimation = attributes.count(L"store-animation")
                                 ? AttributeText(attributes, L"store-animation")
                                 : person.name + L"_move_idle";
     person.speed = AttributeFloat(attributes, L"speed");
-    person.queueLimit = AttributeInt(attributes, L"queue-limit", defaultQueueLimit);
+    person.queueLimit =
+        Count(attributes, name, L"queue-limit", defaultQueueLimit, CountBounds::kQueuedActions, line);
     person.x = AttributeInt(attributes, L"x");
     person.y = AttributeInt(attributes, L"y");
     person.storeX = AttributeInt(attributes, L"store-x", person.x);
@@ -317,8 +341,9 @@ void GameDataReader::ReadUpgradePerson(const std::wstring& name, const Attribute
     upgrade.money = AttributeRealAsInt(attributes, L"money");
     upgrade.speedIncrease = AttributeFloat(attributes, L"speed-increase");
     upgrade.valueIncrease = AttributeFloat(attributes, L"value-increase");
-    upgrade.blueHeartIncrease = AttributeRealAsInt(attributes, L"blue-heart-increase");
-    upgrade.heartIncrease = AttributeRealAsInt(attributes, L"heart-increase");
+    upgrade.blueHeartIncrease =
+        Count(attributes, name, L"blue-heart-increase", 0, CountBounds::kHearts, line);
+    upgrade.heartIncrease = Count(attributes, name, L"heart-increase", 0, CountBounds::kHearts, line);
     upgrade.description = AttributeText(attributes, L"description");
     upgrade.icon = AttributeText(attributes, L"icon");
     upgrade.iconConformation = AttributeText(attributes, L"icon-conformation");
@@ -338,7 +363,7 @@ void GameDataReader::ReadUpgradePerson(const std::wstring& name, const Attribute
     mBuyPop = &mUpgradeList->back().buyPopInformation;
 }
 
-void GameDataReader::ReadSpot(const AttributeMap& attributes)
+void GameDataReader::ReadSpot(const std::wstring& name, const AttributeMap& attributes, int line)
 {
     SpotDef spot;
     spot.name = AttributeText(attributes, L"name");
@@ -372,9 +397,16 @@ void GameDataReader::ReadSpot(const AttributeMap& attributes)
                                                                : L"queue_number";
     for (int i = 1;; ++i)
     {
-        const auto found = attributes.find(L"customer-position" + std::to_wstring(i));
+        const std::wstring key = L"customer-position" + std::to_wstring(i);
+        const auto found = attributes.find(key);
         if (found == attributes.end())
             break;
+        if (i >= CountBounds::kQueuePlaces.maximum)
+        {
+            DataLog(Place(line) + L": <" + name + L"> " + key + L" and the places after it are beyond " +
+                    std::to_wstring(CountBounds::kQueuePlaces.maximum) + L" queue places; they are dropped.");
+            break;
+        }
         spot.customerPositions.push_back(found->second);
     }
     spot.depth = AttributeInt(attributes, L"depth");

@@ -5,6 +5,7 @@
 // an upgrade before any station, content before any resort) is skipped with a log line; inside
 // "metadata" every element is metadata, whatever its name.
 #include "game/data/AttributeValues.h"
+#include "game/data/DataCounts.h"
 #include "game/data/GameData.h"
 
 #include <set>
@@ -14,10 +15,11 @@
 class GameDataReader
 {
   public:
-    GameDataReader();
+    explicit GameDataReader(const std::string& gameFile = "game.xml");
 
-    // The data files to read, in order, first "game.xml"; an "include" appends to it (a file
-    // already listed is not listed again, so no file is read twice).
+    // The data files to read, in order, first the game file; an "include" appends to it (a file
+    // already listed is not listed again, so no file is read twice). An included name must stay
+    // inside properties/: one that leaves it is refused with an error naming file and line.
     const std::vector<std::string>& Files() const { return mFiles; }
     // Called before the elements of each file.
     void BeginFile(const std::string& file);
@@ -29,9 +31,15 @@ class GameDataReader
     int SkippedElements() const { return mSkipped; }
 
   private:
+    // "properties/FILE line N", for the messages about an element.
+    std::wstring Place(int line) const;
     void Skip(const std::wstring& name, int line, const wchar_t* reason);
-    void ReadPerson(PersonDef& person, const AttributeMap& attributes, int defaultQueueLimit);
-    void ReadSpot(const AttributeMap& attributes);
+    // A counted attribute of the element, held to its bound (a clamped value is logged).
+    int Count(const AttributeMap& attributes, const std::wstring& element, const std::wstring& name,
+              int fallback, CountBound bound, int line) const;
+    void ReadPerson(PersonDef& person, const std::wstring& name, const AttributeMap& attributes,
+                    int defaultQueueLimit, int line);
+    void ReadSpot(const std::wstring& name, const AttributeMap& attributes, int line);
     void ReadUpgradePerson(const std::wstring& name, const AttributeMap& attributes, int line);
 
     std::vector<std::string> mFiles;

@@ -3,7 +3,7 @@
 #include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 
-GameStats::GameStats()
+GameStats::GameStats(const std::string& gameFile) : mReader(gameFile)
 {
     // A read replaces what an earlier one left: resorts are never listed twice.
     ClearGameData();
@@ -20,7 +20,8 @@ GameStats::GameStats()
         }
     }
     if (ResortOrder.empty())
-        DataReportError(L"The game data defines no resort: properties/game.xml is missing or empty.");
+        DataReportError(L"The game data defines no resort: properties/" + StringToWString(gameFile) +
+                        L" is missing or empty.");
 }
 
 int GameStats::HandleElement(const std::wstring& name)

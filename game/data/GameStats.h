@@ -7,7 +7,8 @@
 class GameStats : public Parser
 {
   public:
-    GameStats();
+    // Reads properties/gameFile (the game's own is "game.xml") and what it includes.
+    explicit GameStats(const std::string& gameFile = "game.xml");
 
     // Files that were listed but could not be read, or broke off with an error.
     int FailedFiles() const { return mFailedFiles; }

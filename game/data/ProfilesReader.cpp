@@ -142,6 +142,8 @@ void ProfilesReader::ReadState(Profile& profile, const AttributeMap& attributes)
     profile.playTime.minutes = AttributeInt(attributes, L"minutes");
     profile.playTime.ticks = AttributeInt(attributes, L"centiseconds");
     profile.playTime.started = AttributeBool(attributes, L"started");
+    // A damaged or edited file may hold any number: the count goes on from a time it can show.
+    profile.playTime.HoldToRanges();
     profile.cash = AttributeInt(attributes, L"cash");
     profile.maxLevel = AttributeInt(attributes, L"max-level");
     profile.currentLevel = profile.maxLevel;

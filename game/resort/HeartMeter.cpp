@@ -1,5 +1,6 @@
 #include "game/resort/HeartMeter.h"
 
+#include "game/data/DataCounts.h"
 #include "game/resort/Resort.h"
 #include "ui/AnimationWidget.h"
 #include "ui/NamedTables.h"
@@ -7,8 +8,11 @@
 #include <algorithm>
 
 HeartMeter::HeartMeter(HeartMeterOwner& owner, int heartCount, int places, int ticks)
-    : DynamicWidget(0, 0, nullptr, 1.0f), owner(owner), maxHearts(std::max(places, 1)),
-      ticksPerHeart(std::max(ticks, 1)), warningLevel(GetIntegerConstant(L"heart-meter-warning"))
+    : DynamicWidget(0, 0, nullptr, 1.0f), owner(owner),
+      maxHearts(std::clamp(places, CountBounds::kHeartPlaces.minimum, CountBounds::kHeartPlaces.maximum)),
+      ticksPerHeart(
+          std::clamp(ticks, CountBounds::kTicksPerHeart.minimum, CountBounds::kTicksPerHeart.maximum)),
+      warningLevel(GetIntegerConstant(L"heart-meter-warning"))
 {
     mouseVisible = 0;
     const int start = std::clamp(heartCount, 0, maxHearts);

@@ -36,7 +36,8 @@ class HeartMeter : public DynamicWidget
     };
 
     // A row of `hearts` normal hearts out of `maxHearts` places, each lasting `ticksPerHeart`
-    // steps. At least one place and one step per heart; never more hearts than places.
+    // steps. Places and steps are held to the bounds of the game data (CountBounds); never more
+    // hearts than places.
     HeartMeter(HeartMeterOwner& owner, int hearts, int maxHearts, int ticksPerHeart);
     // A row that shows the same hearts and places as `shown` (the copy a held guest carries).
     HeartMeter(HeartMeterOwner& owner, const HeartMeter& shown);

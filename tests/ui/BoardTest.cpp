@@ -41,6 +41,13 @@ TEST(BoardPlayTime, CountsTicksMinutesAndHours)
         {{false, 0, 0, 0}, 60 * 6000, {false, 1, 0, 0}},
         {{false, 0, 59, 5999}, 1, {false, 1, 0, 0}},
         {{true, 2, 3, 4}, 1, {true, 2, 3, 5}},
+        // The most it can show: the count stays there instead of wrapping.
+        {{true, PlayTime::kMaxHours, 59, 5999}, 3, {true, PlayTime::kMaxHours, 59, 5999}},
+        {{true, PlayTime::kMaxHours - 1, 59, 5999}, 1, {true, PlayTime::kMaxHours, 0, 0}},
+        // Fields beyond their ranges (a damaged save) are held to them before counting on.
+        {{true, INT32_MAX, INT32_MAX, INT32_MAX}, 1, {true, PlayTime::kMaxHours, 59, 5999}},
+        {{true, 4, 12, INT32_MAX}, 1, {true, 4, 13, 0}},
+        {{true, -5, -1, INT32_MIN}, 1, {true, 0, 0, 1}},
     };
     for (const auto& c : cases)
     {
@@ -53,6 +60,26 @@ TEST(BoardPlayTime, CountsTicksMinutesAndHours)
     }
     TestBoard idle; // without a record nothing is counted
     idle.Update();
+}
+
+TEST(BoardPlayTime, ReadFieldsAreHeldToTheirRanges)
+{
+    const struct
+    {
+        PlayTime read;
+        PlayTime held;
+    } cases[] = {
+        {{true, 3, 59, 5999}, {true, 3, 59, 5999}},
+        {{true, INT32_MAX, INT32_MAX, INT32_MAX}, {true, PlayTime::kMaxHours, 59, 5999}},
+        {{false, INT32_MIN, -1, -1}, {false, 0, 0, 0}},
+        {{true, 7, 60, 6000}, {true, 7, 59, 5999}},
+    };
+    for (const auto& c : cases)
+    {
+        PlayTime time = c.read;
+        time.HoldToRanges();
+        EXPECT_EQ(time, c.held);
+    }
 }
 
 TEST_F(WidgetTreeTest, BoardLogsWholeSecondsOfPlayWhenItLeaves)

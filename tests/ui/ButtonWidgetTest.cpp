@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,90 @@ TEST_F(ButtonTest, LayoutAndLabelPlacement)
         EXPECT_EQ(at.y, row.labelY) << row.name;
     }
     SetWidgetHost(&host);
+}
+
+TEST_F(ButtonTest, ALongLabelIsLaidOutOnceAndOnlyItsVisibleLinesAreWritten)
+{
+    // Fixed metrics that count the measuring and record the lines written.
+    struct CountingFont : MetricFont
+    {
+        CountingFont() : MetricFont(12, 2, 16) {}
+        int32_t CharWidthKern(wchar_t, wchar_t) override
+        {
+            ++*measured;
+            return 8;
+        }
+        void DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& text, const Color&,
+                        const FRect&) override
+        {
+            written->push_back({x + static_cast<int>(g->mTransX), y + static_cast<int>(g->mTransY), text});
+        }
+        Font* Duplicate() override { return new CountingFont(*this); }
+        struct Line
+        {
+            int x, y;
+            std::wstring text;
+            bool operator==(const Line&) const = default;
+        };
+        std::shared_ptr<int> measured = std::make_shared<int>(0);
+        std::shared_ptr<std::vector<Line>> written = std::make_shared<std::vector<Line>>();
+    };
+    CountingFont font;
+    // 2000 words of four letters: five to a line of a 200 wide button, 400 lines of 16.
+    std::wstring label;
+    for (int i = 0; i < 2000; ++i)
+        label +=
+            std::wstring(i == 0 ? L"" : L" ") + std::wstring(1, static_cast<wchar_t>(L'a' + i % 26)) + L"bcd";
+    ButtonWidget button(&log);
+    button.Resize(0, 0, 200, 40);
+    button.label = label;
+    button.SetFont(&font);
+    auto* copy = static_cast<CountingFont*>(button.currentFont);
+
+    Image target;
+    target.SetSize(400, 300);
+    const auto draw = [&]
+    {
+        copy->written->clear();
+        Graphics g(&target);
+        g.Translate(100, 0);
+        button.Draw(&g);
+    };
+    draw();
+    const int perLayout = *copy->measured;
+    EXPECT_GE(perLayout, static_cast<int>(label.size()));
+    ASSERT_FALSE(copy->written->empty());
+    EXPECT_LT(copy->written->size(), 30u) << "only the lines inside the 300 high target are written";
+    const auto firstFrame = *copy->written;
+    draw();
+    draw();
+    EXPECT_EQ(*copy->measured, perLayout) << "drawn again, the label is not measured again";
+    EXPECT_EQ(*copy->written, firstFrame);
+
+    // The lines written are those the whole-text wrapping writes inside the target.
+    {
+        Graphics g(&target);
+        g.SetFont(copy);
+        g.Translate(100, 0);
+        const FPoint origin = button.LabelOrigin(Graphics::GetWordWrappedHeight(&g, 200, label));
+        copy->written->clear(); // measuring writes into no target
+        g.DrawWordWrapped(label, static_cast<int>(origin.x), static_cast<int>(origin.y), 200, 0);
+        std::vector<CountingFont::Line> visible;
+        for (const CountingFont::Line& line : *copy->written)
+            if (line.y + 4 >= 0 && line.y - 12 < 300)
+                visible.push_back(line);
+        EXPECT_EQ(firstFrame, visible);
+    }
+
+    *copy->measured = 0;
+    button.label = L"Play";
+    draw();
+    EXPECT_EQ(*copy->measured, 4) << "a new label is laid out";
+    button.Resize(0, 0, 100, 40);
+    draw();
+    EXPECT_EQ(*copy->measured, 8) << "a new width lays the label out again";
+    ASSERT_EQ(copy->written->size(), 1u);
+    EXPECT_EQ(copy->written->front().text, L"Play");
 }
 
 TEST_F(ButtonTest, StateFontsFollowHoverPressAndDisable)

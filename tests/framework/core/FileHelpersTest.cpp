@@ -61,6 +61,31 @@ TEST(FileHelpersTest, ResolveRelativePathTable)
         EXPECT_EQ(ResolveRelativePath(c.relative, c.base), c.result) << c.relative << " in " << c.base;
 }
 
+TEST(FileHelpersTest, PathsInsideTheirFolder)
+{
+    const struct
+    {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"more.xml", true},
+        {"sub\\more.xml", true},
+        {"sub/../more.xml", true},
+        {"./a/./b.xml", true},
+        {"../../../../../../etc/passwd", false},
+        {"sub/../../more.xml", false},
+        {"..\\more.xml", false},
+        {"/etc/passwd", false},
+        {"\\share\\x.xml", false},
+        {"C:\\x.xml", false},
+        {"", false},
+        {"..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPathInsideFolder(c.path), c.inside) << c.path;
+    EXPECT_FALSE(IsPathInsideFolder(std::string("a.xml\0/../../x", 14)));
+}
+
 TEST(FileHelpersTest, MakeAndDeleteDirectoryTrees)
 {
     const fs::path root = sunny::test::MakeTempDir("trees");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace
@@ -96,7 +97,7 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
     EXPECT_EQ(speed[1].dependencies[0].type, L"service");
     EXPECT_EQ(speed[2].money, 45);
     EXPECT_EQ(speed[2].heartIncrease, 2);
-    EXPECT_EQ(speed[2].blueHeartIncrease, -1);
+    EXPECT_EQ(speed[2].blueHeartIncrease, 0); // "-1.5": a count of hearts is never below 0
     EXPECT_EQ(vessa.upgrades.at(L"service")[0].iconConformation, L"tray_ok");
     EXPECT_FLOAT_EQ(vessa.upgrades.at(L"service")[0].valueIncrease, 0.25f);
 
@@ -309,6 +310,35 @@ TEST_F(GameStatsTest, TheDemoContentLoads)
         }
         EXPECT_TRUE(offersExpansion) << name;
     }
+}
+
+TEST_F(GameStatsTest, AnIncludeThatLeavesPropertiesIsRefused)
+{
+    // A data folder with a file beside properties/ that an include could reach by climbing out.
+    const std::filesystem::path folder = sunny::test::MakeTempDir("climbing-include");
+    std::filesystem::create_directories(folder / "properties" / "sub");
+    std::ofstream(folder / "outside.xml") << "<resort name=\"outside\"/>";
+    std::ofstream(folder / "properties" / "inside.xml") << "<resort name=\"inside\"/>";
+    std::ofstream(folder / "properties" / "game.xml") << "<game>\n"
+                                                         "<include file=\"../outside.xml\"/>\n"
+                                                         "<include file=\"../../../../../../etc/passwd\"/>\n"
+                                                         "<include file=\"/etc/passwd\"/>\n"
+                                                         "<include file=\"sub/../../outside.xml\"/>\n"
+                                                         "<include file=\"sub/../inside.xml\"/>\n"
+                                                         "</game>\n";
+    std::vector<std::wstring> errors;
+    GetDataServices().ReportError = [&](const std::wstring& message) { errors.push_back(message); };
+    LoadFrom(folder);
+
+    EXPECT_EQ(ResortOrder, std::vector<std::wstring>{L"inside"});
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], L"properties/game.xml line 2: the included file \"../outside.xml\" is refused: an "
+                         L"included file must be a name inside properties/.");
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NE(
+            errors[static_cast<std::size_t>(i)].find(L"properties/game.xml line " + std::to_wstring(i + 2)),
+            std::wstring::npos);
+    EXPECT_EQ(skipped, 4);
 }
 
 TEST_F(GameStatsTest, MissingGameDataIsReportedNotFatal)

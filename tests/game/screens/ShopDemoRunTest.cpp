@@ -9,6 +9,7 @@
 //   and the shop then leaves for the level start.
 // The screens are written to "shop-frames" in the build folder for a person to look at.
 #include "tests/game/screens/DemoGamePlayer.h"
+#include "tests/game/screens/ProfilesText.h"
 
 #include "game/data/ProfileManager.h"
 #include "game/resort/PlayResort.h"
@@ -102,16 +103,6 @@ class ShopPlayer : public DemoGamePlayer
             Shutdown();
     }
 };
-
-// profiles.xml as narrow text (its UTF-16 code units with the high bytes dropped).
-std::string ProfilesText(const std::filesystem::path& path)
-{
-    const std::string bytes = sunny::test::ReadWholeFile(path);
-    std::string text;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text.push_back(bytes[i]);
-    return text;
-}
 
 } // namespace
 
