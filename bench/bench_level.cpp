@@ -134,8 +134,8 @@ double HundredScreenCopiesMs()
 void BM_LevelOne(benchmark::State& state)
 {
     const std::filesystem::path build = BuildDir();
-    const std::filesystem::path script = std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" /
-                                         "playthrough.input";
+    const std::filesystem::path script =
+        std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "playthrough.input";
     if (!std::filesystem::exists(build / "demo") || !std::filesystem::exists(script))
     {
         state.SkipWithError("the demo content or the playthrough script is missing");

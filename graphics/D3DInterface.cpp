@@ -460,9 +460,10 @@ int D3DInterface::Present()
             const int32_t x = mLastCursorX - mHotspotX, y = mLastCursorY - mHotspotY;
             if (flip)
                 kept = KeepPixels(*back, x, y, mCursorImage->mWidth, mCursorImage->mHeight, &under);
-            mBackBuffer->DrawImageOffscreen(mCursorImage, float(x), float(y),
-                                            FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)},
-                                            gDefaultImageColor, &normal);
+            mBackBuffer->DrawImageOffscreen(
+                mCursorImage, float(x), float(y),
+                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor,
+                &normal);
         }
         else if (mCursorWidget != nullptr)
             mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
@@ -509,8 +510,8 @@ void D3DInterface::CopyDrawBufferToBackBuffer()
                    0,
                    0,
                    1};
-    mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr, gDefaultImageColor,
-                                 &opaque, whole, false);
+    mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr,
+                                 gDefaultImageColor, &opaque, whole, false);
 }
 
 void D3DInterface::SetCursorImage(Image* image, bool* software)

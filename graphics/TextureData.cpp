@@ -142,7 +142,8 @@ bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const ui
     const int32_t texW = texture->Width(), texH = texture->Height();
     auto row = [&](int32_t r)
     {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(r) * locked.pitch);
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                           static_cast<size_t>(r) * locked.pitch);
     };
     // Texels written: [0, filledW) of rows [0, filledH); the rest are zero.
     int32_t filledW = 0, filledH = 0;
@@ -249,13 +250,12 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
             {
                 TexturePtr tex;
                 // Filled from pixels or cleared below, every texel: no zeros written first.
-                const InitialContents contents =
-                    (pixels != nullptr || renderTarget) && !fromSurface ? InitialContents::Undefined
-                                                                        : InitialContents::Zeroed;
-                const HRESULT hr =
-                    device->CreateTexture(piece.width, piece.height, 1, renderTarget ? USAGE_RENDERTARGET : 0,
-                                          FMT_A8R8G8B8, renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex,
-                                          contents);
+                const InitialContents contents = (pixels != nullptr || renderTarget) && !fromSurface
+                                                     ? InitialContents::Undefined
+                                                     : InitialContents::Zeroed;
+                const HRESULT hr = device->CreateTexture(
+                    piece.width, piece.height, 1, renderTarget ? USAGE_RENDERTARGET : 0, FMT_A8R8G8B8,
+                    renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex, contents);
                 if (Failed(hr))
                 {
                     piece.texture.reset();

@@ -243,9 +243,9 @@ struct SoftLight4
             const __m128 d = Select(_mm_cmple_ps(cb, _mm_set1_ps(0.25f)), poly, _mm_sqrt_ps(cb));
             const __m128 light = _mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(twoCs, one), _mm_sub_ps(d, cb)));
             const __m128 blend = Select(_mm_cmple_ps(cs, _mm_set1_ps(0.5f)), dark, light);
-            const __m128 v = _mm_add_ps(
-                _mm_add_ps(_mm_mul_ps(sourceWeight, sc), _mm_mul_ps(backdropWeight, bc)),
-                _mm_mul_ps(blendWeight, blend));
+            const __m128 v =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(sourceWeight, sc), _mm_mul_ps(backdropWeight, bc)),
+                           _mm_mul_ps(blendWeight, blend));
             out = _mm_or_si128(out, _mm_slli_epi32(RoundLanes(v), shift));
         }
         return out;

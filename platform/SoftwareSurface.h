@@ -50,7 +50,10 @@ class Surface
 
     // Direct pixel access for the rasterizer (32-bit formats only). Access for writing forgets
     // whether the surface is opaque.
-    uint32_t* Row32(int32_t y) { return reinterpret_cast<uint32_t*>(Bytes() + static_cast<size_t>(y) * pitch_); }
+    uint32_t* Row32(int32_t y)
+    {
+        return reinterpret_cast<uint32_t*>(Bytes() + static_cast<size_t>(y) * pitch_);
+    }
     const uint32_t* Row32(int32_t y) const
     {
         return reinterpret_cast<const uint32_t*>(Bytes() + static_cast<size_t>(y) * pitch_);

@@ -270,7 +270,8 @@ TEST(HeadlessRun, AnUnusableRunOptionIsRefused)
     const Case cases[] = {
         {"SUNNY_EXIT_AFTER_TICKS=-5", "SUNNY_EXIT_AFTER_TICKS must be a whole number"},
         {"SUNNY_EXIT_AFTER_TICKS=12345678901234567890", "SUNNY_EXIT_AFTER_TICKS must be a whole number"},
-        {"SUNNY_EXIT_AFTER_TICKS=20 SUNNY_SIMD=avx3", "SUNNY_SIMD must be sse2, avx2 or avx512, not \"avx3\""},
+        {"SUNNY_EXIT_AFTER_TICKS=20 SUNNY_SIMD=avx3",
+         "SUNNY_SIMD must be sse2, avx2 or avx512, not \"avx3\""},
     };
     for (const Case& c : cases)
     {

@@ -152,8 +152,10 @@ TEST_F(DeviceWrapperTest, ThePresentedFrameStaysTheDrawBuffersWithoutTheCursor)
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x)
             {
-                const bool onCursor = x >= cursorLeft && x < cursorLeft + 4 && y >= cursorTop && y < cursorTop + 4;
-                ASSERT_EQ(frame[size_t(y) * 32 + x], onCursor ? 0xFFFF0000u : under[size_t(y) * 32 + x] | 0xFF000000u)
+                const bool onCursor =
+                    x >= cursorLeft && x < cursorLeft + 4 && y >= cursorTop && y < cursorTop + 4;
+                ASSERT_EQ(frame[size_t(y) * 32 + x],
+                          onCursor ? 0xFFFF0000u : under[size_t(y) * 32 + x] | 0xFF000000u)
                     << x << "," << y;
             }
     };

@@ -389,9 +389,9 @@ TEST(SoftwareDeviceTest, UnscaledBlitsDrawAsTheirQuadsOrLeaveTheDrawToTheQuad)
             c.state(*blit.device);
             c.state(*quad.device);
         }
-        const bool taken =
-            c.masked ? blit.device->BlitUnscaledMasked(*image, c.source, c.x, c.y, c.maskX, c.maskY)
-                     : blit.device->BlitUnscaled(*image, c.source, c.x, c.y);
+        const bool taken = c.masked
+                               ? blit.device->BlitUnscaledMasked(*image, c.source, c.x, c.y, c.maskX, c.maskY)
+                               : blit.device->BlitUnscaled(*image, c.source, c.x, c.y);
         ASSERT_EQ(taken, c.taken) << c.what;
         if (c.taken)
         {

@@ -29,7 +29,8 @@ TexturePtr MakeImage(uint32_t alpha)
     auto texture = std::make_shared<Texture>(kSize, kSize, FMT_A8R8G8B8, POOL_MANAGED, 0u);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            texture->Level0().Row32(y)[x] = alpha << 24 | uint32_t(x * alpha / 8) << 16 | uint32_t(y * alpha / 8);
+            texture->Level0().Row32(y)[x] =
+                alpha << 24 | uint32_t(x * alpha / 8) << 16 | uint32_t(y * alpha / 8);
     return texture;
 }
 
