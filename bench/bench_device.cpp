@@ -10,6 +10,8 @@
 #include "graphics/Image.h"
 #include "graphics/ShaderProgram.h"
 
+#include "bench/SimdBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -504,4 +506,7 @@ BENCHMARK(BM_Blend)
     ->Iterations(kRounds);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAtChosenSimdLevel(argc, argv);
+}

@@ -1,4 +1,5 @@
 #include "graphics/D3DInterface.h"
+#include "graphics/FramePutBack.h"
 #include "graphics/Graphics.h"
 
 #include "graphics/ShaderProgram.h"
@@ -238,9 +239,6 @@ int D3DInterface::InitLocked(platform::Window* window, bool windowed, bool stret
     delete mBackBuffer;
     mBackBuffer = new Image();
     mBackBuffer->SetSurface(backBuffer);
-    delete mComposite;
-    mComposite = new Image(true);
-    mComposite->SetSize(mHost->GetWidth(), mHost->GetHeight());
     delete mDrawBuffer;
     mDrawBuffer = new Image(true);
     mDrawBuffer->SetSize(mHost->GetWidth(), mHost->GetHeight());
@@ -251,7 +249,7 @@ int D3DInterface::InitLocked(platform::Window* window, bool windowed, bool stret
     mReady = true;
 
     for (Image* image : mImages)
-        if (image != mBackBuffer && image != mComposite && image != mDrawBuffer)
+        if (image != mBackBuffer && image != mDrawBuffer)
             image->PurgeBits();
     Redraw();
     return RESULT_OK;
@@ -353,9 +351,8 @@ void D3DInterface::ReleaseDevice()
     Graphics::PurgeLayerImages();
     mReady = false;
     delete mBackBuffer;
-    delete mComposite;
     delete mDrawBuffer;
-    mBackBuffer = mComposite = mDrawBuffer = nullptr;
+    mBackBuffer = mDrawBuffer = nullptr;
     for (Image*& scratch : mScratch)
     {
         delete scratch;
@@ -426,13 +423,6 @@ bool D3DInterface::Redraw()
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     if (!mReady || !(mWindowed || !mHost->IsInputSuspended()))
         return false;
-    const bool softwareCursor = mSoftwareCursor && (mCursorImage != nullptr || mCursorWidget != nullptr);
-    DrawSettings opaque;
-    opaque.drawMode = DRAWMODE_NONE;
-    if (softwareCursor)
-        mComposite->DrawImageOffscreen(mDrawBuffer, 0, 0,
-                                       FRect{0, 0, float(mDrawBuffer->mWidth), float(mDrawBuffer->mHeight)},
-                                       gDefaultImageColor, &opaque);
     return Present() >= 0;
 }
 
@@ -441,7 +431,54 @@ int D3DInterface::Present()
     if (!mReady)
         return -1;
     const bool softwareCursor = mSoftwareCursor && (mCursorImage != nullptr || mCursorWidget != nullptr);
-    Image* source = softwareCursor ? mComposite : mDrawBuffer;
+    // At the draw buffer's own size its frame changes places with the back buffer instead of being
+    // copied there; the draw buffer takes it back from the front buffer only if it is reached
+    // before it is drawn whole again. That needs the draw buffer's surface to be its texture (made
+    // by the first copy); a cursor drawn by a widget, whose pixels are not known, takes the copy.
+    platform::Surface* drawn =
+        (mDrawBuffer->mFlags & kImageFlagSurfaceTexture) != 0 ? mDrawBuffer->mSurface.get() : nullptr;
+    platform::Surface* back = mBackBuffer->GetSurface();
+    const bool flip = !mLetterbox && !mScaled && !mDevice->IsLost() && drawn != nullptr && back != nullptr &&
+                      drawn->SharesLayoutWith(*back) && !(softwareCursor && mCursorImage == nullptr);
+    if (flip)
+    {
+        EndScene();
+        drawn->SwapPixels(*back);
+    }
+    else
+        CopyDrawBufferToBackBuffer();
+    // The frame's pixels under a software cursor, kept for the draw buffer's frame.
+    Rect under{0, 0, 0, 0};
+    std::vector<uint32_t> kept;
+    if (softwareCursor)
+    {
+        DrawSettings normal;
+        mLastCursorX = mCursorX;
+        mLastCursorY = mCursorY;
+        if (mCursorImage != nullptr)
+        {
+            const int32_t x = mLastCursorX - mHotspotX, y = mLastCursorY - mHotspotY;
+            if (flip)
+                kept = KeepPixels(*back, x, y, mCursorImage->mWidth, mCursorImage->mHeight, &under);
+            mBackBuffer->DrawImageOffscreen(
+                mCursorImage, float(x), float(y),
+                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor,
+                &normal);
+        }
+        else if (mCursorWidget != nullptr)
+            mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
+                                      float(mLastCursorY) + mCursorWidget->GetCursorY());
+    }
+    EndScene();
+    const platform::HRESULT hr = mDevice->Present();
+    if (flip)
+        drawn->RestoreLater(PutBackFrame(mDevice->FrontBuffer(), under, std::move(kept)));
+    return platform::Failed(hr) ? -1 : 0;
+}
+
+void D3DInterface::CopyDrawBufferToBackBuffer()
+{
+    Image* source = mDrawBuffer;
     DrawSettings opaque;
     opaque.drawMode = DRAWMODE_NONE;
     if (mLetterbox)
@@ -452,46 +489,29 @@ int D3DInterface::Present()
     }
     const FRect whole{0, 0, float(source->mWidth), float(source->mHeight)};
     if (!mScaled)
+    {
         mBackBuffer->DrawImageOffscreen(source, float(mDestRect.x), float(mDestRect.y), whole,
                                         gDefaultImageColor, &opaque);
-    else
-    {
-        float m[16] = {float(mDestRect.width) / float(source->mWidth),
-                       0,
-                       0,
-                       0,
-                       0,
-                       float(mDestRect.height) / float(source->mHeight),
-                       0,
-                       0,
-                       0,
-                       0,
-                       1,
-                       0,
-                       0,
-                       0,
-                       0,
-                       1};
-        mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr,
-                                     gDefaultImageColor, &opaque, whole, false);
+        return;
     }
-    if (softwareCursor)
-    {
-        DrawSettings normal;
-        mLastCursorX = mCursorX;
-        mLastCursorY = mCursorY;
-        if (mCursorImage != nullptr)
-            mBackBuffer->DrawImageOffscreen(
-                mCursorImage, float(mLastCursorX - mHotspotX), float(mLastCursorY - mHotspotY),
-                FRect{0, 0, float(mCursorImage->mWidth), float(mCursorImage->mHeight)}, gDefaultImageColor,
-                &normal);
-        else if (mCursorWidget != nullptr)
-            mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
-                                      float(mLastCursorY) + mCursorWidget->GetCursorY());
-    }
-    EndScene();
-    const platform::HRESULT hr = mDevice->Present();
-    return platform::Failed(hr) ? -1 : 0;
+    float m[16] = {float(mDestRect.width) / float(source->mWidth),
+                   0,
+                   0,
+                   0,
+                   0,
+                   float(mDestRect.height) / float(source->mHeight),
+                   0,
+                   0,
+                   0,
+                   0,
+                   1,
+                   0,
+                   0,
+                   0,
+                   0,
+                   1};
+    mBackBuffer->DrawImageMatrix(source, float(mDestRect.x), float(mDestRect.y), m, nullptr,
+                                 gDefaultImageColor, &opaque, whole, false);
 }
 
 void D3DInterface::SetCursorImage(Image* image, bool* software)

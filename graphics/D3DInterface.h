@@ -149,6 +149,9 @@ class D3DInterface
     bool ShowSystemCursorImage(Image* image, int hotspotX, int hotspotY);
     void FreeSystemCursors();
     int Present();
+    // The draw buffer drawn into the back buffer: at the destination rectangle, scaled to it, with
+    // the letterbox bars cleared.
+    void CopyDrawBufferToBackBuffer();
     uint32_t PackColor(const Color& color) const;
     void DrawQuadStrip(const TexVertex* v, const char* callName);
 
@@ -159,7 +162,6 @@ class D3DInterface
     std::unique_ptr<platform::Device> mDevice;
     platform::DeviceCaps mCaps;
     Image* mBackBuffer = nullptr;
-    Image* mComposite = nullptr;
     Image* mDrawBuffer = nullptr;
     Image* mCurrentTarget = nullptr;
     Image* mScratch[3] = {nullptr, nullptr, nullptr};

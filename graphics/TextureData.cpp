@@ -140,13 +140,17 @@ bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const ui
         return false;
     const int32_t cw = std::min(width, imageWidth - x), ch = std::min(height, imageHeight - y);
     const int32_t texW = texture->Width(), texH = texture->Height();
+    auto row = [&](int32_t r)
+    {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                           static_cast<size_t>(r) * locked.pitch);
+    };
+    // Texels written: [0, filledW) of rows [0, filledH); the rest are zero.
+    int32_t filledW = 0, filledH = 0;
     if (bits != nullptr && cw > 0 && ch > 0)
     {
-        auto row = [&](int32_t r)
-        {
-            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
-                                               static_cast<size_t>(r) * locked.pitch);
-        };
+        filledW = std::min(cw + 1, texW);
+        filledH = std::min(ch + 1, texH);
         for (int32_t r = 0; r < ch && r < texH; ++r)
         {
             uint32_t* out = row(r);
@@ -157,7 +161,12 @@ bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const ui
                 out[cw] = out[cw - 1];
         }
         if (ch < texH)
-            std::memcpy(row(ch), row(ch - 1), static_cast<size_t>(std::min(cw + 1, texW)) * 4);
+            std::memcpy(row(ch), row(ch - 1), static_cast<size_t>(filledW) * 4);
+    }
+    for (int32_t r = 0; r < texH; ++r)
+    {
+        const int32_t from = r < filledH ? filledW : 0;
+        std::memset(row(r) + from, 0, static_cast<size_t>(texW - from) * 4);
     }
     const platform::HRESULT hu = texture->UnlockRect(0);
     if (d3d != nullptr)
@@ -240,9 +249,13 @@ void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Devi
             if (creating)
             {
                 TexturePtr tex;
-                const HRESULT hr =
-                    device->CreateTexture(piece.width, piece.height, 1, renderTarget ? USAGE_RENDERTARGET : 0,
-                                          FMT_A8R8G8B8, renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex);
+                // Filled from pixels or cleared below, every texel: no zeros written first.
+                const InitialContents contents = (pixels != nullptr || renderTarget) && !fromSurface
+                                                     ? InitialContents::Undefined
+                                                     : InitialContents::Zeroed;
+                const HRESULT hr = device->CreateTexture(
+                    piece.width, piece.height, 1, renderTarget ? USAGE_RENDERTARGET : 0, FMT_A8R8G8B8,
+                    renderTarget ? POOL_DEFAULT : POOL_MANAGED, &tex, contents);
                 if (Failed(hr))
                 {
                     piece.texture.reset();

@@ -147,8 +147,23 @@ template <bool Overlay> inline __m128i IntegerComposite2(__m128i s16, __m128i b1
     return _mm_packs_epi32(Div255Wide(_mm_add_epi32(lo, half)), Div255Wide(_mm_add_epi32(hi, half)));
 }
 
-template <bool Overlay>
-void IntegerCompositeRow(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n)
+// Multiply or overlay of four pixels.
+template <bool Overlay> struct IntegerComposite4
+{
+    __m128i operator()(__m128i s, __m128i b) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = IntegerComposite2<Overlay>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = IntegerComposite2<Overlay>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero));
+        return _mm_packus_epi16(lo, hi);
+    }
+};
+
+// A blend program's composite of a row four pixels at a time: where no source pixel has alpha the
+// backdrop stays, else `composite` makes the four; the last pixels by the scalar rules.
+template <class Composite4>
+void CompositeRun(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
+                  int32_t n, const Composite4& composite)
 {
     const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
     int32_t i = 0;
@@ -165,12 +180,9 @@ void IntegerCompositeRow(uint32_t* out, const uint32_t* source, const uint32_t* 
                 _mm_storeu_si128(o, b);
             continue;
         }
-        const __m128i lo = IntegerComposite2<Overlay>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero));
-        const __m128i hi = IntegerComposite2<Overlay>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero));
-        _mm_storeu_si128(o, SelectBits(noSource, b, _mm_packus_epi16(lo, hi)));
+        _mm_storeu_si128(o, SelectBits(noSource, b, composite(s, b)));
     }
-    CompositeRowScalar(Overlay ? CompositeBlend::Overlay : CompositeBlend::Multiply, out + i, source + i,
-                       backdrop + i, n - i);
+    CompositeRowScalar(blend, out + i, source + i, backdrop + i, n - i);
 }
 
 // lround of each lane (halves away from zero) clamped to a byte, for lanes far below 2^31.
@@ -191,44 +203,54 @@ inline __m128 Select(__m128 mask, __m128 a, __m128 b)
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
 
-// Softlight of one pixel, the channels in float lanes: the scalar formula's operations in the
-// same order, so every lane rounds as the scalar code does.
-inline uint32_t SoftLightPixel(uint32_t source, uint32_t backdrop)
+// round(v) of each lane (halves away from zero) clamped to a byte, as 32-bit lanes.
+inline __m128i RoundLanes(__m128 v)
 {
-    const uint32_t sa = source >> 24, ba = backdrop >> 24;
-    if (sa == 0)
-        return backdrop;
     const __m128i zero = _mm_setzero_si128();
-    const float asF = static_cast<float>(sa) / 255.0f, abF = static_cast<float>(ba) / 255.0f;
-    const __m128 one = _mm_set1_ps(1.0f), as = _mm_set1_ps(asF), ab = _mm_set1_ps(abF);
-    const __m128 sc = _mm_cvtepi32_ps(
-        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source)), zero), zero));
-    const __m128 bc = _mm_cvtepi32_ps(
-        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(backdrop)), zero), zero));
-    const __m128 cs = _mm_min_ps(_mm_div_ps(sc, _mm_set1_ps(static_cast<float>(sa))), one);
-    const __m128 cb =
-        ba == 0 ? _mm_setzero_ps() : _mm_min_ps(_mm_div_ps(bc, _mm_set1_ps(static_cast<float>(ba))), one);
-    // cs <= 0.5: cb - (1 - 2 cs) cb (1 - cb)
-    const __m128 twoCs = _mm_mul_ps(_mm_set1_ps(2.0f), cs);
-    const __m128 dark =
-        _mm_sub_ps(cb, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, twoCs), cb), _mm_sub_ps(one, cb)));
-    // else cb + (2 cs - 1) (d - cb), d = ((16 cb - 12) cb + 4) cb for cb <= 0.25, else sqrt(cb)
-    const __m128 poly = _mm_mul_ps(
-        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(16.0f), cb), _mm_set1_ps(12.0f)), cb),
-                   _mm_set1_ps(4.0f)),
-        cb);
-    const __m128 d = Select(_mm_cmple_ps(cb, _mm_set1_ps(0.25f)), poly, _mm_sqrt_ps(cb));
-    const __m128 light = _mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(twoCs, one), _mm_sub_ps(d, cb)));
-    const __m128 blend = Select(_mm_cmple_ps(cs, _mm_set1_ps(0.5f)), dark, light);
-    const __m128 v =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, ab), sc), _mm_mul_ps(_mm_sub_ps(one, as), bc)),
-                   _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(as, ab), _mm_set1_ps(255.0f)), blend));
-    const float alpha = static_cast<float>(sa) + static_cast<float>(ba) * (1.0f - asF);
-    const __m128 lanes = _mm_move_ss(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(alpha));
-    // Lanes (alpha, blue, green, red) round to bytes; put them back in ARGB order.
-    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(RoundToBytes(lanes)));
-    return (packed >> 8) | (packed << 24);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(RoundToBytes(v), zero), zero);
 }
+
+// Softlight of four pixels, each channel of the four in the lanes of one register: the scalar
+// formula's operations in the same order, so every lane rounds as the scalar code does. Lanes
+// without source alpha are left to the caller (their 0 / 0 is unused).
+struct SoftLight4
+{
+    __m128i operator()(__m128i s, __m128i b) const
+    {
+        const __m128i byte = _mm_set1_epi32(255);
+        const __m128 one = _mm_set1_ps(1.0f), f255 = _mm_set1_ps(255.0f);
+        const __m128 sa = _mm_cvtepi32_ps(_mm_srli_epi32(s, 24)), ba = _mm_cvtepi32_ps(_mm_srli_epi32(b, 24));
+        const __m128 as = _mm_div_ps(sa, f255), ab = _mm_div_ps(ba, f255);
+        const __m128 hasBackdrop = _mm_cmpneq_ps(ba, _mm_setzero_ps());
+        const __m128 sourceWeight = _mm_sub_ps(one, ab), backdropWeight = _mm_sub_ps(one, as);
+        const __m128 blendWeight = _mm_mul_ps(_mm_mul_ps(as, ab), f255);
+        __m128i out = _mm_slli_epi32(RoundLanes(_mm_add_ps(sa, _mm_mul_ps(ba, backdropWeight))), 24);
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s, shift), byte));
+            const __m128 bc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(b, shift), byte));
+            const __m128 cs = _mm_min_ps(_mm_div_ps(sc, sa), one);
+            const __m128 cb = _mm_and_ps(hasBackdrop, _mm_min_ps(_mm_div_ps(bc, ba), one));
+            // cs <= 0.5: cb - (1 - 2 cs) cb (1 - cb)
+            const __m128 twoCs = _mm_mul_ps(_mm_set1_ps(2.0f), cs);
+            const __m128 dark =
+                _mm_sub_ps(cb, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, twoCs), cb), _mm_sub_ps(one, cb)));
+            // else cb + (2 cs - 1) (d - cb), d = ((16 cb - 12) cb + 4) cb for cb <= 0.25, else sqrt(cb)
+            const __m128 poly = _mm_mul_ps(
+                _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(16.0f), cb), _mm_set1_ps(12.0f)), cb),
+                           _mm_set1_ps(4.0f)),
+                cb);
+            const __m128 d = Select(_mm_cmple_ps(cb, _mm_set1_ps(0.25f)), poly, _mm_sqrt_ps(cb));
+            const __m128 light = _mm_add_ps(cb, _mm_mul_ps(_mm_sub_ps(twoCs, one), _mm_sub_ps(d, cb)));
+            const __m128 blend = Select(_mm_cmple_ps(cs, _mm_set1_ps(0.5f)), dark, light);
+            const __m128 v =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(sourceWeight, sc), _mm_mul_ps(backdropWeight, bc)),
+                           _mm_mul_ps(blendWeight, blend));
+            out = _mm_or_si128(out, _mm_slli_epi32(RoundLanes(v), shift));
+        }
+        return out;
+    }
+};
 
 } // namespace
 
@@ -348,12 +370,11 @@ void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source, c
                   int32_t n)
 {
     if (blend == CompositeBlend::Multiply)
-        IntegerCompositeRow<false>(out, source, backdrop, n);
+        CompositeRun(blend, out, source, backdrop, n, IntegerComposite4<false>());
     else if (blend == CompositeBlend::Overlay)
-        IntegerCompositeRow<true>(out, source, backdrop, n);
+        CompositeRun(blend, out, source, backdrop, n, IntegerComposite4<true>());
     else
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = SoftLightPixel(source[i], backdrop[i]);
+        CompositeRun(blend, out, source, backdrop, n, SoftLight4());
 }
 } // namespace platform::sse2
 #endif

@@ -18,7 +18,7 @@ SdlPresenter::SdlPresenter(const Window& shownIn, int32_t width, int32_t height)
     if (renderer_ == nullptr)
         return;
     texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 SdlPresenter::~SdlPresenter()

@@ -19,7 +19,7 @@ class SdlPresenter
     SdlPresenter& operator=(const SdlPresenter&) = delete;
 
     bool IsReady() const { return texture_ != nullptr; }
-    // Shows one frame of 0xAARRGGBB pixels (pitch in pixels).
+    // Shows one frame of 0xXXRRGGBB pixels, the top byte unused (pitch in pixels).
     bool Show(const uint32_t* pixels, int32_t pitch);
 
   private:

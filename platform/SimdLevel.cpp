@@ -5,6 +5,8 @@
 #include "platform/ShaderPrograms.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace platform
 {
@@ -66,6 +68,48 @@ SimdLevel MachineSimdLevel()
 SimdLevel ActiveSimdLevel()
 {
     return gActiveLevel.load(std::memory_order_relaxed);
+}
+
+const char* SimdLevelName(SimdLevel level)
+{
+    switch (level)
+    {
+    case SimdLevel::Scalar:
+        return "scalar";
+    case SimdLevel::Sse2:
+        return "sse2";
+    case SimdLevel::Avx2:
+        return "avx2";
+    case SimdLevel::Avx512:
+        return "avx512";
+    }
+    return "scalar";
+}
+
+bool ApplySimdLevelFromEnvironment(std::string* error)
+{
+    const char* value = std::getenv("SUNNY_SIMD");
+    if (value == nullptr || *value == '\0')
+        return true;
+    const std::string name(value);
+    constexpr std::array<SimdLevel, 3> kChoices{SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512};
+    const auto* chosen = std::find_if(kChoices.begin(), kChoices.end(),
+                                      [&](SimdLevel level) { return name == SimdLevelName(level); });
+    if (chosen == kChoices.end())
+    {
+        if (error != nullptr)
+            *error = "SUNNY_SIMD must be sse2, avx2 or avx512, not \"" + name + "\".";
+        return false;
+    }
+    if (*chosen > MachineSimdLevel())
+    {
+        if (error != nullptr)
+            *error = "SUNNY_SIMD=" + name + " is refused: this processor offers at most " +
+                     SimdLevelName(MachineSimdLevel()) + ".";
+        return false;
+    }
+    SetSimdLevel(*chosen);
+    return true;
 }
 
 SimdLevel SetSimdLevel(SimdLevel level)

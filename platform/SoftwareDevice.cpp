@@ -86,6 +86,8 @@ Device::Device(const DeviceCaps& caps, const PresentParameters& params) : caps_(
 {
     backBuffer_ = std::make_shared<Surface>(params.backBufferWidth, params.backBufferHeight, FMT_X8R8G8B8,
                                             POOL_DEFAULT, USAGE_RENDERTARGET);
+    frontBuffer_ = std::make_shared<Surface>(params.backBufferWidth, params.backBufferHeight, FMT_X8R8G8B8,
+                                             POOL_DEFAULT, USAGE_RENDERTARGET);
     renderTarget_ = backBuffer_;
     viewport_ = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
     scissor_ = Bounds(*backBuffer_);
@@ -132,7 +134,7 @@ std::vector<std::string> Device::CallNames() const
 }
 
 HRESULT Device::CreateTexture(int32_t width, int32_t height, uint32_t levels, uint32_t usage, Format format,
-                              Pool pool, TexturePtr* out)
+                              Pool pool, TexturePtr* out, InitialContents contents)
 {
     Log("CreateTexture", {double(width), double(height)});
     if (out == nullptr || !ValidSize(width, height) || levels > 1 || FormatBytes(format) == 0)
@@ -142,7 +144,7 @@ HRESULT Device::CreateTexture(int32_t width, int32_t height, uint32_t levels, ui
         return D3DERR_INVALIDCALL;
     if ((usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || FormatBytes(format) != 4))
         return D3DERR_INVALIDCALL;
-    *out = std::make_shared<Texture>(width, height, format, pool, usage);
+    *out = std::make_shared<Texture>(width, height, format, pool, usage, contents);
     return D3D_OK;
 }
 
@@ -647,6 +649,13 @@ HRESULT Device::ColorFill(Surface* surface, const D3DRect* rect, uint32_t color)
     if (surface == nullptr || !Is32Bit(*surface) || surface->GetDesc().pool != POOL_DEFAULT)
         return D3DERR_INVALIDCALL;
     const D3DRect r = rect != nullptr ? Intersect(*rect, Bounds(*surface)) : Bounds(*surface);
+    // A whole surface is filled when it is next reached: a draw covering it with opaque texels may
+    // make the fill needless. A locked surface is being written through its pointer: filled now.
+    if (r == Bounds(*surface) && !surface->IsLocked())
+    {
+        surface->FillLater(color);
+        return D3D_OK;
+    }
     for (int32_t y = r.top; y < r.bottom; ++y)
         FillRow(surface->Row32(y) + r.left, r.right - r.left, color);
     return D3D_OK;
@@ -708,19 +717,34 @@ HRESULT Device::Present()
     Log("Present", {});
     if (lost_)
         return D3DERR_DEVICELOST;
-    const int32_t w = backBuffer_->Width(), h = backBuffer_->Height();
-    presented_.resize(static_cast<size_t>(w) * h);
+    // A flip: the back buffer's pixels become the front buffer's and the back buffer takes the
+    // frame shown before (the drawing context redraws it whole before each present). Contents
+    // still due to the back buffer are made first: they may be put back from the front buffer.
+    backBuffer_->TakePendingContents();
+    backBuffer_->SwapPixels(*frontBuffer_);
+    frameKept_ = false;
+    ++presentCount_;
+    if (presenter_)
+        presenter_->Show(frontBuffer_->Row32(0), frontBuffer_->Pitch() / 4);
+    return D3D_OK;
+}
+
+const std::vector<uint32_t>& Device::PresentedFrame() const
+{
+    if (presentCount_ == 0 || frameKept_)
+        return presented_;
+    // The front buffer's colours with alpha 255: the back buffer's format has no alpha.
+    const int32_t w = frontBuffer_->Width(), h = frontBuffer_->Height();
+    presented_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int32_t y = 0; y < h; ++y)
     {
-        const uint32_t* in = backBuffer_->Row32(y);
-        uint32_t* out = presented_.data() + static_cast<size_t>(y) * w;
+        const uint32_t* in = frontBuffer_->Row32(y);
+        uint32_t* out = presented_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int32_t x = 0; x < w; ++x)
             out[x] = in[x] | 0xFF000000u;
     }
-    ++presentCount_;
-    if (presenter_)
-        presenter_->Show(presented_.data(), w);
-    return D3D_OK;
+    frameKept_ = true;
+    return presented_;
 }
 
 void SetAdapterDescription(const AdapterDescription& description)

@@ -2,9 +2,9 @@
 // Our Direct3D-9-shaped device, drawn by the software rasterizer (platform/Rasterizer.h).
 // `Direct3D` stands for the adapter object: adapters, their display modes and format checks, and
 // device creation. `Device` holds the render states, two texture stages, the transforms, the
-// viewport and scissor, and draws, clears, copies and reads back surfaces. Presentation copies
-// the back buffer into memory (the last presented frame) and, when a window was given, shows it
-// through an SDL texture. Tests read a call log and can inject a device loss.
+// viewport and scissor, and draws, clears, copies and reads back surfaces. Presentation flips
+// the back buffer with a front buffer in memory (the last presented frame) and, when a window was
+// given, shows it through an SDL texture. Tests read a call log and can inject a device loss.
 #include "platform/D3DTypes.h"
 #include "platform/Rasterizer.h"
 #include "platform/ShaderPrograms.h"
@@ -45,9 +45,9 @@ class Device
 
     const DeviceCaps& GetCaps() const { return caps_; }
 
-    // Resources.
+    // Resources. A texture its maker fills whole at once can leave its pixels undefined until then.
     HRESULT CreateTexture(int32_t width, int32_t height, uint32_t levels, uint32_t usage, Format format,
-                          Pool pool, TexturePtr* out);
+                          Pool pool, TexturePtr* out, InitialContents contents = InitialContents::Zeroed);
     HRESULT CreateRenderTarget(int32_t width, int32_t height, Format format, SurfacePtr* out);
     HRESULT CreateOffscreenPlainSurface(int32_t width, int32_t height, Format format, Pool pool,
                                         SurfacePtr* out);
@@ -107,9 +107,14 @@ class Device
     HRESULT UpdateSurface(Surface* src, const D3DRect* srcRect, Surface* dst, const D3DPoint* dstPoint);
     HRESULT GetRenderTargetData(Surface* renderTarget, Surface* destination);
 
-    // Presentation: the back buffer becomes the last presented frame.
+    // Presentation: the back buffer becomes the last presented frame, without a copy (its pixels
+    // change places with the front buffer's).
     HRESULT Present();
-    const std::vector<uint32_t>& PresentedFrame() const { return presented_; }
+    // The last presented frame as 0xFFRRGGBB pixels, row after row (empty before the first
+    // present); made from the front buffer when first asked for after a present.
+    const std::vector<uint32_t>& PresentedFrame() const;
+    // The surface holding the last presented frame as drawn (until the next present).
+    const SurfacePtr& FrontBuffer() const { return frontBuffer_; }
     int32_t PresentedWidth() const { return backBuffer_->Width(); }
     int32_t PresentedHeight() const { return backBuffer_->Height(); }
     uint32_t PresentCount() const { return presentCount_; }
@@ -170,7 +175,9 @@ class Device
     bool lost_ = false;
     bool logging_ = false;
     std::vector<CallRecord> log_;
-    std::vector<uint32_t> presented_;
+    SurfacePtr frontBuffer_;
+    mutable std::vector<uint32_t> presented_;
+    mutable bool frameKept_ = false; // presented_ holds the front buffer's frame
     uint32_t presentCount_ = 0;
     std::vector<RasterVertex> scratch_;
     std::vector<uint8_t> valid_;

@@ -2,6 +2,7 @@
 // straight to the row loop, without the vertex transform, the snapping and the recovery of the
 // texel mapping that the quad of the same piece goes through. It is taken only where that quad
 // would land exactly on the same pixels and texels and blend them the same way.
+#include "platform/PixelOps.h"
 #include "platform/RowLoops.h"
 #include "platform/SoftwareDevice.h"
 
@@ -104,9 +105,24 @@ bool Device::BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t
         return true;
     ++GetRasterPathCounts().unscaledBlit;
     const Surface& tex = texture.Level0();
-    ActiveRowLoops().overRows(renderTarget_->Row32(px.top) + px.left, renderTarget_->Pitch() / 4,
-                              tex.Row32(source.top + (px.top - y)) + source.left + (px.left - x),
-                              tex.Pitch() / 4, px.right - px.left, px.bottom - px.top);
+    const int32_t width = px.right - px.left, height = px.bottom - px.top;
+    const uint32_t* from = tex.Row32(source.top + (px.top - y)) + source.left + (px.left - x);
+    // Over an opaque texel a pixel becomes the texel whatever it was: opaque texels are copied,
+    // and a pending fill of a target they cover whole is never made.
+    if (tex.IsOpaque())
+    {
+        if (px.left == 0 && px.top == 0 && px.right == renderTarget_->Width() &&
+            px.bottom == renderTarget_->Height())
+            renderTarget_->DropPendingContents();
+        const int32_t toPitch = renderTarget_->Pitch() / 4, fromPitch = tex.Pitch() / 4;
+        uint32_t* to = renderTarget_->Row32(px.top) + px.left;
+        for (int32_t row = 0; row < height; ++row)
+            CopyRow(to + static_cast<size_t>(row) * toPitch, from + static_cast<size_t>(row) * fromPitch,
+                    width);
+        return true;
+    }
+    ActiveRowLoops().overRows(renderTarget_->Row32(px.top) + px.left, renderTarget_->Pitch() / 4, from,
+                              tex.Pitch() / 4, width, height);
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "platform/SoftwareSurface.h"
 
+#include "platform/PixelOps.h"
+
+#include <cstring>
+#include <utility>
+
 namespace platform
 {
 int FormatBytes(Format f)
@@ -29,10 +34,86 @@ int32_t RowPitch(int32_t rowBytes)
 }
 } // namespace
 
-Surface::Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage)
+Surface::Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage,
+                 InitialContents contents)
     : width_(width), height_(height), format_(format), pool_(pool), usage_(usage),
-      pitch_(RowPitch(width * FormatBytes(format))), data_(static_cast<size_t>(pitch_) * height, 0)
+      pitch_(RowPitch(width * FormatBytes(format)))
 {
+    const size_t bytes = static_cast<size_t>(pitch_) * static_cast<size_t>(height);
+    data_.reset(new (kCacheLineAlignment) uint8_t[bytes]);
+    if (contents == InitialContents::Zeroed)
+        std::memset(data_.get(), 0, bytes);
+}
+
+void Surface::FillLater(uint32_t color)
+{
+    pending_ = Pending::Fill;
+    fillColor_ = color;
+    restore_ = nullptr;
+    opacity_ = Opacity::Unknown;
+}
+
+void Surface::RestoreLater(std::function<void(Surface&)> restore)
+{
+    pending_ = Pending::Restore;
+    restore_ = std::move(restore);
+    opacity_ = Opacity::Unknown;
+}
+
+void Surface::DropPendingContents()
+{
+    pending_ = Pending::None;
+    restore_ = nullptr;
+}
+
+void Surface::MakePendingContents() const
+{
+    const Pending pending = pending_;
+    pending_ = Pending::None;
+    if (pending == Pending::Fill)
+    {
+        for (int32_t y = 0; y < height_; ++y)
+            FillRow(reinterpret_cast<uint32_t*>(data_.get() + static_cast<size_t>(y) * pitch_), width_,
+                    fillColor_);
+        return;
+    }
+    // Surfaces are never made const: the const access only reads pixels that are due.
+    const std::function<void(Surface&)> restore = std::move(restore_);
+    restore_ = nullptr;
+    restore(const_cast<Surface&>(*this));
+}
+
+bool Surface::IsOpaque() const
+{
+    if (opacity_ == Opacity::Unknown)
+    {
+        bool opaque = FormatBytes(format_) == 4 && !IsRenderTarget();
+        for (int32_t y = 0; opaque && y < height_; ++y)
+        {
+            const uint32_t* row = Row32(y);
+            uint32_t all = 0xFFFFFFFFu;
+            for (int32_t x = 0; x < width_; ++x)
+                all &= row[x];
+            opaque = (all >> 24) == 0xFFu;
+        }
+        opacity_ = opaque ? Opacity::Opaque : Opacity::NotOpaque;
+    }
+    return opacity_ == Opacity::Opaque;
+}
+
+bool Surface::SharesLayoutWith(const Surface& other) const
+{
+    return width_ == other.width_ && height_ == other.height_ && pitch_ == other.pitch_ &&
+           FormatBytes(format_) == FormatBytes(other.format_);
+}
+
+void Surface::SwapPixels(Surface& other)
+{
+    std::swap(data_, other.data_);
+    std::swap(pending_, other.pending_);
+    std::swap(fillColor_, other.fillColor_);
+    std::swap(restore_, other.restore_);
+    std::swap(opacity_, other.opacity_);
 }
 
 HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
@@ -49,8 +130,7 @@ HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
         y = rect->top;
     }
     out->pitch = pitch_;
-    out->bits =
-        data_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
+    out->bits = Bytes() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
     locked_ = true;
     return D3D_OK;
 }
@@ -63,8 +143,9 @@ HRESULT Surface::UnlockRect()
     return D3D_OK;
 }
 
-Texture::Texture(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage)
-    : level0_(std::make_shared<Surface>(width, height, format, pool, usage))
+Texture::Texture(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage,
+                 InitialContents contents)
+    : level0_(std::make_shared<Surface>(width, height, format, pool, usage, contents))
 {
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,22 +16,25 @@ namespace platform
 {
 // Storage that starts on a cache line, so that the rows of a surface whose pitch is a multiple of
 // 64 bytes do too, and the vector loops' loads and stores of whole vectors never straddle two.
-template <typename T> struct CacheLineAllocator
+constexpr std::align_val_t kCacheLineAlignment{64};
+struct CacheLineDeleter
 {
-    using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
+    void operator()(uint8_t* p) const { ::operator delete[](p, kCacheLineAlignment); }
+};
 
-    CacheLineAllocator() = default;
-    template <typename U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
-    template <typename U> bool operator==(const CacheLineAllocator<U>&) const { return true; }
+// What a new surface holds: zeros, or nothing defined, for storage its maker overwrites whole
+// before anything reads it (an image's texture filled from its pixels).
+enum class InitialContents : uint8_t
+{
+    Zeroed,
+    Undefined
 };
 
 class Surface
 {
   public:
-    Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage);
+    Surface(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage,
+            InitialContents contents = InitialContents::Zeroed);
 
     SurfaceDesc GetDesc() const { return {format_, usage_, pool_, width_, height_}; }
     int32_t Width() const { return width_; }
@@ -44,32 +48,89 @@ class Surface
     HRESULT UnlockRect();
     bool IsLocked() const { return locked_; }
 
-    // Direct pixel access for the rasterizer (32-bit formats only).
+    // Direct pixel access for the rasterizer (32-bit formats only). Access for writing forgets
+    // whether the surface is opaque.
     uint32_t* Row32(int32_t y)
     {
-        return reinterpret_cast<uint32_t*>(data_.data() + static_cast<size_t>(y) * pitch_);
+        return reinterpret_cast<uint32_t*>(Bytes() + static_cast<size_t>(y) * pitch_);
     }
     const uint32_t* Row32(int32_t y) const
     {
-        return reinterpret_cast<const uint32_t*>(data_.data() + static_cast<size_t>(y) * pitch_);
+        return reinterpret_cast<const uint32_t*>(Bytes() + static_cast<size_t>(y) * pitch_);
     }
-    uint8_t* Bytes() { return data_.data(); }
-    const uint8_t* Bytes() const { return data_.data(); }
+    uint8_t* Bytes()
+    {
+        TakePendingContents();
+        opacity_ = Opacity::Unknown;
+        return data_.get();
+    }
+    const uint8_t* Bytes() const
+    {
+        TakePendingContents();
+        return data_.get();
+    }
+
+    // Contents the surface takes when its pixels are next reached: a fill of the whole 32-bit
+    // surface, or pixels put back from elsewhere by `restore` (which writes every pixel). A later
+    // whole fill replaces them, and a draw that covers every pixel with opaque texels drops them:
+    // nothing is filled or put back only to be drawn over (the screen, cleared before each frame
+    // and covered by the level's ground).
+    void FillLater(uint32_t color);
+    void RestoreLater(std::function<void(Surface&)> restore);
+    bool HasPendingContents() const { return pending_ != Pending::None; }
+    void DropPendingContents();
+    void TakePendingContents() const
+    {
+        if (pending_ != Pending::None)
+            MakePendingContents();
+    }
+
+    // Whether every pixel of a 32-bit texture has alpha 255 (a render target never counts as
+    // opaque: it changes too often for the answer to be kept). Found once and kept until the
+    // pixels are reached for writing.
+    bool IsOpaque() const;
+
+    // Whether the surface's pixels could change places with `other`'s: the same size, pixel size
+    // and pitch.
+    bool SharesLayoutWith(const Surface& other) const;
+    // Exchanges the pixels (and pending contents) with a surface that shares its layout.
+    void SwapPixels(Surface& other);
 
   private:
     int32_t width_, height_;
     Format format_;
     Pool pool_;
     uint32_t usage_;
+    enum class Opacity : uint8_t
+    {
+        Unknown,
+        Opaque,
+        NotOpaque
+    };
+    enum class Pending : uint8_t
+    {
+        None,
+        Fill,
+        Restore
+    };
+    void MakePendingContents() const;
+
     int32_t pitch_;
     bool locked_ = false;
-    std::vector<uint8_t, CacheLineAllocator<uint8_t>> data_;
+    // The pixels. The pending contents and the opacity found beside them may change on a const
+    // surface: reading the pixels makes the contents.
+    std::unique_ptr<uint8_t[], CacheLineDeleter> data_;
+    mutable Pending pending_ = Pending::None;
+    uint32_t fillColor_ = 0;
+    mutable std::function<void(Surface&)> restore_;
+    mutable Opacity opacity_ = Opacity::Unknown;
 };
 
 class Texture
 {
   public:
-    Texture(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage);
+    Texture(int32_t width, int32_t height, Format format, Pool pool, uint32_t usage,
+            InitialContents contents = InitialContents::Zeroed);
 
     int32_t Width() const { return level0_->Width(); }
     int32_t Height() const { return level0_->Height(); }

@@ -14,6 +14,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/SimdLevel.h"
 #include "ui/Menu.h"
 #include "ui/Widget.h"
 #include "ui/WidgetManager.h"
@@ -109,6 +110,9 @@ void QuibAppBase::Initialize()
     // Run options of this build (environment), before anything reads the clock or opens a window.
     std::string optionError;
     const platform::RunOptions options = platform::RunOptions::FromEnvironment(&optionError);
+    // The instruction set the pixel loops use, when the environment chooses one.
+    if (optionError.empty())
+        platform::ApplySimdLevelFromEnvironment(&optionError);
     if (!optionError.empty())
     {
         // A run that was meant to end by itself must not run for ever.

@@ -277,7 +277,8 @@ bool QuibAppBase::RunFrame(bool allowSleep)
         if (mUpdatedSinceDraw)
         {
             DrawFrame();
-            if (mD3D != nullptr && mD3D->GetDevice() != nullptr)
+            // The presented frame is made into pixels only for a frame to be written.
+            if (mRunDriver.FrameDue() && mD3D != nullptr && mD3D->GetDevice() != nullptr)
             {
                 platform::Device* device = mD3D->GetDevice();
                 mRunDriver.AfterDraw(device->PresentedFrame(), device->PresentedWidth(),

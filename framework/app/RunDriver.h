@@ -35,6 +35,8 @@ class RunDriver
     void TakeInput(uint32_t updateTick, std::vector<platform::InputRecord>& out);
     // After an update: a frame is due for writing when the tick is a multiple of the interval.
     void AfterUpdate(uint32_t tick);
+    // Whether a presented frame is due for writing (the frame is then handed to AfterDraw).
+    bool FrameDue() const { return mPendingTick >= 0; }
     // After a draw pass: writes the presented frame when one is due.
     void AfterDraw(const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
     // At exit: the last presented frame as "last.png".

@@ -257,19 +257,30 @@ TEST(HeadlessRun, AnEditedSettingsFileIsReadAndItsWindowPositionClamped)
     EXPECT_FALSE(std::filesystem::exists(settings.string() + ".unreadable"));
 }
 
-// A tick limit the run could never reach ends the program at once with a message.
-TEST(HeadlessRun, AnUnusableTickLimitIsRefused)
+// A run option the program cannot honour ends it at once with a message: a tick limit the run
+// could never reach, an instruction set the processor lacks or that has no name.
+TEST(HeadlessRun, AnUnusableRunOptionIsRefused)
 {
-    const auto dir = sunny::test::MakeTempDir("e2e-tick-limit");
-    for (const char* limit : {"-5", "12345678901234567890"})
+    const auto dir = sunny::test::MakeTempDir("e2e-run-option");
+    struct Case
     {
-        SCOPED_TRACE(limit);
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SUNNY_EXIT_AFTER_TICKS=-5", "SUNNY_EXIT_AFTER_TICKS must be a whole number"},
+        {"SUNNY_EXIT_AFTER_TICKS=12345678901234567890", "SUNNY_EXIT_AFTER_TICKS must be a whole number"},
+        {"SUNNY_EXIT_AFTER_TICKS=20 SUNNY_SIMD=avx3",
+         "SUNNY_SIMD must be sse2, avx2 or avx512, not \"avx3\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
         const std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' XDG_CONFIG_HOME='" +
                                 (dir / "config").string() + "' SUNNY_HEADLESS=1 SUNNY_MANUAL_CLOCK=1 " +
-                                "SUNNY_EXIT_AFTER_TICKS=" + limit + " timeout -s KILL 120";
+                                c.options + " timeout -s KILL 120";
         EXPECT_EQ(RunGame(env, "", dir / "run.log"), 1);
-        EXPECT_NE(ReadWholeFile(dir / "run.log").find("SUNNY_EXIT_AFTER_TICKS must be a whole number"),
-                  std::string::npos)
+        EXPECT_NE(ReadWholeFile(dir / "run.log").find(c.message), std::string::npos)
             << ReadWholeFile(dir / "run.log");
     }
 }

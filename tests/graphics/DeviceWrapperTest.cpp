@@ -128,6 +128,58 @@ TEST_F(DeviceWrapperTest, PresentShowsTheDrawBufferAndASoftwareCursor)
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFF0000u), 16);
 }
 
+// A present takes the frame from the draw buffer without copying it; the draw buffer still shows
+// the frame, without the cursor, to whatever reaches it before it is drawn whole again: a redraw
+// for a moved cursor, a read, a draw over a part of it.
+TEST_F(DeviceWrapperTest, ThePresentedFrameStaysTheDrawBuffersWithoutTheCursor)
+{
+    ASSERT_TRUE(StartDevice(32, 24));
+    Image* screen = d3d->GetScreenImage();
+    DrawSettings s;
+    screen->FillRect(Rect{0, 0, 32, 24}, Color(0, 0, 255), &s);
+    screen->FillRect(Rect{0, 12, 32, 12}, Color(0, 128, 0), &s);
+    const std::vector<uint32_t> drawn = ReadPixels(screen);
+    auto cursor = MakeTarget(4, 4, 0xFFFF0000u);
+    d3d->SetCursorPos(10, 10);
+    bool software = false;
+    d3d->SetCursorImage(cursor.get(), &software);
+    ASSERT_TRUE(software);
+    // The cursor covers pixels (8..11, 8..11), then (20..23, 13..16).
+    auto expectFrame = [&](int cursorLeft, int cursorTop, const std::vector<uint32_t>& under)
+    {
+        const std::vector<uint32_t> frame = d3d->GetDevice()->PresentedFrame();
+        ASSERT_EQ(frame.size(), under.size());
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const bool onCursor =
+                    x >= cursorLeft && x < cursorLeft + 4 && y >= cursorTop && y < cursorTop + 4;
+                ASSERT_EQ(frame[size_t(y) * 32 + x],
+                          onCursor ? 0xFFFF0000u : under[size_t(y) * 32 + x] | 0xFF000000u)
+                    << x << "," << y;
+            }
+    };
+    ASSERT_TRUE(d3d->Redraw());
+    expectFrame(8, 8, drawn);
+    EXPECT_EQ(ReadPixels(screen), drawn);
+
+    d3d->SetCursorPos(22, 15);
+    ASSERT_TRUE(d3d->Redraw());
+    expectFrame(20, 13, drawn);
+    ASSERT_TRUE(d3d->Redraw());
+    expectFrame(20, 13, drawn);
+
+    screen->FillRect(Rect{2, 2, 3, 3}, Color(255, 255, 255), &s);
+    std::vector<uint32_t> changed = drawn;
+    for (int y = 2; y < 5; ++y)
+        for (int x = 2; x < 5; ++x)
+            changed[size_t(y) * 32 + x] = 0xFFFFFFFFu;
+    EXPECT_EQ(ReadPixels(screen), changed);
+    ASSERT_TRUE(d3d->Redraw());
+    expectFrame(20, 13, changed);
+    EXPECT_EQ(ReadPixels(screen), changed);
+}
+
 TEST_F(DeviceWrapperTest, RecoveryFromALostDeviceKeepsRenderTargetPixels)
 {
     ASSERT_TRUE(StartDevice());

@@ -208,9 +208,26 @@ TEST(SoftwareDeviceTest, UnscaledBlitsDrawAsTheirQuadsOrLeaveTheDrawToTheQuad)
         bool taken;
         bool masked = false; // drawn with stage 1's texel (maskX, maskY) on pixel (x, y)
         int32_t maskX = 0, maskY = 0;
+        const TexturePtr* image = nullptr; // another image than `texture`: an opaque one is copied
     };
     const Case cases[] = {
         {"plain", nullptr, {0, 0, 8, 8}, 3, 4, true},
+        {"opaque", nullptr, {0, 0, 8, 8}, 3, 4, true, false, 0, 0, &second},
+        {"opaque, part across the corner", nullptr, {2, 1, 7, 8}, -2, 12, true, false, 0, 0, &second},
+        {"opaque, within the scissor",
+         [](Device& d)
+         {
+             d.SetRenderState(RS_SCISSORTESTENABLE, 1);
+             d.SetScissorRect({5, 5, 11, 9});
+         },
+         {0, 0, 8, 8},
+         4,
+         2,
+         true,
+         false,
+         0,
+         0,
+         &second},
         {"part of the texture across the corner", nullptr, {2, 1, 7, 8}, -2, 12, true},
         {"within the scissor",
          [](Device& d)
@@ -363,17 +380,18 @@ TEST(SoftwareDeviceTest, UnscaledBlitsDrawAsTheirQuadsOrLeaveTheDrawToTheQuad)
     };
     for (const Case& c : cases)
     {
+        const TexturePtr& image = c.image != nullptr ? *c.image : texture;
         DrawingDevice blit, quad;
-        start(blit, texture);
-        start(quad, texture);
+        start(blit, image);
+        start(quad, image);
         if (c.state)
         {
             c.state(*blit.device);
             c.state(*quad.device);
         }
-        const bool taken =
-            c.masked ? blit.device->BlitUnscaledMasked(*texture, c.source, c.x, c.y, c.maskX, c.maskY)
-                     : blit.device->BlitUnscaled(*texture, c.source, c.x, c.y);
+        const bool taken = c.masked
+                               ? blit.device->BlitUnscaledMasked(*image, c.source, c.x, c.y, c.maskX, c.maskY)
+                               : blit.device->BlitUnscaled(*image, c.source, c.x, c.y);
         ASSERT_EQ(taken, c.taken) << c.what;
         if (c.taken)
         {
