@@ -10,9 +10,14 @@ std::filesystem::path FreeAsidePath(const std::filesystem::path& path, const std
     for (int attempt = 1; attempt < 1000; ++attempt)
     {
         std::filesystem::path aside = path;
-        aside += "." + reason;
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + std::string&&.
+        aside += '.';
+        aside += reason;
         if (attempt > 1)
-            aside += "." + std::to_string(attempt);
+        {
+            aside += '.';
+            aside += std::to_string(attempt);
+        }
         if (!std::filesystem::exists(aside, code) && !std::filesystem::is_symlink(aside, code))
             return aside;
     }

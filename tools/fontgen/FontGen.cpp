@@ -112,6 +112,14 @@ std::string Pair(unsigned a, unsigned b)
     return inner.find('\'') != std::string::npos ? "\"" + inner + "\"" : "'" + inner + "'";
 }
 
+// A word added to a blank-separated list. Appended piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on " " + std::string&&.
+void AppendWord(std::string& list, const std::string& word)
+{
+    list += ' ';
+    list += word;
+}
+
 void WriteLayer(std::string& out, const char* name, const Layer& layer, const std::string& image, int ascent,
                 int size, int baseOrder, const std::vector<int>& advances, const std::string& kernChars,
                 const std::string& kernValues)
@@ -120,11 +128,11 @@ void WriteLayer(std::string& out, const char* name, const Layer& layer, const st
     for (size_t i = 0; i < layer.glyphs.size(); ++i)
     {
         const Glyph& g = layer.glyphs[i];
-        allChars += " " + Quote(g.code);
-        widths += " " + std::to_string(advances[i]);
+        AppendWord(allChars, Quote(g.code));
+        AppendWord(widths, std::to_string(advances[i]));
         if (g.width == 0)
             continue;
-        chars += " " + Quote(g.code);
+        AppendWord(chars, Quote(g.code));
         rects += " (" + std::to_string(g.pageX) + " " + std::to_string(g.pageY) + " " +
                  std::to_string(g.width) + " " + std::to_string(g.height) + ")";
         offsets += " (" + std::to_string(g.left) + " " + std::to_string(ascent - g.top) + ")";
@@ -224,8 +232,8 @@ int main(int argc, char** argv)
                 const int value = static_cast<int>((k.x + (k.x >= 0 ? 32 : -32)) / 64);
                 if (value != 0 && a > 32 && b > 32)
                 {
-                    kernChars += " " + Pair(a, b);
-                    kernValues += " " + std::to_string(value);
+                    AppendWord(kernChars, Pair(a, b));
+                    AppendWord(kernValues, std::to_string(value));
                 }
             }
 
