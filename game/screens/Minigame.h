@@ -53,6 +53,8 @@ class Minigame : public AnimationWidget
     void AnimationMessage(int widgetId, const std::wstring& message) override;
 
     bool IsPlaying() const { return state == kPlaying; }
+    // Won or lost: the end overlay plays and the result is decided.
+    bool HasEnded() const { return state == kEnded; }
 
     std::wstring tutorialName;
     int totalTime;

@@ -56,7 +56,12 @@ Animator::Outcome MinigameMenu::HandleCustomCommand(const ConditionalElement& co
 void MinigameMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
 {
     if (action == L"skip")
-        Finish(false);
+    {
+        // Once the game has ended its result stands: a skip during "Well done!" would turn a
+        // win into a loss.
+        if (minigame == nullptr || !minigame->HasEnded())
+            Finish(false);
+    }
     else if (!ShowScreenDialog(action, L"minigame"))
         Menu::HandleAction(action, parameter, object);
 }

@@ -127,8 +127,19 @@ TEST(Playthrough, PauseRestartResumeHyvnarciRetryContinueAndThePausesMap)
 // snack bar's minigame won, the shop's notice of the new expansion, the lemonade stand's upgrade
 // bought, and the level won with the snack bar standing in it; profiles.xml then keeps the snack bar (built a
 // level up for the won minigame), the upgrade and its price, and only the expansion not chosen is still on
-// offer.
-TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
+// offer. The same holds when the player also clicks the minigame's "Skip" while its "Well done!" shows:
+// the game is over and the win stands.
+struct ExpansionRun
+{
+    const char* name;
+    const char* extraInput; // lines added to the script
+};
+
+class PlaythroughExpansion : public ::testing::TestWithParam<ExpansionRun>
+{
+};
+
+TEST_P(PlaythroughExpansion, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
 {
     const std::string profiles =
         "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"346\" max-level=\"2\" "
@@ -168,8 +179,8 @@ TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThir
         ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "expansion.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run =
-        PlayGame("playthrough-expansion", script, 3700,
-                 {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+        PlayGame(std::string("playthrough-expansion-") + GetParam().name, script + GetParam().extraInput,
+                 3700, {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string saved = run.Profiles();
     EXPECT_NE(saved.find("<level state=\"2\" cash=\"650\"/>"), std::string::npos)
@@ -192,3 +203,10 @@ TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThir
     EXPECT_TRUE(orange(PixelAt(*level, 838, 460)));
     EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, PlaythroughExpansion,
+    ::testing::Values(ExpansionRun{"AsScripted", ""},
+                      // The last pair is found at tick 2320; "Well done!" shows until about 2500.
+                      ExpansionRun{"SkipDuringWellDone", "2400 click 880 700  # the minigame's skip\n"}),
+    [](const ::testing::TestParamInfo<ExpansionRun>& info) { return std::string(info.param.name); });
