@@ -57,9 +57,9 @@ void MinigameMenu::HandleAction(const std::wstring& action, const std::wstring& 
 {
     if (action == L"skip")
     {
-        // Once the game has ended its result stands: a skip during "Well done!" would turn a
-        // win into a loss.
-        if (minigame == nullptr || !minigame->HasEnded())
+        // Once the game is over its result stands: a skip during its last flourish or "Well
+        // done!" would turn a win into a loss.
+        if (minigame == nullptr || !minigame->IsOver())
             Finish(false);
     }
     else if (!ShowScreenDialog(action, L"minigame"))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,11 @@ struct ServiceCase
     int serviceLevel;
     int paid;
 };
+
+void PrintTo(const ServiceCase& c, std::ostream* os)
+{
+    *os << "service level " << c.serviceLevel;
+}
 
 class ServedGuestTest : public CustomerTest, public ::testing::WithParamInterface<ServiceCase>
 {
