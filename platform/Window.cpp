@@ -125,6 +125,7 @@ class HeadlessWindow : public Window
     bool IsMinimized() const override { return false; }
     void SetTitle(const std::string&) override {}
     void PollEvents(std::vector<InputRecord>&) override {}
+    void GetPointerPosition(int32_t& x, int32_t& y) const override { x = y = 0; }
     void GetFrameSize(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const override
     {
         top = left = bottom = right = 0;
@@ -162,6 +163,14 @@ class SdlWindow : public Window
         int32_t top = 0, left = 0, bottom = 0, right = 0;
         GetFrameSize(top, left, bottom, right);
         SDL_SetWindowPosition(mWindow, x + left, y + top);
+    }
+    void GetPointerPosition(int32_t& x, int32_t& y) const override
+    {
+        int32_t windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+        x -= windowX;
+        y -= windowY;
     }
     void GetPosition(int32_t& x, int32_t& y) const override
     {

@@ -50,6 +50,9 @@ class Window
     virtual void SetTitle(const std::string& utf8) = 0;
     // Moves every waiting event into out as input records.
     virtual void PollEvents(std::vector<InputRecord>& out) = 0;
+    // Where the pointer is, in client coordinates (it may lie outside the client area). A window
+    // without a display has its pointer resting at the client area's origin.
+    virtual void GetPointerPosition(int32_t& x, int32_t& y) const = 0;
     // Height of the title bar and width of the frame around the client area (0 when unknown).
     virtual void GetFrameSize(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const = 0;
 

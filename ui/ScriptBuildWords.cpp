@@ -83,6 +83,21 @@ ScriptButton* MakeMenuButton(int x, int y, const std::wstring& label)
     button->labelOffsetY = GetIntegerConstant(L"button_text_offset");
     return button;
 }
+
+// The menu style's label alone, for a link in a dialog: no images, the label on the button's top
+// edge, sized to the label in the normal font and centred on x.
+ScriptButton* MakeTextButton(int x, int y, const std::wstring& label)
+{
+    ScriptButton* button = MakeMenuButton(x, y, label);
+    button->upImage = button->overImage = button->downImage = nullptr;
+    button->labelOffsetY = 0;
+    if (Font* font = button->currentFont)
+    {
+        const int width = font->StringWidth(label);
+        button->Resize(static_cast<float>(x - width / 2), static_cast<float>(y), width, font->GetHeight());
+    }
+    return button;
+}
 } // namespace
 
 Animator::Outcome Animation::RunBuildCommand(const ConditionalElement& command)
@@ -150,6 +165,8 @@ void Animation::AddButton()
     }
     else if (type == L"menu")
         button = MakeMenuButton(x, y, label);
+    else if (type == L"menu-text")
+        button = MakeTextButton(x, y, label);
     else
     {
         const StateImages images = ImagesWithPrefix(type);

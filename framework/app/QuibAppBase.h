@@ -288,6 +288,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool mIgnoreInput = false;
     bool mHidden = false;
     bool mDebugKeysEnabled = false;
+    // Set while a loader thread of a screen (the loading screen) fills the asset tables.
+    std::atomic<bool> mLoaderRunning{false};
     std::atomic<bool> mShutdown{false};
     std::atomic<bool> mLeaveLoop{false};
     std::atomic<bool> mShutdownRequested{false};

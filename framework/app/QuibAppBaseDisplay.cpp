@@ -112,6 +112,14 @@ void QuibAppBase::CreateMainWindow()
             FatalErrorBox(L"Failed to create the main window.");
             ExitProcess(1);
         }
+        // The window appears under the pointer, which reports where it rests: that is no move
+        // that ends a screensaver.
+        if (mScreenSaver)
+        {
+            int32_t x = 0, y = 0;
+            mMainWindow->GetPointerPosition(x, y);
+            mScreenSaverFilter.RememberPointer(x, y);
+        }
     }
     const bool headless = mMainWindow->IsHeadless();
     if (mWindow.windowed || headless)

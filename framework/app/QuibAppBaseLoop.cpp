@@ -330,6 +330,11 @@ bool QuibAppBase::UpdateTick()
             OnLoadingDone();
         }
     }
+    // A deterministic run lets a screen's loader finish before the next update, so the screens
+    // that follow it come at the same tick in every run.
+    if (mRunDriver.GetManualClock() != nullptr)
+        while (mLoaderRunning)
+            platform::Sleep(1);
     UpdateOnce();
     ++mTiming.ticksSinceSmooth;
     mRunDriver.AfterUpdate(uint32_t(mUpdateCount));

@@ -37,6 +37,13 @@ ScreenSaverFilter::Verdict ScreenSaverFilter::Filter(const InputRecord& record, 
     }
 }
 
+void ScreenSaverFilter::RememberPointer(int32_t x, int32_t y)
+{
+    mLastX = x;
+    mLastY = y;
+    mHaveLastPoint = true;
+}
+
 ScreenSaverFilter::Verdict ScreenSaverFilter::CloseCheck(const InputRecord& record)
 {
     // There is no screensaver password to ask for here: the first reason to close closes.

@@ -18,6 +18,8 @@ class ScreenSaverFilter
     };
 
     Verdict Filter(const platform::InputRecord& record, bool preview);
+    // Where the pointer was when the window was made: a first report of that place is no move.
+    void RememberPointer(int32_t x, int32_t y);
 
   private:
     Verdict CloseCheck(const platform::InputRecord& record);

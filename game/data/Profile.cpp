@@ -180,6 +180,29 @@ void ShowNextLevelScreen(Profile& profile)
         gNextLevelScreens->ShowLevelStartMenu();
 }
 
+namespace
+{
+const wchar_t* const kHeartCloud = L"heartcloud";
+
+// The heart cloud's level is shared: a shop that showed the cloud after a purchase elsewhere
+// raised its own resort's record to it. Taking the purchase back lowers the profile and every
+// resort record that stands above the level before it, so no shop hands the refunded level out
+// again for nothing.
+void LowerHeartCloud(Profile& owner, ResortProgress& record, int level)
+{
+    const auto lower = [level](ResortProgress& progress)
+    {
+        const auto cloud = progress.stationLevels.find(kHeartCloud);
+        if (cloud != progress.stationLevels.end())
+            cloud->second = std::min(cloud->second, level);
+    };
+    owner.heartCloudLevel = std::min(owner.heartCloudLevel, level);
+    lower(record);
+    for (auto& [name, progress] : owner.resorts)
+        lower(progress);
+}
+} // namespace
+
 void UndoPendingPurchases(Profile& owner, ResortProgress& record)
 {
     const ResortDef* resort = FindResortDef(record.name);
@@ -193,9 +216,9 @@ void UndoPendingPurchases(Profile& owner, ResortProgress& record)
         {
             // The money goes back even when the game data no longer defines the station.
             const StationDef* station = resort ? FindStationDef(*resort, p.name) : nullptr;
-            if (p.name == L"heartcloud")
-                owner.heartCloudLevel = p.level - 1;
-            if (station != nullptr || record.stationLevels.count(p.name) != 0)
+            if (p.name == kHeartCloud)
+                LowerHeartCloud(owner, record, p.level - 1);
+            else if (station != nullptr || record.stationLevels.count(p.name) != 0)
                 record.stationLevels[p.name] = p.level - 1;
             if (p.level - 1 < 0 && station != nullptr && !station->obscures.empty())
                 record.obscured.erase(station->obscures);

@@ -39,8 +39,12 @@ void CreditsMenu::HandleAction(const std::wstring& action, const std::wstring& p
     MenuHost* menus = GetMenuHost();
     Board* board = menus != nullptr ? menus->GetBoard() : nullptr;
     if (!fromMainMenu)
-        ShowMenu(new PauseMenu(L"CreditsMenu", CurrentResortNumber()));
-    else if (board != nullptr)
+    {
+        // Reached from a pause dialog: a new one opens over the credits, which leave with it.
+        ShowMenu(new PauseMenu(L"CreditsMenu", CurrentResortNumber(), this));
+        return;
+    }
+    if (board != nullptr)
         board->ShowMainMenu();
     RemoveSelf();
 }

@@ -28,11 +28,18 @@ void LoadingMenu::AddedToManager(WidgetManager* m)
     cancel = false;
     group = AssetGroup{};
     Assets::CollectAssetGroup(resort, group);
+    // The application's loading flag is raised before the thread starts, so no update runs
+    // between the start and the flag.
+    GameApp* app = gGameApp;
+    if (app != nullptr)
+        app->mLoaderRunning = true;
     mThread = std::thread(
-        [this, loader, resort]
+        [this, loader, resort, app]
         {
             Assets::LoadAssetGroup(loader, resort, group, &cancel);
             done = true;
+            if (app != nullptr)
+                app->mLoaderRunning = false;
         });
 }
 

@@ -108,9 +108,10 @@ void OptionsMenu::SliderValueChanged(int id, double value)
     {
         const bool changed = value != gGameApp->GetSfxVolume();
         gGameApp->SetSfxVolume(value);
-        // A click on the track lets the player hear the new volume once; a drag stays quiet, and
-        // so does the release that repeats the value.
-        if (changed && !sfxSlider->dragging)
+        // The player hears the new volume once for each change that is not a drag: a click on the
+        // track, or the release that ends a drag which moved the thumb. The drag itself stays
+        // quiet, and so does the release that repeats a click's value.
+        if (!sfxSlider->dragging && (changed || sfxSlider->changedDuringDrag))
             gGameApp->PlaySample(FindNamedSoundId(L"point"));
     }
     else if (id == mouseSlider->id)
@@ -130,6 +131,9 @@ void OptionsMenu::CheckboxChecked(int id, bool checked)
     {
         mouseSlider->SetVisible(checked);
         SetVariableInt(L"visible-mouse", checked ? 1 : 0);
+        // What the script shows is laid out again, so the mouse speed's label comes and goes
+        // with its slider.
+        ReplayScript();
         if (!checked && gGameApp != nullptr && gGameApp->mWindow.windowedImpossible)
         {
             ShowMenu(new NoticeMenu(L"no_windowed_mode", nullptr, L"menu"));

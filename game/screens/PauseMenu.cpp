@@ -8,10 +8,40 @@
 #include "game/screens/ScreenFlow.h"
 #include "ui/ConfirmMenu.h"
 
-PauseMenu::PauseMenu(const std::wstring& from, int resortNumber) : DialogMenu(nullptr), fromName(from)
+PauseMenu::PauseMenu(const std::wstring& from, int resortNumber, Menu* companion)
+    : DialogMenu(nullptr), fromName(from)
 {
     SetVariableInt(L"level-index", resortNumber);
+    AddRemovalWatcher(&removalWatch);
+    if (companion != nullptr)
+    {
+        removalWatch.companion = companion;
+        companion->AddRemovalWatcher(&removalWatch);
+    }
     StartAnimation(L"pause_menu_animation");
+}
+
+PauseMenu::~PauseMenu()
+{
+    RemoveRemovalWatcher(&removalWatch);
+    if (removalWatch.companion != nullptr)
+        removalWatch.companion->RemoveRemovalWatcher(&removalWatch);
+}
+
+void PauseMenu::RemovalWatch::OnRemoval(int widgetId)
+{
+    if (widgetId != menu.id || companion == nullptr)
+        return;
+    Menu* leaving = companion;
+    companion = nullptr;
+    leaving->RemoveRemovalWatcher(this);
+    leaving->RemoveSelf();
+}
+
+void PauseMenu::RemovalWatch::Forget(ScriptWidget* widget)
+{
+    if (widget == companion)
+        companion = nullptr;
 }
 
 void PauseMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
@@ -35,6 +65,7 @@ void PauseMenu::HandleAction(const std::wstring& action, const std::wstring& par
         ShowMenu(new ConfirmMainMenu(nullptr, L"quit_to_mainmenu"));
     else if (action == L"credits")
     {
+        // Credits over credits: the ones behind this dialog leave with it.
         ShowMenu(new CreditsMenu(false));
         RemoveSelf();
     }

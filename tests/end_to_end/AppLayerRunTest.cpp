@@ -77,6 +77,9 @@ TEST(AppLayerRun, TheScreensaverEndsOnAKeyAClickOrAFourthMove)
         {"20 click 500 400\n", true},
         {"20 move 10 10\n21 move 20 10\n22 move 30 10\n23 move 40 10\n", true},
         {"20 move 10 10\n21 move 20 10\n22 move 30 10\n23 move 30 10\n", false}, // jitter
+        // The first report is where the pointer rested when the window came (a window without a
+        // display has it at its origin): no move.
+        {"20 move 0 0\n21 move 20 10\n22 move 30 10\n23 move 40 10\n", false},
     };
     const int limit = 60;
     for (const auto& c : cases)

@@ -53,6 +53,45 @@ std::string ScreenShown(const ImageData& frame)
         return "level start";
     return "level";
 }
+// A player who has won the first two levels of Summers Bay, as the game writes it: the expansion
+// choice comes before the third level.
+std::string WonTwoLevels()
+{
+    return "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"346\" "
+           "max-level=\"2\" "
+           "max-resort=\"summers\" merchant-speed-level=\"0\" merchant-service-level=\"0\" "
+           "vender-service-level=\"0\" merchant-item-level=\"0\" vender-item-level=\"0\" "
+           "heart-cloud-level=\"0\" expert-completes=\"0\" new-wallpaper=\"0\" started=\"1\" hours=\"0\" "
+           "minutes=\"5\" centiseconds=\"0\"><resort name=\"summers\"\n"
+           "><level state=\"1\" cash=\"46\"/>\n"
+           "<level state=\"1\" cash=\"300\"/>\n"
+           "<level state=\"0\" cash=\"0\"/>\n"
+           "<station name=\"arrivals\" level=\"0\"/>\n"
+           "<station name=\"bin\" level=\"0\"/>\n"
+           "<station name=\"blackout_switch\" level=\"0\"/>\n"
+           "<station name=\"boat\" level=\"0\"/>\n"
+           "<station name=\"boat_switch\" level=\"0\"/>\n"
+           "<station name=\"cocktailbar\" level=\"-1\"/>\n"
+           "<station name=\"dancefloor\" level=\"0\"/>\n"
+           "<station name=\"dj\" level=\"0\"/>\n"
+           "<station name=\"heartcloud\" level=\"0\"/>\n"
+           "<station name=\"lemonade\" level=\"0\"/>\n"
+           "<station name=\"loungers\" level=\"0\"/>\n"
+           "<station name=\"register\" level=\"0\"/>\n"
+           "<station name=\"shack\" level=\"0\"/>\n"
+           "<station name=\"snackbar\" level=\"-1\"/>\n"
+           "<station name=\"surfboards\" level=\"0\"/>\n"
+           "<obscured station=\"shack\"/>\n"
+           "<expansion minigame=\"catch_shells\">\n"
+           "<expansion-data image=\"expansion_cocktailbar\" type=\"station\" name=\"cocktailbar\"/>\n"
+           "</expansion>\n"
+           "<expansion minigame=\"match_shells\">\n"
+           "<expansion-data image=\"expansion_snackbar\" type=\"station\" name=\"snackbar\"/>\n"
+           "</expansion>\n"
+           "</resort>\n"
+           "</state></profile>\n"
+           "</profiles>";
+}
 } // namespace
 
 TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
@@ -148,40 +187,7 @@ class PlaythroughExpansion : public ::testing::TestWithParam<ExpansionRun>
 
 TEST_P(PlaythroughExpansion, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
 {
-    const std::string profiles =
-        "<profiles version=\"1\" selected=\"0\"><profile name=\"Vessa\"><state cash=\"346\" max-level=\"2\" "
-        "max-resort=\"summers\" merchant-speed-level=\"0\" merchant-service-level=\"0\" "
-        "vender-service-level=\"0\" merchant-item-level=\"0\" vender-item-level=\"0\" "
-        "heart-cloud-level=\"0\" expert-completes=\"0\" new-wallpaper=\"0\" started=\"1\" hours=\"0\" "
-        "minutes=\"5\" centiseconds=\"0\"><resort name=\"summers\"\n"
-        "><level state=\"1\" cash=\"46\"/>\n"
-        "<level state=\"1\" cash=\"300\"/>\n"
-        "<level state=\"0\" cash=\"0\"/>\n"
-        "<station name=\"arrivals\" level=\"0\"/>\n"
-        "<station name=\"bin\" level=\"0\"/>\n"
-        "<station name=\"blackout_switch\" level=\"0\"/>\n"
-        "<station name=\"boat\" level=\"0\"/>\n"
-        "<station name=\"boat_switch\" level=\"0\"/>\n"
-        "<station name=\"cocktailbar\" level=\"-1\"/>\n"
-        "<station name=\"dancefloor\" level=\"0\"/>\n"
-        "<station name=\"dj\" level=\"0\"/>\n"
-        "<station name=\"heartcloud\" level=\"0\"/>\n"
-        "<station name=\"lemonade\" level=\"0\"/>\n"
-        "<station name=\"loungers\" level=\"0\"/>\n"
-        "<station name=\"register\" level=\"0\"/>\n"
-        "<station name=\"shack\" level=\"0\"/>\n"
-        "<station name=\"snackbar\" level=\"-1\"/>\n"
-        "<station name=\"surfboards\" level=\"0\"/>\n"
-        "<obscured station=\"shack\"/>\n"
-        "<expansion minigame=\"catch_shells\">\n"
-        "<expansion-data image=\"expansion_cocktailbar\" type=\"station\" name=\"cocktailbar\"/>\n"
-        "</expansion>\n"
-        "<expansion minigame=\"match_shells\">\n"
-        "<expansion-data image=\"expansion_snackbar\" type=\"station\" name=\"snackbar\"/>\n"
-        "</expansion>\n"
-        "</resort>\n"
-        "</state></profile>\n"
-        "</profiles>";
+    const std::string profiles = WonTwoLevels();
     const std::string script =
         ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "expansion.input");
     ASSERT_FALSE(script.empty());
@@ -226,3 +232,107 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpansionRun{"ClickOnTheShopDuringTheUnlocking",
                                    "2640 click 300 360  # the lemonade stand's upgrade\n"}),
     [](const ::testing::TestParamInfo<ExpansionRun>& info) { return std::string(info.param.name); });
+
+// The ways into the dialogs that the expansion choice, the minigame and the shop offer besides
+// their own buttons: the expansion choice's "Pause" (and "Resume"), the minigame's "Pause" and
+// "Options", "Skip" to the shop, the shop's "Options" and its menu's "Credits", whose "Back" opens
+// a pause dialog over the credits; its "Resume" takes both away and the shop is there again.
+TEST(Playthrough, ThePauseOptionsAndCreditsButtonsOfTheExpansionMinigameAndShop)
+{
+    const std::string script = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                               "700 click 512 500   # the title's play\n"
+                               "950 click 512 270   # the main menu's play: the map\n"
+                               "1380 click 660 650  # the third level: the expansion choice\n"
+                               "1500 click 880 668  # its pause\n"
+                               "1560 click 372 332  # resume\n"
+                               "1620 click 682 330  # the snack bar's minigame\n"
+                               "1770 click 512 600  # its tutorial clicked away\n"
+                               "1850 click 144 728  # the minigame's pause\n"
+                               "1910 click 372 332  # resume\n"
+                               "1970 click 412 728  # the minigame's options\n"
+                               "2040 click 682 508  # done\n"
+                               "2100 click 880 728  # skip: the shop\n"
+                               "2450 click 512 533  # the new expansion's notice\n"
+                               "2550 click 880 40   # the shop's options\n"
+                               "2620 click 682 508  # done\n"
+                               "2680 click 124 740  # the shop's menu: the pause dialog\n"
+                               "2740 click 512 518  # credits\n"
+                               "2900 click 512 628  # their back: a pause dialog over them\n"
+                               "3000 click 372 332  # resume\n";
+    const GameRunResult run =
+        PlayGame("playthrough-dialog-ways", script, 3100,
+                 {.every = 50, .prepare = [](const GameRunResult& r) { WriteProfiles(r, WonTwoLevels()); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+
+    // The dialog's panel, the options' gold thumb on the music track, the credits' evening sky.
+    const auto panel = [](const ImageData& f) { return PixelAt(f, 270, 520) == Rgb{26, 61, 117}; };
+    const auto options = [](const ImageData& f) { return IsGold(PixelAt(f, 663, 336)); };
+    const auto credits = [](const ImageData& f) { return PixelAt(f, 100, 100) == Rgb{59, 84, 122}; };
+    const struct
+    {
+        int tick;
+        const char* shown;
+        bool panel, options, credits;
+    } shots[] = {
+        {1550, "the expansion choice's pause", true, false, false},
+        {1600, "the expansion choice again", false, false, false},
+        {1900, "the minigame's pause", true, false, false},
+        {2000, "the minigame's options", true, true, false},
+        {2600, "the shop's options", true, true, false},
+        {2700, "the shop's pause", true, false, false},
+        {2850, "the credits", false, false, true},
+        {2950, "the pause dialog over the credits", true, false, true},
+        {3050, "the shop again", false, false, false},
+    };
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(testing::Message() << shot.tick << ": " << shot.shown);
+        auto frame = Screenshot(run.Shot(shot.tick));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(panel(*frame), shot.panel);
+        EXPECT_EQ(options(*frame), shot.options);
+        EXPECT_EQ(credits(*frame), shot.credits);
+    }
+    // The shop's boardwalk, as before the dialogs.
+    auto before = Screenshot(run.Shot(2500)), after = Screenshot(run.Shot(3050));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(PixelAt(*after, 60, 400), PixelAt(*before, 60, 400));
+}
+
+// The map's popup tells how far the chosen level was played: a player with the first level won,
+// the second won at expert level and the third not yet won sees three different lines as the map
+// chooses the third level, then the second and the first.
+TEST(Playthrough, TheMapsPopupTellsHowFarTheChosenLevelWasPlayed)
+{
+    std::string profiles = WonTwoLevels();
+    const std::string second = "<level state=\"1\" cash=\"300\"/>";
+    profiles.replace(profiles.find(second), second.size(), "<level state=\"2\" cash=\"300\"/>");
+    const std::string script = "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                               "700 click 512 500   # the title's play\n"
+                               "950 click 512 270   # the main menu's play: the map, the third level\n"
+                               "1400 click 540 270  # the second level\n"
+                               "1500 click 420 270  # the first level\n";
+    const GameRunResult run =
+        PlayGame("playthrough-map-progress", script, 1600,
+                 {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+    ASSERT_EQ(run.code, 0) << run.log;
+    // The light pixels of the popup's line under the level's name.
+    const auto lineInk = [](const ImageData& frame)
+    {
+        int ink = 0;
+        for (int y = 554; y < 582; ++y)
+            for (int x = 520; x < 900; ++x)
+            {
+                const Rgb c = PixelAt(frame, x, y);
+                ink += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+            }
+        return ink;
+    };
+    auto notWon = Screenshot(run.Shot(1350)), expert = Screenshot(run.Shot(1450)),
+         won = Screenshot(run.Shot(1550));
+    ASSERT_TRUE(notWon && expert && won);
+    // "Won" is the shortest line, "Not won yet" longer, "Won at expert level!" the longest.
+    EXPECT_GT(lineInk(*won), 0);
+    EXPECT_LT(lineInk(*won), lineInk(*notWon));
+    EXPECT_LT(lineInk(*notWon), lineInk(*expert));
+}

@@ -175,6 +175,35 @@ TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
     EXPECT_FALSE(IsGold(PixelAt(*after, 385, 330)));
 }
 
+// The options dialog's full-screen box takes the mouse speed away and brings it back: its slider
+// and its label.
+TEST(Screens, TheMouseSpeedComesAndGoesWithFullScreen)
+{
+    const GameRunResult run = PlayGame("screens-options-mouse",
+                                       ToMainMenu("Vessa") + "950 click 512 340   # options\n"
+                                                             "1050 click 368 495  # full screen off\n"
+                                                             "1150 click 368 495  # full screen on\n"
+                                                             "1250 click 682 508  # done\n",
+                                       1300, {.every = 50});
+    ASSERT_EQ(run.code, 0) << run.log;
+    const struct
+    {
+        int tick;
+        bool mouse;
+    } shots[] = {{1000, true}, {1100, false}, {1200, true}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.tick);
+        auto frame = Screenshot(run.Shot(shot.tick));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(LeftmostLight(*frame, 270, 360, 415, 442) < 360, shot.mouse) << "the label";
+        bool thumb = false;
+        for (int x = 472; x < 712; ++x)
+            thumb = thumb || IsGold(PixelAt(*frame, x, 428));
+        EXPECT_EQ(thumb, shot.mouse) << "the slider";
+    }
+}
+
 TEST(Screens, TypedCodes)
 {
     const struct

@@ -1,6 +1,7 @@
 #include "game/data/ProfileManager.h"
 #include "framework/core/StringHelpers.h"
 #include "game/data/ProfilesFile.h"
+#include "game/data/ShopPurchases.h"
 #include "tests/game/data/GameDataFixture.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestPaths.h"
@@ -199,6 +200,37 @@ TEST_F(ProfileManagerTest, SavingTakesBackPendingPurchasesInMemoryToo)
     EXPECT_EQ(ann.cash, 100);
     EXPECT_EQ(beach.stationLevels.at(L"bar"), 0);
     EXPECT_TRUE(beach.purchases.empty());
+}
+
+// The heart cloud's level is shared by the resorts: a cloud bought in one resort and shown by
+// another resort's shop before the purchase was taken back must not come back for nothing. The
+// saved file (which takes every pending purchase back) keeps the level from before the purchase
+// everywhere, and a shop shown after reading it still asks the price.
+TEST_F(ProfileManagerTest, ARefundedHeartCloudIsFreeInNoResort)
+{
+    ResortTable[L"beach"].stations[3].upgrades[1].money = 50;
+    ResortTable[L"winter"].stations.push_back(MakeStation(L"heartcloud", true));
+    const StationDef& beachCloud = ResortTable.at(L"beach").stations[3];
+    const StationDef& winterCloud = ResortTable.at(L"winter").stations[1];
+    {
+        ProfileManager manager(folder);
+        ASSERT_EQ(manager.NameFreeProfile(L"Ann"), 0);
+        Profile& ann = *manager.GetSelectedProfile();
+        ann.cash = 50;
+        ASSERT_TRUE(BuyStationUpgrade(ann, GetResortProgress(ann, L"beach"), beachCloud));
+        // The winter shop shows the cloud at the bought level.
+        EXPECT_EQ(SyncedStationLevel(ann, GetResortProgress(ann, L"winter"), winterCloud), 1);
+        ASSERT_TRUE(manager.Save());
+    }
+    ProfileManager reread(folder);
+    Profile& ann = *reread.GetSelectedProfile();
+    EXPECT_EQ(ann.cash, 50);
+    EXPECT_EQ(ann.heartCloudLevel, 0);
+    for (const wchar_t* resort : {L"beach", L"winter"})
+        EXPECT_EQ(ann.resorts.at(resort).stationLevels.at(L"heartcloud"), 0) << resort;
+    ResortProgress& winter = GetResortProgress(ann, L"winter");
+    EXPECT_EQ(SyncedStationLevel(ann, winter, winterCloud), 0);
+    EXPECT_EQ(StationOffer(ann, winter, winterCloud), &winterCloud.upgrades[1]);
 }
 
 TEST_F(ProfileManagerTest, NamingPlayers)

@@ -3,6 +3,7 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "framework/app/AssetList.h"
+#include "framework/app/GameApp.h"
 #include "game/screens/LoadingMenu.h"
 #include "graphics/Image.h"
 
@@ -41,11 +42,20 @@ class HoldingLoader : public AssetLoader
     std::atomic<LoadingMenu*> screen{nullptr};
 };
 
+// The application whose loading flag the screen raises while its loader runs.
+class LoadingApp : public GameApp
+{
+  public:
+    LoadingApp() : GameApp("Loading Test", "v1", 1024, 768) {}
+    Widget* CreateFirstScreen() override { return nullptr; }
+};
+
 class LoadingMenuTest : public ScreenTest
 {
   protected:
     void SetUp() override
     {
+        app = std::make_unique<LoadingApp>();
         ScreenTest::SetUp();
         std::filesystem::current_path(sunny::test::MakeTempDir("loading"));
         std::ofstream("assets.xml") << R"(<assets><game>
@@ -63,6 +73,7 @@ class LoadingMenuTest : public ScreenTest
     {
         ScreenTest::TearDown();
         Assets::ReleaseAssets(nullptr);
+        app.reset();
     }
     LoadingMenu* Open()
     {
@@ -72,6 +83,7 @@ class LoadingMenuTest : public ScreenTest
         return screen;
     }
 
+    std::unique_ptr<LoadingApp> app;
     HoldingLoader loader;
     std::unique_ptr<Assets> assets;
 };
@@ -96,10 +108,12 @@ TEST_F(LoadingMenuTest, ACloseAllDuringLoadingStopsTheLoaderAtTheNextAsset)
     LoadingMenu* screen = Open();
     while (!loader.entered)
         std::this_thread::yield();
+    EXPECT_TRUE(app->mLoaderRunning) << "the application knows that a loader runs";
     // The removal waits for the loader, which stops before its second asset.
     menus->CloseAllMenus();
     menus->RemoveClosedMenus();
     EXPECT_TRUE(screen->done);
+    EXPECT_FALSE(app->mLoaderRunning);
     EXPECT_EQ(loader.loads, 1);
     EXPECT_EQ(Assets::GetLoadedGroup(), L"");
     Tick(2);

@@ -100,7 +100,9 @@ TEST_F(OptionsMenuTest, SlidersChangeAndKeepTheVolumesAndTheMouseSpeed)
     EXPECT_DOUBLE_EQ(app->GetMusicVolume(), 0.25);
     EXPECT_TRUE(app->played.empty());
 
-    // A click on the sound track plays the sound once; a drag of the thumb plays nothing.
+    // A click on the sound track plays the sound once; a drag of the thumb is quiet until the
+    // thumb is let go, which plays it once at the new volume; a click on the thumb that moves
+    // nothing plays nothing.
     Click(*options->sfxSlider, 150, 5);
     EXPECT_DOUBLE_EQ(app->GetSfxVolume(), 0.75);
     EXPECT_EQ(app->played, std::vector<int>{kPointSound});
@@ -108,8 +110,11 @@ TEST_F(OptionsMenuTest, SlidersChangeAndKeepTheVolumesAndTheMouseSpeed)
     options->sfxSlider->MouseDownClickCount(thumbAt + 5, 5, 1);
     options->sfxSlider->MouseDrag(thumbAt + 5 - 45, 5);
     EXPECT_DOUBLE_EQ(app->GetSfxVolume(), 0.5);
-    options->sfxSlider->MouseUp(thumbAt - 40, 5);
     EXPECT_EQ(app->played.size(), 1u);
+    options->sfxSlider->MouseUp(thumbAt - 40, 5);
+    EXPECT_EQ(app->played, (std::vector<int>{kPointSound, kPointSound}));
+    Click(*options->sfxSlider, options->sfxSlider->ThumbPosition() + 5, 5);
+    EXPECT_EQ(app->played.size(), 2u);
 
     // The mouse speed snaps to its step when the thumb is let go.
     const int mouseAt = options->mouseSlider->ThumbPosition();
