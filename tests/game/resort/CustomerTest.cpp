@@ -84,12 +84,17 @@ TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
         EXPECT_EQ(*figure->FindVariable(L"customer-position"), L"stand");
         EXPECT_EQ(*figure->FindVariable(L"flipped"), L"0");
     }
-    // A waiting guest short of patience looks upset.
+    // A waiting guest down to its last heart stamps ("upset" as the warning starts), then keeps
+    // its upset look ("upset_idle") over its idle picture.
     while (guest->GetHeartCount() > 1)
         guest->hearts->LoseHeart(false);
-    guest->ChooseIdleAnimation();
-    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_upset_idle");
     Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
+    Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset_idle");
+    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_idle");
+    Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset_idle");
     EXPECT_EQ(guest->children.size(), 3u); // the hearts, one figure and the wish
 }
 
@@ -212,42 +217,46 @@ INSTANTIATE_TEST_SUITE_P(Demo, ServedGuestTest, ::testing::Values(ServiceCase{0,
                          [](const ::testing::TestParamInfo<ServiceCase>& info)
                          { return "ServiceLevel" + std::to_string(info.param.serviceLevel); });
 
-TEST_F(CustomerTest, AStationThatServesAsAWholeServesEveryGuestWaitingForIt)
+TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOfItsOwn)
 {
-    // Two guests on the loungers who want to relax there, and the merchant serving one of them.
-    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
-                                                 {L"loungers", L"station"},
-                                                 {L"loungers", L"service"},
-                                                 {L"register", L"station"}};
-    Station* loungers = level->FindStationByName(L"loungers");
-    ASSERT_EQ(loungers->spots.size(), 2u);
-    std::vector<Customer*> guests;
-    for (StationSpot* spot : loungers->spots)
-    {
-        auto* relaxing = new Customer(guest->def, L"tourist", steps);
-        level->AddCustomer(relaxing);
-        relaxing->PlaceAtNextStepOf(spot); // its first wish there: relaxing
-        ASSERT_TRUE(relaxing->WantsService());
-        guests.push_back(relaxing);
-    }
-    Merchant* merchant = level->merchant;
-    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, loungers->spots[0], -1, -1), false);
-    const int hearts = guests[0]->GetHeartCount();
-    Frame(); // the merchant starts the service: every waiting guest is asked
-    Frame(); // the guests are served (the loungers' service has no time of its own)
-    for (Customer* relaxing : guests)
-    {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kBeingServed);
-        EXPECT_TRUE(relaxing->HasPendingRequest());
-    }
+    // A room of the level ("suite_room") that the guest wishes after the lemonade stand.
+    SpotDef suiteDef;
+    suiteDef.name = L"suite";
+    suiteDef.type = L"suite_room";
+    suiteDef.customerPositions = {L"stand"};
+    StationSpot suite(*level->FindStationByName(L"lemonade"), suiteDef);
+    level->customerSpots.push_back(&suite);
+    static const std::vector<SpawnStep> staying = {{L"spawn", L"station"},
+                                                   {L"lemonade", L"station"},
+                                                   {L"suite_room", L"station"},
+                                                   {L"register", L"station"}};
+    auto* guest2 = new Customer(guest->def, L"tourist", staying);
+    level->AddCustomer(guest2);
+    guest2->PlaceAtNextStepOf(counter);
+    EXPECT_EQ(guest2->CurrentStep()->name, L"suite_room"); // free: wished
     Frame();
-    EXPECT_EQ(merchant->ActionCount(), 0u);
-    for (Customer* relaxing : guests)
-    {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kIdle);
-        EXPECT_EQ(relaxing->CurrentStep()->name, L"register");
-        EXPECT_EQ(relaxing->GetHeartCount(), hearts + 1);
-    }
+    EXPECT_EQ(guest2->CurrentStep()->name, L"suite_room");
+    suite.Occupy(guest); // taken by another guest while it waits
+    Frame();
+    EXPECT_EQ(guest2->CurrentStep()->name, L"register"); // given up
+    suite.Leave();
+
+    // With no heart left a guest goes to its way out; a way out through a room it does not own
+    // leaves it at the wish before.
+    static const std::vector<SpawnStep> checkingOut = {{L"spawn", L"station"},
+                                                       {L"lemonade", L"station"},
+                                                       {L"register", L"station"},
+                                                       {L"suite_room", L"station"}};
+    guest2->RemoveSelf();
+    Frame();
+    auto* guest3 = new Customer(guest->def, L"tourist", checkingOut);
+    level->AddCustomer(guest3);
+    guest3->PlaceAtNextStepOf(counter);
+    ASSERT_EQ(guest3->CurrentStep()->name, L"register");
+    while (guest3->GetHeartCount() > 0)
+        guest3->hearts->LoseHeart(false);
+    EXPECT_EQ(guest3->CurrentStep()->name, L"register");
+    std::erase(level->customerSpots, &suite);
 }
 
 TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
