@@ -181,8 +181,8 @@ TEST(Screens, TheMouseSpeedComesAndGoesWithFullScreen)
 {
     const GameRunResult run = PlayGame("screens-options-mouse",
                                        ToMainMenu("Vessa") + "950 click 512 340   # options\n"
-                                                             "1050 click 368 495  # full screen off\n"
-                                                             "1150 click 368 495  # full screen on\n"
+                                                             "1050 click 364 483  # full screen off\n"
+                                                             "1150 click 364 483  # full screen on\n"
                                                              "1250 click 682 508  # done\n",
                                        1300, {.every = 50});
     ASSERT_EQ(run.code, 0) << run.log;

@@ -16,8 +16,8 @@
 
 namespace
 {
-// The first summers level with its first guest (a tourist: the entrance, the lemonade stand, a
-// lemonade there, the register) standing at the entrance.
+// The first summers level on the whole beach with its first guest (a tourist: the entrance, the
+// lemonade stand, a lemonade there, the register) standing at the entrance.
 class CustomerTest : public sunny::test::ResortTest
 {
   protected:
@@ -27,6 +27,7 @@ class CustomerTest : public sunny::test::ResortTest
     {
         ResortTest::SetUp();
         GetNamedSoundTable().Set(L"cancel_back_click", kCancelSound);
+        BuildTheWholeBeach();
         level = new PlayResort();
         manager->AddWidget(level);
         const ResortDef& summers = *level->resortDef;

@@ -21,6 +21,7 @@ class MerchantTest : public sunny::test::ResortTest
     {
         ResortTest::SetUp();
         GetNamedSoundTable().Set(L"item_putdown", kPutDownSound);
+        BuildTheWholeBeach();
         level = new PlayResort();
         manager->AddWidget(level);
         merchant = level->merchant;
@@ -145,8 +146,8 @@ namespace
 {
 TEST_F(MerchantTest, TheMerchantCarriesTwoTowelsToAGuestWhoWishesOne)
 {
-    // The second summers level's grandma: the loungers, then a towel from the shack.
-    const SpawnEntry& entry = level->resortDef->levels.at(1).spawns.front();
+    // The third summers level's grandma: the loungers, then a towel from the shack.
+    const SpawnEntry& entry = level->resortDef->levels.at(2).spawns.front();
     ASSERT_EQ(entry.customerName, L"grandma");
     auto* guest =
         new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);

@@ -51,6 +51,7 @@ class ResortViewTest : public sunny::test::ResortTest
     void SetUp() override
     {
         ResortTest::SetUp();
+        BuildTheWholeBeach();
         // The demo's tuning values and scripts, as the game reads them.
         Constants constants;
         AnimationStats animations(false);
