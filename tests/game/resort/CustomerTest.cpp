@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,25 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     EXPECT_EQ(Played(kCancelSound), 0);
 }
 
-TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+// The merchant's service level: what the lemonade stand's service pays then.
+struct ServiceCase
 {
+    int serviceLevel;
+    int paid;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os)
+{
+    *os << "service level " << c.serviceLevel;
+}
+
+class ServedGuestTest : public CustomerTest, public ::testing::WithParamInterface<ServiceCase>
+{
+};
+
+TEST_P(ServedGuestTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+{
+    profile->merchantServiceLevel = GetParam().serviceLevel;
     manager->MouseDown(60, 560, 1);
     Frame();
     manager->MouseDrag(300, 350);
@@ -188,12 +206,17 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     EXPECT_EQ(guest->GetStateCode(), 7);
     Frame(); // the lemonade stand's service takes 120 frames
     EXPECT_EQ(merchant->ActionCount(), 0u);
-    EXPECT_EQ(level->cash, 15);
+    EXPECT_EQ(level->cash, GetParam().paid);
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
     EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
+
+// The stand's 15 alone, and with the serving tray's 2 more.
+INSTANTIATE_TEST_SUITE_P(Demo, ServedGuestTest, ::testing::Values(ServiceCase{0, 15}, ServiceCase{1, 17}),
+                         [](const ::testing::TestParamInfo<ServiceCase>& info)
+                         { return "ServiceLevel" + std::to_string(info.param.serviceLevel); });
 
 TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOfItsOwn)
 {

@@ -62,7 +62,7 @@ class MerchantTest : public sunny::test::ResortTest
 TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
 {
     // The summers merchant: speed 2.5 with two speed upgrades of +0.5, one service upgrade of
-    // 0.25, one blue-heart upgrade.
+    // 2, one blue-heart upgrade.
     struct Case
     {
         int speedLevel, serviceLevel, itemLevel;
@@ -72,8 +72,8 @@ TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
         bool blueHeart;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 2.5f, 0, 0.0f, false},    {1, 1, 1, 3.0f, 1, 0.25f, true}, {2, 0, 0, 3.0f, 2, 0.0f, false},
-        {9, 4, 3, 3.0f, 2, 0.25f, true}, // beyond the records: the last one
+        {0, 0, 0, 2.5f, 0, 0.0f, false},    {1, 1, 1, 3.0f, 1, 2.0f, true}, {2, 0, 0, 3.0f, 2, 0.0f, false},
+        {9, 4, 3, 3.0f, 2, 2.0f, true}, // beyond the records: the last one
         {-1, -1, -1, 2.5f, 0, 0.0f, false},
     };
     for (const Case& c : cases)
