@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -67,6 +68,15 @@ std::string HostileSummers(const std::wstring& value)
                               std::regex_constants::format_first_only);
     const std::size_t resort = text.find("<resort ");
     return text.insert(resort, "<include file=\"../../../../../../etc/passwd\"/>\n");
+}
+
+// The line (counted from 1) of the first place `what` stands in the hostile summers file.
+std::wstring HostileLine(const std::string& what)
+{
+    const std::string text = HostileSummers(L"1");
+    const std::size_t at = text.find(what);
+    return L"line " +
+           std::to_wstring(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + L":";
 }
 
 // What one hostile value came to.
@@ -241,12 +251,16 @@ TEST(HostileGameDataDemoRun, EveryCountedAttributeIsClampedLoggedAndTheLevelPlay
             EXPECT_EQ(CountOf(result.log, line) > 0, outside) << WStringToString(counted.name);
         }
         if (read > CountBounds::kHearts.maximum)
-            EXPECT_NE(result.log.find(L"properties/hostile-summers.xml line 27: <customer> patience-max=\""),
+        {
+            EXPECT_NE(result.log.find(L"properties/hostile-summers.xml " + HostileLine("<customer ") +
+                                      L" <customer> patience-max=\""),
                       std::wstring::npos)
                 << WStringToString(result.log);
+        }
 
         ASSERT_EQ(result.errors.size(), 1u);
-        EXPECT_NE(result.errors[0].find(L"properties/hostile-summers.xml line 6:"), std::wstring::npos)
+        EXPECT_NE(result.errors[0].find(L"properties/hostile-summers.xml " + HostileLine("<include ")),
+                  std::wstring::npos)
             << WStringToString(result.errors[0]);
         EXPECT_NE(result.errors[0].find(L"../../../../../../etc/passwd"), std::wstring::npos);
 
@@ -257,7 +271,9 @@ TEST(HostileGameDataDemoRun, EveryCountedAttributeIsClampedLoggedAndTheLevelPlay
         EXPECT_LE(result.widestRow, CountBounds::kHeartPlaces.maximum);
         // A guest who starts with no heart leaves at once; one with hearts is carried to the stand.
         if (read > 0)
+        {
             EXPECT_TRUE(result.carried);
+        }
         EXPECT_EQ(result.ticksPlayed, kTicksPerCase);
     }
 }
