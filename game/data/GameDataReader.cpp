@@ -364,10 +364,9 @@ void GameDataReader::ReadSpot(const AttributeMap& attributes)
         attributes.count(L"tip-x") ? AttributeInt(attributes, L"tip-x") : DataIntConstant(L"tip_x_offset");
     spot.tipY =
         attributes.count(L"tip-y") ? AttributeInt(attributes, L"tip-y") : DataIntConstant(L"tip_y_offset");
-    spot.moneyX = attributes.count(L"money-x") ? AttributeInt(attributes, L"money-x")
-                                               : DataIntConstant(L"cash_x_offset");
-    spot.moneyY = attributes.count(L"money-y") ? AttributeInt(attributes, L"money-y")
-                                               : DataIntConstant(L"cash_y_offset");
+    // The spot's own money point; the level lifts every money bubble by the cash offset itself.
+    spot.moneyX = AttributeInt(attributes, L"money-x");
+    spot.moneyY = AttributeInt(attributes, L"money-y");
     spot.customerPositions.push_back(AttributeText(attributes, L"customer-position"));
     spot.queueAnimation = attributes.count(L"queue-animation") ? AttributeText(attributes, L"queue-animation")
                                                                : L"queue_number";

@@ -12,7 +12,7 @@ void AboardState::Enter(const StateRequest&)
 
 void AboardState::Update()
 {
-    customer.TickPatience();
+    WaitingState::Update();
     customer.ClearBubbles();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // A guest aboard a ride (code 18): it shows no wish and takes no drag, a press on it is a press
 // on its spot, and its patience runs; it waits for the ride to put it down (code 0).
-#include "game/resort/CustomerState.h"
+#include "game/resort/WaitingState.h"
 
-class AboardState : public Customer::IState
+class AboardState : public WaitingState
 {
   public:
-    explicit AboardState(Customer& customer) : IState(customer, Customer::kAboard) {}
+    explicit AboardState(Customer& customer) : WaitingState(customer, Customer::kAboard) {}
 
     bool Accepts(int code) const override { return code == 0; }
     void Enter(const StateRequest& request) override;

@@ -229,7 +229,18 @@ void Customer::AdvanceWish()
     if (stepIndex + 1 < steps.size())
     {
         if (IsOutOfHearts())
+        {
             stepIndex = steps.size() - 1; // the way out
+            // A way out through a room needs a room of its own: without one the guest stays at
+            // the wish before it.
+            if (WantsRoom() && room == nullptr)
+            {
+                --stepIndex;
+                if (PlayResort* level = GetCurrentPlayResort())
+                    level->OnNextCustomerStep(*this);
+                return;
+            }
+        }
         else
         {
             const bool atEntrance = spot != nullptr && spot->def.type == L"spawn";
@@ -249,24 +260,40 @@ void Customer::AdvanceWish()
 
 bool Customer::PlayAnimation(const std::wstring& action, bool idleWhenMissing)
 {
+    return PlayFigure(action, idleWhenMissing, false);
+}
+
+bool Customer::PlayAnimationOnce(const std::wstring& action)
+{
+    return PlayFigure(action, true, true);
+}
+
+bool Customer::PlayFigure(const std::wstring& action, bool idleWhenMissing, bool once)
+{
     figureAction = action;
+    reactionId = -1; // a reaction is over once another figure shows
     std::wstring position = spot != nullptr ? spot->CustomerPosition() : std::wstring();
     if (zombie)
         position = L"zombie";
     if (position.empty())
         position = L"stand";
-    std::wstring specific = FormatWideString(L"%s_%s_%s", name.c_str(), position.c_str(), action.c_str());
-    Image* still = FindNamedImage(specific);
+    const std::wstring specific =
+        FormatWideString(L"%s_%s_%s", name.c_str(), position.c_str(), action.c_str());
+    // A guest without a picture of its own for the action shows its idle picture, when asked.
+    std::wstring pictureName = specific;
+    Image* still = FindNamedImage(pictureName);
     if (still == nullptr && idleWhenMissing)
     {
-        specific = FormatWideString(L"%s_%s_idle", name.c_str(), position.c_str());
-        still = FindNamedImage(specific);
+        pictureName = FormatWideString(L"%s_%s_idle", name.c_str(), position.c_str());
+        still = FindNamedImage(pictureName);
     }
     const std::wstring script = HasAnimation(specific)
                                     ? specific
                                     : FormatWideString(L"customer_%s_%s", position.c_str(), action.c_str());
-    ShowFigure(script, specific, still, spot != nullptr && spot->def.flip, position);
-    return HasAnimation(script);
+    // Without a script the figure is only the still picture, which stays.
+    const bool exists = HasAnimation(script);
+    ShowFigure(script, pictureName, still, spot != nullptr && spot->def.flip, position, once && exists);
+    return exists;
 }
 
 AnimationWidget* Customer::MakeDangleFigure(const std::wstring& script)
@@ -279,9 +306,9 @@ AnimationWidget* Customer::MakeDangleFigure(const std::wstring& script)
 }
 
 AnimationWidget* Customer::MakeFigure(const std::wstring& script, const std::wstring& pictureName,
-                                      Image* still, bool flipped, const std::wstring& position)
+                                      Image* still, bool flipped, const std::wstring& position, bool once)
 {
-    auto* made = new AnimationWidget(script, imageOffsetX, imageOffsetY, false);
+    auto* made = new AnimationWidget(script, imageOffsetX, imageOffsetY, once);
     auto* holder = new DynamicWidget(0, 0, still, 1.0f);
     if (flipped)
         holder->Flip(false);
@@ -304,20 +331,22 @@ DynamicWidget* Customer::GetFigurePicture() const
 }
 
 void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
-                          bool flipped, const std::wstring& position)
+                          bool flipped, const std::wstring& position, bool once)
 {
     // The old figure's end is no news for the state: it is forgotten before it goes.
     if (AnimationWidget* old = std::exchange(figure, nullptr))
         old->RemoveSelf();
     figureScript = script;
-    figure = MakeFigure(script, pictureName, still, flipped, position);
+    figure = MakeFigure(script, pictureName, still, flipped, position, once);
     AddWidget(figure);
 }
 
 void Customer::OnHeartLost(bool upset)
 {
-    if (upset && GetStateCode() == kIdle)
-        PlayAnimation(L"upset");
+    if (!upset || GetStateCode() != kIdle)
+        return;
+    PlayAnimation(L"upset", true);
+    reactionId = figure->id;
 }
 
 bool Customer::PlayLeavingAnimation()
@@ -338,14 +367,23 @@ void Customer::AnimationMessage(int widgetId, const std::wstring& message)
 void Customer::AnimationComplete(int widgetId)
 {
     AnimationWidget::AnimationComplete(widgetId);
+    // A figure played once has left: the guest shows none until its state chooses the next.
+    if (figure != nullptr && figure->id == widgetId)
+        figure = nullptr;
     if (state != nullptr && !leaving)
         state->AnimationDone(widgetId);
 }
 
+bool Customer::PatienceIsShort() const
+{
+    return hearts->IsWarning() || hearts->IsStopped() ||
+           hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+}
+
 void Customer::ChooseIdleAnimation()
 {
-    if (hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning"))
-        PlayAnimation(GetHeartCount() >= 2 ? L"upset" : L"upset_idle");
+    if (PatienceIsShort())
+        PlayAnimation(GetHeartCount() >= 2 && !hearts->IsStopped() ? L"upset" : L"upset_idle", true);
     else
         PlayAnimation(blackout ? L"continual_scared" : L"idle", true);
 }
@@ -472,8 +510,9 @@ void Customer::RefreshBubble()
     const SpawnStep* step = CurrentStep();
     if (step == nullptr)
         return ClearBubbles();
-    const bool angry =
-        blackout || hearts->IsWarning() || hearts->Countdown() < GetIntegerConstant(L"heart-meter-warning");
+    // Calm only with two hearts or more on a running meter, not scared, and in the light.
+    const bool angry = hearts->IsWarning() || GetHeartCount() < 2 || hearts->IsStopped() ||
+                       GetStateCode() == kScared || blackout;
     if (step->type == L"service")
     {
         // The station's bubble for the wished grade; none when the station has no such level.
@@ -487,6 +526,54 @@ void Customer::RefreshBubble()
     if (WantsRegister() && spot != nullptr && spot->station.def.type == L"register")
         return ShowBubble(L"talk_bubble", L"service_bubble_cashout", angry);
     ShowBubble(step->name, std::wstring(), angry);
+}
+
+void Customer::WaitFrame(int kind)
+{
+    TickPatience();
+    if (disabled || !visible)
+        HideHover();
+    // A room wish no free room can meet is given up, unless it is the last wish or the guest is
+    // bound for its way out anyway.
+    if (WantsRoom() && room == nullptr && stepIndex + 1 < steps.size() && !IsOutOfHearts() &&
+        !StepCanBeMet(steps[stepIndex]))
+    {
+        AdvanceWish();
+        RefreshBubble();
+    }
+    if (kind == kParalyzed || kind == kParalyzing)
+        return;
+    // The figure follows the patience: "upset" as the warning starts, back to calm when it is over
+    // (unless a reaction still plays), "upset_idle" when the hearts are down to one.
+    const bool upset = figureAction == L"upset", upsetIdle = figureAction == L"upset_idle";
+    if (!upset && !upsetIdle && PatienceIsShort())
+    {
+        PlayAnimation(L"upset", true);
+        RefreshBubble();
+        return;
+    }
+    if ((upset || upsetIdle) && reactionId == -1 && !PatienceIsShort())
+    {
+        ChooseIdleAnimation();
+        RefreshBubble();
+        return;
+    }
+    if (!upsetIdle && (GetHeartCount() < 2 || hearts->IsStopped()))
+    {
+        PlayAnimation(L"upset_idle", true);
+        RefreshBubble();
+    }
+}
+
+void Customer::OnWaitingEvent(int widgetId, const std::wstring& message)
+{
+    const bool reactionOver = widgetId == reactionId && message == L"resume-activity";
+    const bool celebrationOver = widgetId != reactionId && message == L"done-celebrating";
+    if (!reactionOver && !celebrationOver)
+        return;
+    reactionId = -1;
+    ChooseIdleAnimation();
+    RefreshBubble();
 }
 
 void Customer::TickPatience()

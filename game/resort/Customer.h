@@ -94,8 +94,16 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     int GetMedal() const;
     // Goes on to the next wish that can be met (see the customer's rules); never past the last.
     void AdvanceWish();
-    // One frame of waiting: the station's delay runs out first, then the patience.
-    void TickPatience();
+    // One frame of a guest waiting at its spot (every waiting state's update): the station's delay
+    // runs out first, then the patience; a room wish that no free room can meet is given up; and
+    // unless the guest is frozen (`kind` paralyzed) its figure shows how short its patience is:
+    // "upset" as the hearts enter their warning, "upset_idle" below two hearts (or with a stopped
+    // meter), its calm look again once the warning is over.
+    void WaitFrame(int kind);
+    // An event of the guest's animations while it waits: the end of its upset reaction
+    // ("resume-activity" from the reaction figure) or of a celebration ("done-celebrating" from
+    // any other) brings back its look for its patience.
+    void OnWaitingEvent(int widgetId, const std::wstring& message);
     int GetHeartCount() const { return hearts->HeartCount(); }
     bool IsOutOfHearts() const { return GetHeartCount() == 0; }
     bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
@@ -106,6 +114,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // first name (with "idle" instead when that picture is missing and `idleWhenMissing`). True
     // when the figure's script exists (only then can it send events).
     bool PlayAnimation(const std::wstring& action, bool idleWhenMissing = false);
+    // The same figure played once: it leaves when its script ends, and the state hears of that
+    // (`AnimationDone` with the figure's id). Shows the guest's idle picture when it has none for
+    // the action.
+    bool PlayAnimationOnce(const std::wstring& action);
     // A figure playing `script` over the guest's hanging picture "<name>_dangle" (its standing
     // picture when the demo has none), for the copy that hangs from the pointer.
     AnimationWidget* MakeDangleFigure(const std::wstring& script);
@@ -126,8 +138,11 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // the guest's other animations (rides).
     void AnimationMessage(int widgetId, const std::wstring& message) override;
     void AnimationComplete(int widgetId) override;
-    // "idle", or "upset" / "upset_idle" while patience is short.
+    // "idle" ("continual_scared" in the dark), or while patience is short "upset", and
+    // "upset_idle" below two hearts or with a stopped meter.
     void ChooseIdleAnimation();
+    // Fewer than two hearts, a stopped meter, or the main heart's countdown below the warning.
+    bool PatienceIsShort() const;
     AnimationWidget* GetFigure() const { return figure; }
     // The still picture the figure shows (its part "c"), or null.
     DynamicWidget* GetFigurePicture() const;
@@ -176,7 +191,7 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void ShowLoseAllHearts();
 
     // --- HeartMeterOwner ---
-    // A heart taken from outside the countdown upsets a waiting guest.
+    // A heart taken from outside the countdown upsets a waiting guest (its reaction figure).
     void OnHeartLost(bool upset) override;
     // The guest gives up: its wish becomes the way out, and where it already stands at that
     // kind of spot it leaves from there.
@@ -207,6 +222,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
 
   private:
     void ApplyRequest();
+    void TickPatience();
+    bool PlayFigure(const std::wstring& action, bool idleWhenMissing, bool once);
     // Whether the wish step can be met now (rooms free, the station good enough, ...).
     bool StepCanBeMet(const SpawnStep& step) const;
 
@@ -224,10 +241,10 @@ class Customer : public AnimationWidget, public HeartMeterOwner
 
     // A figure: `script` over the still picture `still` (bound as "c"); its events come here.
     AnimationWidget* MakeFigure(const std::wstring& script, const std::wstring& pictureName, Image* still,
-                                bool flipped, const std::wstring& position);
+                                bool flipped, const std::wstring& position, bool once = false);
     // Replaces the figure.
     void ShowFigure(const std::wstring& script, const std::wstring& pictureName, Image* still, bool flipped,
-                    const std::wstring& position);
+                    const std::wstring& position, bool once);
 
     AnimationWidget* figure = nullptr;
     AnimationWidget* hover = nullptr;
@@ -235,6 +252,8 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     std::wstring figureScript;
     // What the standing figure shows ("idle", "upset", ...), for RestoreLook.
     std::wstring figureAction = L"idle";
+    // The id of the upset reaction figure a lost heart started, -1 when none plays.
+    int reactionId = -1;
     AnimationWidget* bubble = nullptr;
     int imageOffsetX;
     int imageOffsetY;

@@ -45,6 +45,7 @@ void ScaredState::AnimationDone(int widgetId)
 
 void ScaredState::Leave(const StateRequest&)
 {
+    customer.hearts->Restart();
     customer.hearts->ResetCountdown();
     for (int i = 0; i < heartsTaken; ++i)
         customer.ShowLoseAllHearts();
@@ -79,7 +80,7 @@ void ParalyzeState::Resume()
 void ParalyzeState::Update()
 {
     for (int i = 0; i < updatesPerFrame; ++i)
-        customer.TickPatience();
+        customer.WaitFrame(kind);
     if (resumed && zombie && !zombieQueued)
     {
         zombieQueued = true;
@@ -116,6 +117,8 @@ void ParalyzeState::Leave(const StateRequest& next)
 void ServiceParalizeState::Enter(const StateRequest& request)
 {
     PlayNamedSound(L"free_customer");
+    // Freed: the meter runs again and the guest looks as its patience is.
+    customer.hearts->Restart();
     customer.ChooseIdleAnimation();
     framesLeft = request.tertiary;
     effectId = request.primary;

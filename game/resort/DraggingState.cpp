@@ -26,7 +26,8 @@ DraggingState::DraggingState(Customer& customer)
       handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset")),
       dangleSmall(GetIntegerConstant(L"dangle-small")), dangleBig(GetIntegerConstant(L"dangle-big")),
       // At least the frame itself, so that a missing or wrong value never leaves an empty history.
-      memory(static_cast<std::size_t>(std::max(1, GetIntegerConstant(L"drag-memory"))))
+      memory(static_cast<std::size_t>(std::max(1, GetIntegerConstant(L"drag-memory")))),
+      collisionScale(GetRealConstant(L"dragging_collision_scaled"))
 {
 }
 
@@ -105,6 +106,18 @@ void DraggingState::MouseDrag(int x, int y)
             request->rectY = static_cast<int>(spot->LevelY()) + d.cY;
             request->rectW = d.cWidth;
             request->rectH = d.cHeight;
+            // Over a spot of its own the held guest keeps hovering within a larger square around
+            // it, so a shaking hand does not lose the spot.
+            if (collisionScale > 1.0f && named == spot)
+            {
+                const int side = std::max(d.cWidth, d.cHeight);
+                request->rectX -= (side - d.cWidth) / 2;
+                request->rectY -= (side - d.cHeight) / 2;
+                const float grown = (collisionScale - 1.0f) * static_cast<float>(side) / 2.0f;
+                request->rectX = static_cast<int>(static_cast<float>(request->rectX) - grown);
+                request->rectY = static_cast<int>(static_cast<float>(request->rectY) - grown);
+                request->rectW = request->rectH = static_cast<int>(static_cast<float>(side) * collisionScale);
+            }
             customer.QueueState(std::move(request));
             SetLevelCursor(PlayResort::kCursorDragging);
             return;

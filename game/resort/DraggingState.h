@@ -33,6 +33,8 @@ class DraggingState : public Customer::IState
     int dangleSmall;
     int dangleBig;
     std::size_t memory;
+    // The drop area of a spot grows by this scale once the guest hovers over it (above 1 only).
+    float collisionScale;
     std::deque<float> history;
 };
 

@@ -145,7 +145,14 @@ void HeartMeter::UpdateWarning()
 
 void HeartMeter::StoppedLook()
 {
+    stopped = true;
     ShowLook(L"customer_stopped_heart");
+}
+
+void HeartMeter::Restart()
+{
+    stopped = false;
+    UpdateWarning();
 }
 
 void HeartMeter::SetForceWarning(bool on)

@@ -49,7 +49,11 @@ class HeartMeter : public DynamicWidget
     void ResetCountdown();
     void UpdateWarning();
     bool IsWarning() const;
+    // The meter stops (a scare, a paralysis): its main heart shows the stopped look until the
+    // meter is restarted. A stopped meter counts as short patience for its guest's looks.
     void StoppedLook();
+    void Restart();
+    bool IsStopped() const { return stopped; }
     void SetForceWarning(bool on);
     void SetFastLook(bool on) { fastLook = on; }
     // Paints the last normal heart blue, or the first blue heart red (blue hearts stay at the end
@@ -88,5 +92,6 @@ class HeartMeter : public DynamicWidget
     bool refreshPending = false;
     bool forceWarning = false;
     bool fastLook = false;
+    bool stopped = false;
     bool ready = false;
 };

@@ -27,11 +27,6 @@ void IdleState::Enter(const StateRequest&)
     }
 }
 
-void IdleState::Update()
-{
-    customer.TickPatience();
-}
-
 void IdleState::MouseDown(int x, int y, int clickCount)
 {
     if (clickCount != 1)

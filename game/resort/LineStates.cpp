@@ -13,7 +13,7 @@ void InLineState::Enter(const StateRequest&)
 
 void InLineState::Update()
 {
-    customer.TickPatience();
+    WaitingState::Update();
     customer.ClearBubbles();
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
         customer.QueueState(MakeRequest(0));
@@ -21,7 +21,7 @@ void InLineState::Update()
 
 void FrontOfLineState::Update()
 {
-    IdleState::Update();
+    WaitingState::Update();
     if (customer.IsOutOfHearts())
     {
         if (!customer.HasPendingRequest())

@@ -4,10 +4,10 @@
 
 // Waiting in the line (code 22): no wish shown and no input taken, but patience runs; a guest
 // whose hearts run out steps out of the line to wait as any other.
-class InLineState : public Customer::IState
+class InLineState : public WaitingState
 {
   public:
-    explicit InLineState(Customer& customer) : IState(customer, Customer::kInLine) {}
+    explicit InLineState(Customer& customer) : WaitingState(customer, Customer::kInLine) {}
 
     bool Accepts(int code) const override { return code == 0; }
     void Enter(const StateRequest& request) override;

@@ -19,7 +19,7 @@ void RegisterState::Enter(const StateRequest& request)
 
 void RegisterState::Update()
 {
-    customer.TickPatience();
+    WaitingState::Update();
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
     {
         auto request = MakeRequest(19);
@@ -41,13 +41,14 @@ void RegisterState::Leave(const StateRequest&)
     const StationSpot* spot = customer.GetSpot();
     if (hearts == 0 || level == nullptr || spot == nullptr)
         return; // a guest out of patience pays nothing
+    // The bill at the spot's money point (the level lifts money bubbles by the cash offset), the tip
+    // beside it by the spot's tip offset.
     const int x = static_cast<int>(spot->LevelX()) + spot->def.moneyX;
     const int y = static_cast<int>(spot->LevelY()) + spot->def.moneyY;
-    level->ShowCashBubble(cash, x + GetIntegerConstant(L"cash_x_offset"),
-                          y + GetIntegerConstant(L"cash_y_offset"), 0);
+    level->ShowCashBubble(cash, x, y, 0);
     const int tip = static_cast<int>(hearts * customer.def.tip);
-    level->ShowTipBubble(tip, x + GetIntegerConstant(L"cash_x_offset") + GetIntegerConstant(L"tip_x_offset"),
-                         y + GetIntegerConstant(L"cash_y_offset") + GetIntegerConstant(L"tip_y_offset"),
+    level->ShowTipBubble(tip, x + GetIntegerConstant(L"cash_x_offset") + spot->def.tipX,
+                         y + GetIntegerConstant(L"cash_y_offset") + spot->def.tipY,
                          GetIntegerConstant(L"tip_delay"));
 }
 
@@ -64,7 +65,9 @@ void RegisterServiceState::Enter(const StateRequest&)
     auto* cashRegister = spot != nullptr ? dynamic_cast<Register*>(&spot->station) : nullptr;
     if (cashRegister == nullptr || level == nullptr)
         return;
-    const std::wstring& name = cashRegister->CheckoutAnimation(hearts ? 1 : 0);
+    // Without hearts, with hearts, or with gold (indestructible) hearts.
+    const int look = !hearts ? 0 : customer.hearts->IsIndestructible() ? 2 : 1;
+    const std::wstring& name = cashRegister->CheckoutAnimation(look);
     if (name.empty())
         return;
     auto* effect =

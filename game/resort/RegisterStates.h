@@ -2,12 +2,12 @@
 // A guest in the register's line (code 4): its patience runs; a click on it is a click on its
 // spot; with no heart left it pays nothing and leaves. Checked out (code 19) it pays its bill and
 // its tip and leaves the level.
-#include "game/resort/CustomerState.h"
+#include "game/resort/WaitingState.h"
 
-class RegisterState : public Customer::IState
+class RegisterState : public WaitingState
 {
   public:
-    explicit RegisterState(Customer& customer) : IState(customer, Customer::kAtRegister) {}
+    explicit RegisterState(Customer& customer) : WaitingState(customer, Customer::kAtRegister) {}
 
     bool Accepts(int code) const override { return code == 19; }
     void Enter(const StateRequest& request) override;

@@ -40,6 +40,7 @@ bool ServeCustomer::Execute(float)
         request->hearts = item.heart;
         request->cash = item.moneyCopy;
         request->itemName = item.name;
+        request->animation = item.activity;
         customer->OfferRequest(std::move(request));
         return true;
     }

@@ -16,6 +16,12 @@ void PayAtSpot(const Customer& customer, int cash)
     level->ShowCashBubble(cash, static_cast<int>(spot->LevelX()) + spot->def.moneyX,
                           static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
 }
+
+// The id of the guest's figure when `played` says it runs a script, else -1.
+int FigureId(const Customer& customer, bool played)
+{
+    return played && customer.GetFigure() != nullptr ? customer.GetFigure()->id : -1;
+}
 } // namespace
 
 void ServiceState::OfferRequest(std::unique_ptr<StateRequest> request)
@@ -30,24 +36,80 @@ void ServiceState::OfferRequest(std::unique_ptr<StateRequest> request)
 
 void ServiceState::Enter(const StateRequest& request)
 {
+    animation = request.animation;
+    eventId = request.primary;
+    framesAfterEvent = request.secondary;
+    framesLeft = request.tertiary;
     heartKind = request.heartKind;
     hearts = request.hearts;
     cash = request.cash;
-    // Without an animation of its own the service ends with its frames, or at once.
-    framesLeft = request.tertiary;
-    customer.PlayAnimation(request.animation, true);
+    figureId = FigureId(customer, customer.PlayAnimationOnce(animation));
     customer.ClearBubbles();
 }
 
 void ServiceState::Update()
 {
-    if (!done && --framesLeft <= 0)
+    if (done)
+        return;
+    if (eventId != 0)
+    {
+        // After the awaited event the frames after it run out.
+        if (eventCame && --framesAfterEvent <= 0)
+            Finish();
+        return;
+    }
+    if (framesLeft > 0)
+    {
+        if (--framesLeft == 0)
+            Finish();
+        return;
+    }
+    // A service that lasts its figure is over at once when the guest has no script for it.
+    if (figureId == -1)
         Finish();
+}
+
+void ServiceState::EventCame()
+{
+    if (eventCame)
+        return;
+    eventCame = true;
+    if (framesAfterEvent <= 0)
+        Finish();
+}
+
+void ServiceState::AnimationEvent(const std::wstring& message)
+{
+    if (message == L"done-celebrating" && eventId == 0)
+        Finish();
+}
+
+void ServiceState::WidgetEvent(int widgetId, const std::wstring&)
+{
+    if (widgetId == eventId)
+        EventCame();
+}
+
+void ServiceState::AnimationDone(int widgetId)
+{
+    if (eventId != 0 && widgetId == eventId)
+        EventCame(); // an effect that ends without an event ends the wait as well
+    if (widgetId != figureId || done)
+        return;
+    figureId = -1;
+    if (eventId == 0 && framesLeft <= 0)
+        Finish();
+    else
+        customer.PlayAnimation(animation, true); // the service goes on: the guest stands as it ended
 }
 
 void ServiceState::Finish()
 {
+    if (done)
+        return;
     done = true;
+    // The guest keeps standing as its service ended.
+    customer.PlayAnimation(animation, true);
     if (StationSpot* spot = customer.GetSpot())
         spot->station.ServiceEffect();
     if (cash > 0)
@@ -72,13 +134,51 @@ void ItemState::Enter(const StateRequest& request)
         PayAtSpot(customer, request.cash);
     for (int i = 0; i < request.primary; ++i)
         customer.GainHeart(request.hearts == 2 ? HeartMeter::kBlue : HeartMeter::kNormal);
+    activity = request.animation;
+    figureId = FigureId(customer, customer.PlayAnimationOnce(L"happy"));
+    if (figureId == -1)
+        PlayActivity();
+}
+
+void ItemState::PlayActivity()
+{
+    // The joy figure's end, as the activity replaces it, is no news.
+    figureId = -1;
+    stage = Stage::kActivity;
+    figureId = FigureId(customer, !activity.empty() && customer.PlayAnimationOnce(activity));
+    if (figureId == -1)
+        Done();
+}
+
+void ItemState::Done()
+{
+    if (stage == Stage::kOver)
+        return;
+    stage = Stage::kOver;
+    customer.QueueState(MakeRequest(0));
 }
 
 void ItemState::Update()
 {
-    // Without an animation of its own the hand-over is over after one frame.
-    if (!customer.HasPendingRequest())
-        customer.QueueState(MakeRequest(0));
+    customer.ClearBubbles();
+}
+
+void ItemState::AnimationEvent(const std::wstring& message)
+{
+    if (message == L"finished-step")
+        Done();
+    else if (message == L"done-celebrating" && stage == Stage::kJoy)
+        PlayActivity();
+}
+
+void ItemState::AnimationDone(int widgetId)
+{
+    if (widgetId != figureId)
+        return;
+    if (stage == Stage::kJoy)
+        PlayActivity();
+    else
+        Done();
 }
 
 void ItemState::Leave(const StateRequest&)

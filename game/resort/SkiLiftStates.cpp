@@ -27,7 +27,7 @@ void SkiLiftIdleState::Enter(const StateRequest&)
 
 void SkiLiftIdleState::Update()
 {
-    customer.TickPatience();
+    WaitingState::Update();
     customer.ClearBubbles();
 }
 

@@ -3,13 +3,13 @@
 // riding up (code 9: the lift's guest ride carries its figure and hearts; at the ride's end the
 // guest is handed to the ski end), and coming down at the ski end (code 14: the arrival
 // animation, then the guest waits with its next wish).
-#include "game/resort/CustomerState.h"
 #include "game/resort/GuestRide.h"
+#include "game/resort/WaitingState.h"
 
-class SkiLiftIdleState : public Customer::IState
+class SkiLiftIdleState : public WaitingState
 {
   public:
-    explicit SkiLiftIdleState(Customer& customer) : IState(customer, Customer::kWaitingForLift) {}
+    explicit SkiLiftIdleState(Customer& customer) : WaitingState(customer, Customer::kWaitingForLift) {}
 
     bool Accepts(int code) const override { return code == 9; }
     void Enter(const StateRequest& request) override;

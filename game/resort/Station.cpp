@@ -162,14 +162,15 @@ AnimationWidget* Station::PlayEffect(const std::wstring& name, float x, float y,
 {
     auto* effect = new AnimationWidget(name, static_cast<int>(x), static_cast<int>(y), true);
     effect->zOrder = depth;
-    if (Resort* resort = GetCurrentResort())
+    Resort* resort = GetCurrentResort();
+    if (resort == nullptr)
     {
-        resort->Attach(effect);
-        resort->AddWidget(effect);
-        resort->BringToFront(effect);
-    }
-    else
         delete effect;
+        return nullptr;
+    }
+    resort->Attach(effect);
+    resort->AddWidget(effect);
+    resort->BringToFront(effect);
     return effect;
 }
 
@@ -208,11 +209,29 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
     {
         StationSpot* spot = action.GetSpot();
         Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
-        PlayEffect(FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(),
-                                    record->activity.c_str(), levelName.c_str()),
-                   0, 0, depth);
+        const std::wstring effectName =
+            FormatWideString(L"%s_%s_%s_%s", def.type.c_str(), spot->def.name.c_str(),
+                             record->activity.c_str(), levelName.c_str());
+        AnimationWidget* effect = PlayEffect(effectName, 0, 0, depth);
         if (customer != nullptr)
-            customer->OfferRequest(ServiceRequest(*record));
+        {
+            std::unique_ptr<StateRequest> request = ServiceRequest(*record);
+            // The guest's service follows the effect's script: it is over at the effect's first
+            // event (or end).
+            if (effect != nullptr && HasAnimation(effectName))
+            {
+                customer->Attach(effect);
+                request->primary = effect->id;
+            }
+            customer->OfferRequest(std::move(request));
+            // The guest, and the effect over it, in front of what shares their depth.
+            if (Resort* resort = GetCurrentResort(); resort != nullptr && customer->parent == resort)
+            {
+                resort->BringToFront(customer);
+                if (effect != nullptr)
+                    resort->BringToFront(effect);
+            }
+        }
         pendingUpgradeEffects = spots.size();
         return;
     }
@@ -274,8 +293,8 @@ void Station::ServiceEffect()
     if (!record->spotAnimation.empty())
     {
         for (StationSpot* spot : spots)
-            PlayEffect(FormatWideString(L"%s_%s", record->spotAnimation.c_str(), spot->def.name.c_str()),
-                       spot->x, spot->y, spot->def.depth + 1);
+            spot->PlayServiceEffect(
+                FormatWideString(L"%s_%s", record->spotAnimation.c_str(), spot->def.name.c_str()));
     }
     else if (!record->stationAnimation.empty() && !spots.empty() && !customerSpots.empty())
     {
@@ -287,8 +306,9 @@ void Station::ServiceEffect()
             sumY += static_cast<int>(spot->y);
         }
         const int count = static_cast<int>(spots.size());
-        PlayEffect(record->stationAnimation, static_cast<float>(sumX / count),
-                   static_cast<float>(sumY / count), customerSpots.front()->def.depth + 1);
+        upgradeEffect.Watch(PlayEffect(record->stationAnimation, static_cast<float>(sumX / count),
+                                       static_cast<float>(sumY / count),
+                                       customerSpots.front()->def.depth + 1));
     }
     if (!record->playOnStationAnimation.empty() && overlay != nullptr)
         overlay->StartAnimation(record->playOnStationAnimation);

@@ -6,6 +6,7 @@
 #include "framework/core/AnimationList.h"
 #include "game/data/GameData.h"
 #include "game/resort/StateRequest.h"
+#include "game/resort/WatchedEffect.h"
 #include "ui/AnimationWidget.h"
 
 #include <memory>
@@ -49,6 +50,12 @@ class Station : public AnimationWidget
     // The action is gone: the station no longer waits to tell it that its service is over.
     void ForgetAction(const Action* action);
 
+    // A one-shot effect animation in the level at a depth, brought to the front; null without a
+    // level.
+    static AnimationWidget* PlayEffect(const std::wstring& name, float x, float y, int depth);
+    // The last station animation its service effects played, while it plays.
+    AnimationWidget* GetUpgradeEffect() const { return upgradeEffect.Get(); }
+
     // Spots whose definition name is `name`; every spot for an empty name.
     std::vector<StationSpot*> FindSpots(const std::wstring& name) const;
     std::vector<StationSpot*> FindCustomerSpots(const std::wstring& name) const;
@@ -70,8 +77,6 @@ class Station : public AnimationWidget
   protected:
     // The request that starts a service of `record` (code 20).
     std::unique_ptr<StateRequest> ServiceRequest(const StationUpgradeDef& record) const;
-    // A one-shot effect animation in the level at a depth.
-    static AnimationWidget* PlayEffect(const std::wstring& name, float x, float y, int depth);
     // Appends a made spot to the spot lists and the tree.
     void AddSpot(StationSpot* spot);
     // The keys of a metadata command's numbered attribute: `base`, then `base`1, `base`2, ... for
@@ -86,4 +91,5 @@ class Station : public AnimationWidget
     ServeCustomer* queuedAction = nullptr;
     int effectLevel = 0;
     std::size_t pendingUpgradeEffects = 0;
+    WatchedEffect upgradeEffect;
 };

@@ -112,6 +112,12 @@ void StationSpot::Leave()
     station.OnCustomerRemoved(old, this);
 }
 
+void StationSpot::PlayServiceEffect(const std::wstring& name)
+{
+    serviceEffect.Stop();
+    serviceEffect.Watch(Station::PlayEffect(name, x, y, def.depth + 1));
+}
+
 void StationSpot::ShowQueueNumber(int number, int actions)
 {
     HideQueueNumber();

@@ -4,6 +4,7 @@
 // them into the station's action for the merchant; it shows the numbered badge of the actions
 // the merchant has queued at it.
 #include "game/data/GameData.h"
+#include "game/resort/WatchedEffect.h"
 #include "ui/DynamicWidget.h"
 
 #include <vector>
@@ -56,6 +57,11 @@ class StationSpot : public PassiveWidget
     void HideQueueNumber();
     AnimationWidget* GetQueueNumber() const { return queueNumber; }
 
+    // Plays the spot's service effect `name` in the level at the spot, over the spot's depth; an
+    // effect of the spot still playing is stopped first.
+    void PlayServiceEffect(const std::wstring& name);
+    AnimationWidget* GetServiceEffect() const { return serviceEffect.Get(); }
+
     // --- widget slots ---
     void Update() override {}
     bool IsPointVisible(float px, float py) override;
@@ -77,6 +83,7 @@ class StationSpot : public PassiveWidget
     AnimationWidget* hoverEffect = nullptr;
     int positionIndex = 0;
     AnimationWidget* queueNumber = nullptr;
+    WatchedEffect serviceEffect;
     bool hoverCursor;
 };
 

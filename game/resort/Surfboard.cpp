@@ -55,6 +55,7 @@ void SurfboardSpot::Occupy(Customer* customer)
     // The guest has just been dropped (its drop is being applied), so the ride follows it.
     auto request = MakeRequest(15);
     request->animation = surfAnimation;
+    request->primary = station.GetLevel() + 1; // the board's grade: 1 for the first upgrade
     customer->QueueState(std::move(request));
     StationSpot::Occupy(customer);
 }

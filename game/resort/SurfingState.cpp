@@ -2,7 +2,6 @@
 
 #include "framework/core/AnimationList.h"
 #include "framework/core/StringHelpers.h"
-#include "game/resort/Station.h"
 #include "game/resort/StationSpot.h"
 #include "ui/AnimationWidget.h"
 
@@ -15,7 +14,8 @@ void SurfingState::Enter(const StateRequest& request)
         return StepOff(); // nothing to ride
     AnimationWidget* surf = ride.Start(customer, request.animation);
     surf->SetVariableInt(L"flipped", spot->def.flip ? 1 : 0);
-    surf->SetVariable(L"image", FormatWideString(L"summers_surfboard_lvl%d", spot->station.GetLevel()));
+    // The board of the grade the request carries (the station's level + 1).
+    surf->SetVariable(L"image", FormatWideString(L"summers_surfboard_lvl%d", request.primary - 1));
     surf->SetVariable(L"customerImage", customer.name + L"_" + spot->CustomerPosition() + L"_idle");
     surf->SetVariable(L"customer", customer.name);
     surf->SetVariable(L"mx", FormatWideString(L"%f", static_cast<double>(spot->LevelX())));

@@ -162,6 +162,8 @@ void MatchMinigame::CardGone(MatchItem& card)
     card.SetVisible(false);
     if (!card.toClear || cardsToClear <= 0 || --cardsToClear > 0)
         return;
+    // The table is cleared: the game is won while the last cards turn over.
+    MarkWon();
     for (MatchItem* other : cards)
         if (other->visible && other->IsScriptDone())
         {

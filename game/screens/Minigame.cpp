@@ -152,6 +152,8 @@ void Minigame::Update()
         state = kIntroRunning;
         break;
     case kPlaying:
+        if (mWon)
+            break;
         if (--tickCounter < 0)
         {
             --remainingTime;

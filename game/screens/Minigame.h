@@ -53,6 +53,9 @@ class Minigame : public AnimationWidget
     void AnimationMessage(int widgetId, const std::wstring& message) override;
 
     bool IsPlaying() const { return state == kPlaying; }
+    // Won or lost: the result is decided, though a won game may still play its last flourish
+    // before "minigame_complete" shows.
+    bool IsOver() const { return mWon || state == kEnded; }
 
     std::wstring tutorialName;
     int totalTime;
@@ -64,6 +67,9 @@ class Minigame : public AnimationWidget
     int state = kCheckTutorial;
 
   protected:
+    // Every goal is met and the game is won: its clock stops. The subclass calls Complete once
+    // its last flourish has played.
+    void MarkWon() { mWon = true; }
     // An attribute of the definition's "minigame" record; empty when absent.
     std::wstring DefinitionAttribute(const wchar_t* key) const;
     // The integer constant named by the type and the suffix ("catch-timer-bonus").
@@ -82,4 +88,5 @@ class Minigame : public AnimationWidget
     AnimationRecord mDefinition;
     bool mTimerPublished = false;
     bool mReported = false;
+    bool mWon = false;
 };

@@ -56,7 +56,12 @@ Animator::Outcome MinigameMenu::HandleCustomCommand(const ConditionalElement& co
 void MinigameMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
 {
     if (action == L"skip")
-        Finish(false);
+    {
+        // Once the game is over its result stands: a skip during its last flourish or "Well
+        // done!" would turn a win into a loss.
+        if (minigame == nullptr || !minigame->IsOver())
+            Finish(false);
+    }
     else if (!ShowScreenDialog(action, L"minigame"))
         Menu::HandleAction(action, parameter, object);
 }

@@ -3,7 +3,8 @@
 // "add-minigame", shows the clock ("get-timer" publishes it under the variable named by "name")
 // and lays the goal row out with "add-goals" ("center-x", "dx", "y", "count-x", "count-y"). When
 // the game is over (or skipped with "skip") the tutorial counts as seen and the shop follows with
-// the expansion choice; "restart" plays the same game again. "options" and "pause" open their
+// the expansion choice; "restart" plays the same game again. A skip once the game is over (won
+// or lost, its end still playing) does nothing: the result stands. "options" and "pause" open their
 // dialogs over it.
 #include "game/screens/MinigameOwner.h"
 #include "ui/Menu.h"

@@ -55,6 +55,7 @@ ShopResort::ShopResort(ShoppingMenu* menu) : owner(menu)
     ground->SetVariableInt(L"level-number", levelIndex);
     ground->SetVariable(L"shopping", L"1");
     AddWidget(ground);
+    HoldClicksWhileNoticeOpen();
 }
 
 ShopResort::~ShopResort()
@@ -66,6 +67,18 @@ ShopResort::~ShopResort()
 bool ShopResort::NoticeOpen() const
 {
     return owner != nullptr && owner->noticeOpen;
+}
+
+bool ShopResort::HoldClicksWhileNoticeOpen()
+{
+    // While the expansion is unlocked and presented, the shop and its items take no clicks: an
+    // offer opened now would open under the notice.
+    const bool open = NoticeOpen();
+    if (open)
+        removeFlags |= WIDGETFLAGS_MOUSE;
+    else
+        removeFlags &= ~WIDGETFLAGS_MOUSE;
+    return open;
 }
 
 void ShopResort::AddedToManager(WidgetManager* m)
@@ -212,7 +225,7 @@ void ShopResort::CompleteTutorial()
 void ShopResort::Update()
 {
     Resort::Update();
-    if (NoticeOpen())
+    if (HoldClicksWhileNoticeOpen())
         return;
     if (!pendingTutorial.empty() && tutorialRunning)
         StartTutorial();

@@ -70,6 +70,8 @@ class ShopResort : public Resort
 
   private:
     bool NoticeOpen() const;
+    // Keeps the shop from taking clicks while the owner's notice is open; answers whether it is.
+    bool HoldClicksWhileNoticeOpen();
     void StartTutorial();
     void CompleteTutorial();
     void SetItemsEnabled(bool enabled);

@@ -124,6 +124,8 @@ void SlotsMinigame::JudgeColumn(SlotsColumn& judged)
 
 void SlotsMinigame::AllGoalsMet()
 {
+    // Won: the reels' last match shows for a while before "Well done!".
+    MarkWon();
     finalCountdown = GetIntegerConstant(L"slots-final-timer");
     if (finalCountdown <= 0)
         Complete();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using sunny::test::GameRunResult;
@@ -166,16 +167,33 @@ TEST(Playthrough, PauseRestartResumeHyvnarciRetryContinueAndThePausesMap)
 // snack bar's minigame won, the shop's notice of the new expansion, the lemonade stand's upgrade
 // bought, and the level won with the snack bar standing in it; profiles.xml then keeps the snack bar (built a
 // level up for the won minigame), the upgrade and its price, and only the expansion not chosen is still on
-// offer.
-TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
+// offer. The same holds when the player also clicks the minigame's "Skip" once the table is cleared
+// (the game is over and the win stands), or clicks the shop while the snack bar is unlocked (the shop
+// takes no clicks until the notice is closed: no offer opens under it).
+struct ExpansionRun
+{
+    const char* name;
+    const char* extraInput; // lines added to the script
+};
+
+void PrintTo(const ExpansionRun& run, std::ostream* os)
+{
+    *os << run.name;
+}
+
+class PlaythroughExpansion : public ::testing::TestWithParam<ExpansionRun>
+{
+};
+
+TEST_P(PlaythroughExpansion, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
 {
     const std::string profiles = WonTwoLevels();
     const std::string script =
         ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "expansion.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run =
-        PlayGame("playthrough-expansion", script, 3700,
-                 {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
+        PlayGame(std::string("playthrough-expansion-") + GetParam().name, script + GetParam().extraInput,
+                 3700, {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string saved = run.Profiles();
     EXPECT_NE(saved.find("<level state=\"2\" cash=\"650\"/>"), std::string::npos)
@@ -186,18 +204,34 @@ TEST(Playthrough, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThir
     EXPECT_EQ(saved.find("match_shells"), std::string::npos) << "the chosen expansion is no longer offered";
     EXPECT_NE(saved.find("catch_shells"), std::string::npos) << "the other one still is";
 
-    // The unlocked-expansion notice over the shop, the upgrade dialog, the snack bar standing in the
-    // level (its orange upgraded picture on the sand where the station is built), and the won level.
-    auto notice = Screenshot(run.Shot(2700)), dialog = Screenshot(run.Shot(2850)),
-         level = Screenshot(run.Shot(3400)), complete = Screenshot(run.Shot(3500));
-    ASSERT_TRUE(notice && dialog && level && complete);
+    // The unlocked-expansion notice over the shop, the shop alone once it is closed, the upgrade
+    // dialog, the snack bar standing in the level (its orange upgraded picture on the sand where the
+    // station is built), and the won level.
+    auto notice = Screenshot(run.Shot(2700)), shop = Screenshot(run.Shot(2800)),
+         dialog = Screenshot(run.Shot(2850)), level = Screenshot(run.Shot(3400)),
+         complete = Screenshot(run.Shot(3500));
+    ASSERT_TRUE(notice && shop && dialog && level && complete);
     const auto teal = [](Rgb c) { return c.b > 60 && c.r < 60; };
     EXPECT_TRUE(teal(PixelAt(*notice, 230, 450)));
+    EXPECT_FALSE(teal(PixelAt(*shop, 230, 450))) << "a dialog is open";
     EXPECT_TRUE(teal(PixelAt(*dialog, 230, 450)));
     const auto orange = [](Rgb c) { return c.r > 150 && c.r > c.g + 60 && c.b < 110; };
     EXPECT_TRUE(orange(PixelAt(*level, 838, 460)));
     EXPECT_TRUE(IsResultPanel(PixelAt(*complete, 230, 130)));
 }
+
+// The last pair goes at about tick 2330; the last card turns over until about 2450, "Well done!"
+// shows until about 2600; the shop then unlocks the snack bar with a puff and presents it from
+// about 2700.
+INSTANTIATE_TEST_SUITE_P(
+    Demo, PlaythroughExpansion,
+    ::testing::Values(ExpansionRun{"AsScripted", ""},
+                      ExpansionRun{"SkipWhileTheLastCardTurns",
+                                   "2400 click 880 700  # the minigame's skip\n"},
+                      ExpansionRun{"SkipDuringWellDone", "2500 click 880 700  # the minigame's skip\n"},
+                      ExpansionRun{"ClickOnTheShopDuringTheUnlocking",
+                                   "2640 click 300 360  # the lemonade stand's upgrade\n"}),
+    [](const ::testing::TestParamInfo<ExpansionRun>& info) { return std::string(info.param.name); });
 
 // The ways into the dialogs that the expansion choice, the minigame and the shop offer besides
 // their own buttons: the expansion choice's "Pause" (and "Resume"), the minigame's "Pause" and

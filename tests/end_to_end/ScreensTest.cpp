@@ -1,9 +1,9 @@
 // The game's screens played through the real binary with input scripts: the title's name entry,
 // the main menu with the player's name, the player selection (select, name, delete with its
 // confirmation) written to profiles.xml, the intro whose script waits for a sound, the typed codes,
-// the question before a ninth player replaces the last of eight, the main menu's options and help
-// dialogs with the road through the map to the loading screen, and a wallpaper saved from the
-// extras.
+// the question before a ninth player replaces the last of eight, the question before a level is
+// left for the main menu, the main menu's options and help dialogs with the road through the map to
+// the loading screen, and a wallpaper saved from the extras.
 #include "tests/end_to_end/GameRun.h"
 #include "tests/support/TestPaths.h"
 
@@ -109,6 +109,48 @@ TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
     EXPECT_NE(run.Profiles().find("started=\"1\""), std::string::npos) << "the intro counts as seen";
 }
 
+// "Back to the main menu?" from a level, asked by the pause's "Main menu" and by the options'
+// link: both times its two buttons carry their labels; "Keep playing" goes back to the pause, and
+// "Main menu" to the main menu.
+TEST(Screens, BackToTheMainMenuIsAskedWithBothButtonsLabelled)
+{
+    const GameRunResult run =
+        PlayGame("screens-back-to-main-menu",
+                 ToMainMenu("Vessa") + "950 click 512 270   # play: the intro, then the map\n"
+                                       "1420 click 660 650  # the first level's play: loading, level start\n"
+                                       "1600 click 512 510  # the level start's play\n"
+                                       "1700 click 966 40   # the HUD's pause\n"
+                                       "1760 click 651 473  # the pause's main menu: the question\n"
+                                       "1900 click 652 484  # keep playing: the pause again\n"
+                                       "1950 click 371 473  # the pause's options\n"
+                                       "2050 click 682 466  # the options' main menu: the question\n"
+                                       "2200 click 372 484  # main menu\n",
+                 2400, {.every = 50});
+    ASSERT_EQ(run.code, 0) << run.log;
+    // A button's label: light (or, under the pointer, gold) letters on its blue face.
+    const auto labelled = [](const ImageData& image, int centreX, int centreY)
+    {
+        for (int x = centreX - 110; x < centreX + 110; ++x)
+            for (int y = centreY - 12; y < centreY + 12; ++y)
+                if (IsLight(PixelAt(image, x, y)) || IsGold(PixelAt(image, x, y)))
+                    return true;
+        return false;
+    };
+    for (const int tick : {1850, 2100})
+    {
+        SCOPED_TRACE(tick);
+        auto question = Screenshot(run.Shot(tick));
+        ASSERT_TRUE(question);
+        EXPECT_LT(LeftmostLight(*question, 212, 812, 262, 292), 812) << "the question's title";
+        EXPECT_TRUE(labelled(*question, 372, 484)) << "main menu";
+        EXPECT_TRUE(labelled(*question, 652, 484)) << "keep playing";
+    }
+    auto pause = Screenshot(run.Shot(1950)), mainMenu = Screenshot(run.Shot(2350));
+    ASSERT_TRUE(pause && mainMenu);
+    EXPECT_TRUE(labelled(*pause, 372, 333)) << "the pause's resume";
+    EXPECT_LT(LeftmostLight(*mainMenu, 200, 512, 150, 185), 512) << "the main menu's greeting";
+}
+
 TEST(Screens, TheMainMenusDialogsAndTheRoadThroughTheMapToTheLoadingScreen)
 {
     const GameRunResult run =
@@ -139,8 +181,8 @@ TEST(Screens, TheMouseSpeedComesAndGoesWithFullScreen)
 {
     const GameRunResult run = PlayGame("screens-options-mouse",
                                        ToMainMenu("Vessa") + "950 click 512 340   # options\n"
-                                                             "1050 click 368 495  # full screen off\n"
-                                                             "1150 click 368 495  # full screen on\n"
+                                                             "1050 click 364 483  # full screen off\n"
+                                                             "1150 click 364 483  # full screen on\n"
                                                              "1250 click 682 508  # done\n",
                                        1300, {.every = 50});
     ASSERT_EQ(run.code, 0) << run.log;

@@ -312,11 +312,9 @@ void MenuArt()
 
 void TitleArt()
 {
-
     Canvas background(1024, 768);
     Sea(background, 380);
     background.Wave(600, 14, 0.5f, 400.0f, kSand);
-    background.Disc(150, 700, 50, Argb(255, 220, 120, 90));
     Save("images/title/background.jpg", background.Data());
 
     Canvas sun(160, 160);

@@ -95,15 +95,20 @@ void OptionsArt(const Save& save)
                   {"checkbox_hover", false, true},
                   {"checkbox_checked", true, false},
                   {"checkbox_checked_hover", true, true}};
+    // The options dialog stacks its two check boxes one slider track height and two pixels
+    // apart: a box as high as the track leaves a gap between them.
+    const int side = track.Height();
     for (const auto& box : boxes)
     {
-        Canvas c(32, 32);
+        Canvas c(side, side);
         const uint32_t fill = box.hover ? Argb(255, 60, 110, 170) : Argb(255, 20, 50, 90);
-        c.RoundBox(1, 1, 30, 30, 6, fill, fill, kCream);
+        c.RoundBox(1, 1, side - 2, side - 2, 5, fill, fill, kCream);
         if (box.checked)
         {
-            c.Line(8, 16, 14, 23, 4, kGold);
-            c.Line(14, 23, 25, 8, 4, kGold);
+            // A tick from the left middle down to the bottom third and up to the top right.
+            const float s = static_cast<float>(side);
+            c.Line(s * 0.25f, s * 0.5f, s * 0.42f, s * 0.7f, 3, kGold);
+            c.Line(s * 0.42f, s * 0.7f, s * 0.75f, s * 0.25f, 3, kGold);
         }
         save(std::string("images/options/") + box.name + ".png", c.Data());
     }

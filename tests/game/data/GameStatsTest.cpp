@@ -145,7 +145,7 @@ TEST_F(GameStatsTest, TwoFilesLoadFieldByField)
               (std::array{100, 200, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(
         (std::array{counter.moneyX, counter.moneyY, counter.tipX, counter.tipY, counter.clickOrderDepth}),
-        (std::array{16, 14, 11, 12, 1000000}));
+        (std::array{16, 0, 11, 12, 1000000})); // the money point is the spot itself unless given
     EXPECT_TRUE(counter.flip);
     EXPECT_EQ(counter.attach, L"sit");
     EXPECT_EQ(counter.detach, L"stand");

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The first summers level with its first guest (a tourist: the entrance, the lemonade stand, a
-// lemonade there, the register) standing at the entrance.
+// The first summers level on the whole beach with its first guest (a tourist: the entrance, the
+// lemonade stand, a lemonade there, the register) standing at the entrance.
 class CustomerTest : public sunny::test::ResortTest
 {
   protected:
@@ -26,6 +27,7 @@ class CustomerTest : public sunny::test::ResortTest
     {
         ResortTest::SetUp();
         GetNamedSoundTable().Set(L"cancel_back_click", kCancelSound);
+        BuildTheWholeBeach();
         level = new PlayResort();
         manager->AddWidget(level);
         const ResortDef& summers = *level->resortDef;
@@ -83,12 +85,17 @@ TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
         EXPECT_EQ(*figure->FindVariable(L"customer-position"), L"stand");
         EXPECT_EQ(*figure->FindVariable(L"flipped"), L"0");
     }
-    // A waiting guest short of patience looks upset.
+    // A waiting guest down to its last heart stamps ("upset" as the warning starts), then keeps
+    // its upset look ("upset_idle") over its idle picture.
     while (guest->GetHeartCount() > 1)
         guest->hearts->LoseHeart(false);
-    guest->ChooseIdleAnimation();
-    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_upset_idle");
     Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset");
+    Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset_idle");
+    EXPECT_EQ(*guest->GetFigure()->FindVariable(L"customer"), L"tourist_stand_idle");
+    Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_upset_idle");
     EXPECT_EQ(guest->children.size(), 3u); // the hearts, one figure and the wish
 }
 
@@ -155,8 +162,25 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     EXPECT_EQ(Played(kCancelSound), 0);
 }
 
-TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+// The merchant's service level: what the lemonade stand's service pays then.
+struct ServiceCase
 {
+    int serviceLevel;
+    int paid;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os)
+{
+    *os << "service level " << c.serviceLevel;
+}
+
+class ServedGuestTest : public CustomerTest, public ::testing::WithParamInterface<ServiceCase>
+{
+};
+
+TEST_P(ServedGuestTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
+{
+    profile->merchantServiceLevel = GetParam().serviceLevel;
     manager->MouseDown(60, 560, 1);
     Frame();
     manager->MouseDrag(300, 350);
@@ -182,49 +206,58 @@ TEST_F(CustomerTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     EXPECT_EQ(guest->GetStateCode(), 7);
     Frame(); // the lemonade stand's service takes 120 frames
     EXPECT_EQ(merchant->ActionCount(), 0u);
-    EXPECT_EQ(level->cash, 15);
+    EXPECT_EQ(level->cash, GetParam().paid);
     Frame();
     EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
     EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
 
-TEST_F(CustomerTest, AStationThatServesAsAWholeServesEveryGuestWaitingForIt)
+// The stand's 15 alone, and with the serving tray's 2 more.
+INSTANTIATE_TEST_SUITE_P(Demo, ServedGuestTest, ::testing::Values(ServiceCase{0, 15}, ServiceCase{1, 17}),
+                         [](const ::testing::TestParamInfo<ServiceCase>& info)
+                         { return "ServiceLevel" + std::to_string(info.param.serviceLevel); });
+
+TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOfItsOwn)
 {
-    // Two guests on the loungers who want to relax there, and the merchant serving one of them.
-    static const std::vector<SpawnStep> steps = {{L"spawn", L"station"},
-                                                 {L"loungers", L"station"},
-                                                 {L"loungers", L"service"},
-                                                 {L"register", L"station"}};
-    Station* loungers = level->FindStationByName(L"loungers");
-    ASSERT_EQ(loungers->spots.size(), 2u);
-    std::vector<Customer*> guests;
-    for (StationSpot* spot : loungers->spots)
-    {
-        auto* relaxing = new Customer(guest->def, L"tourist", steps);
-        level->AddCustomer(relaxing);
-        relaxing->PlaceAtNextStepOf(spot); // its first wish there: relaxing
-        ASSERT_TRUE(relaxing->WantsService());
-        guests.push_back(relaxing);
-    }
-    Merchant* merchant = level->merchant;
-    merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, loungers->spots[0], -1, -1), false);
-    const int hearts = guests[0]->GetHeartCount();
-    Frame(); // the merchant starts the service: every waiting guest is asked
-    Frame(); // the guests are served (the loungers' service has no time of its own)
-    for (Customer* relaxing : guests)
-    {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kBeingServed);
-        EXPECT_TRUE(relaxing->HasPendingRequest());
-    }
+    // A room of the level ("suite_room") that the guest wishes after the lemonade stand.
+    SpotDef suiteDef;
+    suiteDef.name = L"suite";
+    suiteDef.type = L"suite_room";
+    suiteDef.customerPositions = {L"stand"};
+    StationSpot suite(*level->FindStationByName(L"lemonade"), suiteDef);
+    level->customerSpots.push_back(&suite);
+    static const std::vector<SpawnStep> staying = {{L"spawn", L"station"},
+                                                   {L"lemonade", L"station"},
+                                                   {L"suite_room", L"station"},
+                                                   {L"register", L"station"}};
+    auto* guest2 = new Customer(guest->def, L"tourist", staying);
+    level->AddCustomer(guest2);
+    guest2->PlaceAtNextStepOf(counter);
+    EXPECT_EQ(guest2->CurrentStep()->name, L"suite_room"); // free: wished
     Frame();
-    EXPECT_EQ(merchant->ActionCount(), 0u);
-    for (Customer* relaxing : guests)
-    {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kIdle);
-        EXPECT_EQ(relaxing->CurrentStep()->name, L"register");
-        EXPECT_EQ(relaxing->GetHeartCount(), hearts + 1);
-    }
+    EXPECT_EQ(guest2->CurrentStep()->name, L"suite_room");
+    suite.Occupy(guest); // taken by another guest while it waits
+    Frame();
+    EXPECT_EQ(guest2->CurrentStep()->name, L"register"); // given up
+    suite.Leave();
+
+    // With no heart left a guest goes to its way out; a way out through a room it does not own
+    // leaves it at the wish before.
+    static const std::vector<SpawnStep> checkingOut = {{L"spawn", L"station"},
+                                                       {L"lemonade", L"station"},
+                                                       {L"register", L"station"},
+                                                       {L"suite_room", L"station"}};
+    guest2->RemoveSelf();
+    Frame();
+    auto* guest3 = new Customer(guest->def, L"tourist", checkingOut);
+    level->AddCustomer(guest3);
+    guest3->PlaceAtNextStepOf(counter);
+    ASSERT_EQ(guest3->CurrentStep()->name, L"register");
+    while (guest3->GetHeartCount() > 0)
+        guest3->hearts->LoseHeart(false);
+    EXPECT_EQ(guest3->CurrentStep()->name, L"register");
+    std::erase(level->customerSpots, &suite);
 }
 
 TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)

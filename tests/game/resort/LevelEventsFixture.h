@@ -24,10 +24,11 @@ class LevelEventsTest : public ResortTest
     void SetUp() override
     {
         ResortTest::SetUp();
-        // The demo's tuning values and scripts, as the game reads them; the first level's
-        // tutorial counts as seen, so that only what the test does happens.
+        // The demo's tuning values and scripts, as the game reads them; the whole beach; the
+        // first level's tutorial counts as seen, so that only what the test does happens.
         Constants constants;
         AnimationStats animations(false);
+        BuildTheWholeBeach();
         profile->tutorials.insert(L"play_tutorial_summers1");
         level = new PlayResort();
         // Only what the test does happens: no spawns of the level's own.

@@ -77,6 +77,20 @@ TEST_F(LevelLoopTest, ALevelPlayedToItsGoalIsWonOnceAndMovesThePlayerOn)
 
     level->FinishLevel(); // a typed code cannot judge the level twice
     EXPECT_EQ(screens.completed.size(), 1u);
+
+    // The file written at the level's end holds the judged result.
+    {
+        ProfileManager readBack(folder);
+        const Profile* saved = readBack.GetSelectedProfile();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->cash, total);
+        EXPECT_EQ(saved->maxLevel, 1);
+        const ResortProgress& savedProgress = saved->resorts.at(L"summers");
+        ASSERT_EQ(savedProgress.levels.size(), 2u);
+        EXPECT_EQ(savedProgress.levels[0].state, outcome.result);
+        EXPECT_EQ(savedProgress.levels[0].cash, total);
+    }
+    MakeCurrentProfile(*player);
 }
 
 TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone)
@@ -115,6 +129,44 @@ TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone
     EXPECT_EQ(player->maxLevel, 0);
     EXPECT_EQ(progress.levels.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(folder / "profiles.xml"));
+}
+
+// The judgement of a lost level takes the shop's purchases back itself, before anything is saved.
+TEST_F(LevelLoopTest, ALostJudgementTakesThePendingPurchasesBack)
+{
+    Profile profile;
+    StartProfileResort(profile, L"summers");
+    ResortProgress& progress = profile.resorts.at(L"summers");
+    progress.stationLevels[L"lemonade"] = 1;
+    progress.purchases.push_back(PurchaseRecord{L"", L"station", L"lemonade", 1, 400});
+    profile.cash = 100;
+    const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, 39, L"");
+    EXPECT_EQ(judgement.result, 0);
+    EXPECT_EQ(progress.stationLevels.at(L"lemonade"), 0);
+    EXPECT_TRUE(progress.purchases.empty());
+    EXPECT_EQ(profile.cash, 500);
+}
+
+// A player who has reached winter wins the first summers level again: it pays above its best
+// total, and the player stays at winter's first level, with no summers offers added.
+TEST_F(LevelLoopTest, AReplayInAnEarlierResortLeavesTheFarthestLevelAlone)
+{
+    Profile profile;
+    StartProfileResort(profile, L"summers");
+    ResortProgress& summers = profile.resorts.at(L"summers");
+    summers.levels = {LevelRecord{1, 46}, LevelRecord{1, 300}, LevelRecord{1, 450}};
+    StartProfileResort(profile, L"winter");
+    SetCurrentResort(profile, L"summers");
+    const auto offers = summers.expansions;
+    const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, 50, L"");
+    EXPECT_EQ(judgement.result, 1);
+    EXPECT_FALSE(judgement.firstCompletion);
+    EXPECT_EQ(profile.cash, 4);
+    EXPECT_EQ(profile.maxResort, L"winter");
+    EXPECT_EQ(profile.maxLevel, 0);
+    EXPECT_EQ(profile.currentLevel, 0);
+    EXPECT_EQ(profile.currentResort, L"summers");
+    EXPECT_EQ(summers.expansions, offers);
 }
 
 TEST_F(LevelLoopTest, ARefusedSpawnDelaysTheOnesAfterIt)

@@ -21,6 +21,7 @@ class MerchantTest : public sunny::test::ResortTest
     {
         ResortTest::SetUp();
         GetNamedSoundTable().Set(L"item_putdown", kPutDownSound);
+        BuildTheWholeBeach();
         level = new PlayResort();
         manager->AddWidget(level);
         merchant = level->merchant;
@@ -58,7 +59,7 @@ class MerchantTest : public sunny::test::ResortTest
 TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
 {
     // The summers merchant: speed 2.5 with two speed upgrades of +0.5, one service upgrade of
-    // 0.25, one blue-heart upgrade.
+    // 2, one blue-heart upgrade.
     struct Case
     {
         int speedLevel, serviceLevel, itemLevel;
@@ -68,8 +69,8 @@ TEST_F(MerchantTest, UpgradeLevelsCountFromOne)
         bool blueHeart;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 2.5f, 0, 0.0f, false},    {1, 1, 1, 3.0f, 1, 0.25f, true}, {2, 0, 0, 3.0f, 2, 0.0f, false},
-        {9, 4, 3, 3.0f, 2, 0.25f, true}, // beyond the records: the last one
+        {0, 0, 0, 2.5f, 0, 0.0f, false},    {1, 1, 1, 3.0f, 1, 2.0f, true}, {2, 0, 0, 3.0f, 2, 0.0f, false},
+        {9, 4, 3, 3.0f, 2, 2.0f, true}, // beyond the records: the last one
         {-1, -1, -1, 2.5f, 0, 0.0f, false},
     };
     for (const Case& c : cases)
@@ -145,8 +146,8 @@ namespace
 {
 TEST_F(MerchantTest, TheMerchantCarriesTwoTowelsToAGuestWhoWishesOne)
 {
-    // The second summers level's grandma: the loungers, then a towel from the shack.
-    const SpawnEntry& entry = level->resortDef->levels.at(1).spawns.front();
+    // The third summers level's grandma: the loungers, then a towel from the shack.
+    const SpawnEntry& entry = level->resortDef->levels.at(2).spawns.front();
     ASSERT_EQ(entry.customerName, L"grandma");
     auto* guest =
         new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);

@@ -12,6 +12,7 @@
 #include "framework/core/NameIdTable.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,19 @@ class ResortTest : public ManagedWidgetTest<TestHost>
         ClearCurrentProfile();
         ClearGameData();
         ResetDataServices();
+    }
+    // Builds stations that the resort does not start with, as an expansion choice does, before a
+    // level is built.
+    static void BuildStations(std::initializer_list<const wchar_t*> names)
+    {
+        for (const wchar_t* name : names)
+            SetStationLevel(*GetCurrentResortProgress(), name, 0);
+    }
+    // Every summers station but the two bars: the beach as the expansion before the third level
+    // leaves it.
+    static void BuildTheWholeBeach()
+    {
+        BuildStations({L"loungers", L"shack", L"bin", L"dancefloor", L"dj", L"boat", L"boat_switch"});
     }
     // One update of the whole tree: the tick and the frame with one tick's fraction.
     void Frame()

@@ -48,15 +48,15 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
     EXPECT_EQ(level->resortName, L"summers");
     EXPECT_EQ(GetWalkGraph(), &level->walkGraph);
     EXPECT_GT(level->walkGraph.NodeCount(), 0);
-    // The stations the resort starts with, in definition order.
+    // The stations the resort starts with, in definition order; the loungers, the shack, the bin,
+    // the dance floor and the boat come with an expansion.
     EXPECT_EQ(Names(level->stations),
-              (std::vector<std::wstring>{L"arrivals", L"lemonade", L"loungers", L"shack", L"surfboards",
-                                         L"register", L"bin", L"blackout_switch", L"dancefloor", L"dj",
-                                         L"boat", L"boat_switch", L"heartcloud"}));
+              (std::vector<std::wstring>{L"arrivals", L"lemonade", L"surfboards", L"register",
+                                         L"blackout_switch", L"heartcloud"}));
     ASSERT_NE(level->spawnStation, nullptr);
     EXPECT_EQ(level->spawnStation, level->FindStationByName(L"arrivals"));
     EXPECT_EQ(dynamic_cast<SpawnStation*>(level->FindStationByName(L"lemonade")), nullptr);
-    EXPECT_EQ(Names(level->FindStationsByType(L"room")), std::vector<std::wstring>{L"loungers"});
+    EXPECT_TRUE(level->FindStationsByType(L"room").empty());
     EXPECT_EQ(level->FindStationByName(L"Heartcloud"), nullptr);
     EXPECT_FALSE(level->customerSpots.empty());
     // A type without a class of its own is said once, however many levels build it.
@@ -86,15 +86,14 @@ TEST_F(PlayResortTest, TheStationFactoryMatchesTypesExactly)
 
 TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)
 {
-    Progress().stationLevels.erase(L"lemonade"); // a profile written before the station existed
-    Progress().stationLevels.erase(L"snackbar"); // one that is bought later
-    Progress().stationLevels[L"loungers"] = -1;  // not built
-    Progress().stationLevels[L"shack"] = 7;      // beyond the data
+    Progress().stationLevels.erase(L"lemonade");  // a profile written before the station existed
+    Progress().stationLevels.erase(L"snackbar");  // one that is bought later
+    Progress().stationLevels[L"surfboards"] = -1; // not built
+    Progress().stationLevels[L"shack"] = 7;       // beyond the data
     PlayResort* level = StartLevel();
     const std::vector<std::wstring> built = Names(level->stations);
-    EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"surfboards",
-                                                L"register", L"bin", L"blackout_switch", L"dancefloor", L"dj",
-                                                L"boat", L"boat_switch", L"heartcloud"}));
+    EXPECT_EQ(built, (std::vector<std::wstring>{L"arrivals", L"lemonade", L"shack", L"register",
+                                                L"blackout_switch", L"heartcloud"}));
     EXPECT_EQ(level->FindStationByName(L"lemonade")->GetLevel(), 0);
     EXPECT_EQ(Progress().stationLevels.count(L"lemonade"), 0u);
     EXPECT_EQ(Progress().stationLevels.count(L"snackbar"), 0u);
@@ -146,6 +145,7 @@ TEST_F(PlayResortTest, AClickOnASpotSendsTheMerchantThereWithABadge)
 
 TEST_F(PlayResortTest, TheShackHandsTheMerchantTowelsWhileAHandIsFree)
 {
+    BuildStations({L"shack"});
     PlayResort* level = StartLevel();
     auto* shack = dynamic_cast<ItemStation*>(level->FindStationByName(L"shack"));
     ASSERT_NE(shack, nullptr);
@@ -178,6 +178,7 @@ TEST_F(PlayResortTest, TheShackHandsTheMerchantTowelsWhileAHandIsFree)
 
 TEST_F(PlayResortTest, ItemSpotsLightUpUnderThePointer)
 {
+    BuildStations({L"shack"});
     PlayResort* level = StartLevel();
     StationSpot* window = level->FindStationByName(L"shack")->FindSpots(L"window").front();
     manager->MouseMove(760, 420);

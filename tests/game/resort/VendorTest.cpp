@@ -119,7 +119,7 @@ TEST_F(VendorTest, TheVendorsUpgradesWorkOnlyForWhatItPrepared)
     EXPECT_FALSE(olaf->HasBlueHeartUpgrade(stove->item));
     profile->vendorServiceLevel = 1;
     profile->vendorItemLevel = 1;
-    EXPECT_EQ(olaf->GetServiceBonus(), 0.25f);
+    EXPECT_EQ(olaf->GetServiceBonus(), 3.0f);
     EXPECT_TRUE(olaf->HasBlueHeartUpgrade(stove->item));
     EXPECT_FALSE(olaf->HasBlueHeartUpgrade(towel));
     // A cup handed over from the merchant's hand gives a blue heart.
@@ -127,7 +127,7 @@ TEST_F(VendorTest, TheVendorsUpgradesWorkOnlyForWhatItPrepared)
     vessa->TakeItem(std::make_unique<CarriedItem>(stove->item));
     const ItemDef given = vessa->GiveItem(L"chocolate");
     EXPECT_EQ(given.heart, 2);
-    EXPECT_EQ(given.moneyCopy, 8); // 8 + 0.25, rounded
+    EXPECT_EQ(given.moneyCopy, 11); // the cup's 8 and the chestnut cart's 3
 }
 TEST_F(VendorTest, OfTwoCupsAtTheSameDistanceTheOneListedFirstTakesTheItem)
 {

@@ -1,5 +1,6 @@
 // Every name the game's screens look up exists in the demo content: pictures, fonts, scripts,
-// constants and texts, from the archive the build makes.
+// constants and texts (every key the code names and every one the scripts look up), from the
+// archive the build makes.
 #include "framework/app/AssetList.h"
 #include "framework/app/Constants.h"
 #include "framework/app/FontList.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -101,33 +105,6 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     EXPECT_GT(RealConstants().FindOr(L"dialog_fade_speed", 0.0f), 0.0f);
     EXPECT_TRUE(ColorConstants().Find(L"default_text"));
 
-    for (const wchar_t* key : {L"enter_name_menu",
-                               L"enter_name",
-                               L"no_profile",
-                               L"select_profile",
-                               L"player_select_ok",
-                               L"delete_title",
-                               L"delete_text",
-                               L"delete_confirm",
-                               L"delete_cancel",
-                               L"replace_title",
-                               L"replace_text",
-                               L"replace_confirm",
-                               L"replace_cancel",
-                               L"quit_title",
-                               L"quit_text",
-                               L"quit_confirm",
-                               L"quit_cancel",
-                               L"elapsed_time",
-                               L"paused",
-                               L"no_windowed_mode_title",
-                               L"no_windowed_mode_text",
-                               L"quit_to_mainmenu_title",
-                               L"quit_to_mainmenu_text",
-                               L"money_template_integer",
-                               L"money_template_decimal"})
-        EXPECT_TRUE(HasLocalizedText(key)) << WStringToUtf8(key);
-
     // The button sets and the resorts that the map's script names.
     GameStats game;
     const AnimationRecord* map = AnimationTable::Find(L"map");
@@ -157,6 +134,112 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     ClearGameData();
     Assets::ReleaseAssets(&loader);
     Fonts::Release();
+    std::filesystem::current_path(sunny::test::BinaryDir());
+}
+
+namespace
+{
+// The texts a command of a script looks up: the attributes it shows through the text table (unless
+// it says lookup="false"), each with the suffixes put after it. An "add" shows its "text" (a
+// label's, a text box's or a button's) and formats with its "template"; "lookup" reads its
+// "string"; "notice-menu" opens the notice of its "text" (a title and a text).
+struct LookedUpText
+{
+    const wchar_t* word;
+    const wchar_t* attribute;
+    std::vector<std::wstring> suffixes;
+};
+const LookedUpText kLookedUpTexts[] = {
+    {L"add", L"text", {L""}},
+    {L"add", L"template", {L""}},
+    {L"lookup", L"string", {L""}},
+    {L"notice-menu", L"text", {L"_title", L"_text"}},
+};
+
+// The variables the screens' code fills with a text before their scripts show it: a script's
+// attribute naming one of them shows the variable, not a key. Where the code puts a key there, the
+// key is among the code's own below.
+const std::set<std::wstring> kVariablesFromTheCode = {
+    L"title", L"text", L"ok-text",     L"cancel-text",    L"type", L"station", L"description", L"cost",
+    L"cash",  L"tips", L"total-money", L"level-fullname", L"time", L"version", L"reward"};
+
+// The names a script gives its own variables: the "name" a variable word sets, what "define",
+// "call" and "play" hand over, and what "next-expansion" and "get-timer" set.
+void CollectScriptVariables(const ConditionalElement& command, std::set<std::wstring>& variables)
+{
+    for (const auto& [key, value] : command.attributes)
+    {
+        if (key == L"name" || key == L"done")
+            variables.insert(value);
+        if (command.word == L"define" || command.word == L"call" || command.word == L"play")
+            variables.insert(key);
+    }
+    for (const ConditionalElement& child : command.children)
+        CollectScriptVariables(child, variables);
+}
+
+// Every text a command (and the commands inside it) looks up that is neither a key of the texts
+// nor a variable, as "script: key".
+void CollectMissingTexts(const std::wstring& script, const ConditionalElement& command,
+                         const std::set<std::wstring>& variables, std::vector<std::string>& missing)
+{
+    const auto lookup = command.attributes.find(L"lookup");
+    const bool looksUp = lookup == command.attributes.end() || lookup->second != L"false";
+    for (const LookedUpText& text : kLookedUpTexts)
+    {
+        const auto named = command.attributes.find(text.attribute);
+        if (!looksUp || command.word != text.word || named == command.attributes.end() ||
+            variables.count(named->second) != 0)
+            continue;
+        for (const std::wstring& suffix : text.suffixes)
+            if (!HasLocalizedText(named->second + suffix))
+                missing.push_back(WStringToUtf8(script + L": " + named->second + suffix));
+    }
+    for (const ConditionalElement& child : command.children)
+        CollectMissingTexts(script, child, variables, missing);
+}
+} // namespace
+
+// Every text key the screens' code and the demo's scripts look up is in the demo's texts: a
+// missing one shows as an empty label or a blank button.
+TEST(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
+{
+    std::filesystem::current_path(sunny::test::MakeTempDir("text-names"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
+    AnimationStats animations(false);
+    ClearLocalizedTexts();
+    MyLocalization texts;
+    ASSERT_TRUE(texts.Loaded());
+
+    // The code's own keys, and the dialogs it opens by a key: a confirmation shows the key's
+    // title, text and two buttons, a notice its title and text.
+    std::vector<std::wstring> keys = {
+        L"enter_name_menu",       L"enter_name",   L"no_profile", L"select_profile",
+        L"player_select_ok",      L"elapsed_time", L"paused",     L"money_template_integer",
+        L"money_template_decimal"};
+    for (const wchar_t* confirmation : {L"quit", L"quit_to_mainmenu", L"delete", L"replace"})
+        for (const wchar_t* part : {L"_title", L"_text", L"_confirm", L"_cancel"})
+            keys.push_back(confirmation + std::wstring(part));
+    for (const wchar_t* notice : {L"no_windowed_mode", L"save_wallpaper", L"failed_save_wallpaper"})
+        for (const wchar_t* part : {L"_title", L"_text"})
+            keys.push_back(notice + std::wstring(part));
+    for (const std::wstring& key : keys)
+        EXPECT_TRUE(HasLocalizedText(key)) << WStringToUtf8(key);
+
+    // The scripts': every command of every script.
+    std::set<std::wstring> variables = kVariablesFromTheCode;
+    const std::vector<std::wstring> scripts = AnimationTable::Names();
+    ASSERT_FALSE(scripts.empty());
+    for (const std::wstring& name : scripts)
+        for (const ConditionalElement& command : AnimationTable::Find(name)->commands)
+            CollectScriptVariables(command, variables);
+    std::vector<std::string> missing;
+    for (const std::wstring& name : scripts)
+        for (const ConditionalElement& command : AnimationTable::Find(name)->commands)
+            CollectMissingTexts(name, command, variables, missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+
     std::filesystem::current_path(sunny::test::BinaryDir());
 }
 

@@ -1,5 +1,5 @@
 // Two summers levels in the real game application, headless on the manual clock, on the demo
-// content. In the second level a player sends a guest dancing, sends another off on the boat,
+// content. In the third level a player sends a guest dancing, sends another off on the boat,
 // sees the lights go out and turns them back on at the switch, and shoos the seagulls away. In
 // the first level the tutorial waits for each thing it asks the player to do. Frames go to
 // "level-frames" in the build folder for a person to look at.
@@ -99,6 +99,11 @@ class LevelPlayer : public DemoGamePlayer
         ResortProgress& summers = GetResortProgress(player, L"summers");
         summers.levels = {{1, 60}, {0, 0}};
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
+        // From the third level on, the expansion chosen before it has built the rest of the beach.
+        if (levelIndex >= 2)
+            for (const wchar_t* station : {L"cocktailbar", L"loungers", L"shack", L"bin", L"dancefloor",
+                                           L"dj", L"boat", L"boat_switch"})
+                SetStationLevel(summers, station, 0);
         player.currentResort = L"summers";
         player.maxLevel = player.currentLevel = levelIndex;
         level = OpenLevel(player);
@@ -137,7 +142,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
     Customer* sailor = nullptr;
     int step = 0;
     LevelPlayer app(
-        1,
+        2,
         [&](LevelPlayer& p, int tick)
         {
             PlayResort& level = *p.level;

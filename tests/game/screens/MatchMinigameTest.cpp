@@ -103,9 +103,15 @@ TEST_F(MatchTest, AScriptedGameClearsTheTableAndEndsWithTheFinalFlip)
         }
     }
     EXPECT_EQ(game->cardsToClear, 0);
-    // The power-up card was left: it turns over one last time, then the game is complete.
+    // The power-up card was left: it turns over one last time, then the game is complete. The game
+    // is won as the table is cleared: its clock stands still while the card turns.
     EXPECT_EQ(game->finalFlipsPending, 1);
-    Tick(70);
+    EXPECT_TRUE(game->IsOver());
+    const int remaining = game->remainingTime;
+    game->tickCounter = 0;
+    Tick(2);
+    EXPECT_EQ(game->remainingTime, remaining);
+    Tick(68);
     EXPECT_EQ(game->state, Minigame::kEnded);
     Tick(300);
     EXPECT_EQ(screen->ends, std::vector<std::string>{"won"});

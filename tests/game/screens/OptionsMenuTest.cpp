@@ -1,5 +1,6 @@
 // The options dialog on a game application that is built but not started: its sliders and boxes
-// change the application's settings, and full screen is applied however the dialog leaves.
+// change the application's settings, which the settings file keeps, and full screen is applied
+// however the dialog leaves.
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "framework/app/GameApp.h"
@@ -122,12 +123,27 @@ TEST_F(OptionsMenuTest, SlidersChangeAndKeepTheVolumesAndTheMouseSpeed)
     options->mouseSlider->MouseUp(mouseAt + 12, 5);
     EXPECT_EQ(options->mouseSlider->value, OptionsMenu::SliderValueOfSpeed(app->GetMouseSpeed()));
 
+    // The custom cursors are switched off.
+    ASSERT_TRUE(app->mCustomCursors);
+    Click(*options->customCursorBox, 5, 5);
+    EXPECT_FALSE(app->mCustomCursors);
+
     // A new dialog starts from the kept values.
     options->Close();
     Tick(kOutroTicks + 1);
     OptionsMenu* again = Open();
     EXPECT_DOUBLE_EQ(again->musicSlider->value, 0.25);
     EXPECT_DOUBLE_EQ(again->sfxSlider->value, 0.5);
+
+    // The settings saved at the end hold the choices: read back over other values, they return.
+    const int speed = app->GetMouseSpeed();
+    ASSERT_GE(speed, 1);
+    app->SaveSettings();
+    app->SetMouseSpeed(0);
+    app->SetCustomCursors(true);
+    app->LoadSettings();
+    EXPECT_EQ(app->GetMouseSpeed(), speed);
+    EXPECT_FALSE(app->mCustomCursors);
 }
 
 TEST_F(OptionsMenuTest, FullScreenIsAppliedOnceHoweverTheDialogLeaves)

@@ -213,9 +213,9 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
     EXPECT_TRUE(shopShown);
     // Every built station with a further level (not the heart cloud: the player has reached
     // "winter"), and each ability's next level.
-    EXPECT_EQ(offers, (std::set<std::wstring>{L"lemonade_1", L"loungers_1", L"upgrade_service_1",
-                                              L"upgrade_speed_1", L"upgrade_blueheart_1",
-                                              L"upgrade_vendor_service_1", L"upgrade_vendor_blueheart_1"}));
+    EXPECT_EQ(offers, (std::set<std::wstring>{L"lemonade_1", L"upgrade_service_1", L"upgrade_speed_1",
+                                              L"upgrade_blueheart_1", L"upgrade_vendor_service_1",
+                                              L"upgrade_vendor_blueheart_1"}));
     EXPECT_TRUE(highlighted);
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(affordableInDialog);
@@ -324,8 +324,12 @@ TEST(ShopDemoRun, AnExpansionIsUnlockedAndTheFirstShopTeachesItsWay)
     EXPECT_TRUE(doneHeldBack);
     EXPECT_TRUE(doneShownAfterClick);
     EXPECT_EQ(cocktailbarLevel, 0);
-    EXPECT_EQ(pending,
-              (std::vector<PurchaseRecord>{{L"expansion_cocktailbar", L"station", L"cocktailbar", 0, 0}}));
+    // The bar and the rest of the beach that comes with it, each built free at its first level.
+    std::vector<PurchaseRecord> built;
+    for (const wchar_t* station :
+         {L"cocktailbar", L"loungers", L"shack", L"bin", L"dancefloor", L"dj", L"boat", L"boat_switch"})
+        built.push_back({L"expansion_cocktailbar", L"station", station, 0, 0});
+    EXPECT_EQ(pending, built);
     EXPECT_TRUE(noticeFrame && tutorialFrame);
     EXPECT_TRUE(shopLeft);
     EXPECT_EQ(shopTutorial, L"shop_tutorial_summers3");

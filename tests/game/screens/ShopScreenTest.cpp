@@ -27,7 +27,7 @@ class ShopScreenTest : public ScreenTest
     {
         ScreenTest::SetUp();
         picture.SetBits(std::vector<uint32_t>(40 * 40, 0xFFFFFFFFu).data(), 40, 40, false);
-        for (const wchar_t* name : {L"lemonade_1", L"loungers_1", L"heartcloud_1"})
+        for (const wchar_t* name : {L"lemonade_1", L"heartcloud_1"})
             NamedImages().Set(name, &picture);
         Script(L"pause_menu_animation", {Cmd(L"persist")});
         player->cash = 1000;
@@ -103,20 +103,20 @@ TEST_F(ShopScreenTest, ItemWordsSwitchTheMouseTheRightWayRound)
     Script(L"shop_tutorial_summers1",
            {Cmd(L"disable-items"), Cmd(L"enable", {{L"item", L"lemonade_1"}}),
             Cmd(L"pause", {{L"time", L"10"}}), Cmd(L"enable-items"),
-            Cmd(L"disable", {{L"item", L"loungers_1"}}), Cmd(L"disable", {{L"feature", L"timer"}}),
+            Cmd(L"disable", {{L"item", L"heartcloud_1"}}), Cmd(L"disable", {{L"feature", L"timer"}}),
             Cmd(L"pause", {{L"time", L"10"}}), Cmd(L"enable-all"), Cmd(L"persist")});
     ShopResort& shop = OpenShop();
     ShopItem* lemonade = Item(shop, L"lemonade_1");
-    ShopItem* loungers = Item(shop, L"loungers_1");
-    ASSERT_TRUE(lemonade && loungers);
+    ShopItem* cloud = Item(shop, L"heartcloud_1");
+    ASSERT_TRUE(lemonade && cloud);
     EXPECT_EQ(lemonade->removeFlags, 0u); // enable gives the mouse back
-    EXPECT_EQ(loungers->removeFlags, 4u);
+    EXPECT_EQ(cloud->removeFlags, 4u);
     Tick(10);
     EXPECT_EQ(lemonade->removeFlags, 0u);
-    EXPECT_EQ(loungers->removeFlags, 4u); // disable takes it
+    EXPECT_EQ(cloud->removeFlags, 4u); // disable takes it
     EXPECT_FALSE(shop.IsRunning(L"timer"));
     Tick(10);
-    EXPECT_EQ(loungers->removeFlags, 0u);
+    EXPECT_EQ(cloud->removeFlags, 0u);
     EXPECT_TRUE(shop.IsRunning(L"timer"));
 }
 

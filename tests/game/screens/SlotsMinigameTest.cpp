@@ -146,11 +146,15 @@ TEST_F(SlotsTest, AWholeGameOfMatchingReelsMeetsTheGoalAndCompletesLater)
             EXPECT_EQ(game->columns[0]->state, SlotsColumn::kSpinning);
         }
     }
-    // The last goal completes the game "slots-final-timer" (120) ticks later.
+    // The last goal completes the game "slots-final-timer" (120) ticks later; the game is won at
+    // once, and its clock stands still meanwhile.
     EXPECT_EQ(game->finalCountdown, 120);
     EXPECT_EQ(game->state, Minigame::kPlaying);
+    EXPECT_TRUE(game->IsOver());
+    const int remaining = game->remainingTime;
     Tick(119);
     EXPECT_EQ(game->state, Minigame::kPlaying);
+    EXPECT_EQ(game->remainingTime, remaining);
     Tick();
     EXPECT_EQ(game->state, Minigame::kEnded);
     Tick(300);
