@@ -20,8 +20,10 @@ bool CheckoutCustomer::Execute(float)
     if (target == nullptr)
         return true;
     Customer* customer = target->GetCustomer();
+    // Nobody in the line: the merchant goes on with her work instead of waiting for a guest that
+    // may never come (a level ends only once she is idle).
     if (customer == nullptr)
-        return stage == kFinished; // waits at an empty register until someone comes
+        return true;
     if (stage == kFinished)
         stage = kReady; // the next guest is checked out without a new click
     if (stage != kReady || customer->GetStateCode() != Customer::kAtRegister)

@@ -2,6 +2,7 @@
 
 #include "framework/core/Random.h"
 #include "game/screens/MinigameItemLook.h"
+#include "game/screens/MinigameOwner.h"
 
 #include <algorithm>
 
@@ -142,6 +143,9 @@ void MatchMinigame::AnimationMessage(int widgetId, const std::wstring& message)
             cards[index]->matched = matched;
             PlayItemScript(*cards[index], matched ? L"matched_match_item" : L"return_match_item");
         }
+        // A pair of a wanted picture counts down its goal icon; other pairs cost no time.
+        if (matched && IsPlaying())
+            owner->CompleteGoal(first);
         faceUp.clear();
         SetBusy(false);
     }
@@ -152,6 +156,11 @@ void MatchMinigame::AnimationMessage(int widgetId, const std::wstring& message)
         if (finalFlipsPending > 0 && --finalFlipsPending == 0)
             Complete();
     }
+}
+
+void MatchMinigame::AllGoalsMet()
+{
+    // Every wanted picture is found, but the game goes on until the table is cleared.
 }
 
 void MatchMinigame::CardGone(MatchItem& card)

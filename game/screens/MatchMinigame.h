@@ -44,6 +44,8 @@ class MatchMinigame : public Minigame
     // The definition has run: the cards are shuffled and dealt.
     void ScriptEnded() override;
     void AnimationMessage(int widgetId, const std::wstring& message) override;
+    // The goal icons count the wanted pictures' pairs; the cleared table ends the game.
+    void AllGoalsMet() override;
 
     // A card was turned by the player.
     void CardTurned(MatchItem& card);

@@ -41,6 +41,7 @@ class MinigamePlayer : public DemoGamePlayer
             screen->StartAnimation(L"minigame_background");
         }
     }
+  protected:
     void Click(int x, int y)
     {
         mWidgetManager->MouseDown(x, y, 1);
@@ -107,6 +108,42 @@ class MinigamePlayer : public DemoGamePlayer
     }
 };
 
+// The match game played for its first goal: once the game runs, the two starfish cards are
+// turned (whatever the deck's order), and the starfish's goal icon counts the pair.
+class MatchPairsPlayer : public MinigamePlayer
+{
+  public:
+    MatchPairsPlayer() : MinigamePlayer(L"match_shells") {}
+
+  private:
+    void Play(int tick) override
+    {
+        if (game == nullptr || tick > 2000)
+        {
+            Shutdown();
+            return;
+        }
+        if (tick == 20)
+            Click(512, 600); // the tutorial waits for a click
+        if (game->state == Minigame::kPlaying && playingAt < 0)
+            playingAt = tick;
+        if (playingAt < 0)
+            return;
+        const int played = tick - playingAt;
+        if (played == 10 || played == 11)
+        {
+            std::vector<MatchItem*> starfish;
+            for (MatchItem* card : static_cast<MatchMinigame*>(game)->cards)
+                if (card->itemName == L"starfish")
+                    starfish.push_back(card);
+            MatchItem* card = starfish.at(played == 10 ? 0 : 1);
+            Click(static_cast<int>(card->x) + 40, static_cast<int>(card->y) + 40);
+        }
+        if (played == 200)
+            Shutdown();
+    }
+};
+
 class MinigameDemoRun : public testing::TestWithParam<const wchar_t*>
 {
 };
@@ -161,3 +198,24 @@ INSTANTIATE_TEST_SUITE_P(Demo, MinigameDemoRun,
                              const std::wstring name = info.param;
                              return std::string(name.begin(), name.end());
                          });
+
+TEST(MatchDemoRun, AFoundPairCountsDownItsGoalIconAndTheGameGoesOn)
+{
+    Profile player;
+    player.name = L"tester";
+    MakeCurrentProfile(player);
+    {
+        MatchPairsPlayer app;
+        app.RunOnDemo();
+        ASSERT_NE(app.game, nullptr);
+        ASSERT_GE(app.playingAt, 0);
+        ASSERT_EQ(app.screen->goals.size(), 2u);
+        EXPECT_EQ(app.screen->goals[0]->itemName, L"starfish");
+        EXPECT_EQ(app.screen->goals[0]->countWanted, 0) << "the starfish pair was found";
+        EXPECT_EQ(app.screen->goals[1]->countWanted, 1) << "no sand dollar pair yet";
+        // The table still holds the other pairs: the game is not over.
+        EXPECT_EQ(app.game->state, Minigame::kPlaying);
+        EXPECT_TRUE(app.WriteFrame(sunny::test::BinaryDir() / "minigame-frames", "match_pair_found.png"));
+    }
+    ClearCurrentProfile();
+}
