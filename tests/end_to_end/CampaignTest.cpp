@@ -31,8 +31,9 @@ TEST(Campaign, SummersBayIsWonAtExpertGradeThroughBothMinigamesAndALostDay)
     ASSERT_EQ(run.code, 0) << run.log;
 
     const std::string profiles = run.Profiles();
-    EXPECT_NE(profiles.find("<profile name=\"Vessa\"><state cash=\"221\" max-level=\"0\" max-resort=\"winter\""),
-              std::string::npos)
+    EXPECT_NE(
+        profiles.find("<profile name=\"Vessa\"><state cash=\"221\" max-level=\"0\" max-resort=\"winter\""),
+        std::string::npos)
         << "76 + 89 + 106 earned, 50 spent; the winter resort is reached\n"
         << profiles;
     EXPECT_NE(profiles.find("<level state=\"2\" cash=\"76\"/>\n<level state=\"2\" cash=\"89\"/>\n"
@@ -48,7 +49,8 @@ TEST(Campaign, SummersBayIsWonAtExpertGradeThroughBothMinigamesAndALostDay)
     for (const char* tutorial : {"catch_tutorial", "match_tutorial", "shop_tutorial_summers3"})
         EXPECT_NE(profiles.find(std::string("<tutorial name=\"") + tutorial + "\"/>"), std::string::npos)
             << tutorial;
-    EXPECT_NE(profiles.find("<wallpaper index=\"1\"/><wallpaper index=\"2\"/>"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("<wallpaper index=\"1\"/><wallpaper index=\"2\"/>"), std::string::npos)
+        << profiles;
     EXPECT_NE(profiles.find("new-wallpaper=\"0\""), std::string::npos) << "the extras were seen";
 
     EXPECT_EQ(ReadWholeFile(run.dir / "desktop" / "wallpaper1.jpg"),

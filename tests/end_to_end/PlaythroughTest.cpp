@@ -104,8 +104,9 @@ TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
     const std::string profiles = run.Profiles();
     EXPECT_NE(profiles.find("<profile name=\"Vessa\">"), std::string::npos) << profiles;
     EXPECT_NE(profiles.find("max-level=\"1\""), std::string::npos) << "the second level is reached";
-    EXPECT_NE(profiles.find("<level state=\"1\""), std::string::npos) << "the first level is won";
-    EXPECT_GE(ProfileCash(profiles), 40) << "the level's goal is earned: " << profiles;
+    EXPECT_NE(profiles.find("<level state=\"2\""), std::string::npos)
+        << "the first level is won at its expert goal";
+    EXPECT_GE(ProfileCash(profiles), 72) << "the level's expert goal is earned: " << profiles;
 
     auto complete = Screenshot(run.Shot(7900)), map = Screenshot(run.dir / "shots" / "last.png");
     ASSERT_TRUE(complete && map);
@@ -196,11 +197,11 @@ TEST_P(PlaythroughExpansion, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBe
                  3700, {.every = 50, .prepare = [&](const GameRunResult& r) { WriteProfiles(r, profiles); }});
     ASSERT_EQ(run.code, 0) << run.log;
     const std::string saved = run.Profiles();
-    EXPECT_NE(saved.find("<level state=\"2\" cash=\"650\"/>"), std::string::npos)
+    EXPECT_NE(saved.find("<level state=\"2\" cash=\"105\"/>"), std::string::npos)
         << "the third level won: " << saved;
     EXPECT_NE(saved.find("<station name=\"snackbar\" level=\"1\"/>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<station name=\"lemonade\" level=\"1\"/>"), std::string::npos) << saved;
-    EXPECT_EQ(ProfileCash(saved), 346 - 150 + 650) << saved;
+    EXPECT_EQ(ProfileCash(saved), 346 - 50 + 105) << saved;
     EXPECT_EQ(saved.find("match_shells"), std::string::npos) << "the chosen expansion is no longer offered";
     EXPECT_NE(saved.find("catch_shells"), std::string::npos) << "the other one still is";
 

@@ -230,7 +230,7 @@ TEST_F(LevelLoopTest, TheTimerPauseStopsTheClockAndTheSpawns)
     EXPECT_EQ(level->clock, 100);
 }
 
-// The judgement of the first summers level (goal 40, expert 55) from a level record's best
+// The judgement of the first summers level (goal 50, expert 72) from a level record's best
 // result and best total.
 TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
 {
@@ -246,13 +246,13 @@ TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
         int expertCompletes;
     };
     const Case cases[] = {
-        {"one short of the goal", 0, 0, 10, 39, 0, 10, 0},
-        {"the goal exactly", 0, 0, 10, 40, 1, 50, 0},
-        {"the expert goal exactly", 0, 0, 10, 55, 2, 65, 1},
-        {"a replay below the best", 1, 50, 10, 45, 1, 10, 0},
-        {"a replay above the best", 1, 50, 10, 60, 2, 20, 1},
-        {"an expert replay", 2, 60, 10, 70, 2, 20, 0},
-        {"money at its ceiling", 0, 0, INT_MAX - 5, 40, 1, INT_MAX, 0},
+        {"one short of the goal", 0, 0, 10, 49, 0, 10, 0},
+        {"the goal exactly", 0, 0, 10, 50, 1, 60, 0},
+        {"the expert goal exactly", 0, 0, 10, 72, 2, 82, 1},
+        {"a replay below the best", 1, 60, 10, 55, 1, 10, 0},
+        {"a replay above the best", 1, 60, 10, 75, 2, 25, 1},
+        {"an expert replay", 2, 75, 10, 85, 2, 20, 0},
+        {"money at its ceiling", 0, 0, INT_MAX - 5, 50, 1, INT_MAX, 0},
     };
     for (const Case& c : cases)
     {

@@ -188,11 +188,10 @@ namespace
 {
 TEST_F(MerchantTest, TheMerchantCarriesTwoTowelsToAGuestWhoWishesOne)
 {
-    // The third summers level's grandma: the loungers, then a towel from the shack.
-    const SpawnEntry& entry = level->resortDef->levels.at(2).spawns.front();
-    ASSERT_EQ(entry.customerName, L"grandma");
-    auto* guest =
-        new Customer(level->resortDef->customers.at(entry.customerName), entry.customerName, entry.steps);
+    // A grandma on the loungers who wants a towel from the shack.
+    const std::vector<SpawnStep> steps = {
+        {L"loungers", L"station"}, {L"towel", L"item"}, {L"register", L"station"}};
+    auto* guest = new Customer(level->resortDef->customers.at(L"grandma"), L"grandma", steps);
     level->AddCustomer(guest);
     guest->PlaceAtNextStepOf(level->FindStationByName(L"loungers")->spots.front());
     Frame();

@@ -77,7 +77,7 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
     ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister);
     Click(440, 250);
     ASSERT_TRUE(RunUntil([&] { return level->servedCustomers == 1; }));
-    EXPECT_EQ(level->cash, 10); // the register asks nothing here; the cabin's rent is 10
+    EXPECT_EQ(level->cash, 15); // the register's bill of 5 and the cabin's rent of 10
     EXPECT_FALSE(cabin1->IsOccupied());
     EXPECT_EQ(cabin1->OccupantName(), L"");
     EXPECT_EQ(Look(cabin1), L"cabin_unoccupy");

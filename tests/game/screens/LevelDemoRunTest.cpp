@@ -205,7 +205,7 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
          {L"Button", L"Highlight", L"cancel_back_click", L"service", L"cash", L"checkmark_sound",
           L"item_pick_up", L"item_putdown", L"level_goal", L"summer_gull"})
         EXPECT_GT(FindNamedSoundId(sound), 0) << std::wstring(sound).size();
-    EXPECT_EQ(app.level->hud->GetPhase(), Hud::kTowardExpert);
+    EXPECT_EQ(app.level->hud->GetPhase(), Hud::kExpertReached);
     SetLevelScreens(nullptr);
     ClearCurrentProfile();
 }

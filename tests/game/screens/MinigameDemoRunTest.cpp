@@ -41,6 +41,7 @@ class MinigamePlayer : public DemoGamePlayer
             screen->StartAnimation(L"minigame_background");
         }
     }
+
   protected:
     void Click(int x, int y)
     {

@@ -210,16 +210,16 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
     EXPECT_TRUE(highlighted);
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(affordableInDialog);
-    EXPECT_EQ(cashAfter, 150);
+    EXPECT_EQ(cashAfter, 250);
     EXPECT_EQ(lemonadeLevel, 1);
     EXPECT_EQ(stationLevelOnScreen, 1);
-    EXPECT_EQ(pending, (std::vector<PurchaseRecord>{{L"", L"station", L"lemonade", 1, 150}}));
+    EXPECT_EQ(pending, (std::vector<PurchaseRecord>{{L"", L"station", L"lemonade", 1, 50}}));
     EXPECT_TRUE(shopFrame && dialogFrame && afterFrame);
     EXPECT_TRUE(shopLeft);
-    // Won: the purchase is final (150 left and 40 earned); it stays when the game closes.
+    // Won: the purchase is final (250 left and 50 earned); it stays when the game closes.
     for (const std::string& saved : {savedAfterWin, ProfilesText(profilesPath)})
     {
-        EXPECT_NE(saved.find("cash=\"190\""), std::string::npos) << saved;
+        EXPECT_NE(saved.find("cash=\"300\""), std::string::npos) << saved;
         EXPECT_NE(saved.find("<station name=\"lemonade\" level=\"1\"/>"), std::string::npos) << saved;
     }
 }

@@ -136,7 +136,7 @@ TEST_F(ShopScreenTest, ThePauseDialogFromTheShopGetsTheResortNumber)
 TEST_F(ShopScreenTest, AnOfferTheCashDoesNotReachIsShownButNotSold)
 {
     Script(L"upgrade_station_menu", {Cmd(L"persist")});
-    player->cash = 149; // the lemonade stand's upgrade costs 150
+    player->cash = 49; // the lemonade stand's upgrade costs 50
     ShopResort& shop = OpenShop();
     ShopItem* lemonade = Item(shop, L"lemonade_1");
     ASSERT_NE(lemonade, nullptr);
@@ -147,10 +147,10 @@ TEST_F(ShopScreenTest, AnOfferTheCashDoesNotReachIsShownButNotSold)
     EXPECT_EQ(lemonade->state, ShopItem::kTooExpensive);
     EXPECT_EQ(*dialog->FindVariable(L"affordable"), L"0");
     EXPECT_EQ(*dialog->FindVariable(L"can-decline-upgrade"), L"1");
-    EXPECT_EQ(*dialog->FindVariable(L"cost"), L"150"); // whole: no decimals (no templates loaded here)
+    EXPECT_EQ(*dialog->FindVariable(L"cost"), L"50"); // whole: no decimals (no templates loaded here)
     dialog->HandleAction(L"buy", L"", 0);
     Tick();
-    EXPECT_EQ(player->cash, 149);
+    EXPECT_EQ(player->cash, 49);
     EXPECT_TRUE(GetCurrentResortProgress()->purchases.empty());
     EXPECT_EQ(Item(shop, L"lemonade_1"), lemonade) << "still on offer";
 }

@@ -74,12 +74,13 @@ class DivePlayer : public DemoGamePlayer
         player.currentResort = player.maxResort = L"winter";
         levelIndex = SubmarineLevelIndex();
         player.currentLevel = player.maxLevel = std::max(0, levelIndex);
-        if (deepSea && levelIndex >= 0)
+        if (levelIndex >= 1)
         {
-            // The level's expansion offer, chosen and its minigame won.
+            // An expansion offered before the level, chosen and its minigame won: the sauna's (the
+            // level before's offer) brings the yellow submarine, the level's own the deep-sea one.
             ResortProgress& winter = GetResortProgress(player, L"winter");
-            winter.expansions =
-                FindResortDef(L"winter")->levels[static_cast<std::size_t>(levelIndex)].expansions;
+            const std::size_t offeredBy = static_cast<std::size_t>(deepSea ? levelIndex : levelIndex - 1);
+            winter.expansions = FindResortDef(L"winter")->levels[offeredBy].expansions;
             wonExpansion = ApplyExpansionChoice(player, winter, 0, 0);
         }
         level = OpenLevel(player);

@@ -48,6 +48,8 @@ class WinterPlayer : public DemoGamePlayer
     std::vector<uint32_t> linePhoto;
     int lineSeen = -1;
     int cupSeen = -1;
+    // Stations of the resort that the level shows although no guest of it uses them.
+    std::vector<std::wstring> unusedShown;
 
   private:
     void SetUp() override
@@ -61,6 +63,9 @@ class WinterPlayer : public DemoGamePlayer
         level = OpenLevel(*player);
         line = dynamic_cast<QueuedStation*>(level->FindStationByName(L"tubline"));
         stand = dynamic_cast<VendorStation*>(level->FindStationByName(L"chocolate"));
+        for (const wchar_t* unused : {L"submarine", L"submarine_2", L"submarine_switch"})
+            if (level->FindStationByName(unused) != nullptr)
+                unusedShown.push_back(unused);
     }
     void Play(int) override
     {
@@ -167,6 +172,8 @@ TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
         ASSERT_NE(app.level, nullptr);
         EXPECT_TRUE(app.finished) << "played " << app.played << " ticks, served " << app.served;
         EXPECT_EQ(app.served, 3);
+        // The submarine and its switch come with the expansions before the third level.
+        EXPECT_TRUE(app.unusedShown.empty()) << app.unusedShown.size();
         EXPECT_GE(app.mostInLine, 2u); // two bathers queued for the hot tub at once
         EXPECT_TRUE(app.roomTaken);
         EXPECT_GE(app.cupsMade, 1);
