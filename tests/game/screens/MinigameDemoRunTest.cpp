@@ -43,6 +43,21 @@ class MinigamePlayer : public DemoGamePlayer
     }
 
   protected:
+    // The ticks since the game began to play, or -1 before that. The tutorial is clicked away; the
+    // game closes without a minigame or past the tick limit.
+    int Played(int tick)
+    {
+        if (game == nullptr || tick > 2000)
+        {
+            Shutdown();
+            return -1;
+        }
+        if (tick == 20)
+            Click(512, 600); // the tutorial waits for a click
+        if (game->state == Minigame::kPlaying && playingAt < 0)
+            playingAt = tick;
+        return playingAt < 0 ? -1 : tick - playingAt;
+    }
     void Click(int x, int y)
     {
         mWidgetManager->MouseDown(x, y, 1);
@@ -50,18 +65,9 @@ class MinigamePlayer : public DemoGamePlayer
     }
     void Play(int tick) override
     {
-        if (game == nullptr || tick > 2000)
-        {
-            Shutdown();
+        const int played = Played(tick);
+        if (played < 0)
             return;
-        }
-        if (tick == 20)
-            Click(512, 600); // the tutorial waits for a click
-        if (game->state == Minigame::kPlaying && playingAt < 0)
-            playingAt = tick;
-        if (playingAt < 0)
-            return;
-        const int played = tick - playingAt;
         if (auto* match = dynamic_cast<MatchMinigame*>(game))
         {
             // The first two plain cards of the shuffled deck (a power-up card works at once and
@@ -119,18 +125,9 @@ class MatchPairsPlayer : public MinigamePlayer
   private:
     void Play(int tick) override
     {
-        if (game == nullptr || tick > 2000)
-        {
-            Shutdown();
+        const int played = Played(tick);
+        if (played < 0)
             return;
-        }
-        if (tick == 20)
-            Click(512, 600); // the tutorial waits for a click
-        if (game->state == Minigame::kPlaying && playingAt < 0)
-            playingAt = tick;
-        if (playingAt < 0)
-            return;
-        const int played = tick - playingAt;
         if (played == 10 || played == 11)
         {
             std::vector<MatchItem*> starfish;
