@@ -3,6 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
+#include "platform/PixelOps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,31 +142,26 @@ uint32_t* Image::GetBits()
     std::lock_guard<std::recursive_mutex> lock(mDevice->DeviceLock());
     if (mDrawnInto && mDevice->GetCurrentTarget() == this)
         mDevice->EndScene();
-    platform::Device* device = mDevice->GetDevice();
-    platform::SurfacePtr copy;
-    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
-                                device->CreateOffscreenPlainSurface(mSurface->Width(), mSurface->Height(),
-                                                                    mSurface->GetFormat(),
-                                                                    platform::POOL_SYSTEMMEM, &copy)))
-        return nullptr;
-    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
-                                device->GetRenderTargetData(mSurface.get(), copy.get())))
-        return nullptr;
-    platform::LockedRect locked;
-    if (mDevice->CheckD3DResult("GetBits::LockRect",
-                                copy->LockRect(&locked, nullptr, platform::LOCK_READONLY)))
-        return nullptr;
-    AllocateBits(mWidth, mHeight);
-    const bool opaque = copy->GetFormat() == platform::FMT_X8R8G8B8;
-    for (int32_t y = 0; y < mHeight && y < copy->Height(); ++y)
+    // The surface's rows are read in place: a copy on the device first would only be copied again.
+    const platform::Surface& surface = *mSurface;
+    if (platform::FormatBytes(surface.GetFormat()) != 4)
     {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
-                                                               static_cast<size_t>(y) * locked.pitch);
-        uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
-        for (int32_t x = 0; x < mWidth && x < copy->Width(); ++x)
-            out[x] = opaque ? (in[x] | 0xFF000000u) : in[x];
+        mDevice->CheckD3DResult("GetBits::GetRenderTargetData", platform::D3DERR_INVALIDCALL);
+        return nullptr;
     }
-    mDevice->CheckD3DResult("GetBits::UnlockRect", copy->UnlockRect());
+    AllocateBits(mWidth, mHeight);
+    const bool opaque = surface.GetFormat() == platform::FMT_X8R8G8B8;
+    const int32_t width = std::min(mWidth, surface.Width());
+    for (int32_t y = 0; y < mHeight && y < surface.Height(); ++y)
+    {
+        const uint32_t* in = surface.Row32(y);
+        uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
+        if (opaque)
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = in[x] | 0xFF000000u;
+        else
+            platform::CopyRow(out, in, width);
+    }
     if (mDrawnInto)
     {
         ++mChangeCount;
@@ -387,20 +383,14 @@ platform::Surface* Image::GetSurface()
         device->ColorFill(mSurface.get(), nullptr, 0);
     else
     {
-        platform::SurfacePtr upload;
-        if (mDevice->CheckD3DResult("CreateOffscreenPlainSurface", device->CreateOffscreenPlainSurface(
-                                                                       mWidth, mHeight, mSurface->GetFormat(),
-                                                                       platform::POOL_SYSTEMMEM, &upload)))
-            return mSurface.get();
+        // The pixels go straight into the new surface, every row of it.
         platform::LockedRect locked;
-        if (!mDevice->CheckD3DResult("LockRect", upload->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
+        if (!mDevice->CheckD3DResult("LockRect", mSurface->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
         {
             for (int32_t y = 0; y < mHeight; ++y)
                 std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
                             mBits + static_cast<size_t>(y) * mWidth, static_cast<size_t>(mWidth) * 4);
-            upload->UnlockRect();
-            mDevice->CheckD3DResult("Update Surface",
-                                    device->UpdateSurface(upload.get(), nullptr, mSurface.get(), nullptr));
+            mSurface->UnlockRect();
         }
     }
     return mSurface.get();

@@ -390,9 +390,16 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
     const RowLoops& loops = ActiveRowLoops();
     const bool over = st.blend.IsPremultipliedOver();
     const int32_t pitch = st.target->Pitch() / 4;
-    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     const Surface& tex = st.texture[0]->Level0();
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
+    const D3DRect area{static_cast<int32_t>(X0), static_cast<int32_t>(Y0), static_cast<int32_t>(X0 + n),
+                       static_cast<int32_t>(Y1)};
+    // Texels stored without blending write every pixel of the area whatever it held: a pending
+    // fill of a target they cover whole is never made.
+    if (!st.blend.enable && mask == nullptr && st.program == nullptr && &tex != st.target &&
+        area == D3DRect{0, 0, st.target->Width(), st.target->Height()})
+        st.target->DropPendingContents();
+    uint32_t* row = st.target->AreaForWriting(area);
     if (st.blend.enable)
         ++GetRasterPathCounts().unscaledBlit;
     else

@@ -115,13 +115,13 @@ bool Device::BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t
             px.bottom == renderTarget_->Height())
             renderTarget_->DropPendingContents();
         const int32_t toPitch = renderTarget_->Pitch() / 4, fromPitch = tex.Pitch() / 4;
-        uint32_t* to = renderTarget_->Row32(px.top) + px.left;
+        uint32_t* to = renderTarget_->AreaForWriting(px);
         for (int32_t row = 0; row < height; ++row)
             CopyRow(to + static_cast<size_t>(row) * toPitch, from + static_cast<size_t>(row) * fromPitch,
                     width);
         return true;
     }
-    ActiveRowLoops().overRows(renderTarget_->Row32(px.top) + px.left, renderTarget_->Pitch() / 4, from,
+    ActiveRowLoops().overRows(renderTarget_->AreaForWriting(px), renderTarget_->Pitch() / 4, from,
                               tex.Pitch() / 4, width, height);
     return true;
 }
