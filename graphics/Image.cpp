@@ -64,11 +64,11 @@ void Image::FreeBits()
     mBits = nullptr;
 }
 
-void Image::AllocateBits(int32_t width, int32_t height)
+void Image::AllocateBits(int32_t width, int32_t height, platform::InitialContents contents)
 {
     FreeBits();
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    mBits = new uint32_t[n + 1]();
+    mBits = contents == platform::InitialContents::Zeroed ? new uint32_t[n + 1]() : new uint32_t[n + 1];
     mBits[n] = kImageGuardWord;
 }
 
@@ -130,7 +130,7 @@ uint32_t* Image::GetBits()
         return nullptr;
     if (!mSurface)
     {
-        AllocateBits(mWidth, mHeight);
+        AllocateBits(mWidth, mHeight, platform::InitialContents::Zeroed);
         if (mTexture != nullptr)
             RecoverBits(this);
         return mBits;
@@ -149,13 +149,24 @@ uint32_t* Image::GetBits()
         mDevice->CheckD3DResult("GetBits::GetRenderTargetData", platform::D3DERR_INVALIDCALL);
         return nullptr;
     }
-    AllocateBits(mWidth, mHeight);
+    // Zeros only where the surface does not reach.
+    AllocateBits(mWidth, mHeight,
+                 surface.Width() >= mWidth && surface.Height() >= mHeight ? platform::InitialContents::Undefined
+                                                                          : platform::InitialContents::Zeroed);
     const bool opaque = surface.GetFormat() == platform::FMT_X8R8G8B8;
     const int32_t width = std::min(mWidth, surface.Width());
+    // A surface still due to be one colour gives that colour without being filled itself.
+    uint32_t uniform = 0;
+    const bool uniformFill = surface.PendingUniformFill(&uniform);
     for (int32_t y = 0; y < mHeight && y < surface.Height(); ++y)
     {
-        const uint32_t* in = surface.Row32(y);
         uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
+        if (uniformFill)
+        {
+            platform::FillRow(out, width, opaque ? (uniform | 0xFF000000u) : uniform);
+            continue;
+        }
+        const uint32_t* in = surface.Row32(y);
         if (opaque)
             for (int32_t x = 0; x < width; ++x)
                 out[x] = in[x] | 0xFF000000u;
@@ -242,7 +253,7 @@ void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool 
     {
         mWidth = width;
         mHeight = height;
-        AllocateBits(width, height);
+        AllocateBits(width, height, platform::InitialContents::Undefined);
     }
     const size_t n = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < n; ++i)

@@ -93,6 +93,14 @@ void Surface::FillOutsideFilled(const D3DRect& area) const
     }
 }
 
+bool Surface::PendingUniformFill(uint32_t* color) const
+{
+    if (pending_ != Pending::Fill || filled_.left < filled_.right)
+        return false;
+    *color = fillColor_;
+    return true;
+}
+
 uint32_t* Surface::AreaForWriting(const D3DRect& area)
 {
     opacity_ = Opacity::Unknown;

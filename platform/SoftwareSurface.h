@@ -86,6 +86,9 @@ class Surface
         if (pending_ != Pending::None)
             MakePendingContents();
     }
+    // Whether every pixel is still due to become one colour (a pending fill nothing has reached),
+    // and that colour.
+    bool PendingUniformFill(uint32_t* color) const;
     // The top-left pixel of `area` (inside the surface, not empty) for writing that area alone,
     // rows `Pitch()` bytes apart; only the area's share of pending contents is made.
     uint32_t* AreaForWriting(const D3DRect& area);
