@@ -78,16 +78,6 @@ std::unique_ptr<ImageData> ReadJpegImage(const std::string& name, std::string* e
     return ReadWith(&DecodeJpegImage, name, error);
 }
 
-std::unique_ptr<ImageData> ReadGifImage(const std::string& name, std::string* error)
-{
-    return ReadWith(&DecodeGifImage, name, error);
-}
-
-std::unique_ptr<ImageData> ReadTgaImage(const std::string& name, std::string* error)
-{
-    return ReadWith(&DecodeTgaImage, name, error);
-}
-
 namespace
 {
 using Encoder = bool (*)(const ImageData&, std::vector<uint8_t>&, std::string*);

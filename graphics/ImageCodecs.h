@@ -29,11 +29,10 @@ std::unique_ptr<ImageData> DecodeTgaImage(const uint8_t* data, size_t size, std:
 // file cannot be opened or read.
 bool ReadImageFileBytes(const std::string& name, std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
-// The file readers: the bytes of `name` through the matching decoder.
+// The file readers: the bytes of `name` through the matching decoder. (The game's own loader,
+// ImageLoader, picks the decoder by the file's extension.)
 std::unique_ptr<ImageData> ReadPngImage(const std::string& name, std::string* error = nullptr);
 std::unique_ptr<ImageData> ReadJpegImage(const std::string& name, std::string* error = nullptr);
-std::unique_ptr<ImageData> ReadGifImage(const std::string& name, std::string* error = nullptr);
-std::unique_ptr<ImageData> ReadTgaImage(const std::string& name, std::string* error = nullptr);
 
 // PNG: 8-bit RGB with alpha. JPEG: quality 80, alpha dropped. A plain file is created ("wb");
 // false when it cannot be created or written, or the picture is empty.

@@ -403,11 +403,6 @@ void StopVideo()
     gVideoRunning = false;
 }
 
-bool IsVideoRunning()
-{
-    return gVideoRunning;
-}
-
 DisplayInfo GetDisplayInfo()
 {
     DisplayInfo info;

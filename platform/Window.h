@@ -73,7 +73,6 @@ class Window
 // video cannot start, or when SDL chose its "offscreen" or "dummy" driver.
 bool StartVideo(bool forceHeadless);
 void StopVideo();
-bool IsVideoRunning();
 DisplayInfo GetDisplayInfo();
 
 // A window with the given client size, hidden until Show; a headless window when video is not

@@ -512,13 +512,6 @@ bool Assets::SoundNeedsLoading(const std::wstring& name)
     return s.deferred[KindSound].count(name) != 0 && !GetNamedSoundTable().Contains(name);
 }
 
-bool Assets::VoiceNeedsLoading(const std::wstring& name)
-{
-    AssetStore& s = Store();
-    std::lock_guard<std::recursive_mutex> guard(s.voiceLock);
-    return s.deferred[KindVoice].count(name) != 0 && !GetVoiceTable().Contains(name);
-}
-
 std::wstring Assets::GetLoadedGroup()
 {
     AssetStore& s = Store();

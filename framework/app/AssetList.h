@@ -104,7 +104,6 @@ class Assets : public Parser
 
     static bool ImageNeedsLoading(const std::wstring& name);
     static bool SoundNeedsLoading(const std::wstring& name);
-    static bool VoiceNeedsLoading(const std::wstring& name);
     // The name of the set of deferred assets loaded last.
     static std::wstring GetLoadedGroup();
 

@@ -271,11 +271,6 @@ void GameApp::PlaySample(int id, int repeatWindow)
         mSoundPlayer->PlaySample(id, repeatWindow);
 }
 
-void GameApp::PlaySoundByName(const std::wstring& name)
-{
-    PlaySample(FindNamedSoundId(name), 0);
-}
-
 void GameApp::StartLoopSound(int id)
 {
     if (mSoundPlayer)

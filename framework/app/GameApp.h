@@ -58,7 +58,6 @@ class GameApp : public QuibAppBase, public AssetLoader, public ConfigHost
     Font* GetFont(const std::wstring& name) override;
     int GetPauseCount() override { return mPauseCount; }
 
-    void PlaySoundByName(const std::wstring& name);
     void StartLoopSound(int id);
     void StopLoopSound(int id);
     void StopAllLoopSounds();

@@ -33,12 +33,6 @@ void LeakTracker::AddRecord(const std::string& file, int line, int size)
         mRecords.push_back(Record{file.substr(0, 260), line, size});
 }
 
-void LeakTracker::RemoveAll()
-{
-    std::lock_guard<std::mutex> guard(mLock);
-    mRecords.clear();
-}
-
 bool LeakTracker::WriteReport(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(mLock);

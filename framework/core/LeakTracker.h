@@ -15,7 +15,6 @@ class LeakTracker
     LeakTracker& operator=(const LeakTracker&) = delete;
 
     void AddRecord(const std::string& file, int line, int size);
-    void RemoveAll();
     void SetReportAtExit(bool on) { mReportAtExit = on; }
     bool IsActive() const { return mActive; }
 

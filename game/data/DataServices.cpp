@@ -31,11 +31,6 @@ int DataIntConstant(const std::wstring& name)
     return gServices.IntConstant ? gServices.IntConstant(name) : GetIntegerConstant(name);
 }
 
-int DataSoundId(const std::wstring& name)
-{
-    return gServices.SoundId ? gServices.SoundId(name) : FindNamedSoundId(name);
-}
-
 std::optional<int> DataRegistryReadInteger(const std::wstring& name)
 {
     if (!gServices.RegistryReadInteger)

@@ -1,9 +1,8 @@
 #pragma once
 // What the game data and profile code needs from the layers around it: tuning constants, the
-// named-sound table, the registry, the error report and the log. The application wires these up
-// where it needs to; a hook left empty reads the shared tables (integer constants, named sounds),
-// logs through the widget host, writes errors to standard error, and finds no registry value and
-// no screen saver.
+// registry, the error report and the log. The application wires these up where it needs to; a
+// hook left empty reads the shared table of integer constants, logs through the widget host,
+// writes errors to standard error, and finds no registry value and no screen saver.
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,8 +11,6 @@ struct DataServices
 {
     // Integer constant of constants.xml; 0 when missing. Never inserts.
     std::function<int(const std::wstring& name)> IntConstant;
-    // Sound id of the named-sound table; 0 when unknown.
-    std::function<int(const std::wstring& name)> SoundId;
     // Integer value under the application's registry key, when present.
     std::function<std::optional<int>(const std::wstring& name)> RegistryReadInteger;
     // A fatal error for the player to see ("FATAL ERROR" box); the program goes on.
@@ -30,7 +27,6 @@ DataServices& GetDataServices();
 void ResetDataServices();
 
 int DataIntConstant(const std::wstring& name);
-int DataSoundId(const std::wstring& name);
 std::optional<int> DataRegistryReadInteger(const std::wstring& name);
 void DataReportError(const std::wstring& message);
 void DataLog(const std::wstring& line);

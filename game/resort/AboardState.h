@@ -1,14 +1,14 @@
 #pragma once
-// A guest aboard a ride (code 18): it shows no wish and takes no drag, a press on it is a press
-// on its spot, and its patience runs; it waits for the ride to put it down (code 0).
+// A guest aboard a ride (RequestCode::kAboard): it shows no wish and takes no drag, a press on it is a press
+// on its spot, and its patience runs; it waits for the ride to put it down (RequestCode::kIdle).
 #include "game/resort/WaitingState.h"
 
 class AboardState : public WaitingState
 {
   public:
-    explicit AboardState(Customer& customer) : WaitingState(customer, Customer::kAboard) {}
+    explicit AboardState(Customer& customer) : WaitingState(customer, StateKind::kNoInput) {}
 
-    bool Accepts(int code) const override { return code == 0; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kIdle; }
     void Enter(const StateRequest& request) override;
     void Update() override;
     void MouseDown(int x, int y, int clickCount) override;

@@ -6,8 +6,7 @@
 #include "game/resort/StationSpot.h"
 
 BlackoutSwitchStation::BlackoutSwitchStation(const StationDef& def)
-    : Station(def), flipSwitch(*this, &BlackoutSwitchStation::FlipSwitch),
-      switchDeactivate(*this, &BlackoutSwitchStation::SwitchDeactivate)
+    : Station(def), switchDeactivate(*this, &BlackoutSwitchStation::SwitchDeactivate)
 {
 }
 
@@ -29,7 +28,7 @@ std::unique_ptr<Action> BlackoutSwitchStation::MakeClickAction(StationSpot* spot
     Merchant* merchant = GetCurrentMerchant();
     if (merchant == nullptr)
         return nullptr;
-    return std::make_unique<SwitchAction>(*merchant, spot, x, y, &flipSwitch, &switchDeactivate);
+    return std::make_unique<SwitchAction>(*merchant, spot, x, y, nullptr, &switchDeactivate);
 }
 
 void BlackoutSwitchStation::TellCustomers(int value)
@@ -72,12 +71,6 @@ void BlackoutSwitchStation::Deactivate()
     if (thumbWidget != nullptr)
         thumbWidget->RemoveSelf();
     thumbWidget = nullptr;
-}
-
-void BlackoutSwitchStation::FlipSwitch()
-{
-    if (Merchant* merchant = GetCurrentMerchant())
-        SwitchActionStage4(merchant->GetCurrentAction());
 }
 
 void BlackoutSwitchStation::SwitchDeactivate()

@@ -29,12 +29,9 @@ class BlackoutSwitchStation : public Station
     AnimationWidget* thumbWidget = nullptr;
 
   private:
-    // The merchant's action is made with FlipSwitch as its second callback and SwitchDeactivate
-    // as its first: the first ends the action, so FlipSwitch is never reached.
-    void FlipSwitch();
+    // The merchant's action has this one callback: it brings the lights back and ends the action.
     void SwitchDeactivate();
     void TellCustomers(int value);
 
-    SwitchFunctor<BlackoutSwitchStation> flipSwitch;
     SwitchFunctor<BlackoutSwitchStation> switchDeactivate;
 };

@@ -24,9 +24,9 @@ bool CheckoutCustomer::Execute(float)
         return stage == kFinished; // waits at an empty register until someone comes
     if (stage == kFinished)
         stage = kReady; // the next guest is checked out without a new click
-    if (stage != kReady || customer->GetStateCode() != Customer::kAtRegister)
+    if (stage != kReady || customer->GetStateCode() != StateKind::kAtRegister)
         return false;
-    auto request = MakeRequest(19);
+    auto request = MakeRequest(RequestCode::kRegisterService);
     request->primary = 200;
     customer->OfferRequest(std::move(request));
     if (cashRegister != nullptr)

@@ -1,6 +1,6 @@
 #pragma once
-// A guest whose stay is over (code 12): it shows its leaving figure and leaves its spot and the
-// level at the figure's first event, or after 200 frames, once either way.
+// A guest whose stay is over (RequestCode::kComplete): it shows its leaving figure and leaves its spot and
+// the level at the figure's first event, or after 200 frames, once either way.
 #include "game/resort/CustomerState.h"
 
 class CompletedState : public Customer::IState
@@ -8,7 +8,7 @@ class CompletedState : public Customer::IState
   public:
     static constexpr int kFrames = 200;
 
-    explicit CompletedState(Customer& customer) : IState(customer, Customer::kCompleted) {}
+    explicit CompletedState(Customer& customer) : IState(customer, StateKind::kCompleted) {}
 
     void Enter(const StateRequest& request) override;
     void Update() override;

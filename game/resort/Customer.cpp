@@ -31,12 +31,12 @@ Customer::Customer(const CustomerDef& def, const std::wstring& name, const std::
 
 Customer::~Customer() = default;
 
-int Customer::GetStateCode() const
+StateKind Customer::GetStateCode() const
 {
-    return state != nullptr ? state->kind : kNoState;
+    return state != nullptr ? state->kind : StateKind::kNoState;
 }
 
-bool Customer::Accepts(int code) const
+bool Customer::Accepts(RequestCode code) const
 {
     return state != nullptr && state->Accepts(code);
 }
@@ -70,7 +70,7 @@ void Customer::StartIdle()
 {
     if (requests.empty())
     {
-        auto request = MakeRequest(0);
+        auto request = MakeRequest(RequestCode::kIdle);
         request->primary = def.patienceTime;
         request->secondary = def.patienceStart;
         request->tertiary = def.patienceMax;
@@ -343,7 +343,7 @@ void Customer::ShowFigure(const std::wstring& script, const std::wstring& pictur
 
 void Customer::OnHeartLost(bool upset)
 {
-    if (!upset || GetStateCode() != kIdle)
+    if (!upset || GetStateCode() != StateKind::kIdle)
         return;
     PlayAnimation(L"upset", true);
     reactionId = figure->id;
@@ -512,7 +512,7 @@ void Customer::RefreshBubble()
         return ClearBubbles();
     // Calm only with two hearts or more on a running meter, not scared, and in the light.
     const bool angry = hearts->IsWarning() || GetHeartCount() < 2 || hearts->IsStopped() ||
-                       GetStateCode() == kScared || blackout;
+                       GetStateCode() == StateKind::kScared || blackout;
     if (step->type == L"service")
     {
         // The station's bubble for the wished grade; none when the station has no such level.
@@ -528,7 +528,7 @@ void Customer::RefreshBubble()
     ShowBubble(step->name, std::wstring(), angry);
 }
 
-void Customer::WaitFrame(int kind)
+void Customer::WaitFrame(StateKind kind)
 {
     TickPatience();
     if (disabled || !visible)
@@ -541,7 +541,7 @@ void Customer::WaitFrame(int kind)
         AdvanceWish();
         RefreshBubble();
     }
-    if (kind == kParalyzed || kind == kParalyzing)
+    if (kind == StateKind::kParalyzed || kind == StateKind::kParalyzing)
         return;
     // The figure follows the patience: "upset" as the warning starts, back to calm when it is over
     // (unless a reaction still plays), "upset_idle" when the hearts are down to one.
@@ -602,13 +602,13 @@ void Customer::OnNoHeartsLeft()
         RefreshBubble();
     const SpawnStep* step = CurrentStep();
     if (spot != nullptr && step != nullptr && step->name == spot->def.type)
-        QueueState(MakeRequest(12));
+        QueueState(MakeRequest(RequestCode::kComplete));
 }
 
 void Customer::LeaveIfGivenUp()
 {
-    if (IsOutOfHearts() && GetStateCode() == kIdle && !HasPendingRequest())
-        QueueState(MakeRequest(12));
+    if (IsOutOfHearts() && GetStateCode() == StateKind::kIdle && !HasPendingRequest())
+        QueueState(MakeRequest(RequestCode::kComplete));
 }
 
 bool Customer::IsPointVisible(float px, float py)
@@ -680,7 +680,7 @@ void Customer::Paralyze(const std::wstring& activity)
 {
     if (AtSkiEnd(spot))
         return;
-    auto request = MakeRequest(10);
+    auto request = MakeRequest(RequestCode::kParalyze);
     request->primary = 2;
     request->animation = activity;
     OfferRequest(std::move(request));
@@ -690,7 +690,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
 {
     if (AtSkiEnd(spot))
         return;
-    auto request = MakeRequest(10);
+    auto request = MakeRequest(RequestCode::kParalyze);
     request->primary = 2;
     request->animation = activity;
     request->zombie = true;
@@ -699,7 +699,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
 
 void Customer::Scare(int frames, const std::wstring& activity)
 {
-    auto request = MakeRequest(7);
+    auto request = MakeRequest(RequestCode::kScare);
     request->primary = frames;
     request->hearts = 1;
     request->animation = activity;
@@ -708,7 +708,7 @@ void Customer::Scare(int frames, const std::wstring& activity)
 
 void Customer::ChaseAway(int frames, const std::wstring& activity)
 {
-    auto request = MakeRequest(7);
+    auto request = MakeRequest(RequestCode::kScare);
     request->primary = frames;
     request->hearts = GetHeartCount();
     request->secondary = 1; // leaves once the hearts are gone
@@ -722,8 +722,8 @@ void Customer::SetBlackout(int darkness)
     hearts->SetForceWarning(blackout);
     if (bubble != nullptr)
         RefreshBubble();
-    const int kind = GetStateCode();
-    if (kind != kIdle && kind != kAtRegister)
+    const StateKind kind = GetStateCode();
+    if (kind != StateKind::kIdle && kind != StateKind::kAtRegister)
         return;
     if (blackout && !zombie)
         PlayAnimation(L"continual_scared", true);

@@ -5,6 +5,7 @@
 // business; states change only through requests, at most one applied per frame.
 #include "game/data/GameData.h"
 #include "game/resort/HeartMeter.h"
+#include "game/resort/StateKind.h"
 #include "game/resort/StateRequest.h"
 #include "ui/AnimationWidget.h"
 
@@ -22,31 +23,6 @@ class Customer : public AnimationWidget, public HeartMeterOwner
   public:
     class IState;
 
-    // State kinds that others ask about (`GetStateCode`).
-    enum StateKind
-    {
-        kIdle = 0,
-        kDragged = 1,
-        kDraggedOverSpot = 3,
-        kAtRegister = 5,
-        kPaying = 6,
-        kBeingServed = 7,
-        kReceivingItem = 8,
-        kRidingLift = 14,
-        kArrivingDownhill = 15,
-        kWaitingForLift = 16,
-        kScared = 9,
-        kParalyzed = 10,
-        kParalyzing = 11,
-        kAboard = 12,
-        kInLine = 12, // waiting in a line takes no input either
-        kPaused = 19,
-        kDancing = 2,
-        kCompleted = 18,
-        kSurfing = 20,
-        kNoState = 23
-    };
-
     // A guest of the kind `def` that visits `steps` in order (the steps must outlive it).
     Customer(const CustomerDef& def, const std::wstring& name, const std::vector<SpawnStep>& steps);
     ~Customer() override;
@@ -58,9 +34,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     void OfferRequest(std::unique_ptr<StateRequest> request);
     void DropRequests() { requests.clear(); }
     bool HasPendingRequest() const { return !requests.empty(); }
-    int GetStateCode() const;
+    StateKind GetStateCode() const;
     // Whether the current state would take a request of that code.
-    bool Accepts(int code) const;
+    bool Accepts(RequestCode code) const;
     // Queues the first waiting state with the guest's patience and applies it at once.
     void StartIdle();
 
@@ -99,14 +75,17 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     // unless the guest is frozen (`kind` paralyzed) its figure shows how short its patience is:
     // "upset" as the hearts enter their warning, "upset_idle" below two hearts (or with a stopped
     // meter), its calm look again once the warning is over.
-    void WaitFrame(int kind);
+    void WaitFrame(StateKind kind);
     // An event of the guest's animations while it waits: the end of its upset reaction
     // ("resume-activity" from the reaction figure) or of a celebration ("done-celebrating" from
     // any other) brings back its look for its patience.
     void OnWaitingEvent(int widgetId, const std::wstring& message);
     int GetHeartCount() const { return hearts->HeartCount(); }
     bool IsOutOfHearts() const { return GetHeartCount() == 0; }
-    bool IsDragged() const { return GetStateCode() == kDragged || GetStateCode() == kDraggedOverSpot; }
+    bool IsDragged() const
+    {
+        return GetStateCode() == StateKind::kDragged || GetStateCode() == StateKind::kDraggedOverSpot;
+    }
     // Once the day is over a guest that gave up no longer waits to be taken to its way out: when
     // it stands idle with no heart left it leaves from where it stands (and counts as lost).
     void LeaveIfGivenUp();

@@ -10,7 +10,7 @@
 class Customer::IState
 {
   public:
-    IState(Customer& customer, int kind) : customer(customer), kind(kind) {}
+    IState(Customer& customer, StateKind kind) : customer(customer), kind(kind) {}
     virtual ~IState() = default;
     IState(const IState&) = delete;
     IState& operator=(const IState&) = delete;
@@ -21,7 +21,7 @@ class Customer::IState
         if (Accepts(request->code))
             customer.QueueState(std::move(request));
     }
-    virtual bool Accepts(int code) const
+    virtual bool Accepts(RequestCode code) const
     {
         (void)code;
         return false;
@@ -48,9 +48,9 @@ class Customer::IState
     virtual void Leave(const StateRequest& next) { (void)next; }
 
     Customer& customer;
-    int kind;
+    StateKind kind;
 };
 
 // The state a request code makes, or null for a code that makes none (the request is then
 // dropped and the current state stays).
-std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer);
+std::unique_ptr<Customer::IState> MakeCustomerState(RequestCode code, Customer& customer);

@@ -12,51 +12,50 @@
 #include "game/resort/SkiLiftStates.h"
 #include "game/resort/SurfingState.h"
 
-std::unique_ptr<Customer::IState> MakeCustomerState(int code, Customer& customer)
+std::unique_ptr<Customer::IState> MakeCustomerState(RequestCode code, Customer& customer)
 {
     switch (code)
     {
-    case 0:
+    case RequestCode::kIdle:
         return std::make_unique<IdleState>(customer);
-    case 1:
+    case RequestCode::kDrag:
         return std::make_unique<DraggingState>(customer);
-    case 2:
+    case RequestCode::kDragOverSpot:
         return std::make_unique<DraggingAttachedState>(customer);
-    case 4:
+    case RequestCode::kRegister:
         return std::make_unique<RegisterState>(customer);
-    case 6:
+    case RequestCode::kItem:
         return std::make_unique<ItemState>(customer);
-    case 7:
+    case RequestCode::kScare:
         return std::make_unique<ScaredState>(customer);
-    case 9:
+    case RequestCode::kSkiLiftMoving:
         return std::make_unique<SkiLiftMovingState>(customer);
-    case 10:
+    case RequestCode::kParalyze:
         return std::make_unique<ParalyzeState>(customer);
-    case 12:
+    case RequestCode::kComplete:
         return std::make_unique<CompletedState>(customer);
-    case 13:
+    case RequestCode::kSkiLiftIdle:
         return std::make_unique<SkiLiftIdleState>(customer);
-    case 14:
+    case RequestCode::kSkiLiftEnd:
         return std::make_unique<SkiLiftEndState>(customer);
-    case 15:
+    case RequestCode::kSurf:
         return std::make_unique<SurfingState>(customer);
-    case 16:
+    case RequestCode::kPause:
         return std::make_unique<PausedState>(customer);
-    case 17:
+    case RequestCode::kDanceFloor:
         return std::make_unique<DanceFloorState>(customer);
-    case 18:
+    case RequestCode::kAboard:
         return std::make_unique<AboardState>(customer);
-    case 19:
+    case RequestCode::kRegisterService:
         return std::make_unique<RegisterServiceState>(customer);
-    case 20:
+    case RequestCode::kServiceSpot:
         return std::make_unique<ServiceState>(customer);
-    case 21:
+    case RequestCode::kServiceParalyzed:
         return std::make_unique<ServiceParalizeState>(customer);
-    case 22:
+    case RequestCode::kInLine:
         return std::make_unique<InLineState>(customer);
-    case 23:
+    case RequestCode::kFrontOfLine:
         return std::make_unique<FrontOfLineState>(customer);
-    default:
-        return nullptr; // 3 and 8 make no state; the others come with their stations
     }
+    return nullptr; // a number outside the codes makes no state
 }

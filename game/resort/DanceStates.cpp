@@ -23,7 +23,7 @@ void DanceFloorState::Finish(bool chooseIdle)
     finished = true;
     if (chooseIdle)
         customer.ChooseIdleAnimation();
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 void DanceFloorState::AnimationEvent(const std::wstring&)

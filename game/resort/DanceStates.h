@@ -1,13 +1,13 @@
 #pragma once
-// A guest dancing on the floor (code 17) until its dance figure signals or ends, then waiting for
-// the floor's time between dances; and a guest carried by a ride (code 16), still until the ride
-// puts it down.
+// A guest dancing on the floor (RequestCode::kDanceFloor) until its dance figure signals or ends, then
+// waiting for the floor's time between dances; and a guest carried by a ride (RequestCode::kPause), still
+// until the ride puts it down.
 #include "game/resort/CustomerState.h"
 
 class DanceFloorState : public Customer::IState
 {
   public:
-    explicit DanceFloorState(Customer& customer) : IState(customer, Customer::kDancing) {}
+    explicit DanceFloorState(Customer& customer) : IState(customer, StateKind::kDancing) {}
 
     void Enter(const StateRequest& request) override;
     void AnimationEvent(const std::wstring& message) override;
@@ -24,8 +24,8 @@ class DanceFloorState : public Customer::IState
 class PausedState : public Customer::IState
 {
   public:
-    explicit PausedState(Customer& customer) : IState(customer, Customer::kPaused) {}
+    explicit PausedState(Customer& customer) : IState(customer, StateKind::kPaused) {}
 
-    bool Accepts(int) const override { return true; }
+    bool Accepts(RequestCode) const override { return true; }
     void Leave(const StateRequest&) override { customer.hearts->ResetCountdown(); }
 };

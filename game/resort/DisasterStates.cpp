@@ -21,7 +21,7 @@ void ScaredState::Resume()
     if (resumed)
         return;
     resumed = true;
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 void ScaredState::Update()
@@ -50,7 +50,7 @@ void ScaredState::Leave(const StateRequest&)
     for (int i = 0; i < heartsTaken; ++i)
         customer.ShowLoseAllHearts();
     if (chasedAway && customer.IsOutOfHearts())
-        customer.QueueState(MakeRequest(12));
+        customer.QueueState(MakeRequest(RequestCode::kComplete));
 }
 
 void ParalyzeState::Enter(const StateRequest& request)
@@ -73,7 +73,7 @@ void ParalyzeState::Resume()
     if (resumed)
         return;
     resumed = true;
-    kind = Customer::kParalyzed;
+    kind = StateKind::kParalyzed;
     customer.ShowNamedBubble(L"talk_bubble_paralyzed");
 }
 
@@ -84,7 +84,7 @@ void ParalyzeState::Update()
     if (resumed && zombie && !zombieQueued)
     {
         zombieQueued = true;
-        customer.QueueState(MakeRequest(0));
+        customer.QueueState(MakeRequest(RequestCode::kIdle));
     }
 }
 
@@ -110,7 +110,7 @@ void ParalyzeState::MouseDown(int x, int y, int clickCount)
 
 void ParalyzeState::Leave(const StateRequest& next)
 {
-    if (zombie && next.code == 0)
+    if (zombie && next.code == RequestCode::kIdle)
         customer.BecomeZombie();
 }
 
@@ -131,7 +131,7 @@ void ServiceParalizeState::Finish()
     done = true;
     if (StationSpot* spot = customer.GetSpot())
         spot->station.ServiceEffect();
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 void ServiceParalizeState::Update()

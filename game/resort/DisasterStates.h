@@ -1,13 +1,13 @@
 #pragma once
-// What a disaster does to a waiting guest: a scare (code 7) that plays its figure and takes
-// hearts when it ends, and a paralysis (code 10) that freezes the guest until the merchant frees
-// it (code 21) or, for a zombie paralysis, leaves it a zombie without hearts.
+// What a disaster does to a waiting guest: a scare (RequestCode::kScare) that plays its figure and takes
+// hearts when it ends, and a paralysis (RequestCode::kParalyze) that freezes the guest until the merchant
+// frees it (RequestCode::kServiceParalyzed) or, for a zombie paralysis, leaves it a zombie without hearts.
 #include "game/resort/CustomerState.h"
 
 class ScaredState : public Customer::IState
 {
   public:
-    explicit ScaredState(Customer& customer) : IState(customer, Customer::kScared) {}
+    explicit ScaredState(Customer& customer) : IState(customer, StateKind::kScared) {}
 
     void Enter(const StateRequest& request) override;
     void Update() override;
@@ -28,9 +28,9 @@ class ScaredState : public Customer::IState
 class ParalyzeState : public Customer::IState
 {
   public:
-    explicit ParalyzeState(Customer& customer) : IState(customer, Customer::kParalyzing) {}
+    explicit ParalyzeState(Customer& customer) : IState(customer, StateKind::kParalyzing) {}
 
-    bool Accepts(int code) const override { return code == 21; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kServiceParalyzed; }
     void Enter(const StateRequest& request) override;
     void Update() override;
     void AnimationEvent(const std::wstring& message) override;
@@ -48,12 +48,12 @@ class ParalyzeState : public Customer::IState
     bool zombieQueued = false;
 };
 
-// The merchant frees a paralyzed guest (code 21): its freeing effect plays (or 100 frames pass),
-// then the station's service effects and the guest waits again.
+// The merchant frees a paralyzed guest (RequestCode::kServiceParalyzed): its freeing effect plays (or 100
+// frames pass), then the station's service effects and the guest waits again.
 class ServiceParalizeState : public Customer::IState
 {
   public:
-    explicit ServiceParalizeState(Customer& customer) : IState(customer, Customer::kBeingServed) {}
+    explicit ServiceParalizeState(Customer& customer) : IState(customer, StateKind::kBeingServed) {}
 
     void Enter(const StateRequest& request) override;
     void Update() override;

@@ -22,7 +22,7 @@ void SetLevelCursor(int n)
 } // namespace
 
 DraggingState::DraggingState(Customer& customer)
-    : IState(customer, Customer::kDragged), handOffsetX(GetIntegerConstant(L"hand-dangle-x-offset")),
+    : IState(customer, StateKind::kDragged), handOffsetX(GetIntegerConstant(L"hand-dangle-x-offset")),
       handOffsetY(GetIntegerConstant(L"hand-dangle-y-offset")),
       dangleSmall(GetIntegerConstant(L"dangle-small")), dangleBig(GetIntegerConstant(L"dangle-big")),
       // At least the frame itself, so that a missing or wrong value never leaves an empty history.
@@ -99,7 +99,7 @@ void DraggingState::MouseDrag(int x, int y)
                 overTakenSpot = true;
                 continue;
             }
-            auto request = MakeRequest(2);
+            auto request = MakeRequest(RequestCode::kDragOverSpot);
             request->spot = named;
             // The area under the pointer stays the drop area, wherever the named spot stands.
             request->rectX = static_cast<int>(spot->LevelX()) + d.cX;
@@ -131,7 +131,7 @@ void DraggingState::MouseUp(int, int, int)
     // Released away from every spot it wants: back to where it stood.
     customer.DropRequests();
     PlayNamedSound(L"cancel_back_click");
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
     if (RoomSpot* room = customer.GetRoom())
         room->DetachCustomer();
     if (PlayResort* level = GetCurrentPlayResort())
@@ -140,7 +140,7 @@ void DraggingState::MouseUp(int, int, int)
 
 void DraggingState::Leave(const StateRequest& next)
 {
-    if (next.code != 0)
+    if (next.code != RequestCode::kIdle)
         return;
     customer.DestroyDragView();
     customer.RestoreLook();
@@ -187,7 +187,7 @@ void DraggingAttachedState::Enter(const StateRequest& request)
     rectH = request.rectH;
     if (view == nullptr || request.spot == nullptr)
     {
-        customer.QueueState(MakeRequest(0));
+        customer.QueueState(MakeRequest(RequestCode::kIdle));
         return;
     }
     view->spot = request.spot;
@@ -204,7 +204,7 @@ void DraggingAttachedState::MouseDrag(int x, int y)
         return;
     if (x >= rectX && x < rectX + rectW && y >= rectY && y < rectY + rectH)
         return;
-    auto request = MakeRequest(1);
+    auto request = MakeRequest(RequestCode::kDrag);
     request->mouseX = x;
     request->mouseY = y;
     customer.QueueState(std::move(request));
@@ -215,7 +215,7 @@ void DraggingAttachedState::Update()
     const CustomerDragView* view = customer.GetDragView();
     if (view != nullptr && view->spot != nullptr && view->spot->disabled && !customer.HasPendingRequest())
     {
-        auto request = MakeRequest(1);
+        auto request = MakeRequest(RequestCode::kDrag);
         request->mouseX = static_cast<int>(view->LevelX());
         request->mouseY = static_cast<int>(view->LevelY());
         customer.QueueState(std::move(request));
@@ -226,7 +226,7 @@ void DraggingAttachedState::MouseUp(int, int, int)
 {
     PlayNamedSound(L"Button");
     taken = true;
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
     SetLevelCursor(PlayResort::kCursorFinger);
 }
 
@@ -239,7 +239,7 @@ void DraggingAttachedState::Leave(const StateRequest& next)
     {
         customer.ClearBluePreview(customer.GetDragView()->Hearts());
         target->DetachCustomer();
-        if (next.code == 0)
+        if (next.code == RequestCode::kIdle)
         {
             customer.DestroyDragView();
             customer.RestoreLook();

@@ -41,9 +41,9 @@ class DraggingState : public Customer::IState
 class DraggingAttachedState : public Customer::IState
 {
   public:
-    explicit DraggingAttachedState(Customer& customer) : IState(customer, Customer::kDraggedOverSpot) {}
+    explicit DraggingAttachedState(Customer& customer) : IState(customer, StateKind::kDraggedOverSpot) {}
 
-    bool Accepts(int code) const override { return code == 4; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kRegister; }
     void Enter(const StateRequest& request) override;
     void MouseDrag(int x, int y) override;
     void MouseUp(int x, int y, int clickCount) override;

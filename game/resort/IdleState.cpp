@@ -37,7 +37,7 @@ void IdleState::MouseDown(int x, int y, int clickCount)
     if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
     {
         PlayNamedSound(L"Button");
-        auto request = MakeRequest(1);
+        auto request = MakeRequest(RequestCode::kDrag);
         request->mouseX = x;
         request->mouseY = y;
         customer.QueueState(std::move(request));

@@ -7,9 +7,9 @@
 class IdleState : public WaitingState
 {
   public:
-    explicit IdleState(Customer& customer) : WaitingState(customer, Customer::kIdle) {}
+    explicit IdleState(Customer& customer) : WaitingState(customer, StateKind::kIdle) {}
 
-    bool Accepts(int) const override { return true; }
+    bool Accepts(RequestCode) const override { return true; }
     void Enter(const StateRequest& request) override;
     void MouseDown(int x, int y, int clickCount) override;
     // A waiting guest under the pointer is highlighted.

@@ -16,7 +16,7 @@ void InLineState::Update()
     WaitingState::Update();
     customer.ClearBubbles();
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
-        customer.QueueState(MakeRequest(0));
+        customer.QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 void FrontOfLineState::Update()
@@ -25,7 +25,7 @@ void FrontOfLineState::Update()
     if (customer.IsOutOfHearts())
     {
         if (!customer.HasPendingRequest())
-            customer.QueueState(MakeRequest(0));
+            customer.QueueState(MakeRequest(RequestCode::kIdle));
         return;
     }
     const SpawnStep* wish = customer.CurrentStep();

@@ -45,7 +45,7 @@ Station* MultiActionStationSwitch::FindTarget() const
     for (Station* station : resort->FindStationsByType(stationType))
         for (const StationSpot* spot : station->spots)
             if (WaitsForDance(spot, actionType) && spot->GetCustomer()->bubbleDelay < 1 &&
-                spot->GetCustomer()->GetStateCode() == Customer::kIdle)
+                spot->GetCustomer()->GetStateCode() == StateKind::kIdle)
                 return station;
     return nullptr;
 }

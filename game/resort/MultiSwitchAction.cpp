@@ -76,10 +76,10 @@ void MultiSwitchAction::SwitchAction()
             {
                 Customer* customer = spot->GetCustomer();
                 const SpawnStep* wish = customer != nullptr ? customer->CurrentStep() : nullptr;
-                if (wish == nullptr || customer->GetStateCode() != Customer::kIdle ||
+                if (wish == nullptr || customer->GetStateCode() != StateKind::kIdle ||
                     !customer->WantsService() || wish->name != actionType || customer->bubbleDelay >= 1)
                     continue;
-                customer->OfferRequest(MakeRequest(16));
+                customer->OfferRequest(MakeRequest(RequestCode::kPause));
                 customer->ClearBubbles();
                 collected.push_back(spot);
             }
@@ -98,7 +98,7 @@ void MultiSwitchAction::StationAction()
     for (StationSpot* dancer : collected)
         if (Customer* customer = dancer->GetCustomer())
         {
-            auto request = MakeRequest(17);
+            auto request = MakeRequest(RequestCode::kDanceFloor);
             request->primary = duration;
             request->animation = activeAnimation;
             // The dance pays the floor's service money.

@@ -124,12 +124,12 @@ void OffLoadingStation::OnCustomerPlaced(Customer* customer, StationSpot* spot)
         return;
     if (state == kLoading)
     {
-        auto request = MakeRequest(18);
+        auto request = MakeRequest(RequestCode::kAboard);
         request->primary = RideTime();
         customer->QueueState(std::move(request));
     }
     else if (state == kUnloading)
-        customer->QueueState(MakeRequest(0));
+        customer->QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 bool OffLoadingStation::HasPassengers() const
@@ -185,7 +185,7 @@ void OffLoadingStation::Advance()
             AddWidget(ride);
         }
         if (state == kMovingFromLoading)
-            customer->QueueState(MakeRequest(16)); // carried by the ride
+            customer->QueueState(MakeRequest(RequestCode::kPause)); // carried by the ride
     }
     if (state == kMovingFromLoading)
         for (StationSpot* point : pointSets[current])
@@ -295,7 +295,7 @@ void OffLoadingStation::StationEvent(const std::wstring& event)
         for (StationSpot* point : pointSets[current])
             if (Customer* customer = point->GetCustomer())
             {
-                auto request = MakeRequest(18);
+                auto request = MakeRequest(RequestCode::kAboard);
                 request->primary = RideTime();
                 customer->QueueState(std::move(request));
             }

@@ -234,7 +234,7 @@ void PlayResort::SetPaused(const std::wstring& name, bool pause)
         for (Widget* clockShown :
              {static_cast<Widget*>(clockWidget), static_cast<Widget*>(hud != nullptr ? hud->timer : nullptr)})
             if (clockShown != nullptr)
-                clockShown->removeFlags = pause ? 1 : 0;
+                clockShown->removeFlags = pause ? uint32_t{WIDGETFLAGS_UPDATE} : 0u;
     if (name == L"right-click")
         if (Merchant* current = GetCurrentMerchant())
             current->rightClickDisabled = pause;
@@ -335,7 +335,7 @@ void PlayResort::SetCursor(int n)
             host->SetCursor(kSystemCursor[n]);
     }
     if (n == kCursorNotApplicable)
-        ResumeWaiting(kWaitInvalidAction);
+        ResumeWaiting(TutorialWait::kInvalidAction);
 }
 
 void PlayResort::SetCursorIfFree(int n)

@@ -9,6 +9,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Customer;
@@ -97,29 +98,29 @@ class PlayResort : public Resort
     // --- tutorial ---
     // What a tutorial step waits for: the script's wait mode (the interpreter's own modes lie
     // below these), each resumed by its hook below.
-    enum TutorialWait
+    enum class TutorialWait
     {
-        kWaitDragCustomer = 12,
-        kWaitEnterStation = 13,
-        kWaitActionQueued = 14,
-        kWaitActionStarted = 15,
-        kWaitNextCustomerStep = 16,
-        kWaitReceiveItem = 17,
-        kWaitDisasterStart = 18,
-        kWaitDisasterEnd = 19,
-        kWaitDisasterClick = 20,
-        kWaitDisasterScared = 21,
-        kWaitDisasterParalyze = 22,
-        kWaitHeartPickup = 23,
-        kWaitHeartDrop = 24,
-        kWaitHeartGive = 25,
-        kWaitDisasterStartPauseForClick = 26,
-        kWaitInvalidAction = 27,
-        kWaitOffloadingUnload = 28,
-        kWaitOffloadingLoad = 29,
-        kWaitDisasterKilled = 30,
-        kWaitDisasterBlackout = 31,
-        kWaitItemPickedUp = 32
+        kDragCustomer = 12,
+        kEnterStation = 13,
+        kActionQueued = 14,
+        kActionStarted = 15,
+        kNextCustomerStep = 16,
+        kReceiveItem = 17,
+        kDisasterStart = 18,
+        kDisasterEnd = 19,
+        kDisasterClick = 20,
+        kDisasterScared = 21,
+        kDisasterParalyze = 22,
+        kHeartPickup = 23,
+        kHeartDrop = 24,
+        kHeartGive = 25,
+        kDisasterStartPauseForClick = 26,
+        kInvalidAction = 27,
+        kOffloadingUnload = 28,
+        kOffloadingLoad = 29,
+        kDisasterKilled = 30,
+        kDisasterBlackout = 31,
+        kItemPickedUp = 32
     };
     // The tutorial script of the level ("play_tutorial_<resort><level>"), empty when none runs.
     const std::wstring& GetTutorialName() const { return tutorialName; }
@@ -148,7 +149,9 @@ class PlayResort : public Resort
     void OnBlackout();
     void OnOffloadingLoaded(const std::wstring& stationType);
     void OnOffloadingUnloaded(const std::wstring& stationType);
-    int GetTutorialWait() const { return waitMode; }
+    // The tutorial wait the level's script stands at; nothing while it runs or stands at one of
+    // the interpreter's own waits.
+    std::optional<TutorialWait> GetTutorialWait() const;
 
     // "right-click" also stops the merchant's right click.
     void SetPaused(const std::wstring& name, bool paused) override;
@@ -197,6 +200,7 @@ class PlayResort : public Resort
     void AddBubble(int x, int y, const std::wstring& reward, const wchar_t* font, int pauseTime);
     void StartTutorial();
     // Resumes the tutorial script when it waits with `code`.
+    bool WaitsFor(TutorialWait wait) const { return waitMode == static_cast<int>(wait); }
     bool ResumeWaiting(TutorialWait code);
     // Resumes it when it waits with `code` for the guest its command names.
     void ResumeForCustomer(TutorialWait code, const Customer& customer);

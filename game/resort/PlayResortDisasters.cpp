@@ -25,7 +25,7 @@ void PlayResort::ClickDisasterAt(float screenX, float screenY)
 int PlayResort::AffectRandomCustomers(int count, DisasterEffect effect, const std::wstring& activity,
                                       int frames)
 {
-    const int code = effect == kParalyze ? 10 : 7;
+    const RequestCode code = effect == kParalyze ? RequestCode::kParalyze : RequestCode::kScare;
     std::vector<Customer*> candidates;
     for (Customer* customer : customers)
     {
@@ -64,5 +64,5 @@ void PlayResort::SetStationsDisabled(bool disabled)
 {
     for (Station* station : stations)
         for (StationSpot* spot : station->spots)
-            spot->removeFlags = disabled ? 4 : 0;
+            spot->removeFlags = disabled ? uint32_t{WIDGETFLAGS_MOUSE} : 0u;
 }

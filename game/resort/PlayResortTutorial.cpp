@@ -22,19 +22,19 @@ struct PlainWait
     PlayResort::TutorialWait code;
 };
 constexpr PlainWait kPlainWaits[] = {
-    {L"wait-for-drag-customer", PlayResort::kWaitDragCustomer},
-    {L"wait-for-station-action-queued", PlayResort::kWaitActionQueued},
-    {L"wait-for-station-action-started", PlayResort::kWaitActionStarted},
-    {L"wait-for-item-picked-up", PlayResort::kWaitItemPickedUp},
-    {L"wait-for-next-customer-step", PlayResort::kWaitNextCustomerStep},
-    {L"wait-for-receive-item", PlayResort::kWaitReceiveItem},
-    {L"wait-for-disaster-end", PlayResort::kWaitDisasterEnd},
-    {L"wait-for-heart-pickup", PlayResort::kWaitHeartPickup},
-    {L"wait-for-heart-drop", PlayResort::kWaitHeartDrop},
-    {L"wait-for-invalid-action", PlayResort::kWaitInvalidAction},
-    {L"wait-for-offloading-state-unload", PlayResort::kWaitOffloadingUnload},
-    {L"wait-for-offloading-state-load", PlayResort::kWaitOffloadingLoad},
-    {L"wait-for-heart-give", PlayResort::kWaitHeartGive},
+    {L"wait-for-drag-customer", PlayResort::TutorialWait::kDragCustomer},
+    {L"wait-for-station-action-queued", PlayResort::TutorialWait::kActionQueued},
+    {L"wait-for-station-action-started", PlayResort::TutorialWait::kActionStarted},
+    {L"wait-for-item-picked-up", PlayResort::TutorialWait::kItemPickedUp},
+    {L"wait-for-next-customer-step", PlayResort::TutorialWait::kNextCustomerStep},
+    {L"wait-for-receive-item", PlayResort::TutorialWait::kReceiveItem},
+    {L"wait-for-disaster-end", PlayResort::TutorialWait::kDisasterEnd},
+    {L"wait-for-heart-pickup", PlayResort::TutorialWait::kHeartPickup},
+    {L"wait-for-heart-drop", PlayResort::TutorialWait::kHeartDrop},
+    {L"wait-for-invalid-action", PlayResort::TutorialWait::kInvalidAction},
+    {L"wait-for-offloading-state-unload", PlayResort::TutorialWait::kOffloadingUnload},
+    {L"wait-for-offloading-state-load", PlayResort::TutorialWait::kOffloadingLoad},
+    {L"wait-for-heart-give", PlayResort::TutorialWait::kHeartGive},
 };
 
 struct TutorialCursor
@@ -74,7 +74,7 @@ const std::vector<StationSpot*>& PlayResort::GetDropSpots() const
 
 Animator::Outcome PlayResort::WaitCommand(TutorialWait code)
 {
-    waitMode = code;
+    waitMode = static_cast<int>(code);
     return Outcome::Stop;
 }
 
@@ -115,19 +115,19 @@ Animator::Outcome PlayResort::HandleCustomCommand(const ConditionalElement& comm
         if (HasAttribute(L"station"))
             if (const Station* station = FindStationByName(GetAttribute(L"station")))
                 waitSpots = station->FindCustomerSpots(GetAttributeOr(L"spot", L""));
-        return WaitCommand(kWaitEnterStation);
+        return WaitCommand(TutorialWait::kEnterStation);
     }
     if (word == L"wait-for-disaster-start")
     {
         disableClick = GetAttributeBoolOr(L"disable-click", false);
         SetPaused(L"timer", false);
-        return WaitCommand(kWaitDisasterStart);
+        return WaitCommand(TutorialWait::kDisasterStart);
     }
     if (word == L"wait-for-disaster-start-pause-for-click")
     {
         pauseForClick = true;
         SetPaused(L"timer", false);
-        return WaitCommand(kWaitDisasterStartPauseForClick);
+        return WaitCommand(TutorialWait::kDisasterStartPauseForClick);
     }
     if (word == L"wait-for-disaster-click")
     {
@@ -140,16 +140,16 @@ Animator::Outcome PlayResort::HandleCustomCommand(const ConditionalElement& comm
                 currentDisaster->clickDisabled = disableClick;
             }
         }
-        return WaitCommand(kWaitDisasterClick);
+        return WaitCommand(TutorialWait::kDisasterClick);
     }
     if (word == L"wait-for-disaster-paralyze")
-        return WaitForDisasterEffect(kWaitDisasterParalyze);
+        return WaitForDisasterEffect(TutorialWait::kDisasterParalyze);
     if (word == L"wait-for-disaster-scared")
-        return WaitForDisasterEffect(kWaitDisasterScared);
+        return WaitForDisasterEffect(TutorialWait::kDisasterScared);
     if (word == L"wait-for-disaster-killed")
-        return WaitForDisasterEffect(kWaitDisasterKilled);
+        return WaitForDisasterEffect(TutorialWait::kDisasterKilled);
     if (word == L"wait-for-disaster-blackout")
-        return WaitForDisasterEffect(kWaitDisasterBlackout);
+        return WaitForDisasterEffect(TutorialWait::kDisasterBlackout);
     if (word == L"set-tutorial-cursor")
     {
         const std::wstring type = GetAttributeOr(L"type", L"");
@@ -179,7 +179,7 @@ Animator::Outcome PlayResort::HandleCustomCommand(const ConditionalElement& comm
 
 Animator::Outcome PlayResort::EnableCommand(bool enable)
 {
-    const uint32_t flags = enable ? 0 : 4;
+    const uint32_t flags = enable ? 0u : uint32_t{WIDGETFLAGS_MOUSE};
     if (HasAttribute(L"feature"))
         SetPaused(GetAttribute(L"feature"), !enable);
     else if (HasAttribute(L"station"))
@@ -226,9 +226,17 @@ void PlayResort::EnableAll()
         customer->removeFlags = 0;
 }
 
+std::optional<PlayResort::TutorialWait> PlayResort::GetTutorialWait() const
+{
+    if (waitMode < static_cast<int>(TutorialWait::kDragCustomer) ||
+        waitMode > static_cast<int>(TutorialWait::kItemPickedUp))
+        return std::nullopt;
+    return static_cast<TutorialWait>(waitMode);
+}
+
 bool PlayResort::ResumeWaiting(TutorialWait code)
 {
-    if (waitMode != code)
+    if (!WaitsFor(code))
         return false;
     RunScript(true);
     return true;
@@ -236,13 +244,13 @@ bool PlayResort::ResumeWaiting(TutorialWait code)
 
 void PlayResort::ResumeForCustomer(TutorialWait code, const Customer& customer)
 {
-    if (waitMode == code && customer.name == GetAttributeOr(L"customer", L""))
+    if (WaitsFor(code) && customer.name == GetAttributeOr(L"customer", L""))
         ResumeWaiting(code);
 }
 
 void PlayResort::ResumeForStation(TutorialWait code, const StationSpot* spot)
 {
-    if (waitMode == code && spot != nullptr && spot->station.def.name == GetAttributeOr(L"station", L""))
+    if (WaitsFor(code) && spot != nullptr && spot->station.def.name == GetAttributeOr(L"station", L""))
         ResumeWaiting(code);
 }
 
@@ -255,132 +263,132 @@ void PlayResort::WaitAtStationsOfType(const std::wstring& type)
 
 void PlayResort::OnCustomerDragged(const Customer& customer)
 {
-    ResumeForCustomer(kWaitDragCustomer, customer);
+    ResumeForCustomer(TutorialWait::kDragCustomer, customer);
 }
 
 void PlayResort::OnCustomerReleased(const Customer& customer)
 {
     // Only a step that says what failing means is resumed by a guest dropped nowhere.
-    if (waitMode != kWaitEnterStation || customer.name != GetAttributeOr(L"customer", L"") ||
+    if (!WaitsFor(TutorialWait::kEnterStation) || customer.name != GetAttributeOr(L"customer", L"") ||
         !HasAttribute(L"fail"))
         return;
     SetVariableInt(CurrentCommand().attributes.at(L"fail"), 1);
     waitSpots.clear();
-    ResumeWaiting(kWaitEnterStation);
+    ResumeWaiting(TutorialWait::kEnterStation);
 }
 
 void PlayResort::OnCustomerDropped(const Customer& customer)
 {
-    if (waitMode != kWaitEnterStation || customer.name != GetAttributeOr(L"customer", L""))
+    if (!WaitsFor(TutorialWait::kEnterStation) || customer.name != GetAttributeOr(L"customer", L""))
         return;
     // The variable the command names (not its value).
     if (HasAttribute(L"fail"))
         SetVariableInt(CurrentCommand().attributes.at(L"fail"), 0);
-    ResumeWaiting(kWaitEnterStation);
+    ResumeWaiting(TutorialWait::kEnterStation);
 }
 
 void PlayResort::OnActionQueued(const StationSpot* spot)
 {
-    ResumeForStation(kWaitActionQueued, spot);
+    ResumeForStation(TutorialWait::kActionQueued, spot);
 }
 
 void PlayResort::OnActionStarted(const StationSpot* spot)
 {
-    ResumeForStation(kWaitActionStarted, spot);
+    ResumeForStation(TutorialWait::kActionStarted, spot);
 }
 
 void PlayResort::OnNextCustomerStep(const Customer& customer)
 {
-    ResumeForCustomer(kWaitNextCustomerStep, customer);
+    ResumeForCustomer(TutorialWait::kNextCustomerStep, customer);
 }
 
 void PlayResort::OnItemReceived(const Customer& customer)
 {
-    ResumeForCustomer(kWaitReceiveItem, customer);
+    ResumeForCustomer(TutorialWait::kReceiveItem, customer);
 }
 
 void PlayResort::OnItemPickedUp()
 {
-    ResumeWaiting(kWaitItemPickedUp);
+    ResumeWaiting(TutorialWait::kItemPickedUp);
 }
 
 void PlayResort::OnHeartPicked()
 {
-    ResumeWaiting(kWaitHeartPickup);
+    ResumeWaiting(TutorialWait::kHeartPickup);
 }
 
 void PlayResort::OnHeartDropped()
 {
-    ResumeWaiting(kWaitHeartDrop);
+    ResumeWaiting(TutorialWait::kHeartDrop);
 }
 
 void PlayResort::OnHeartGiven()
 {
-    ResumeWaiting(kWaitHeartGive);
+    ResumeWaiting(TutorialWait::kHeartGive);
 }
 
 void PlayResort::OnDisasterStarted()
 {
-    if (waitMode != kWaitDisasterStart && waitMode != kWaitDisasterStartPauseForClick)
+    if (!WaitsFor(TutorialWait::kDisasterStart) && !WaitsFor(TutorialWait::kDisasterStartPauseForClick))
         return;
     SetPaused(L"timer", true);
-    if (!ResumeWaiting(kWaitDisasterStart))
-        ResumeWaiting(kWaitDisasterStartPauseForClick);
+    if (!ResumeWaiting(TutorialWait::kDisasterStart))
+        ResumeWaiting(TutorialWait::kDisasterStartPauseForClick);
 }
 
 void PlayResort::OnDisasterEnded()
 {
-    ResumeWaiting(kWaitDisasterEnd);
+    ResumeWaiting(TutorialWait::kDisasterEnd);
 }
 
 void PlayResort::OnDisasterClicked()
 {
-    if (waitMode != kWaitDisasterClick)
+    if (!WaitsFor(TutorialWait::kDisasterClick))
         return;
     pauseForClick = false;
-    ResumeWaiting(kWaitDisasterClick);
+    ResumeWaiting(TutorialWait::kDisasterClick);
 }
 
 void PlayResort::OnCustomersScared()
 {
-    if (waitMode == kWaitDisasterScared)
+    if (WaitsFor(TutorialWait::kDisasterScared))
         disableClick = false;
-    ResumeWaiting(kWaitDisasterScared);
+    ResumeWaiting(TutorialWait::kDisasterScared);
 }
 
 void PlayResort::OnCustomersParalyzed()
 {
-    if (waitMode == kWaitDisasterParalyze)
+    if (WaitsFor(TutorialWait::kDisasterParalyze))
         disableClick = false;
-    ResumeWaiting(kWaitDisasterParalyze);
+    ResumeWaiting(TutorialWait::kDisasterParalyze);
 }
 
 void PlayResort::OnCustomersKilled()
 {
-    if (waitMode == kWaitDisasterKilled)
+    if (WaitsFor(TutorialWait::kDisasterKilled))
         disableClick = false;
-    ResumeWaiting(kWaitDisasterKilled);
+    ResumeWaiting(TutorialWait::kDisasterKilled);
 }
 
 void PlayResort::OnBlackout()
 {
-    if (waitMode == kWaitDisasterBlackout)
+    if (WaitsFor(TutorialWait::kDisasterBlackout))
         disableClick = false;
-    ResumeWaiting(kWaitDisasterBlackout);
+    ResumeWaiting(TutorialWait::kDisasterBlackout);
 }
 
 void PlayResort::OnOffloadingLoaded(const std::wstring& stationType)
 {
-    if (waitMode != kWaitOffloadingLoad)
+    if (!WaitsFor(TutorialWait::kOffloadingLoad))
         return;
     WaitAtStationsOfType(stationType);
-    ResumeWaiting(kWaitOffloadingLoad);
+    ResumeWaiting(TutorialWait::kOffloadingLoad);
 }
 
 void PlayResort::OnOffloadingUnloaded(const std::wstring& stationType)
 {
-    if (waitMode != kWaitOffloadingUnload)
+    if (!WaitsFor(TutorialWait::kOffloadingUnload))
         return;
     WaitAtStationsOfType(stationType);
-    ResumeWaiting(kWaitOffloadingUnload);
+    ResumeWaiting(TutorialWait::kOffloadingUnload);
 }

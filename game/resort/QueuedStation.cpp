@@ -19,15 +19,11 @@ Animator::Outcome QueuedStation::HandleCustomCommand(const ConditionalElement& c
     {
         const std::wstring type = GetAttributeOr(L"type", L"");
         if (type == L"stack")
-        {
             queueType = kStack;
-            endsFlag = false;
-        }
-        else if (type == L"queue" || type == L"dequeue")
-        {
-            queueType = type == L"queue" ? kQueue : kDequeue;
-            endsFlag = true;
-        }
+        else if (type == L"queue")
+            queueType = kQueue;
+        else if (type == L"dequeue")
+            queueType = kDequeue;
     }
     return Outcome::Unhandled;
 }
@@ -100,15 +96,9 @@ void QueuedStation::SetLineBlocked(bool blocked)
         place->SetDisabled(blocked);
 }
 
-void QueuedStation::SetEndsFlag(bool flag)
+void QueuedStation::QueueInLine(Customer* customer, RequestCode code)
 {
-    if (queueType == kDequeue)
-        endsFlag = !flag;
-}
-
-void QueuedStation::QueueInLine(Customer* customer, int state)
-{
-    auto request = MakeRequest(state);
+    auto request = MakeRequest(code);
     request->primary = upgrade != nullptr ? upgrade->value : 0;
     // Queued, not offered: the guest is still leaving the drag when it is placed.
     customer->QueueState(std::move(request));
@@ -117,13 +107,13 @@ void QueuedStation::QueueInLine(Customer* customer, int state)
 void QueuedStation::PutInLine(Customer* customer)
 {
     if (customer != nullptr)
-        QueueInLine(customer, 22);
+        QueueInLine(customer, RequestCode::kInLine);
 }
 
 void QueuedStation::PutAtFront(Customer* customer)
 {
     if (customer != nullptr)
-        customer->QueueState(MakeRequest(23));
+        customer->QueueState(MakeRequest(RequestCode::kFrontOfLine));
 }
 
 void QueuedStation::OnCustomerPlaced(Customer* customer, StationSpot* spot)

@@ -29,9 +29,9 @@ class QueuedStation : public Station
     void OnCustomerRemoved(Customer* customer, StationSpot* spot) override;
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
 
-    // A guest waits in the line without a wish (state 22).
+    // A guest waits in the line without a wish (RequestCode::kInLine).
     virtual void PutInLine(Customer* customer);
-    // The guest whose turn it is shows its next wish once a spot for it is free (state 23).
+    // The guest whose turn it is shows its next wish once a spot for it is free (RequestCode::kFrontOfLine).
     virtual void PutAtFront(Customer* customer);
     // The customer positions of the line places and of the served place of a "stack".
     virtual int LinePositionIndex() { return 0; }
@@ -42,28 +42,23 @@ class QueuedStation : public Station
     // Null when the line is full.
     StationSpot* FindFreeSpot() const;
     void SetLineBlocked(bool blocked);
-    // Only for "dequeue": the ends flag becomes the opposite of `flag`.
-    void SetEndsFlag(bool flag);
 
-    int GetQueueType() const { return queueType; }
     const std::vector<StationSpot*>& Line() const { return line; }
     StationSpot* GetFrontSpot() const { return frontSpot; }
     StationSpot* GetCurrentSpot() const { return currentSpot; }
-    bool GetEndsFlag() const { return endsFlag; }
 
   protected:
     void AdvanceLine();
-    // Queues `state` on a guest put in the line, with the line's upgrade value as its primary.
-    void QueueInLine(Customer* customer, int state);
+    // Queues `code` on a guest put in the line, with the line's upgrade value as its primary.
+    void QueueInLine(Customer* customer, RequestCode code);
 
     StationSpot* frontSpot = nullptr;
     StationSpot* currentSpot = nullptr;
     int currentIndex = 0;
-    int queueType = kQueue;
+    QueueType queueType = kQueue;
     std::vector<StationSpot*> line;
     std::vector<std::wstring> collisionSpotNames;
     std::vector<std::wstring> activeSpotNames;
-    bool endsFlag = true;
     bool busy = false;
 
   private:

@@ -109,14 +109,14 @@ void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     {
         // A full line takes no one: the guest goes back where it came from.
         if (!PlaceInLine(customer))
-            customer->QueueState(MakeRequest(0));
+            customer->QueueState(MakeRequest(RequestCode::kIdle));
         return;
     }
     if (busy)
         return; // a guest moving up the line keeps its state
     if (customer->WantsRegister())
     {
-        auto request = MakeRequest(4);
+        auto request = MakeRequest(RequestCode::kRegister);
         // The bill: the register's money and the rent of the room where the guest stays.
         request->cash = upgrade != nullptr ? upgrade->money : 0;
         if (const RoomSpot* room = customer->GetRoom(); room != nullptr && room->station.upgrade != nullptr)
@@ -124,7 +124,7 @@ void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
         customer->OfferRequest(std::move(request));
     }
     else
-        customer->OfferRequest(MakeRequest(0));
+        customer->OfferRequest(MakeRequest(RequestCode::kIdle));
     // The guest is in the register's line: a tutorial step waiting for it goes on.
     if (PlayResort* level = GetCurrentPlayResort())
         level->OnActionQueued(spot);

@@ -23,7 +23,7 @@ void RegisterState::Update()
     WaitingState::Update();
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
     {
-        auto request = MakeRequest(19);
+        auto request = MakeRequest(RequestCode::kRegisterService);
         request->primary = 200;
         customer.QueueState(std::move(request));
     }

@@ -1,15 +1,15 @@
 #pragma once
-// A guest in the register's line (code 4): its patience runs; a click on it is a click on its
-// spot; with no heart left it pays nothing and leaves. Checked out (code 19) it pays its bill and
-// its tip and leaves the level.
+// A guest in the register's line (RequestCode::kRegister): its patience runs; a click on it is a click on its
+// spot; with no heart left it pays nothing and leaves. Checked out (RequestCode::kRegisterService) it pays
+// its bill and its tip and leaves the level.
 #include "game/resort/WaitingState.h"
 
 class RegisterState : public WaitingState
 {
   public:
-    explicit RegisterState(Customer& customer) : WaitingState(customer, Customer::kAtRegister) {}
+    explicit RegisterState(Customer& customer) : WaitingState(customer, StateKind::kAtRegister) {}
 
-    bool Accepts(int code) const override { return code == 19; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kRegisterService; }
     void Enter(const StateRequest& request) override;
     void Update() override;
     void MouseDown(int x, int y, int clickCount) override;
@@ -22,7 +22,7 @@ class RegisterState : public WaitingState
 class RegisterServiceState : public Customer::IState
 {
   public:
-    explicit RegisterServiceState(Customer& customer) : IState(customer, Customer::kPaying) {}
+    explicit RegisterServiceState(Customer& customer) : IState(customer, StateKind::kPaying) {}
 
     void Enter(const StateRequest& request) override;
     // Without a leaving figure script the guest is done at once.

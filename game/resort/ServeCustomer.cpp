@@ -23,7 +23,7 @@ bool ServeCustomer::Execute(float)
     Customer* customer = spot != nullptr ? spot->GetCustomer() : nullptr;
     if (customer == nullptr)
         return true;
-    if (customer->GetStateCode() == Customer::kParalyzed)
+    if (customer->GetStateCode() == StateKind::kParalyzed)
     {
         stage = kServing;
         spot->station.ServeParalyzed(*this);
@@ -35,7 +35,7 @@ bool ServeCustomer::Execute(float)
     if (customer->WantsItem() && merchant.HoldsItem(wish->name))
     {
         const ItemDef item = merchant.GiveItem(wish->name);
-        auto request = MakeRequest(6);
+        auto request = MakeRequest(RequestCode::kItem);
         request->primary = 1;
         request->hearts = item.heart;
         request->cash = item.moneyCopy;

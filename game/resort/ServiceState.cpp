@@ -26,7 +26,7 @@ int FigureId(const Customer& customer, bool played)
 
 void ServiceState::OfferRequest(std::unique_ptr<StateRequest> request)
 {
-    if (request->code != 0)
+    if (request->code != RequestCode::kIdle)
         return;
     if (done)
         customer.QueueState(std::move(request));
@@ -114,7 +114,7 @@ void ServiceState::Finish()
         spot->station.ServiceEffect();
     if (cash > 0)
         PayAtSpot(customer, cash);
-    customer.QueueState(held != nullptr ? std::move(held) : MakeRequest(0));
+    customer.QueueState(held != nullptr ? std::move(held) : MakeRequest(RequestCode::kIdle));
 }
 
 void ServiceState::Leave(const StateRequest&)
@@ -155,7 +155,7 @@ void ItemState::Done()
     if (stage == Stage::kOver)
         return;
     stage = Stage::kOver;
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
 }
 
 void ItemState::Update()

@@ -1,20 +1,20 @@
 #pragma once
-// A guest being served at its spot (code 20): it plays the service's figure once. The service
-// lasts the request's frames; without frames it lasts its figure (until the figure's script ends or
+// A guest being served at its spot (RequestCode::kServiceSpot): it plays the service's figure once. The
+// service lasts the request's frames; without frames it lasts its figure (until the figure's script ends or
 // signals "done-celebrating"); a request that names an animation to wait for (the station's service
 // effect, by widget id) lasts until that animation's first event or its end, and then the frames
 // after the event. When it is over the figure stands as it ended, the station's service effects
 // play, the guest pays the service money and gains the service's hearts, and goes on to its next
-// wish. A code 0 request that arrives meanwhile is held until the service is over.
+// wish. A kIdle request that arrives meanwhile is held until the service is over.
 #include "game/resort/CustomerState.h"
 
 class ServiceState : public Customer::IState
 {
   public:
-    explicit ServiceState(Customer& customer) : IState(customer, Customer::kBeingServed) {}
+    explicit ServiceState(Customer& customer) : IState(customer, StateKind::kBeingServed) {}
 
-    bool Accepts(int code) const override { return code == 0; }
-    // A code 0 request waits here until the service is over (a later one takes its place).
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kIdle; }
+    // A kIdle request waits here until the service is over (a later one takes its place).
     void OfferRequest(std::unique_ptr<StateRequest> request) override;
     void Enter(const StateRequest& request) override;
     void Update() override;
@@ -42,14 +42,14 @@ class ServiceState : public Customer::IState
     bool done = false;
 };
 
-// A guest receiving an item (code 6): it pays the item's money and gains its hearts at once, then
+// A guest receiving an item (RequestCode::kItem): it pays the item's money and gains its hearts at once, then
 // shows its joy ("happy", once) and the item's activity, and goes on to its next wish when the
 // activity signals "finished-step" ("done-celebrating" from the joy goes straight to the
 // activity). Without those scripts the hand-over is over after one frame.
 class ItemState : public Customer::IState
 {
   public:
-    explicit ItemState(Customer& customer) : IState(customer, Customer::kReceivingItem) {}
+    explicit ItemState(Customer& customer) : IState(customer, StateKind::kReceivingItem) {}
 
     void Enter(const StateRequest& request) override;
     void Update() override;

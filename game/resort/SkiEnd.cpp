@@ -64,7 +64,7 @@ void SkiEnd::Update()
     Customer* customer = arrivals.front();
     arrivals.pop_front();
     customer->MoveToSpot(*free);
-    auto request = MakeRequest(14);
+    auto request = MakeRequest(RequestCode::kSkiLiftEnd);
     request->animation = arriveAnimation;
     customer->OfferRequest(std::move(request));
     countdown = delay;

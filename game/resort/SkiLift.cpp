@@ -18,7 +18,7 @@ void SkiLift::OnCustomerPlaced(Customer* customer, StationSpot* spot)
 {
     Station::OnCustomerPlaced(customer, spot);
     // The guest has just been dropped (its drop is being applied), so the wait follows it.
-    customer->QueueState(MakeRequest(13));
+    customer->QueueState(MakeRequest(RequestCode::kSkiLiftIdle));
     if (PlayResort* level = GetCurrentPlayResort())
     {
         const std::vector<Station*> switches = level->FindStationsByType(L"skilift_switch");
@@ -48,7 +48,7 @@ void SkiLift::Start()
         spot->SetDisabled(ride != nullptr);
         if (Customer* customer = spot->GetCustomer())
         {
-            auto request = MakeRequest(9);
+            auto request = MakeRequest(RequestCode::kSkiLiftMoving);
             request->animation = customerLiftAnimation;
             customer->OfferRequest(std::move(request));
         }

@@ -71,7 +71,7 @@ void SkiLiftMovingState::ArriveAtTop()
     if (skiEnd == nullptr)
     {
         // A lift that leads nowhere brings the guest back to its seat.
-        customer.QueueState(MakeRequest(0));
+        customer.QueueState(MakeRequest(RequestCode::kIdle));
         return;
     }
     // Out of sight until it comes down.
@@ -115,7 +115,7 @@ void SkiLiftEndState::Arrived()
     if (arrived)
         return;
     arrived = true;
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
     customer.hearts->ResetCountdown();
     if (const StationSpot* spot = customer.GetSpot(); spot != nullptr && spot->station.upgrade != nullptr)
         customer.bubbleDelay = spot->station.upgrade->customerTime;

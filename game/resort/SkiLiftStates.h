@@ -1,17 +1,17 @@
 #pragma once
-// A guest's way through the ski lift: waiting on a seat (code 13, patience runs, no bubble),
-// riding up (code 9: the lift's guest ride carries its figure and hearts; at the ride's end the
-// guest is handed to the ski end), and coming down at the ski end (code 14: the arrival
-// animation, then the guest waits with its next wish).
+// A guest's way through the ski lift: waiting on a seat (RequestCode::kSkiLiftIdle, patience runs, no
+// bubble), riding up (RequestCode::kSkiLiftMoving: the lift's guest ride carries its figure and hearts; at
+// the ride's end the guest is handed to the ski end), and coming down at the ski end
+// (RequestCode::kSkiLiftEnd: the arrival animation, then the guest waits with its next wish).
 #include "game/resort/GuestRide.h"
 #include "game/resort/WaitingState.h"
 
 class SkiLiftIdleState : public WaitingState
 {
   public:
-    explicit SkiLiftIdleState(Customer& customer) : WaitingState(customer, Customer::kWaitingForLift) {}
+    explicit SkiLiftIdleState(Customer& customer) : WaitingState(customer, StateKind::kWaitingForLift) {}
 
-    bool Accepts(int code) const override { return code == 9; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kSkiLiftMoving; }
     void Enter(const StateRequest& request) override;
     void Update() override;
     void MouseDown(int x, int y, int clickCount) override;
@@ -20,9 +20,9 @@ class SkiLiftIdleState : public WaitingState
 class SkiLiftMovingState : public Customer::IState
 {
   public:
-    explicit SkiLiftMovingState(Customer& customer) : IState(customer, Customer::kRidingLift) {}
+    explicit SkiLiftMovingState(Customer& customer) : IState(customer, StateKind::kRidingLift) {}
 
-    bool Accepts(int code) const override { return code == 14; }
+    bool Accepts(RequestCode code) const override { return code == RequestCode::kSkiLiftEnd; }
     void Enter(const StateRequest& request) override;
     // "detached": the ride has left the seat.
     void WidgetEvent(int widgetId, const std::wstring& message) override;
@@ -39,7 +39,7 @@ class SkiLiftMovingState : public Customer::IState
 class SkiLiftEndState : public Customer::IState
 {
   public:
-    explicit SkiLiftEndState(Customer& customer) : IState(customer, Customer::kArrivingDownhill) {}
+    explicit SkiLiftEndState(Customer& customer) : IState(customer, StateKind::kArrivingDownhill) {}
 
     void Enter(const StateRequest& request) override;
     void AnimationDone(int widgetId) override;

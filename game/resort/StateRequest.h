@@ -1,6 +1,8 @@
 #pragma once
 // A request to change a customer's state: its code names the state to make, the numbers and
 // texts carry what that state needs (see each state).
+#include "game/resort/RequestCode.h"
+
 #include <memory>
 #include <string>
 
@@ -8,12 +10,12 @@ class StationSpot;
 
 struct StateRequest
 {
-    int code = 0;
+    RequestCode code = RequestCode::kIdle;
     int primary = 0;
     int secondary = 0;
     int tertiary = 0;
     int heartKind = 1;
-    StationSpot* spot = nullptr; // code 2: the spot the customer hovers over
+    StationSpot* spot = nullptr; // kDragOverSpot: the spot the customer hovers over
     int rectX = 0;
     int rectY = 0;
     int rectW = 0;
@@ -23,14 +25,14 @@ struct StateRequest
     int cash = 0;
     std::wstring animation;
     std::wstring secondAnimation;
-    int mouseX = 0; // code 1: where the drag started
+    int mouseX = 0; // kDrag: where the drag started
     int mouseY = 0;
     bool flip = false;
     bool zombie = false;
 };
 
 // A request with its code and everything else at its start value.
-inline std::unique_ptr<StateRequest> MakeRequest(int code)
+inline std::unique_ptr<StateRequest> MakeRequest(RequestCode code)
 {
     auto request = std::make_unique<StateRequest>();
     request->code = code;

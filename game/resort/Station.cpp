@@ -176,21 +176,19 @@ AnimationWidget* Station::PlayEffect(const std::wstring& name, float x, float y,
 
 namespace
 {
-// The request code of the state a station's service puts a guest in.
-constexpr int kServiceAtSpot = 20;
-
 // Whether the guest takes a service now: a scared, frozen or otherwise busy guest refuses it, as
 // does one about to change its state.
 bool TakesService(const Customer* customer)
 {
-    return customer != nullptr && !customer->HasPendingRequest() && customer->Accepts(kServiceAtSpot);
+    return customer != nullptr && !customer->HasPendingRequest() &&
+           customer->Accepts(RequestCode::kServiceSpot);
 }
 } // namespace
 
 std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& record) const
 {
     Merchant* merchant = GetCurrentMerchant();
-    auto request = MakeRequest(kServiceAtSpot);
+    auto request = MakeRequest(RequestCode::kServiceSpot);
     request->animation = record.activity;
     request->secondAnimation = record.spotAnimation;
     request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef()) ? 2 : 1;
@@ -219,7 +217,7 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
         // The whole station serves every guest waiting for it.
         for (StationSpot* spot : spots)
             if (Customer* customer = spot->GetCustomer(); customer != nullptr &&
-                                                          customer->GetStateCode() == Customer::kIdle &&
+                                                          customer->GetStateCode() == StateKind::kIdle &&
                                                           customer->WantsService() && TakesService(customer))
                 served.push_back(customer);
     }
@@ -284,7 +282,7 @@ void Station::ServeParalyzed(ServeCustomer& action)
     if (customer == nullptr)
         return;
     const std::wstring effectName = customer->name + L"_paralyzed_effect";
-    auto request = MakeRequest(21);
+    auto request = MakeRequest(RequestCode::kServiceParalyzed);
     request->tertiary = 100;
     if (HasAnimation(effectName))
     {

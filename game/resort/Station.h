@@ -75,7 +75,7 @@ class Station : public AnimationWidget
     std::vector<StationSpot*> customerSpots;
 
   protected:
-    // The request that starts a service of `record` (code 20).
+    // The request that starts a service of `record` (RequestCode::kServiceSpot).
     std::unique_ptr<StateRequest> ServiceRequest(const StationUpgradeDef& record) const;
     // Appends a made spot to the spot lists and the tree.
     void AddSpot(StationSpot* spot);

@@ -138,14 +138,14 @@ void Submarine::OnCustomerPlaced(Customer* customer, StationSpot* spot)
         Station::OnCustomerPlaced(customer, spot);
         // On the hatch the guest stays aboard (a press on it is a press on the hatch) and waits
         // for the merchant to seat it; it shows its next wish only after the dive.
-        customer->QueueState(MakeRequest(18));
+        customer->QueueState(MakeRequest(RequestCode::kAboard));
         hatch->SetDisabled(false);
         return;
     }
     if (IsSeat(spot))
     {
         Station::OnCustomerPlaced(customer, spot);
-        customer->QueueState(MakeRequest(18));
+        customer->QueueState(MakeRequest(RequestCode::kAboard));
         if (PlayResort* level = GetCurrentPlayResort(); level != nullptr && SeatValue(spot) > 0)
             level->ShowCashBubble(SeatValue(spot), static_cast<int>(spot->LevelX()) + spot->def.moneyX,
                                   static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
@@ -212,14 +212,14 @@ void Submarine::PutInLine(Customer* customer)
 {
     if (customer == nullptr)
         return;
-    QueueInLine(customer, 18);
+    QueueInLine(customer, RequestCode::kAboard);
     BlockLineWhileHatchTaken();
 }
 
 void Submarine::PutAtFront(Customer* customer)
 {
     if (customer != nullptr)
-        customer->QueueState(MakeRequest(18));
+        customer->QueueState(MakeRequest(RequestCode::kAboard));
     BlockLineWhileHatchTaken();
 }
 
@@ -295,7 +295,7 @@ void Submarine::StartSubmersion()
         if (Customer* guest = seat->GetCustomer())
         {
             StartPassengerDive(seat, *guest);
-            guest->QueueState(MakeRequest(16));
+            guest->QueueState(MakeRequest(RequestCode::kPause));
             guest->hearts->ResetCountdown();
         }
         seat->SetDisabled(true);
@@ -327,7 +327,7 @@ void Submarine::StationEvent(const std::wstring& event)
             seat->SetDisabled(false);
             if (Customer* guest = seat->GetCustomer())
             {
-                guest->QueueState(MakeRequest(0));
+                guest->QueueState(MakeRequest(RequestCode::kIdle));
                 guest->hearts->ResetCountdown();
             }
         }

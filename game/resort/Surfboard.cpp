@@ -53,7 +53,7 @@ void SurfboardSpot::Occupy(Customer* customer)
 {
     RemoveBoard();
     // The guest has just been dropped (its drop is being applied), so the ride follows it.
-    auto request = MakeRequest(15);
+    auto request = MakeRequest(RequestCode::kSurf);
     request->animation = surfAnimation;
     request->primary = station.GetLevel() + 1; // the board's grade: 1 for the first upgrade
     customer->QueueState(std::move(request));

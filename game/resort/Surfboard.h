@@ -25,7 +25,7 @@ class SurfboardSpot : public StationSpot, public RemovalWatcher
                   std::wstring surfAnimation);
     ~SurfboardSpot() override;
 
-    // The guest rides the waves (code 15 with the surf animation).
+    // The guest rides the waves (RequestCode::kSurf with the surf animation).
     void Occupy(Customer* customer) override;
     // A guest held over the free board shows the board under it.
     void AttachCustomer(Customer* customer) override;

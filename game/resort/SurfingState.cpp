@@ -46,7 +46,7 @@ void SurfingState::StepOff()
     steppedOff = true;
     if (StationSpot* spot = customer.GetSpot())
         spot->DetachCustomer();
-    customer.QueueState(MakeRequest(0));
+    customer.QueueState(MakeRequest(RequestCode::kIdle));
     customer.hearts->ResetCountdown();
 }
 

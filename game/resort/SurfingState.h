@@ -1,5 +1,5 @@
 #pragma once
-// A guest riding the waves on a surfboard (code 15): the surf animation plays at the board with
+// A guest riding the waves on a surfboard (RequestCode::kSurf): the surf animation plays at the board with
 // the board picture of the station's level; at its "start-idle" the guest steps off the board
 // (the spot lets go of it), its patience starts anew and it waits with its next wish.
 #include "game/resort/CustomerState.h"
@@ -8,9 +8,9 @@
 class SurfingState : public Customer::IState
 {
   public:
-    explicit SurfingState(Customer& customer) : IState(customer, Customer::kSurfing) {}
+    explicit SurfingState(Customer& customer) : IState(customer, StateKind::kSurfing) {}
 
-    bool Accepts(int) const override { return true; }
+    bool Accepts(RequestCode) const override { return true; }
     void Enter(const StateRequest& request) override;
     void WidgetEvent(int widgetId, const std::wstring& message) override;
     // A surf script that ends without "start-idle" lets the guest off the board as well.

@@ -59,5 +59,4 @@ class MatchMinigame : public Minigame
     void SetBusy(bool busy);
     MatchItem* CardById(int widgetId) const;
     void CardGone(MatchItem& card);
-    void MakeCards(int count, bool toClear);
 };

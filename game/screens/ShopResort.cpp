@@ -49,7 +49,7 @@ ShopResort::ShopResort(ShoppingMenu* menu) : owner(menu)
     clock->zOrder = -1;
     clock->SetVariableInt(L"level-number", levelIndex);
     clock->SetVariable(L"level-time", L"10000");
-    clock->removeFlags = 1;
+    clock->removeFlags = WIDGETFLAGS_UPDATE;
     AddWidget(clock);
     auto* ground = new AnimationWidget(resortName, 0, 0, false);
     ground->SetVariableInt(L"level-number", levelIndex);
@@ -203,7 +203,7 @@ ShopItem* ShopResort::FindItem(const std::wstring& name) const
 void ShopResort::SetItemsEnabled(bool enabled)
 {
     for (ShopItem* item : items)
-        item->removeFlags = enabled ? 0 : 4;
+        item->removeFlags = enabled ? 0u : uint32_t{WIDGETFLAGS_MOUSE};
 }
 
 // --- the tutorial ---
@@ -281,7 +281,7 @@ Animator::Outcome ShopResort::HandleCustomCommand(const ConditionalElement& comm
         else if (HasAttribute(L"item"))
         {
             if (ShopItem* item = FindItem(GetAttribute(L"item")))
-                item->removeFlags = enable ? 0 : 4;
+                item->removeFlags = enable ? 0u : uint32_t{WIDGETFLAGS_MOUSE};
         }
     }
     else if (word == L"enable-all")

@@ -5,6 +5,7 @@
 #include "ui/Animator.h"
 #include "ui/WidgetHost.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,41 @@
 namespace sunny::test
 {
 using Attributes = std::map<std::wstring, std::wstring>;
+
+// Attributes written as the script writes them, on one line: `name=value` pairs apart by spaces;
+// a value with spaces in it stands in single quotes (`text='two words'`), an empty one is `name=`.
+inline Attributes Attrs(const std::wstring& text)
+{
+    Attributes attributes;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        if (text[at] == L' ')
+        {
+            ++at;
+            continue;
+        }
+        const std::size_t equals = text.find(L'=', at);
+        if (equals == std::wstring::npos)
+            break; // a word without a value ends the list
+        const std::wstring name = text.substr(at, equals - at);
+        std::size_t start = equals + 1;
+        std::size_t end = 0;
+        if (start < text.size() && text[start] == L'\'')
+        {
+            ++start;
+            end = text.find(L'\'', start);
+            at = end + 1;
+        }
+        else
+        {
+            end = std::min(text.find(L' ', start), text.size());
+            at = end;
+        }
+        attributes[name] = text.substr(start, end - start);
+    }
+    return attributes;
+}
 
 inline ConditionalElement Cmd(const std::wstring& word, Attributes attributes = {},
                               std::vector<ConditionalElement> children = {})

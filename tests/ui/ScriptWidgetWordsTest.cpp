@@ -24,6 +24,7 @@
 
 namespace
 {
+using sunny::test::Attrs;
 using sunny::test::Cmd;
 using sunny::test::Script;
 
@@ -141,7 +142,7 @@ TEST_F(ScriptWidgetWordsTest, CreationWordsMakeAndPlaceWidgets)
     };
     const Case cases[] = {
         {"an image widget registered under its id, in the layer",
-         Cmd(L"add", {{L"image", L"pic"}, {L"x", L"10"}, {L"y", L"5"}, {L"depth", L"3"}, {L"id", L"p"}}),
+         Cmd(L"add", Attrs(L"image=pic x=10 y=5 depth=3 id=p")),
          [](AnimationWidget& a)
          {
              auto* p = Named<DynamicWidget>(a, L"p");
@@ -151,29 +152,17 @@ TEST_F(ScriptWidgetWordsTest, CreationWordsMakeAndPlaceWidgets)
              EXPECT_EQ(Box(*p), "10,5,40,20");
          }},
         {"an image aligned to its bottom right corner",
-         Cmd(L"add", {{L"image", L"pic"},
-                      {L"x", L"100"},
-                      {L"y", L"50"},
-                      {L"align", L"right"},
-                      {L"valign", L"bottom"},
-                      {L"id", L"p"}}),
+         Cmd(L"add", Attrs(L"image=pic x=100 y=50 align=right valign=bottom id=p")),
          [](AnimationWidget& a)
          {
              auto* p = Named<DynamicWidget>(a, L"p");
              EXPECT_EQ(p->x, 60);
              EXPECT_EQ(p->y, 30);
          }},
-        {"an empty image name makes a widget without an image", Cmd(L"add", {{L"image", L""}, {L"id", L"p"}}),
+        {"an empty image name makes a widget without an image", Cmd(L"add", Attrs(L"image= id=p")),
          [](AnimationWidget& a) { EXPECT_EQ(Named<DynamicWidget>(a, L"p")->image, nullptr); }},
         {"a rectangle of one colour, centred",
-         Cmd(L"add-rect", {{L"width", L"8"},
-                           {L"height", L"6"},
-                           {L"red", L"1"},
-                           {L"x", L"20"},
-                           {L"y", L"20"},
-                           {L"align", L"center"},
-                           {L"valign", L"center"},
-                           {L"id", L"r"}}),
+         Cmd(L"add-rect", Attrs(L"width=8 height=6 red=1 x=20 y=20 align=center valign=center id=r")),
          [](AnimationWidget& a)
          {
              auto* r = Named<DynamicWidget>(a, L"r");
@@ -181,10 +170,9 @@ TEST_F(ScriptWidgetWordsTest, CreationWordsMakeAndPlaceWidgets)
              EXPECT_EQ(Box(*r), "16,17,8,6");
              EXPECT_EQ(r->image->GetBits()[0], 0xFFFF0000u);
          }},
-        {"a rectangle of no size has no image",
-         Cmd(L"add-rect", {{L"width", L"-3"}, {L"height", L"5"}, {L"id", L"r"}}),
+        {"a rectangle of no size has no image", Cmd(L"add-rect", Attrs(L"width=-3 height=5 id=r")),
          [](AnimationWidget& a) { EXPECT_EQ(Named<DynamicWidget>(a, L"r")->image, nullptr); }},
-        {"an empty text box is 64 x 64", Cmd(L"add", {{L"text", L""}, {L"id", L"t"}}),
+        {"an empty text box is 64 x 64", Cmd(L"add", Attrs(L"text= id=t")),
          [](AnimationWidget& a)
          {
              auto* t = Named<DynamicWidget>(a, L"t");
@@ -192,19 +180,14 @@ TEST_F(ScriptWidgetWordsTest, CreationWordsMakeAndPlaceWidgets)
              EXPECT_EQ(t->height, 64);
          }},
         {"a text box is as wide as its widest line, with the inner margin",
-         Cmd(L"add", {{L"text", L"hello"},
-                      {L"font", L"grid"},
-                      {L"x", L"100"},
-                      {L"y", L"100"},
-                      {L"align", L"center"},
-                      {L"id", L"t"}}),
+         Cmd(L"add", Attrs(L"text=hello font=grid x=100 y=100 align=center id=t")),
          [](AnimationWidget& a)
          {
              auto* t = Named<DynamicWidget>(a, L"t"); // "Hi": 20 wide, one 20-high line, margin 8
              EXPECT_EQ(Box(*t), "90,96,20,28");
          }},
         {"a counter of a published integer",
-         Cmd(L"add", {{L"template", L"%d"}, {L"lookup", L"false"}, {L"integer", L"score"}, {L"id", L"n"}}),
+         Cmd(L"add", Attrs(L"template=%d lookup=false integer=score id=n")),
          [](AnimationWidget& a) { EXPECT_EQ(Named<NumericalTextWidget>(a, L"n")->shown, 42); }},
     };
     NamedIntegers().Set(L"score", [] { return 42; });
@@ -222,22 +205,11 @@ TEST_F(ScriptWidgetWordsTest, CreationWordsMakeAndPlaceWidgets)
 TEST_F(ScriptWidgetWordsTest, ButtonsReportToTheScript)
 {
     Solid(L"btn", 100, 30, 0xFF0000FF);
-    Script(L"pressed", {Cmd(L"define", {{L"done", L"1"}})});
-    AnimationWidget* a = Run({Cmd(L"add", {{L"button", L"ok"},
-                                           {L"image", L"btn"},
-                                           {L"x", L"200"},
-                                           {L"y", L"100"},
-                                           {L"text", L"Go"},
-                                           {L"lookup", L"false"},
-                                           {L"launch", L"pressed"}}),
-                              Cmd(L"add", {{L"button", L"label"},
-                                           {L"type", L"plain"},
-                                           {L"font", L"grid"},
-                                           {L"x", L"500"},
-                                           {L"y", L"0"},
-                                           {L"align", L"center"},
-                                           {L"text", L"a very long label"},
-                                           {L"lookup", L"false"}})});
+    Script(L"pressed", {Cmd(L"define", Attrs(L"done=1"))});
+    AnimationWidget* a =
+        Run({Cmd(L"add", Attrs(L"button=ok image=btn x=200 y=100 text=Go lookup=false launch=pressed")),
+             Cmd(L"add", Attrs(L"button=label type=plain font=grid x=500 y=0 align=center text='a very long "
+                               L"label' lookup=false"))});
     ASSERT_EQ(a->namedButtons.count(L"ok"), 1u);
     auto* ok = dynamic_cast<ScriptButton*>(a->namedButtons[L"ok"].button);
     ASSERT_NE(ok, nullptr);
@@ -266,14 +238,13 @@ TEST_F(ScriptWidgetWordsTest, WidgetWordsFindTheirWidget)
 {
     Solid(L"pic", 10, 10, 0xFFFFFFFF);
     AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"p"}}), Cmd(L"hide", {{L"id", L"p"}}),
-             Cmd(L"hide", {{L"id", L"nobody"}}), Cmd(L"disable", {{L"id", L"p"}}),
-             Cmd(L"set-priority", {{L"id", L"p"}, {L"priority", L"7"}}),
-             Cmd(L"batch", {{L"id", L"p"}, {L"depth", L"4"}}),
-             Cmd(L"crossfade", {{L"id", L"p"}, {L"disable", L"true"}}),
-             Cmd(L"allow-mouse", {{L"id", L"p"}, {L"disable", L"true"}, {L"enable", L"true"}}),
-             Cmd(L"mouse-visible", {{L"id", L"p"}, {L"enable", L"true"}}), Cmd(L"pop-layer"),
-             Cmd(L"hide", {{L"id", L"self"}})});
+        Run({Cmd(L"add", Attrs(L"image=pic id=p")), Cmd(L"hide", Attrs(L"id=p")),
+             Cmd(L"hide", Attrs(L"id=nobody")), Cmd(L"disable", Attrs(L"id=p")),
+             Cmd(L"set-priority", Attrs(L"id=p priority=7")), Cmd(L"batch", Attrs(L"id=p depth=4")),
+             Cmd(L"crossfade", Attrs(L"id=p disable=true")),
+             Cmd(L"allow-mouse", Attrs(L"id=p disable=true enable=true")),
+             Cmd(L"mouse-visible", Attrs(L"id=p enable=true")), Cmd(L"pop-layer"),
+             Cmd(L"hide", Attrs(L"id=self"))});
     auto* p = Named<DynamicWidget>(*a, L"p");
     EXPECT_FALSE(p->visible);
     EXPECT_TRUE(p->disabled);
@@ -286,10 +257,9 @@ TEST_F(ScriptWidgetWordsTest, WidgetWordsFindTheirWidget)
     EXPECT_FALSE(a->visible);
 
     // Without "id" and "button" a widget word acts on the current layer.
-    AnimationWidget* b =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"box"}}), Cmd(L"push-layer"),
-             Cmd(L"set-layer", {{L"id", L"box"}}), Cmd(L"add", {{L"image", L"pic"}, {L"id", L"inner"}}),
-             Cmd(L"hide"), Cmd(L"pop-layer"), Cmd(L"remove", {{L"id", L"inner"}})});
+    AnimationWidget* b = Run({Cmd(L"add", Attrs(L"image=pic id=box")), Cmd(L"push-layer"),
+                              Cmd(L"set-layer", Attrs(L"id=box")), Cmd(L"add", Attrs(L"image=pic id=inner")),
+                              Cmd(L"hide"), Cmd(L"pop-layer"), Cmd(L"remove", Attrs(L"id=inner"))});
     auto* box = Named<DynamicWidget>(*b, L"box");
     EXPECT_FALSE(box->visible);
     EXPECT_TRUE(b->visible);
@@ -299,12 +269,10 @@ TEST_F(ScriptWidgetWordsTest, WidgetWordsFindTheirWidget)
 
     // Order and image words on named widgets.
     AnimationWidget* c =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"first"}}),
-             Cmd(L"add", {{L"image", L"pic"}, {L"id", L"second"}}),
-             Cmd(L"add", {{L"image", L"pic"}, {L"id", L"third"}}),
-             Cmd(L"bring-to-front", {{L"id", L"first"}}), Cmd(L"bring-to-back", {{L"id", L"third"}}),
-             Cmd(L"set-mask", {{L"id", L"second"}, {L"image", L"pic"}}),
-             Cmd(L"replace", {{L"id", L"first"}, {L"image", L"nothing"}})});
+        Run({Cmd(L"add", Attrs(L"image=pic id=first")), Cmd(L"add", Attrs(L"image=pic id=second")),
+             Cmd(L"add", Attrs(L"image=pic id=third")), Cmd(L"bring-to-front", Attrs(L"id=first")),
+             Cmd(L"bring-to-back", Attrs(L"id=third")), Cmd(L"set-mask", Attrs(L"id=second image=pic")),
+             Cmd(L"replace", Attrs(L"id=first image=nothing"))});
     auto* first = Named<DynamicWidget>(*c, L"first");
     auto* second = Named<DynamicWidget>(*c, L"second");
     auto* third = Named<DynamicWidget>(*c, L"third");
@@ -317,11 +285,10 @@ TEST_F(ScriptWidgetWordsTest, WidgetWordsFindTheirWidget)
 TEST_F(ScriptWidgetWordsTest, ArrangingStaysWithinTheLayer)
 {
     Solid(L"pic", 10, 10, 0xFFFFFFFF);
-    AnimationWidget* a = Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"a"}, {L"depth", L"1"}}),
-                              Cmd(L"add", {{L"image", L"pic"}, {L"id", L"b"}, {L"depth", L"1"}}),
-                              Cmd(L"add", {{L"image", L"pic"}, {L"id", L"c"}, {L"depth", L"1"}}),
-                              Cmd(L"push-layer"), Cmd(L"set-layer", {{L"id", L"c"}}),
-                              Cmd(L"add", {{L"image", L"pic"}, {L"id", L"inner"}}), Cmd(L"pop-layer")});
+    AnimationWidget* a = Run(
+        {Cmd(L"add", Attrs(L"image=pic id=a depth=1")), Cmd(L"add", Attrs(L"image=pic id=b depth=1")),
+         Cmd(L"add", Attrs(L"image=pic id=c depth=1")), Cmd(L"push-layer"), Cmd(L"set-layer", Attrs(L"id=c")),
+         Cmd(L"add", Attrs(L"image=pic id=inner")), Cmd(L"pop-layer")});
     auto* wa = Named<Widget>(*a, L"a");
     auto* wb = Named<Widget>(*a, L"b");
     auto* wc = Named<Widget>(*a, L"c");
@@ -339,12 +306,12 @@ TEST_F(ScriptWidgetWordsTest, ArrangingStaysWithinTheLayer)
         const char* order;
     };
     const Step steps[] = {
-        {Cmd(L"put-behind", {{L"id1", L"c"}, {L"id2", L"a"}}), "cab"},
-        {Cmd(L"put-in-front", {{L"id1", L"c"}, {L"id2", L"a"}}), "acb"},
-        {Cmd(L"put-in-front", {{L"id1", L"inner"}, {L"id2", L"b"}}), "acb"}, // another container: refused
-        {Cmd(L"put-in-front", {{L"id1", L"a"}, {L"id2", L"inner"}}), "acb"},
-        {Cmd(L"bring-to-back", {{L"id", L"b"}}), "bac"},
-        {Cmd(L"set-depth", {{L"id", L"b"}, {L"depth", L"2"}}), "acb"},
+        {Cmd(L"put-behind", Attrs(L"id1=c id2=a")), "cab"},
+        {Cmd(L"put-in-front", Attrs(L"id1=c id2=a")), "acb"},
+        {Cmd(L"put-in-front", Attrs(L"id1=inner id2=b")), "acb"}, // another container: refused
+        {Cmd(L"put-in-front", Attrs(L"id1=a id2=inner")), "acb"},
+        {Cmd(L"bring-to-back", Attrs(L"id=b")), "bac"},
+        {Cmd(L"set-depth", Attrs(L"id=b depth=2")), "acb"},
     };
     for (const Step& step : steps)
     {
@@ -359,9 +326,8 @@ TEST_F(ScriptWidgetWordsTest, AttachKeepsTheScreenPlaceAndRefusesCycles)
 {
     Solid(L"pic", 10, 10, 0xFFFFFFFF);
     AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"anchor"}, {L"x", L"100"}, {L"y", L"50"}}),
-             Cmd(L"add", {{L"image", L"pic"}, {L"id", L"w"}, {L"x", L"130"}, {L"y", L"70"}}),
-             Cmd(L"attach", {{L"id", L"w"}, {L"to", L"anchor"}})});
+        Run({Cmd(L"add", Attrs(L"image=pic id=anchor x=100 y=50")),
+             Cmd(L"add", Attrs(L"image=pic id=w x=130 y=70")), Cmd(L"attach", Attrs(L"id=w to=anchor"))});
     auto* anchor = Named<DynamicWidget>(*a, L"anchor");
     auto* w = Named<DynamicWidget>(*a, L"w");
     ASSERT_NE(w, nullptr); // registered again
@@ -372,7 +338,7 @@ TEST_F(ScriptWidgetWordsTest, AttachKeepsTheScreenPlaceAndRefusesCycles)
     EXPECT_EQ(at.y, 70);
 
     // The anchor into its own child: the tree stays as it is.
-    Script(L"cycle", {Cmd(L"attach", {{L"id", L"anchor"}, {L"to", L"w"}})});
+    Script(L"cycle", {Cmd(L"attach", Attrs(L"id=anchor to=w"))});
     a->StartAnimation(L"cycle");
     EXPECT_EQ(anchor->parent, a);
     EXPECT_EQ(w->parent, anchor);
@@ -400,15 +366,8 @@ TEST_F(ScriptWidgetWordsTest, TextPlateWidensUntilItFits)
     Solid(L"plate_left", 6, 30, 0xFF112233);
     Solid(L"plate_center", 4, 30, 0xFF445566);
     Solid(L"plate_right", 8, 30, 0xFF778899);
-    AnimationWidget* a = Run({Cmd(L"add", {{L"textends", L"plate"},
-                                           {L"text", L"abc def"},
-                                           {L"lookup", L"false"},
-                                           {L"font", L"tall"},
-                                           {L"margin-top", L"5"},
-                                           {L"x", L"100"},
-                                           {L"y", L"0"},
-                                           {L"align", L"center"},
-                                           {L"id", L"plate"}})});
+    AnimationWidget* a = Run({Cmd(L"add", Attrs(L"textends=plate text='abc def' lookup=false font=tall "
+                                                L"margin-top=5 x=100 y=0 align=center id=plate"))});
     auto* plate = Named<DynamicWidget>(*a, L"plate");
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->width, 6 + 70 + 8);
@@ -420,12 +379,7 @@ TEST_F(ScriptWidgetWordsTest, TextTakesItsOpacityOnlyFromTheWidget)
 {
     std::vector<Color> colors;
     host.grid.colors = &colors;
-    AnimationWidget* a = Run({Cmd(L"add", {{L"text", L"x"},
-                                           {L"lookup", L"false"},
-                                           {L"font", L"grid"},
-                                           {L"opacity", L"0"},
-                                           {L"blue", L"0.5"},
-                                           {L"id", L"t"}})});
+    AnimationWidget* a = Run({Cmd(L"add", Attrs(L"text=x lookup=false font=grid opacity=0 blue=0.5 id=t"))});
     auto* t = Named<DynamicWidget>(*a, L"t");
     EXPECT_EQ(t->opacity, 0.0f);
     ASSERT_FALSE(colors.empty());
@@ -442,11 +396,7 @@ TEST_F(ScriptWidgetWordsTest, TextBoxFrameHasNinePieces)
         for (int r = 0; r < 3; ++r)
             Solid(std::wstring(L"frame_") + columns[c] + rows[r], 4, 4,
                   c == 1 && r == 1 ? 0xFF00FF00 : 0xFF000000);
-    AnimationWidget* a = Run({Cmd(L"add", {{L"textbox", L"frame"},
-                                           {L"text", L"abc"},
-                                           {L"lookup", L"false"},
-                                           {L"font", L"grid"},
-                                           {L"id", L"box"}})});
+    AnimationWidget* a = Run({Cmd(L"add", Attrs(L"textbox=frame text=abc lookup=false font=grid id=box"))});
     auto* box = Named<DynamicWidget>(*a, L"box");
     EXPECT_EQ(box->width, 30 + 4 + 4);
     EXPECT_EQ(box->height, 20 + 4 + 4); // the line, then the top and bottom middle pieces
@@ -458,11 +408,10 @@ TEST_F(ScriptWidgetWordsTest, TextBoxFrameHasNinePieces)
 TEST_F(ScriptWidgetWordsTest, GetPointLeavesTheVariablesWhenNothingHits)
 {
     AnimationWidget* a =
-        Run({Cmd(L"add-rect", {{L"width", L"10"}, {L"height", L"10"}, {L"alpha", L"0"}, {L"id", L"ghost"}}),
-             Cmd(L"define", {{L"px", L"-1"}}),
-             Cmd(L"get-point", {{L"id", L"ghost"}, {L"x", L"px"}, {L"y", L"py"}, {L"found", L"hit"}}),
-             Cmd(L"add-rect", {{L"width", L"10"}, {L"height", L"10"}, {L"x", L"50"}, {L"id", L"solid"}}),
-             Cmd(L"get-point", {{L"id", L"solid"}, {L"x", L"qx"}, {L"y", L"qy"}, {L"found", L"hit2"}})});
+        Run({Cmd(L"add-rect", Attrs(L"width=10 height=10 alpha=0 id=ghost")), Cmd(L"define", Attrs(L"px=-1")),
+             Cmd(L"get-point", Attrs(L"id=ghost x=px y=py found=hit")),
+             Cmd(L"add-rect", Attrs(L"width=10 height=10 x=50 id=solid")),
+             Cmd(L"get-point", Attrs(L"id=solid x=qx y=qy found=hit2"))});
     EXPECT_EQ(*a->FindVariable(L"px"), L"-1");
     EXPECT_EQ(a->FindVariable(L"py"), nullptr);
     EXPECT_EQ(*a->FindVariable(L"hit"), L"0");
@@ -476,22 +425,15 @@ TEST_F(ScriptWidgetWordsTest, SamplingAndMergingWordsReachTheLayerAndButtons)
 {
     // "get-point", "pick" and "merge" are widget words: without "id" they act on the current
     // layer, with "button" on the scripted button.
-    Script(L"spark", {Cmd(L"pause", {{L"time", L"5"}})});
+    Script(L"spark", {Cmd(L"pause", Attrs(L"time=5"))});
     Solid(L"btn", 100, 30, 0xFF0000FF);
-    AnimationWidget* a =
-        Run({Cmd(L"add-rect", {{L"width", L"20"}, {L"height", L"20"}, {L"green", L"1"}, {L"id", L"base"}}),
-             Cmd(L"add-rect", {{L"width", L"4"},
-                               {L"height", L"4"},
-                               {L"red", L"1"},
-                               {L"x", L"4"},
-                               {L"y", L"4"},
-                               {L"id", L"dot"}}),
-             Cmd(L"add", {{L"button", L"b"}, {L"image", L"btn"}, {L"x", L"200"}, {L"y", L"0"}}),
-             Cmd(L"get-point", {{L"button", L"b"}, {L"x", L"bx"}, {L"y", L"by"}, {L"found", L"bhit"}}),
-             Cmd(L"set-layer", {{L"id", L"dot"}}),
-             Cmd(L"get-point", {{L"x", L"dx"}, {L"y", L"dy"}, {L"found", L"dhit"}}),
-             Cmd(L"pick", {{L"animation", L"spark"}, {L"points", L"2"}, {L"target", L"base"}}),
-             Cmd(L"merge", {{L"with", L"base"}})});
+    AnimationWidget* a = Run(
+        {Cmd(L"add-rect", Attrs(L"width=20 height=20 green=1 id=base")),
+         Cmd(L"add-rect", Attrs(L"width=4 height=4 red=1 x=4 y=4 id=dot")),
+         Cmd(L"add", Attrs(L"button=b image=btn x=200 y=0")),
+         Cmd(L"get-point", Attrs(L"button=b x=bx y=by found=bhit")), Cmd(L"set-layer", Attrs(L"id=dot")),
+         Cmd(L"get-point", Attrs(L"x=dx y=dy found=dhit")),
+         Cmd(L"pick", Attrs(L"animation=spark points=2 target=base")), Cmd(L"merge", Attrs(L"with=base"))});
     EXPECT_EQ(*a->FindVariable(L"bhit"), L"1");
     const int bx = ScriptTextToInt(*a->FindVariable(L"bx"));
     EXPECT_GE(bx, 200);
@@ -513,19 +455,18 @@ TEST_F(ScriptWidgetWordsTest, EffectWordsNeedTheirWidgetNamedAndPulsesReplaceThe
     // An effect word without "id" does nothing (the current layer takes only widget words); the
     // scripted widget names itself "self". "fade-in-out" and "bob" without "index" replace the
     // first pulse and bob, so a script repeating them keeps one of each.
-    AnimationWidget* a =
-        Run({Cmd(L"fade", {{L"opacity", L"0.25"}, {L"speed", L"0"}}),
-             Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.1"}, {L"speed", L"10"}}),
-             Cmd(L"fade-in-out", {{L"id", L"self"}, {L"amplitude", L"0.2"}, {L"speed", L"10"}}),
-             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"2"}, {L"height", L"2"}, {L"speed", L"50"}}),
-             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"3"}, {L"height", L"3"}, {L"speed", L"50"}}),
-             Cmd(L"bob", {{L"id", L"self"}, {L"width", L"1"}, {L"speed", L"50"}, {L"index", L"1"}})});
+    AnimationWidget* a = Run({Cmd(L"fade", Attrs(L"opacity=0.25 speed=0")),
+                              Cmd(L"fade-in-out", Attrs(L"id=self amplitude=0.1 speed=10")),
+                              Cmd(L"fade-in-out", Attrs(L"id=self amplitude=0.2 speed=10")),
+                              Cmd(L"bob", Attrs(L"id=self width=2 height=2 speed=50")),
+                              Cmd(L"bob", Attrs(L"id=self width=3 height=3 speed=50")),
+                              Cmd(L"bob", Attrs(L"id=self width=1 speed=50 index=1"))});
     EXPECT_EQ(a->baseOpacity, 1.0f);
     ASSERT_EQ(a->opacityWaves.size(), 1u);
     EXPECT_FLOAT_EQ(a->opacityWaves[0].amplitude, 0.2f);
     ASSERT_EQ(a->bobs.size(), 2u);
     EXPECT_FLOAT_EQ(a->bobs[0].amplitudeX, 3.0f);
-    AnimationWidget* b = Run({Cmd(L"fade", {{L"id", L"self"}, {L"opacity", L"0.25"}, {L"speed", L"0"}})});
+    AnimationWidget* b = Run({Cmd(L"fade", Attrs(L"id=self opacity=0.25 speed=0"))});
     EXPECT_EQ(b->baseOpacity, 0.25f);
 }
 
@@ -533,25 +474,13 @@ TEST_F(ScriptWidgetWordsTest, AnalyzeWritesStateAndFieldHandles)
 {
     Solid(L"strip", 40, 10, 0xFFFFFFFF)->mColumns = 4;
     AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"strip"}, {L"x", L"7"}, {L"y", L"3"}, {L"depth", L"2"}, {L"id", L"s"}}),
-             Cmd(L"analyze", {{L"id", L"s"},
-                              {L"x", L"vx"},
-                              {L"right", L"vr"},
-                              {L"width", L"vw"},
-                              {L"depth", L"vd"},
-                              {L"image", L"vi"},
-                              {L"frames", L"vf"},
-                              {L"x-ptr", L"handle"},
-                              {L"opacity-timer-3", L"none"}}),
-             Cmd(L"analyze", {{L"image", L"strip"}, {L"cols", L"ic"}, {L"height", L"ih"}}),
-             Cmd(L"analyze", {{L"font", L"grid"},
-                              {L"text", L"ab cd"},
-                              {L"lookup", L"false"},
-                              {L"maxwidth", L"30"},
-                              {L"width", L"fw"},
-                              {L"height", L"fh"}}),
-             Cmd(L"set-shader-constant", {{L"id", L"s"}, {L"name", L"pos"}, {L"float-ptr", L"handle"}}),
-             Cmd(L"set-shader-constant", {{L"id", L"self"}, {L"name", L"pos"}, {L"float-ptr", L"handle"}})});
+        Run({Cmd(L"add", Attrs(L"image=strip x=7 y=3 depth=2 id=s")),
+             Cmd(L"analyze", Attrs(L"id=s x=vx right=vr width=vw depth=vd image=vi frames=vf x-ptr=handle "
+                                   L"opacity-timer-3=none")),
+             Cmd(L"analyze", Attrs(L"image=strip cols=ic height=ih")),
+             Cmd(L"analyze", Attrs(L"font=grid text='ab cd' lookup=false maxwidth=30 width=fw height=fh")),
+             Cmd(L"set-shader-constant", Attrs(L"id=s name=pos float-ptr=handle")),
+             Cmd(L"set-shader-constant", Attrs(L"id=self name=pos float-ptr=handle"))});
     EXPECT_EQ(ScriptTextToDouble(*a->FindVariable(L"vx")), 7.0);
     EXPECT_EQ(ScriptTextToDouble(*a->FindVariable(L"vr")), 17.0);
     EXPECT_EQ(*a->FindVariable(L"vw"), L"10");
@@ -571,10 +500,10 @@ TEST_F(ScriptWidgetWordsTest, AnalyzeWritesStateAndFieldHandles)
 
 TEST_F(ScriptWidgetWordsTest, AnOverlayThatRemovesItselfLeavesNoName)
 {
-    Script(L"flash", {Cmd(L"pause", {{L"time", L"2"}})});
+    Script(L"flash", {Cmd(L"pause", Attrs(L"time=2"))});
     AnimationWidget* a =
-        Run({Cmd(L"overlay", {{L"animation", L"flash"}, {L"id", L"o"}, {L"tint", L"red"}}),
-             Cmd(L"pause", {{L"time", L"5"}}), Cmd(L"wait"), Cmd(L"define", {{L"done", L"1"}})});
+        Run({Cmd(L"overlay", Attrs(L"animation=flash id=o tint=red")), Cmd(L"pause", Attrs(L"time=5")),
+             Cmd(L"wait"), Cmd(L"define", Attrs(L"done=1"))});
     auto* overlay = Named<OverlayAnimation>(*a, L"o");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(*overlay->FindVariable(L"tint"), L"red");
@@ -590,12 +519,10 @@ TEST_F(ScriptWidgetWordsTest, AnOverlayThatRemovesItselfLeavesNoName)
 TEST_F(ScriptWidgetWordsTest, SameLayerChildWatchesTheWidgetsItNames)
 {
     Solid(L"pic", 10, 10, 0xFFFFFFFF);
-    Script(L"child", {Cmd(L"pause", {{L"time", L"3"}}), Cmd(L"wait"), Cmd(L"pause", {{L"time", L"100"}})});
-    AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"pic"}}),
-             Cmd(L"play",
-                 {{L"animation", L"child"}, {L"same-layer", L"true"}, {L"id", L"kid"}, {L"mood", L"calm"}}),
-             Cmd(L"play", {{L"animation", L"missing"}, {L"id", L"nobody"}})});
+    Script(L"child", {Cmd(L"pause", Attrs(L"time=3")), Cmd(L"wait"), Cmd(L"pause", Attrs(L"time=100"))});
+    AnimationWidget* a = Run({Cmd(L"add", Attrs(L"image=pic id=pic")),
+                              Cmd(L"play", Attrs(L"animation=child same-layer=true id=kid mood=calm")),
+                              Cmd(L"play", Attrs(L"animation=missing id=nobody"))});
     auto* kid = Named<AnimationWidget>(*a, L"kid");
     ASSERT_NE(kid, nullptr);
     EXPECT_EQ(a->namedWidgets.count(L"nobody"), 0u);
@@ -614,7 +541,7 @@ TEST_F(ScriptWidgetWordsTest, SameLayerChildWatchesTheWidgetsItNames)
 
 TEST_F(ScriptWidgetWordsTest, OverlayCoversTheWindowFromInsideAMenu)
 {
-    Script(L"flash", {Cmd(L"pause", {{L"time", L"50"}})});
+    Script(L"flash", {Cmd(L"pause", Attrs(L"time=50"))});
     auto* menu = new Menu(nullptr, false, false);
     menu->Resize(312, 184, 400, 400);
     manager->AddWidget(menu);
@@ -628,8 +555,7 @@ TEST_F(ScriptWidgetWordsTest, OverlayCoversTheWindowFromInsideAMenu)
 
 TEST_F(ScriptWidgetWordsTest, TransitionWithoutNextScreenRemovesItselfAtItsEnd)
 {
-    Script(L"wipe",
-           {Cmd(L"fade", {{L"id", L"screenshot"}, {L"opacity", L"0"}, {L"speed", L"0.5"}}), Cmd(L"wait")});
+    Script(L"wipe", {Cmd(L"fade", Attrs(L"id=screenshot opacity=0 speed=0.5")), Cmd(L"wait")});
     auto* transition = new Transition(L"wipe", nullptr, false);
     EXPECT_EQ(transition->zOrder, 1);
     ASSERT_EQ(transition->namedWidgets.count(L"screenshot"), 1u);
@@ -665,21 +591,11 @@ namespace
 {
 TEST_F(ScriptWidgetWordsTest, MergeBakesAWidgetIntoAnotherAndGrowsIt)
 {
-    Script(L"spark", {Cmd(L"pause", {{L"time", L"5"}})});
-    AnimationWidget* a = Run({Cmd(L"add-rect", {{L"width", L"10"},
-                                                {L"height", L"10"},
-                                                {L"green", L"1"},
-                                                {L"x", L"20"},
-                                                {L"y", L"20"},
-                                                {L"id", L"base"}}),
-                              Cmd(L"add-rect", {{L"width", L"4"},
-                                                {L"height", L"4"},
-                                                {L"red", L"1"},
-                                                {L"x", L"28"},
-                                                {L"y", L"16"},
-                                                {L"id", L"dot"}}),
-                              Cmd(L"merge", {{L"id", L"dot"}, {L"with", L"base"}, {L"expand", L"true"}}),
-                              Cmd(L"pick", {{L"id", L"base"}, {L"animation", L"spark"}, {L"points", L"3"}})});
+    Script(L"spark", {Cmd(L"pause", Attrs(L"time=5"))});
+    AnimationWidget* a = Run({Cmd(L"add-rect", Attrs(L"width=10 height=10 green=1 x=20 y=20 id=base")),
+                              Cmd(L"add-rect", Attrs(L"width=4 height=4 red=1 x=28 y=16 id=dot")),
+                              Cmd(L"merge", Attrs(L"id=dot with=base expand=true")),
+                              Cmd(L"pick", Attrs(L"id=base animation=spark points=3"))});
     auto* base = Named<DynamicWidget>(*a, L"base");
     EXPECT_EQ(a->namedWidgets.count(L"dot"), 0u); // removed after the merge
     EXPECT_EQ(Box(*base), "20,16,12,14");         // the union of both rectangles
@@ -698,14 +614,8 @@ TEST_F(ScriptWidgetWordsTest, TextDrawnIntoAWidgetLeavesTheSharedImageAlone)
 {
     Image* shared = Solid(L"board", 40, 20, 0xFF000080);
     AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"board"}, {L"x", L"10"}, {L"y", L"10"}, {L"id", L"board"}}),
-             Cmd(L"add", {{L"text", L"x"},
-                          {L"lookup", L"false"},
-                          {L"font", L"grid"},
-                          {L"to", L"board"},
-                          {L"x", L"12"},
-                          {L"y", L"12"},
-                          {L"id", L"never"}})});
+        Run({Cmd(L"add", Attrs(L"image=board x=10 y=10 id=board")),
+             Cmd(L"add", Attrs(L"text=x lookup=false font=grid to=board x=12 y=12 id=never"))});
     auto* board = Named<DynamicWidget>(*a, L"board");
     EXPECT_NE(board->image, shared); // its own copy, drawn into
     EXPECT_TRUE(board->ownsImage);
@@ -717,13 +627,11 @@ TEST_F(ScriptWidgetWordsTest, ButtonsMoveAttachAndAnalyze)
 {
     Solid(L"btn", 100, 30, 0xFF0000FF);
     Solid(L"pic", 10, 10, 0xFFFFFFFF);
-    AnimationWidget* a =
-        Run({Cmd(L"add", {{L"image", L"pic"}, {L"id", L"panel"}, {L"x", L"300"}, {L"y", L"200"}}),
-             Cmd(L"add", {{L"button", L"b"}, {L"image", L"btn"}, {L"x", L"0"}, {L"y", L"0"}}),
-             Cmd(L"move",
-                 {{L"button", L"b"}, {L"x", L"400"}, {L"y", L"300"}, {L"align", L"center"}, {L"dy", L"5"}}),
-             Cmd(L"attach", {{L"button", L"b"}, {L"to", L"panel"}}),
-             Cmd(L"analyze", {{L"button", L"b"}, {L"width", L"bw"}, {L"up-image", L"up"}})});
+    AnimationWidget* a = Run({Cmd(L"add", Attrs(L"image=pic id=panel x=300 y=200")),
+                              Cmd(L"add", Attrs(L"button=b image=btn x=0 y=0")),
+                              Cmd(L"move", Attrs(L"button=b x=400 y=300 align=center dy=5")),
+                              Cmd(L"attach", Attrs(L"button=b to=panel")),
+                              Cmd(L"analyze", Attrs(L"button=b width=bw up-image=up"))});
     auto* panel = Named<DynamicWidget>(*a, L"panel");
     ASSERT_EQ(a->namedButtons.count(L"b"), 1u); // entered again after the move into the panel
     auto* button = dynamic_cast<ScriptButton*>(a->namedButtons[L"b"].button);

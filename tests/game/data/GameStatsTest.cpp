@@ -41,7 +41,6 @@ class GameStatsTest : public testing::Test
     {
         ClearGameData();
         ResetDataServices();
-        GetDataServices().SoundId = [](const std::wstring& name) { return name == L"beach_theme" ? 7 : 0; };
         GetDataServices().IntConstant = [](const std::wstring& name)
         {
             static const std::map<std::wstring, int> constants{

@@ -64,16 +64,30 @@ TEST_F(ProfileTest, MakeCurrentProfileAddsEveryResortAndPointsAtTheCurrentOne)
     EXPECT_EQ(beach, GetCurrentResortProgress());
 }
 
+const std::map<std::wstring, int> kStations{{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}};
+const std::set<std::wstring> kObscured{L"pool", L"bar"};
+
+// The owner's money and person levels: every case starts from these and names only what its undo
+// changes.
+struct OwnerLevels
+{
+    int cash = 100;
+    int merchantSpeed = 1;
+    int merchantService = 2;
+    int merchantItem = 1;
+    int vendorService = 2;
+    int vendorItem = 1;
+    int heartCloud = 2;
+};
+
 struct UndoCase
 {
     const char* label;
     PurchaseRecord purchase;
-    // Expected after the undo, starting from: cash 100, merchant speed/service/item 1/2/1,
-    // vendor service/item 2/1, heart cloud 2, stations bar 2, pool 0, hut 0, heartcloud 2.
-    int cash;
-    int merchantSpeed, merchantService, merchantItem, vendorService, vendorItem, heartCloud;
-    std::map<std::wstring, int> stations;
-    std::set<std::wstring> obscured;
+    // Expected after the undo.
+    OwnerLevels after;
+    std::map<std::wstring, int> stations = kStations;
+    std::set<std::wstring> obscured = kObscured;
 };
 
 void PrintTo(const UndoCase& c, std::ostream* out)
@@ -91,29 +105,30 @@ TEST_P(PurchaseUndoTest, RestoresTheLevelAndRefundsTheOwner)
     std::vector<Profile> players(2);
     Profile& owner = players[1];
     MakeCurrentProfile(players[0]); // another player is current: the owner must still be the one changed
-    owner.cash = 100;
-    owner.merchantSpeedLevel = 1;
-    owner.merchantServiceLevel = 2;
-    owner.merchantItemLevel = 1;
-    owner.vendorServiceLevel = 2;
-    owner.vendorItemLevel = 1;
-    owner.heartCloudLevel = 2;
+    const OwnerLevels start;
+    owner.cash = start.cash;
+    owner.merchantSpeedLevel = start.merchantSpeed;
+    owner.merchantServiceLevel = start.merchantService;
+    owner.merchantItemLevel = start.merchantItem;
+    owner.vendorServiceLevel = start.vendorService;
+    owner.vendorItemLevel = start.vendorItem;
+    owner.heartCloudLevel = start.heartCloud;
     ResortProgress& beach = GetResortProgress(owner, L"beach");
-    beach.stationLevels = {{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}};
-    beach.obscured = {L"pool", L"bar"};
+    beach.stationLevels = kStations;
+    beach.obscured = kObscured;
     beach.chosenExpansion = 0;
     beach.purchases.push_back(c.purchase);
     const Profile bystander = players[0];
 
     UndoPendingPurchases(owner, beach);
 
-    EXPECT_EQ(owner.cash, c.cash);
-    EXPECT_EQ(owner.merchantSpeedLevel, c.merchantSpeed);
-    EXPECT_EQ(owner.merchantServiceLevel, c.merchantService);
-    EXPECT_EQ(owner.merchantItemLevel, c.merchantItem);
-    EXPECT_EQ(owner.vendorServiceLevel, c.vendorService);
-    EXPECT_EQ(owner.vendorItemLevel, c.vendorItem);
-    EXPECT_EQ(owner.heartCloudLevel, c.heartCloud);
+    EXPECT_EQ(owner.cash, c.after.cash);
+    EXPECT_EQ(owner.merchantSpeedLevel, c.after.merchantSpeed);
+    EXPECT_EQ(owner.merchantServiceLevel, c.after.merchantService);
+    EXPECT_EQ(owner.merchantItemLevel, c.after.merchantItem);
+    EXPECT_EQ(owner.vendorServiceLevel, c.after.vendorService);
+    EXPECT_EQ(owner.vendorItemLevel, c.after.vendorItem);
+    EXPECT_EQ(owner.heartCloudLevel, c.after.heartCloud);
     EXPECT_EQ(beach.stationLevels, c.stations);
     EXPECT_EQ(beach.obscured, c.obscured);
     EXPECT_TRUE(beach.purchases.empty());
@@ -122,126 +137,50 @@ TEST_P(PurchaseUndoTest, RestoresTheLevelAndRefundsTheOwner)
     EXPECT_EQ(players[0].resorts, bystander.resorts);
 }
 
-const std::map<std::wstring, int> kStations{{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}};
-const std::set<std::wstring> kObscured{L"pool", L"bar"};
-
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PurchaseUndoTest,
     testing::Values(
-        UndoCase{"station",
-                 {L"", L"station", L"bar", 2, 30},
-                 130,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 {{L"bar", 1}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}},
-                 kObscured},
-        UndoCase{"station level 0 shows the hidden one again",
-                 {L"", L"station", L"hut", 0, 30},
-                 130,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 {{L"bar", 2}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 2}},
-                 {L"pool"}},
-        UndoCase{"heartcloud mirrors the profile",
-                 {L"", L"station", L"heartcloud", 2, 40},
-                 140,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 1,
-                 {{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 1}},
-                 kObscured},
-        UndoCase{"station the resort no longer defines still refunds",
-                 {L"", L"station", L"gone", 1, 25},
-                 125,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured},
-        UndoCase{"speed keeps the lower level",
-                 {L"", L"speed", L"vessa", 2, 50},
-                 150,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured},
+        UndoCase{.label = "station",
+                 .purchase = {.image = L"", .kind = L"station", .name = L"bar", .level = 2, .price = 30},
+                 .after = {.cash = 130},
+                 .stations = {{L"bar", 1}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 2}}},
+        UndoCase{.label = "station level 0 shows the hidden one again",
+                 .purchase = {.image = L"", .kind = L"station", .name = L"hut", .level = 0, .price = 30},
+                 .after = {.cash = 130},
+                 .stations = {{L"bar", 2}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 2}},
+                 .obscured = {L"pool"}},
         UndoCase{
-            "speed goes back", {L"", L"speed", L"vessa", 0, 50}, 150, 0, 2, 1, 2, 1, 2, kStations, kObscured},
-        UndoCase{"speed of an unknown person still refunds",
-                 {L"", L"speed", L"nobody", 0, 50},
-                 150,
-                 0,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured},
-        UndoCase{"merchant service",
-                 {L"", L"service", L"vessa", 1, 10},
-                 110,
-                 1,
-                 1,
-                 1,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured},
-        UndoCase{
-            "vendor service", {L"", L"service", L"olaf", 0, 10}, 110, 1, 2, 1, 0, 1, 2, kStations, kObscured},
-        UndoCase{"merchant blueheart",
-                 {L"", L"blueheart", L"vessa", 0, 5},
-                 105,
-                 1,
-                 2,
-                 0,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured},
-        UndoCase{"vendor blueheart",
-                 {L"", L"blueheart", L"olaf", 0, 5},
-                 105,
-                 1,
-                 2,
-                 1,
-                 2,
-                 0,
-                 2,
-                 kStations,
-                 kObscured},
-        UndoCase{"unknown kind changes nothing",
-                 {L"", L"pony", L"vessa", 0, 5},
-                 100,
-                 1,
-                 2,
-                 1,
-                 2,
-                 1,
-                 2,
-                 kStations,
-                 kObscured}),
+            .label = "heartcloud mirrors the profile",
+            .purchase = {.image = L"", .kind = L"station", .name = L"heartcloud", .level = 2, .price = 40},
+            .after = {.cash = 140, .heartCloud = 1},
+            .stations = {{L"bar", 2}, {L"pool", 0}, {L"hut", 0}, {L"heartcloud", 1}}},
+        UndoCase{.label = "station the resort no longer defines still refunds",
+                 .purchase = {.image = L"", .kind = L"station", .name = L"gone", .level = 1, .price = 25},
+                 .after = {.cash = 125}},
+        UndoCase{.label = "speed keeps the lower level",
+                 .purchase = {.image = L"", .kind = L"speed", .name = L"vessa", .level = 2, .price = 50},
+                 .after = {.cash = 150}},
+        UndoCase{.label = "speed goes back",
+                 .purchase = {.image = L"", .kind = L"speed", .name = L"vessa", .level = 0, .price = 50},
+                 .after = {.cash = 150, .merchantSpeed = 0}},
+        UndoCase{.label = "speed of an unknown person still refunds",
+                 .purchase = {.image = L"", .kind = L"speed", .name = L"nobody", .level = 0, .price = 50},
+                 .after = {.cash = 150, .merchantSpeed = 0}},
+        UndoCase{.label = "merchant service",
+                 .purchase = {.image = L"", .kind = L"service", .name = L"vessa", .level = 1, .price = 10},
+                 .after = {.cash = 110, .merchantService = 1}},
+        UndoCase{.label = "vendor service",
+                 .purchase = {.image = L"", .kind = L"service", .name = L"olaf", .level = 0, .price = 10},
+                 .after = {.cash = 110, .vendorService = 0}},
+        UndoCase{.label = "merchant blueheart",
+                 .purchase = {.image = L"", .kind = L"blueheart", .name = L"vessa", .level = 0, .price = 5},
+                 .after = {.cash = 105, .merchantItem = 0}},
+        UndoCase{.label = "vendor blueheart",
+                 .purchase = {.image = L"", .kind = L"blueheart", .name = L"olaf", .level = 0, .price = 5},
+                 .after = {.cash = 105, .vendorItem = 0}},
+        UndoCase{.label = "unknown kind changes nothing",
+                 .purchase = {.image = L"", .kind = L"pony", .name = L"vessa", .level = 0, .price = 5},
+                 .after = {}}),
     [](const testing::TestParamInfo<UndoCase>& info)
     {
         std::string name;

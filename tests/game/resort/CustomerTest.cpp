@@ -51,7 +51,7 @@ class CustomerTest : public sunny::test::ResortTest
 
 TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
 {
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     EXPECT_EQ(guest->GetSpot(), gate);
     EXPECT_EQ(gate->GetCustomer(), guest);
     ASSERT_NE(guest->CurrentStep(), nullptr);
@@ -138,16 +138,16 @@ TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
     IntegerConstants().Set(L"moving-z-order", 5000);
     manager->MouseDown(60, 560, 1);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
     EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
     EXPECT_EQ(guest->zOrder, 5000);
     EXPECT_EQ(level->children.back(), guest); // drawn over everything
     manager->MouseDrag(300, 350);             // over the lemonade counter
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDraggedOverSpot);
     manager->MouseUp(300, 350, 1);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     EXPECT_EQ(guest->GetSpot(), counter);
     EXPECT_EQ(counter->GetCustomer(), guest);
     EXPECT_FALSE(gate->HasCustomer());
@@ -193,22 +193,22 @@ TEST_P(ServedGuestTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
     manager->MouseUp(300, 350, 1);
     ASSERT_EQ(merchant->ActionCount(), 1u);
     int frames = 0;
-    for (; frames < 1000 && guest->GetStateCode() != 7; ++frames)
+    for (; frames < 1000 && guest->GetStateCode() != StateKind::kBeingServed; ++frames)
         Frame();
     EXPECT_EQ(merchant->x, 300.0f);
     EXPECT_EQ(merchant->y, 470.0f);
-    EXPECT_EQ(merchant->ActionCount(), 1u); // it waits while the service runs
-    guest->OfferRequest(MakeRequest(1));    // dropped
-    guest->OfferRequest(MakeRequest(0));    // held until the service is over
+    EXPECT_EQ(merchant->ActionCount(), 1u);               // it waits while the service runs
+    guest->OfferRequest(MakeRequest(RequestCode::kDrag)); // dropped
+    guest->OfferRequest(MakeRequest(RequestCode::kIdle)); // held until the service is over
     EXPECT_FALSE(guest->HasPendingRequest());
     for (int i = 0; i < 119; ++i)
         Frame();
-    EXPECT_EQ(guest->GetStateCode(), 7);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kBeingServed);
     Frame(); // the lemonade stand's service takes 120 frames
     EXPECT_EQ(merchant->ActionCount(), 0u);
     EXPECT_EQ(level->cash, GetParam().paid);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
     EXPECT_EQ(guest->CurrentStep()->name, L"register");
 }
@@ -267,17 +267,17 @@ TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
     Frame();
     manager->MouseDrag(700, 200);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
     manager->MouseDrag(300, 350); // over the counter and off it again
     Frame();
     EXPECT_TRUE(counter->HasAttachedCustomer());
     manager->MouseDrag(700, 200);
     Frame();
     EXPECT_FALSE(counter->HasAttachedCustomer());
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
     manager->MouseUp(700, 200, 1);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     EXPECT_EQ(Played(kCancelSound), 1);
     EXPECT_EQ(guest->GetSpot(), gate);
     EXPECT_FALSE(counter->HasCustomer());
@@ -302,50 +302,60 @@ TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
 {
     struct Case
     {
-        int makingCode;
-        int kind;
-        std::vector<int> accepted;
+        RequestCode makingCode;
+        StateKind kind;
+        std::vector<RequestCode> accepted;
     };
-    std::vector<int> all(24);
-    for (int code = 0; code < 24; ++code)
-        all[code] = code;
-    const std::vector<Case> cases = {{0, Customer::kIdle, all},
-                                     {1, Customer::kDragged, {}},
-                                     {2, Customer::kDraggedOverSpot, {4}},
-                                     {6, 8, {}},
-                                     {20, 7, {0}}};
+    // Every number a request may carry, the ones that make no state included.
+    std::vector<RequestCode> all;
+    for (int number = 0; number < 24; ++number)
+        all.push_back(static_cast<RequestCode>(number));
+    const std::vector<Case> cases = {
+        {.makingCode = RequestCode::kIdle, .kind = StateKind::kIdle, .accepted = all},
+        {.makingCode = RequestCode::kDrag, .kind = StateKind::kDragged, .accepted = {}},
+        {.makingCode = RequestCode::kDragOverSpot,
+         .kind = StateKind::kDraggedOverSpot,
+         .accepted = {RequestCode::kRegister}},
+        {.makingCode = RequestCode::kItem, .kind = StateKind::kReceivingItem, .accepted = {}},
+        {.makingCode = RequestCode::kServiceSpot,
+         .kind = StateKind::kBeingServed,
+         .accepted = {RequestCode::kIdle}},
+        {.makingCode = RequestCode::kComplete, .kind = StateKind::kCompleted, .accepted = {}},
+        {.makingCode = RequestCode::kAboard, .kind = StateKind::kNoInput, .accepted = {RequestCode::kIdle}},
+        {.makingCode = RequestCode::kInLine, .kind = StateKind::kNoInput, .accepted = {RequestCode::kIdle}}};
     for (const Case& c : cases)
     {
         std::unique_ptr<Customer::IState> state = MakeCustomerState(c.makingCode, *guest);
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->kind, c.kind);
-        std::vector<int> accepted;
-        for (int code = 0; code < 24; ++code)
+        std::vector<RequestCode> accepted;
+        for (const RequestCode code : all)
             if (state->Accepts(code))
                 accepted.push_back(code);
-        EXPECT_EQ(accepted, c.accepted) << c.makingCode;
+        EXPECT_EQ(accepted, c.accepted) << static_cast<int>(c.makingCode);
     }
-    EXPECT_EQ(MakeCustomerState(3, *guest), nullptr);
-    EXPECT_EQ(MakeCustomerState(8, *guest), nullptr);
+    // The numbers between the codes make no state.
+    for (const int number : {3, 5, 8, 11, 24, -1})
+        EXPECT_EQ(MakeCustomerState(static_cast<RequestCode>(number), *guest), nullptr) << number;
 }
 
 TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
 {
-    guest->QueueState(MakeRequest(1));
-    guest->QueueState(MakeRequest(0));
-    guest->QueueState(MakeRequest(3)); // makes no state: the current one stays
+    guest->QueueState(MakeRequest(RequestCode::kDrag));
+    guest->QueueState(MakeRequest(RequestCode::kIdle));
+    guest->QueueState(MakeRequest(static_cast<RequestCode>(3))); // makes no state: the current one stays
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     EXPECT_FALSE(guest->HasPendingRequest());
 
     // A state that does not accept a request drops it.
-    guest->QueueState(MakeRequest(1));
+    guest->QueueState(MakeRequest(RequestCode::kDrag));
     Frame();
-    guest->OfferRequest(MakeRequest(0));
+    guest->OfferRequest(MakeRequest(RequestCode::kIdle));
     EXPECT_FALSE(guest->HasPendingRequest());
 }
 

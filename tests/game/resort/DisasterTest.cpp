@@ -28,7 +28,7 @@ class DisasterTest : public LevelEventsTest
         return disaster;
     }
     // Guests of the test still in the level in that state.
-    int Count(int kind) const
+    int Count(StateKind kind) const
     {
         int n = 0;
         for (const Customer* guest : guests)
@@ -48,16 +48,16 @@ struct DefaultCase
     int firstCheck;
     int stillAffectedAt;
     int overAt; // -1: still affected then
-    int kindWhileAffected;
+    StateKind kindWhileAffected;
 };
 
 TEST_F(DisasterTest, CommandsWithoutTheirTimesUseTheirDefaults)
 {
     const DefaultCase cases[] = {
-        {L"scare", 2, 400, -1, Customer::kScared},
-        {L"kill", 2, 199, 203, Customer::kScared},
-        {L"blackout", 2, 199, 203, Customer::kScared},
-        {L"paralyze", 70, 400, -1, Customer::kParalyzed},
+        {L"scare", 2, 400, -1, StateKind::kScared},
+        {L"kill", 2, 199, 203, StateKind::kScared},
+        {L"blackout", 2, 199, 203, StateKind::kScared},
+        {L"paralyze", 70, 400, -1, StateKind::kParalyzed},
     };
     for (const DefaultCase& c : cases)
     {
@@ -73,7 +73,7 @@ TEST_F(DisasterTest, CommandsWithoutTheirTimesUseTheirDefaults)
         EXPECT_EQ(level->GetCurrentDisaster(), disaster);
         Frames(c.firstCheck);
         EXPECT_EQ(Count(c.kindWhileAffected), 2) << "two different guests, the third left alone";
-        EXPECT_EQ(Count(Customer::kIdle), 1);
+        EXPECT_EQ(Count(StateKind::kIdle), 1);
         Frames(c.stillAffectedAt - c.firstCheck);
         EXPECT_EQ(Count(c.kindWhileAffected), 2);
         if (c.overAt >= 0)
@@ -113,9 +113,9 @@ TEST_F(DisasterTest, AScareWithItsTimeTakesAHeartWhenItEnds)
     StoreScript(L"test_short_scare", {Command(L"scare", {{L"customers", L"3"}, {L"scared-time", L"30"}})});
     Strike(L"test_short_scare");
     Frames(2);
-    EXPECT_EQ(Count(Customer::kScared), 3);
+    EXPECT_EQ(Count(StateKind::kScared), 3);
     Frames(31);
-    EXPECT_EQ(Count(Customer::kIdle), 3);
+    EXPECT_EQ(Count(StateKind::kIdle), 3);
     for (const Customer* guest : guests)
         EXPECT_EQ(guest->GetHeartCount(), hearts - 1);
 }
@@ -163,25 +163,25 @@ TEST_F(DisasterTest, AParalyzedGuestWaitsForTheMerchantAndAZombieLosesItsHearts)
     guests[1]->ParalyzeZombie(L"paralyzed");
     Frame();
     // Freezing (kind 11) until the figure says it is frozen: kind 10, which the merchant frees.
-    EXPECT_EQ(guests[0]->GetStateCode(), Customer::kParalyzing);
-    ASSERT_TRUE(RunUntil([&] { return guests[0]->GetStateCode() == Customer::kParalyzed; }, 100));
-    ASSERT_TRUE(RunUntil([&] { return guests[1]->GetStateCode() == Customer::kIdle; }, 10));
+    EXPECT_EQ(guests[0]->GetStateCode(), StateKind::kParalyzing);
+    ASSERT_TRUE(RunUntil([&] { return guests[0]->GetStateCode() == StateKind::kParalyzed; }, 100));
+    ASSERT_TRUE(RunUntil([&] { return guests[1]->GetStateCode() == StateKind::kIdle; }, 10));
     EXPECT_EQ(guests[1]->FigureScript().rfind(L"customer_zombie_", 0), 0u) << "the zombie look";
     EXPECT_TRUE(guests[1]->IsZombie());
     EXPECT_TRUE(guests[1]->IsOutOfHearts());
     // A scare does not reach a frozen guest; the merchant's service does.
     guests[0]->Scare(10, L"scared");
     Frame();
-    EXPECT_EQ(guests[0]->GetStateCode(), Customer::kParalyzed);
+    EXPECT_EQ(guests[0]->GetStateCode(), StateKind::kParalyzed);
     StationSpot* gate = guests[0]->GetSpot();
     std::unique_ptr<Action> serve = gate->station.MakeClickAction(gate, -1, -1);
     Merchant* merchant = GetCurrentMerchant();
     ASSERT_NE(merchant, nullptr);
     merchant->QueueAction(std::move(serve), false);
     Frames(3);
-    EXPECT_EQ(guests[0]->GetStateCode(), Customer::kBeingServed);
+    EXPECT_EQ(guests[0]->GetStateCode(), StateKind::kBeingServed);
     Frames(101);
-    EXPECT_EQ(guests[0]->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guests[0]->GetStateCode(), StateKind::kIdle);
     EXPECT_EQ(merchant->ActionCount(), 0u);
 }
 

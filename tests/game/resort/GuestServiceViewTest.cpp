@@ -62,9 +62,9 @@ class GuestServiceViewTest : public sunny::test::ResortViewTest
         Customer* guest = GuestAt(L"tourist", kLemonadeSteps, counter);
         Merchant* merchant = level->merchant;
         merchant->QueueAction(std::make_unique<ServeCustomer>(*merchant, counter, -1, -1), false);
-        for (int frame = 0; frame < 200 && guest->GetStateCode() != Customer::kBeingServed; ++frame)
+        for (int frame = 0; frame < 200 && guest->GetStateCode() != StateKind::kBeingServed; ++frame)
             Frame();
-        EXPECT_EQ(guest->GetStateCode(), Customer::kBeingServed);
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kBeingServed);
         return guest;
     }
 
@@ -135,7 +135,7 @@ TEST_F(GuestServiceViewTest, AStationThatServesAsAWholeServesEveryWaitingGuestFo
     Frame();
     for (Customer* relaxing : guests)
     {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kBeingServed);
+        EXPECT_EQ(relaxing->GetStateCode(), StateKind::kBeingServed);
         EXPECT_EQ(relaxing->FigureScript(), L"customer_lie_relax");
     }
     // The demo's guests bask for 150 frames, then say "done-celebrating".
@@ -152,7 +152,7 @@ TEST_F(GuestServiceViewTest, AStationThatServesAsAWholeServesEveryWaitingGuestFo
     Frame();
     for (Customer* relaxing : guests)
     {
-        EXPECT_EQ(relaxing->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(relaxing->GetStateCode(), StateKind::kIdle);
         EXPECT_EQ(relaxing->FigureScript(), L"customer_lie_idle");
         EXPECT_EQ(relaxing->CurrentStep()->name, L"register");
         EXPECT_EQ(relaxing->GetHeartCount(), hearts + 1);
@@ -169,25 +169,25 @@ TEST_F(GuestServiceViewTest, AGuestHandedAnItemHopsForJoyThenUsesItAndGoesOn)
     {
         Customer* guest = GuestAt(L"tourist", steps, Spot(L"lemonade", L"counter"));
         ASSERT_TRUE(guest->WantsItem());
-        auto request = MakeRequest(6);
+        auto request = MakeRequest(RequestCode::kItem);
         request->primary = 1;
         request->hearts = 1;
         request->animation = activity;
         guest->OfferRequest(std::move(request));
         Frame();
-        EXPECT_EQ(guest->GetStateCode(), Customer::kReceivingItem);
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kReceivingItem);
         EXPECT_EQ(guest->FigureScript(), L"customer_stand_happy");
         int frames = 0;
-        for (; frames < 200 && guest->GetStateCode() == Customer::kReceivingItem; ++frames)
+        for (; frames < 200 && guest->GetStateCode() == StateKind::kReceivingItem; ++frames)
         {
             Frame();
-            if (guest->GetStateCode() == Customer::kReceivingItem &&
+            if (guest->GetStateCode() == StateKind::kReceivingItem &&
                 guest->FigureScript() != L"customer_stand_happy")
             {
                 EXPECT_EQ(guest->FigureScript(), std::wstring(L"customer_stand_") + activity);
             }
         }
-        EXPECT_EQ(guest->GetStateCode(), Customer::kIdle) << activity;
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle) << activity;
         EXPECT_EQ(guest->CurrentStep()->name, L"register");
         if (std::wstring(activity) == L"drink")
         {
@@ -251,7 +251,7 @@ TEST_F(GuestServiceViewTest, AServiceWithAnEffectOfItsOwnLastsUntilTheEffectsFir
     AnimationTable::Store(std::move(pour));
     Customer* guest = LemonadeGuestBeingServed();
     int frames = 0;
-    for (; frames < 200 && guest->GetStateCode() == Customer::kBeingServed; ++frames)
+    for (; frames < 200 && guest->GetStateCode() == StateKind::kBeingServed; ++frames)
         Frame();
     EXPECT_GE(frames, 29);
     EXPECT_LE(frames, 33);

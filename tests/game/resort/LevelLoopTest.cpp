@@ -30,10 +30,10 @@ class LevelLoopTest : public sunny::test::PlayedLevelTest
         ASSERT_TRUE(guest->WantsService());
         Click(300, 360);
         ASSERT_TRUE(
-            RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle; }));
+            RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle; }));
         Drag(guest->x, guest->y - 40, 420, 250);
         Frame();
-        ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister) << guest->x << "," << guest->y;
+        ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister) << guest->x << "," << guest->y;
         Click(420, 250);
         const int served = level->servedCustomers;
         ASSERT_TRUE(RunUntil([&] { return level->servedCustomers > served; }));
@@ -143,7 +143,7 @@ TEST_F(LevelLoopTest, ADayLeftAloneEndsLostOnceItsGuestsThatGaveUpLeaveOnTheirOw
         Frame();
     ASSERT_LT(level->clock, def.length);
     EXPECT_EQ(level->customers.front(), first);
-    EXPECT_EQ(first->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(first->GetStateCode(), StateKind::kIdle);
     EXPECT_TRUE(first->WantsRegister());
     // Once the day is over they leave on their own, and the day ends.
     ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));

@@ -168,7 +168,7 @@ TEST_F(MerchantTest, AGuestThatRefusesTheServiceLetsTheMerchantGoOnWithHerQueue)
         ASSERT_TRUE(guest->WantsService());
         guest->Scare(5000, L"scared");
         Frame();
-        ASSERT_EQ(guest->GetStateCode(), Customer::kScared);
+        ASSERT_EQ(guest->GetStateCode(), StateKind::kScared);
 
         merchant->QueueAction(station->MakeClickAction(spot, spot->def.walkToX, spot->def.walkToY), false);
         StationSpot* lid = level->FindStationByName(L"bin")->spots.front();
@@ -176,7 +176,7 @@ TEST_F(MerchantTest, AGuestThatRefusesTheServiceLetsTheMerchantGoOnWithHerQueue)
         ASSERT_EQ(merchant->ActionCount(), 2u);
         RunQueue();
         EXPECT_EQ(merchant->ActionCount(), 0u) << "the merchant waits for a service that never comes";
-        EXPECT_EQ(guest->GetStateCode(), Customer::kScared) << "nothing was served";
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kScared) << "nothing was served";
         EXPECT_EQ(level->cash, 0);
         guest->RemoveSelf();
         Frame();

@@ -39,14 +39,14 @@ TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOn
     Drag(first, PlaceX(2), 190); // dropped on the last place, it takes the first free one
     ASSERT_EQ(first->GetSpot(), Place(0));
     ASSERT_TRUE(RunUntil([&] { return !first->HasPendingRequest(); }));
-    EXPECT_EQ(first->GetStateCode(), Customer::kIdle); // first in line: it shows its wish
+    EXPECT_EQ(first->GetStateCode(), StateKind::kIdle); // first in line: it shows its wish
     EXPECT_EQ(first->CurrentStep()->name, L"hottub");
 
     Customer* second = Bather();
     Drag(second, PlaceX(0), 190); // the first place is taken: the next free one
     ASSERT_EQ(second->GetSpot(), Place(1));
     ASSERT_TRUE(RunUntil([&] { return !second->HasPendingRequest(); }));
-    EXPECT_EQ(second->GetStateCode(), Customer::kInLine);
+    EXPECT_EQ(second->GetStateCode(), StateKind::kNoInput);
     for (int frame = 0; frame < 300; ++frame)
         Frame();
     EXPECT_EQ(second->GetBubble(), nullptr);                          // no wish while it waits
@@ -58,7 +58,7 @@ TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOn
     Frame();
     manager->MouseUp(static_cast<int>(second->x), static_cast<int>(second->y) - 40, 1);
     Frame();
-    EXPECT_EQ(second->GetStateCode(), Customer::kInLine);
+    EXPECT_EQ(second->GetStateCode(), StateKind::kNoInput);
 
     Customer* third = Bather();
     Drag(third, PlaceX(1), 190);
@@ -78,8 +78,8 @@ TEST_F(QueuedStationTest, GuestsQueueUpTheFirstShowsItsNextWishAndTheLineMovesOn
     EXPECT_EQ(Place(1)->GetCustomer(), third);
     EXPECT_FALSE(Place(2)->HasCustomer());
     ASSERT_TRUE(RunUntil([&] { return !second->HasPendingRequest(); }));
-    EXPECT_EQ(second->GetStateCode(), Customer::kIdle);
-    EXPECT_EQ(third->GetStateCode(), Customer::kInLine);
+    EXPECT_EQ(second->GetStateCode(), StateKind::kIdle);
+    EXPECT_EQ(third->GetStateCode(), StateKind::kNoInput);
     EXPECT_TRUE(Place(2)->IsPointVisible(0, -40));
     Drag(fourth, PlaceX(0), 190);
     EXPECT_EQ(fourth->GetSpot(), Place(2));
@@ -91,10 +91,10 @@ TEST_F(QueuedStationTest, AGuestWhoseHeartsRunOutInTheLineStepsOut)
     Drag(first, PlaceX(0), 190);
     Customer* second = Bather();
     Drag(second, PlaceX(0), 190);
-    ASSERT_TRUE(RunUntil([&] { return second->GetStateCode() == Customer::kInLine; }));
+    ASSERT_TRUE(RunUntil([&] { return second->GetStateCode() == StateKind::kNoInput; }));
     while (second->GetHeartCount() > 0)
         second->hearts->LoseHeart(false);
-    ASSERT_TRUE(RunUntil([&] { return second->GetStateCode() == Customer::kIdle; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return second->GetStateCode() == StateKind::kIdle; }, 10));
     EXPECT_TRUE(second->WantsRegister()); // its way out
 }
 
@@ -161,7 +161,7 @@ TEST_P(QueueOrderTest, GuestsLandAndAreServedInTheLinesOrder)
         if (guest == nullptr)
             continue;
         EXPECT_EQ(guest->GetStateCode(),
-                  static_cast<int>(i) == c.served ? Customer::kIdle : Customer::kInLine)
+                  static_cast<int>(i) == c.served ? StateKind::kIdle : StateKind::kNoInput)
             << i;
     }
     queue->RemoveSelf();

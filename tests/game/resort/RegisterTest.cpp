@@ -65,7 +65,7 @@ TEST_F(RegisterTest, AGuestDroppedOnTheRegisterIsCheckedOutAndLeaves)
     Frame();
     Frame();
     EXPECT_EQ(guest->GetSpot(), cashRegister->Line().front());
-    EXPECT_EQ(guest->GetStateCode(), Customer::kAtRegister);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kAtRegister);
     EXPECT_FALSE(cashRegister->GetHitSpot()->HasCustomer());
 
     manager->MouseDown(420, 250, 1); // a click on the paying guest is a click on the register
@@ -97,7 +97,7 @@ TEST_F(RegisterTest, TheTipIsTheHeartsTimesTheGuestsTip)
         for (int i = 0; i < c.heartsLost; ++i)
             guest->hearts->LoseHeart(false);
         const int tipsBefore = level->tips;
-        auto checkout = MakeRequest(19);
+        auto checkout = MakeRequest(RequestCode::kRegisterService);
         guest->OfferRequest(std::move(checkout));
         Frame();
         Frame();
@@ -113,7 +113,7 @@ TEST_F(RegisterTest, AGuestOutOfPatienceInLinePaysNothingAndLeavesOnce)
         guest->hearts->LoseHeart(false);
     guest->hearts->LoseHeart(false); // nothing left to lose
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kCompleted);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kCompleted);
     for (int frame = 2; frame < CompletedState::kFrames; ++frame)
         Frame();
     EXPECT_EQ(level->lostCustomers, 0);
@@ -143,7 +143,7 @@ TEST_F(RegisterTest, TheLineMovesUpAndTheHitSpotTakesDropsOnlyWhileItHasRoom)
     EXPECT_EQ(At(2), nullptr);
     EXPECT_EQ(third->x, cashRegister->Line()[1]->LevelX());
     EXPECT_FALSE(hit->disabled);
-    EXPECT_EQ(second->GetStateCode(), Customer::kAtRegister);
+    EXPECT_EQ(second->GetStateCode(), StateKind::kAtRegister);
 }
 
 TEST_F(RegisterTest, AGuestHeldOverTheLineMovesUpWithItAndLandsWhereItIsShown)
@@ -155,7 +155,7 @@ TEST_F(RegisterTest, AGuestHeldOverTheLineMovesUpWithItAndLandsWhereItIsShown)
     Frame();
     manager->MouseDrag(420, 250); // over the register: it would take the third place
     Frame();
-    ASSERT_EQ(held->GetStateCode(), Customer::kDraggedOverSpot);
+    ASSERT_EQ(held->GetStateCode(), StateKind::kDraggedOverSpot);
     const std::vector<StationSpot*>& line = cashRegister->Line();
     EXPECT_EQ(line[2]->GetAttachedCustomer(), held);
     ASSERT_NE(held->GetDragView(), nullptr);
@@ -174,7 +174,7 @@ TEST_F(RegisterTest, AGuestHeldOverTheLineMovesUpWithItAndLandsWhereItIsShown)
     Frame();
     EXPECT_EQ(held->GetSpot(), line[1]);
     EXPECT_FALSE(line[1]->HasAttachedCustomer());
-    EXPECT_EQ(held->GetStateCode(), Customer::kAtRegister);
+    EXPECT_EQ(held->GetStateCode(), StateKind::kAtRegister);
     EXPECT_FALSE(line[2]->HasCustomer());
 }
 } // namespace

@@ -226,9 +226,7 @@ TEST_F(PlayResortTest, TheEntranceLineMovesUpAndKeepsOneSpot)
 
     guests[0]->RemoveSelf(); // the first guest is dragged away; the others stay put
     EXPECT_TRUE(spawn->CanSpawn());
-    auto pickUp = std::make_unique<StateRequest>();
-    pickUp->code = 1;
-    guests[1]->QueueState(std::move(pickUp));
+    guests[1]->QueueState(MakeRequest(RequestCode::kDrag));
     Frame();
     ASSERT_TRUE(guests[1]->IsDragged());
     EXPECT_FALSE(spawn->CanSpawn());

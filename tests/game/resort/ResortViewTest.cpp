@@ -55,10 +55,10 @@ namespace
 {
 TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
 {
-    // Paying (19) and a finished stay (12): both show the demo's leaving figure, which fades out
+    // Paying and a finished stay: both show the demo's leaving figure, which fades out
     // and signals "done"; the guest leaves then, once, and frees its spot.
     static const std::vector<SpawnStep> steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}};
-    for (const int code : {19, 12})
+    for (const RequestCode code : {RequestCode::kRegisterService, RequestCode::kComplete})
     {
         level = new PlayResort();
         manager->AddWidget(level);
@@ -71,16 +71,17 @@ TEST_F(ResortViewTest, LeavingGuestsGoWhenTheirFigureSaysDone)
         ASSERT_NE(guest->GetFigure(), nullptr);
         for (int frame = 0; frame < 5; ++frame)
             Frame();
-        EXPECT_EQ(level->customers.size(), 1u) << code; // the figure is still fading
+        EXPECT_EQ(level->customers.size(), 1u) << static_cast<int>(code); // the figure is still fading
         int frames = 0;
         for (; frames < CompletedState::kFrames && !level->customers.empty(); ++frames)
             Frame();
-        EXPECT_LT(frames, CompletedState::kFrames - 5) << code; // gone at the event, not the count
-        EXPECT_FALSE(counter->HasCustomer()) << code;
-        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        EXPECT_LT(frames, CompletedState::kFrames - 5)
+            << static_cast<int>(code); // gone at the event, not the count
+        EXPECT_FALSE(counter->HasCustomer()) << static_cast<int>(code);
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << static_cast<int>(code);
         for (int frame = 0; frame < CompletedState::kFrames; ++frame)
             Frame();
-        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << code;
+        EXPECT_EQ(level->servedCustomers + level->lostCustomers, 1) << static_cast<int>(code);
         level->RemoveSelf();
         Frame();
     }
@@ -104,7 +105,7 @@ TEST_F(ResortViewTest, AGuestHeldOverASpotPreviewsTheBlueHeartsOfItsStation)
     Frame();
     manager->MouseDrag(300, 350); // over the lemonade counter
     Frame();
-    ASSERT_EQ(guest->GetStateCode(), Customer::kDraggedOverSpot);
+    ASSERT_EQ(guest->GetStateCode(), StateKind::kDraggedOverSpot);
     CustomerDragView* view = guest->GetDragView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->LevelX(), 300.0f); // shown where it would stand
@@ -114,7 +115,7 @@ TEST_F(ResortViewTest, AGuestHeldOverASpotPreviewsTheBlueHeartsOfItsStation)
     DrawAndSave("summers-held-over-stand.png");
     manager->MouseDrag(600, 150); // away again: the preview goes
     Frame();
-    EXPECT_EQ(guest->GetStateCode(), Customer::kDragged);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
     EXPECT_EQ(view->Hearts().BlueCount(), 0);
 
     manager->MouseDrag(300, 350);
@@ -183,7 +184,7 @@ TEST_F(GuestLooksTest, AHeldGuestSwingsByHowFarItWasCarried)
             DrawAndSave("summers-held-guest.png");
         manager->MouseUp(x, 150, 1);
         Frame();
-        EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
         EXPECT_EQ(guest->GetDragView(), nullptr);
         EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle"); // back on its feet at the gate
     }
@@ -292,7 +293,7 @@ TEST_F(ResortViewTest, AGuestThatGivesUpAsksForItsWayOutAndTheHeartsItLostAreGon
     // Only the empty places are left in the row: every lost heart has risen and gone.
     EXPECT_EQ(guest->hearts->children.size(), static_cast<std::size_t>(guest->hearts->PlaceholderCount()));
     // During the day it waits at the entrance to be taken to the register.
-    EXPECT_EQ(guest->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
     ASSERT_NE(guest->GetSpot(), nullptr);
     EXPECT_EQ(&guest->GetSpot()->station, level->spawnStation);
     DrawAndSave("summers-gave-up.png");

@@ -156,7 +156,7 @@ TEST_F(RideAndDanceTest, TheSwitchGathersEveryWaitingDancerAndStartsThemTogether
         Frame();
         int now = 0;
         for (const Customer* guest : dancers)
-            now += guest->GetStateCode() == Customer::kDancing ? 1 : 0;
+            now += guest->GetStateCode() == StateKind::kDancing ? 1 : 0;
         dancing = std::max(dancing, now);
     }
     EXPECT_EQ(merchant->ActionCount(), 0u);
@@ -167,12 +167,12 @@ TEST_F(RideAndDanceTest, TheSwitchGathersEveryWaitingDancerAndStartsThemTogether
         {
             return std::all_of(dancers.begin(), dancers.end(),
                                [](const Customer* guest)
-                               { return guest->GetStateCode() == Customer::kIdle; });
+                               { return guest->GetStateCode() == StateKind::kIdle; });
         }));
     for (std::size_t i = 0; i < dancers.size(); ++i)
     {
         // After the dance: the floor's wait (120, 160, 200), then the next wish.
-        EXPECT_EQ(dancers[i]->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(dancers[i]->GetStateCode(), StateKind::kIdle);
         EXPECT_TRUE(dancers[i]->WantsRegister());
         EXPECT_GT(dancers[i]->bubbleDelay, 100 + 40 * static_cast<int>(i));
     }
@@ -215,7 +215,7 @@ TEST_F(OffloadingTest, LinkedRidesLeaveTogetherAndComeBackOnceEveryoneHasGotOff)
     Customer* second = PlaceGuest(L"surfer", lead->LoadingPoints()[1]);
     EXPECT_EQ(lead->collisionSpot->SpotToUse(), nullptr) << "the ride is full";
     Frames(2);
-    EXPECT_EQ(rider->GetStateCode(), Customer::kAboard);
+    EXPECT_EQ(rider->GetStateCode(), StateKind::kNoInput);
     // Outside the unloading the ride makes no action.
     EXPECT_EQ(lead->MakeClickAction(lead->LoadingPoints()[0], -1, -1), nullptr);
 
@@ -231,7 +231,7 @@ TEST_F(OffloadingTest, LinkedRidesLeaveTogetherAndComeBackOnceEveryoneHasGotOff)
     Frame(); // the follower leaves with it
     record();
     Frames(2);
-    EXPECT_EQ(rider->GetStateCode(), Customer::kPaused);
+    EXPECT_EQ(rider->GetStateCode(), StateKind::kPaused);
     for (OffLoadingStation* ride : {lead, follower})
         ride->StationEvent(L"waiting-to-move-to-unload");
     record();
@@ -242,7 +242,7 @@ TEST_F(OffloadingTest, LinkedRidesLeaveTogetherAndComeBackOnceEveryoneHasGotOff)
     EXPECT_EQ(rider->GetSpot(), lead->UnloadingPoints()[0]);
     EXPECT_EQ(second->GetSpot(), lead->LoadingPoints()[1]);
     Frames(3);
-    EXPECT_EQ(rider->GetStateCode(), Customer::kIdle);
+    EXPECT_EQ(rider->GetStateCode(), StateKind::kIdle);
     EXPECT_TRUE(rider->WantsRegister());
     // Both wait at the dock while anyone is still aboard either of them.
     rider->MoveToSpot(nullptr);

@@ -105,8 +105,8 @@ TEST_F(RidesTest, TheLiftCarriesItsGuestsUpAndTheSkiEndBringsThemDownOneByOne)
     Frame();
     // Each guest pays the lift's value as it boards and waits without a bubble; the switch
     // shows that guests wait.
-    EXPECT_EQ(skier->GetStateCode(), Customer::kWaitingForLift);
-    EXPECT_EQ(boarder->GetStateCode(), Customer::kWaitingForLift);
+    EXPECT_EQ(skier->GetStateCode(), StateKind::kWaitingForLift);
+    EXPECT_EQ(boarder->GetStateCode(), StateKind::kWaitingForLift);
     EXPECT_EQ(level->cash, 2 * lift->upgrade->value);
     EXPECT_EQ(skier->GetBubble(), nullptr);
     EXPECT_TRUE(skier->WantsRegister());
@@ -129,8 +129,8 @@ TEST_F(RidesTest, TheLiftCarriesItsGuestsUpAndTheSkiEndBringsThemDownOneByOne)
     EXPECT_EQ(liftSwitch->StartLifts(), 0);
 
     // Riding up, then down at the bottom of the run, "delay" frames apart.
-    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == Customer::kRidingLift; }, 5));
-    EXPECT_EQ(boarder->GetStateCode(), Customer::kRidingLift);
+    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == StateKind::kRidingLift; }, 5));
+    EXPECT_EQ(boarder->GetStateCode(), StateKind::kRidingLift);
     ASSERT_TRUE(RunUntil([&] { return AtSkiEnd(skier) || AtSkiEnd(boarder); }));
     Customer* first = AtSkiEnd(skier) ? skier : boarder;
     Customer* second = first == skier ? boarder : skier;
@@ -147,8 +147,9 @@ TEST_F(RidesTest, TheLiftCarriesItsGuestsUpAndTheSkiEndBringsThemDownOneByOne)
 
     // Down, each waits with its next wish; the lift takes guests again once its ride is over.
     ASSERT_TRUE(RunUntil(
-        [&]
-        { return skier->GetStateCode() == Customer::kIdle && boarder->GetStateCode() == Customer::kIdle; }));
+        [&] {
+            return skier->GetStateCode() == StateKind::kIdle && boarder->GetStateCode() == StateKind::kIdle;
+        }));
     EXPECT_TRUE(skier->WantsRegister());
     EXPECT_TRUE(skier->GetFigure()->visible);
     EXPECT_TRUE(skier->hearts->visible);
@@ -189,7 +190,7 @@ TEST_F(RidesTest, GuestsHandedToTheSkiEndComeDownOnceEachAndWaitForAFreeSpot)
     Frame();
     EXPECT_EQ(guests[2]->GetSpot(), skiEnd->spots[0]);
     EXPECT_TRUE(skiEnd->Arrivals().empty());
-    ASSERT_TRUE(RunUntil([&] { return guests[2]->GetStateCode() == Customer::kIdle; }));
+    ASSERT_TRUE(RunUntil([&] { return guests[2]->GetStateCode() == StateKind::kIdle; }));
     EXPECT_TRUE(guests[2]->GetFigure()->visible);
 }
 
@@ -199,7 +200,7 @@ TEST_F(RidesTest, AGuestTakenAwayWhileRidingNeverComesDown)
     Customer* skier = NewGuest(L"skier", kSkiing);
     DropOn(skier, lift->spots[0]);
     ClickLever();
-    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == Customer::kRidingLift; }));
+    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == StateKind::kRidingLift; }));
     skier->RemoveSelf(); // its ride goes with it
     for (int frame = 0; frame < 3 * skiEnd->delay; ++frame)
         Frame();
@@ -218,11 +219,11 @@ TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGu
     Frame();
     Customer* skier = NewGuest(L"skier", kSkiing);
     DropOn(skier, lift->spots[0]);
-    EXPECT_EQ(skier->GetStateCode(), Customer::kWaitingForLift);
+    EXPECT_EQ(skier->GetStateCode(), StateKind::kWaitingForLift);
     EXPECT_EQ(level->cash, 0);
     ClickLever();
-    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == Customer::kRidingLift; }));
-    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == Customer::kIdle; }));
+    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == StateKind::kRidingLift; }));
+    ASSERT_TRUE(RunUntil([&] { return skier->GetStateCode() == StateKind::kIdle; }));
     EXPECT_EQ(skier->GetSpot(), lift->spots[0]);
     EXPECT_TRUE(skier->GetFigure()->visible);
 }
@@ -247,9 +248,9 @@ TEST_F(RidesTest, AGuestSurfsOnTheBoardAndStepsOffWithItsNextWish)
     Frame();
     Frame();
     EXPECT_EQ(board->GetBoard(), nullptr);
-    EXPECT_EQ(surfer->GetStateCode(), Customer::kSurfing);
+    EXPECT_EQ(surfer->GetStateCode(), StateKind::kSurfing);
     EXPECT_EQ(board->GetCustomer(), surfer);
-    ASSERT_TRUE(RunUntil([&] { return surfer->GetStateCode() == Customer::kIdle; }));
+    ASSERT_TRUE(RunUntil([&] { return surfer->GetStateCode() == StateKind::kIdle; }));
     EXPECT_TRUE(surfer->WantsRegister());
     EXPECT_EQ(board->GetCustomer(), surfer); // it stands there until it is taken away
     EXPECT_EQ(board->GetBoard(), nullptr);
@@ -289,13 +290,13 @@ TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
         {
             return std::all_of(guests.begin(), guests.end(),
                                [&](Customer* g)
-                               { return AtSkiEnd(g) && g->GetStateCode() == Customer::kIdle; });
+                               { return AtSkiEnd(g) && g->GetStateCode() == StateKind::kIdle; });
         }));
     const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
     for (Customer* guest : guests)
     {
         DropOn(guest, till);
-        ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister);
+        ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister);
     }
     Click(static_cast<int>(till->LevelX()), static_cast<int>(till->LevelY()) - 40);
     ASSERT_TRUE(RunUntil([&] { return level->customers.empty(); }));

@@ -74,7 +74,7 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
     // At the register its bill has the sauna's rent; once it has paid and gone the cabin is free.
     ASSERT_TRUE(guest->WantsRegister());
     Drag(guest, 440, 250);
-    ASSERT_EQ(guest->GetStateCode(), Customer::kAtRegister);
+    ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister);
     Click(440, 250);
     ASSERT_TRUE(RunUntil([&] { return level->servedCustomers == 1; }));
     EXPECT_EQ(level->cash, 10); // the register asks nothing here; the cabin's rent is 10

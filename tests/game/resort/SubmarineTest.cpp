@@ -41,11 +41,11 @@ class SubmarineTest : public sunny::test::WinterLevelTest
         Drag(guest, 810, 720);
         ASSERT_EQ(guest->GetSpot(), submarine->GetHatch());
         ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
-        EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kNoInput);
         Click(890, 525); // on the guest on the hatch
         ASSERT_NE(guest->GetSpot(), submarine->GetHatch());
         ASSERT_TRUE(RunUntil([&] { return !guest->HasPendingRequest(); }));
-        EXPECT_EQ(guest->GetStateCode(), Customer::kAboard);
+        EXPECT_EQ(guest->GetStateCode(), StateKind::kNoInput);
         EXPECT_FALSE(submarine->GetHatch()->HasCustomer());
         EXPECT_TRUE(submarine->HasReadySign());
     }
@@ -60,7 +60,7 @@ class SubmarineTest : public sunny::test::WinterLevelTest
         const float seatedX = figure->x, seatedY = figure->y;
         // Under water the passenger's figure and hearts are out of sight and its own script on
         // the submarine moves the figure, lent as "customer".
-        ASSERT_TRUE(RunUntil([&] { return passenger->GetStateCode() == Customer::kPaused; }));
+        ASSERT_TRUE(RunUntil([&] { return passenger->GetStateCode() == StateKind::kPaused; }));
         ASSERT_EQ(passenger->GetFigure(), figure);
         ASSERT_NE(passenger->GetFigurePicture(), nullptr);
         EXPECT_EQ(passenger->GetFigurePicture()->opacity, 0.0f);
@@ -77,7 +77,7 @@ class SubmarineTest : public sunny::test::WinterLevelTest
         EXPECT_EQ(figure->y, seatedY);
         ASSERT_TRUE(RunUntil([&] { return !submarine->IsLidClosed(); }));
         ASSERT_TRUE(RunUntil([&] { return !passenger->HasPendingRequest(); }));
-        EXPECT_EQ(passenger->GetStateCode(), Customer::kIdle);
+        EXPECT_EQ(passenger->GetStateCode(), StateKind::kIdle);
         EXPECT_EQ(passenger->CurrentStep()->name, L"register");
         EXPECT_TRUE(submarine->IsReady());
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 using sunny::test::LevelEventsTest;
@@ -10,7 +12,7 @@ using sunny::test::LevelEventsTest;
 class TutorialTest : public LevelEventsTest
 {
   protected:
-    int Wait() const { return level->GetTutorialWait(); }
+    std::optional<PlayResort::TutorialWait> Wait() const { return level->GetTutorialWait(); }
 };
 
 TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
@@ -29,15 +31,15 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
                  Command(L"wait-for-invalid-action"), Command(L"wait-for-disaster-start"),
                  Command(L"wait-for-disaster-end"), Command(L"persist")});
     level->StartAnimation(L"test_tutorial");
-    EXPECT_EQ(Wait(), PlayResort::kWaitDragCustomer);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kDragCustomer);
     level->OnCustomerDragged(*surfer); // not the guest it asks for
-    EXPECT_EQ(Wait(), PlayResort::kWaitDragCustomer);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kDragCustomer);
     level->OnCustomerDragged(*tourist);
-    EXPECT_EQ(Wait(), PlayResort::kWaitActionQueued);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kActionQueued);
     level->OnActionQueued(till);
-    EXPECT_EQ(Wait(), PlayResort::kWaitActionQueued);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kActionQueued);
     level->OnActionQueued(lemonade);
-    EXPECT_EQ(Wait(), PlayResort::kWaitEnterStation);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kEnterStation);
     // While it waits for the register, only the register takes a dropped guest.
     EXPECT_EQ(level->GetDropSpots(), level->FindStationByName(L"register")->customerSpots);
     // Dropped nowhere: the step is failed and the script goes on (here to the same step again).
@@ -46,21 +48,21 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
     level->OnCustomerReleased(*tourist);
     ASSERT_NE(level->FindVariable(L"missed"), nullptr);
     EXPECT_EQ(*level->FindVariable(L"missed"), L"1");
-    EXPECT_EQ(Wait(), PlayResort::kWaitEnterStation);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kEnterStation);
     level->OnCustomerDropped(*tourist);
     EXPECT_EQ(*level->FindVariable(L"missed"), L"0");
-    EXPECT_EQ(Wait(), PlayResort::kWaitInvalidAction);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kInvalidAction);
     level->SetCursor(PlayResort::kCursorNotApplicable);
-    EXPECT_EQ(Wait(), PlayResort::kWaitDisasterStart);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kDisasterStart);
     // The disaster that starts stops the clock while the tutorial shows it.
     StoreScript(L"test_quiet_disaster", {Command(L"pause", {{L"time", L"5"}})});
     SpawnEntry entry;
     entry.disasterName = L"test_quiet_disaster";
     level->AddWidget(new Disaster(entry, false));
-    EXPECT_EQ(Wait(), PlayResort::kWaitDisasterEnd);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kDisasterEnd);
     EXPECT_FALSE(level->IsRunning(L"timer"));
     Frames(10);
-    EXPECT_NE(Wait(), PlayResort::kWaitDisasterEnd) << "the disaster ended";
+    EXPECT_NE(Wait(), PlayResort::TutorialWait::kDisasterEnd) << "the disaster ended";
     EXPECT_EQ(level->GetCurrentDisaster(), nullptr);
 }
 
@@ -77,8 +79,8 @@ TEST_F(TutorialTest, TheTutorialsCommandsChangeTheLevel)
     level->StartAnimation(L"test_commands");
     for (const Station* station : level->stations)
         for (const StationSpot* spot : station->spots)
-            EXPECT_EQ(spot->removeFlags, 4u);
-    EXPECT_EQ(tourist->removeFlags, 4u);
+            EXPECT_EQ(spot->removeFlags, uint32_t{WIDGETFLAGS_MOUSE});
+    EXPECT_EQ(tourist->removeFlags, uint32_t{WIDGETFLAGS_MOUSE});
     EXPECT_FALSE(level->IsRunning(L"right-click"));
     EXPECT_GE(tourist->GetHeartCount(), hearts);
     EXPECT_EQ(level->GetCursor(), 7);

@@ -123,7 +123,7 @@ class DemoGamePlayer : public MyGameApp
         return std::any_of(level.customers.begin(), level.customers.end(),
                            [](const Customer* guest) {
                                return !guest->HasPendingRequest() &&
-                                      guest->GetStateCode() == Customer::kAtRegister;
+                                      guest->GetStateCode() == StateKind::kAtRegister;
                            });
     }
     // The guests idle at their spot showing a wish (not held, nothing pending), in level order.
@@ -132,7 +132,7 @@ class DemoGamePlayer : public MyGameApp
         std::vector<Customer*> wishing;
         for (Customer* guest : level.customers)
             if (!guest->IsDragged() && !guest->HasPendingRequest() && guest->CurrentStep() != nullptr &&
-                guest->GetStateCode() == Customer::kIdle && guest->GetBubble() != nullptr)
+                guest->GetStateCode() == StateKind::kIdle && guest->GetBubble() != nullptr)
                 wishing.push_back(guest);
         return wishing;
     }

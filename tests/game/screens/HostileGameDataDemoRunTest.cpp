@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,21 +51,41 @@ constexpr char kHostileFile[] = "hostile-summers.xml";
 constexpr int kLemonadeX = 300, kLemonadeY = 360;
 constexpr int kTicksPerCase = 120;
 
+// Every `from` in `text` becomes `to`.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Every value of the attribute `name` (where the name follows whitespace) becomes `value`.
+void SetEveryAttribute(std::string& text, const std::string& name, const std::string& value)
+{
+    const std::string key = name + "=\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    {
+        if (at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1])) == 0)
+            continue;
+        const std::size_t start = at + key.size();
+        const std::size_t end = text.find('"', start);
+        if (end != std::string::npos)
+            text.replace(start, end - start, value);
+    }
+}
+
 // The demo's summers file with every counted attribute set to `value`, the first guest coming in
 // at once, and an include that leaves properties/.
 std::string HostileSummers(const std::wstring& value)
 {
     std::string text =
         sunny::test::ReadWholeFile(fs::path(SUNNY_SOURCE_DIR) / "content/properties/resort_summers.xml");
-    const std::string narrow = WStringToString(value);
-    text = std::regex_replace(text, std::regex("blue-heart-increase=\"1\""),
-                              "blue-heart-increase=\"1\" heart-increase=\"1\"");
+    ReplaceAll(text, "blue-heart-increase=\"1\"", "blue-heart-increase=\"1\" heart-increase=\"1\"");
     for (const CountedAttribute& counted : kCounted)
-        text =
-            std::regex_replace(text, std::regex("([ \t\n])" + WStringToString(counted.name) + "=\"[^\"]*\""),
-                               "$1" + WStringToString(counted.name) + "=\"" + narrow + "\"");
-    text = std::regex_replace(text, std::regex("(<customer name=\"tourist\") time=\"100\""), "$1 time=\"5\"",
-                              std::regex_constants::format_first_only);
+        SetEveryAttribute(text, WStringToString(counted.name), WStringToString(value));
+    const std::string firstGuest = "<customer name=\"tourist\" time=\"100\"";
+    const std::size_t guest = text.find(firstGuest);
+    if (guest != std::string::npos)
+        text.replace(guest, firstGuest.size(), "<customer name=\"tourist\" time=\"5\"");
     const std::size_t resort = text.find("<resort ");
     return text.insert(resort, "<include file=\"../../../../../../etc/passwd\"/>\n");
 }
@@ -177,7 +197,7 @@ class HostileDataPlayer : public DemoGamePlayer
             dragPhase = (dragPhase + 1) % 3;
         else if (!result.carried && tick % 10 == 0)
             for (Customer* guest : level->customers)
-                if (guest->GetStateCode() == Customer::kIdle && guest->GetSpot() != nullptr &&
+                if (guest->GetStateCode() == StateKind::kIdle && guest->GetSpot() != nullptr &&
                     guest->GetSpot()->def.type == L"spawn")
                 {
                     mWidgetManager->MouseDown(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40, 1);

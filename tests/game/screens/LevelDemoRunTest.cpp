@@ -110,7 +110,7 @@ class LevelPlayer : public DemoGamePlayer
         // the one drawn before this tick's update).
         if (playAt < 0 && level->customers.size() >= 2 &&
             std::any_of(level->customers.begin(), level->customers.end(),
-                        [](const Customer* c) { return c->GetStateCode() == Customer::kAtRegister; }) &&
+                        [](const Customer* c) { return c->GetStateCode() == StateKind::kAtRegister; }) &&
             std::none_of(level->customers.begin(), level->customers.end(),
                          [](const Customer* c) { return c->IsDragged(); }))
             playAt = tick + 3;
@@ -118,7 +118,7 @@ class LevelPlayer : public DemoGamePlayer
             Photograph("play");
         for (Customer* guest : level->customers)
         {
-            if (guest->GetStateCode() != Customer::kIdle || guest->bubbleDelay > 0 ||
+            if (guest->GetStateCode() != StateKind::kIdle || guest->bubbleDelay > 0 ||
                 guest->HasPendingRequest())
                 continue;
             StationSpot* spot = guest->GetSpot();
@@ -140,7 +140,7 @@ class LevelPlayer : public DemoGamePlayer
                 return Hold(guest, kRegisterX, kRegisterY);
         }
         for (Customer* guest : level->customers)
-            if (guest->GetStateCode() == Customer::kAtRegister && checkedOut.insert(guest->id).second)
+            if (guest->GetStateCode() == StateKind::kAtRegister && checkedOut.insert(guest->id).second)
             {
                 Press(kRegisterX, kRegisterY);
                 Release(kRegisterX, kRegisterY);

@@ -19,11 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace
 {
+// The tutorial waits a run went through, in order.
+using Waits = std::vector<std::optional<PlayResort::TutorialWait>>;
+
 // The game with a player who opens a summers level once loading is done, and a script of what
 // the player does, checked each tick.
 class LevelPlayer : public DemoGamePlayer
@@ -127,7 +131,7 @@ class LevelPlayer : public DemoGamePlayer
     Profile player;
 };
 
-int CountGuestsIn(const PlayResort& level, int kind)
+int CountGuestsIn(const PlayResort& level, StateKind kind)
 {
     int n = 0;
     for (const Customer* guest : level.customers)
@@ -167,12 +171,13 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 return false;
             seen.boatStates.insert(boat->GetState());
             for (const Customer* guest : level.customers)
-                seen.danced = seen.danced || guest->GetStateCode() == Customer::kDancing;
+                seen.danced = seen.danced || guest->GetStateCode() == StateKind::kDancing;
             switch (step)
             {
             case 0: // the dancer arrives: onto the dance floor
                 dancer = p.Guest(L"tourist", L"dancefloor");
-                if (dancer != nullptr && dancer->GetStateCode() == Customer::kIdle && dancer->bubbleDelay < 1)
+                if (dancer != nullptr && dancer->GetStateCode() == StateKind::kIdle &&
+                    dancer->bubbleDelay < 1)
                 {
                     p.Drag(dancer, 660, 210);
                     ++step;
@@ -180,7 +185,8 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 break;
             case 1: // the sailor arrives: onto the pier
                 sailor = p.Guest(L"tourist", L"boat");
-                if (sailor != nullptr && sailor->GetStateCode() == Customer::kIdle && sailor->bubbleDelay < 1)
+                if (sailor != nullptr && sailor->GetStateCode() == StateKind::kIdle &&
+                    sailor->bubbleDelay < 1)
                 {
                     p.Drag(sailor, 820, 690);
                     ++step;
@@ -188,7 +194,8 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 break;
             case 2: // the dancer wants its dance: a click on it sends the merchant to the DJ desk
                 if (dancer->WantsService() && dancer->bubbleDelay < 1 &&
-                    dancer->GetStateCode() == Customer::kIdle && sailor->GetStateCode() == Customer::kAboard)
+                    dancer->GetStateCode() == StateKind::kIdle &&
+                    sailor->GetStateCode() == StateKind::kNoInput)
                 {
                     p.Click(660, 210);
                     p.Click(730, 660); // and the boat sails
@@ -197,7 +204,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 break;
             case 3: // the boat lands: the sailor goes to pay
                 if (boat->GetState() == OffLoadingStation::kUnloading &&
-                    sailor->GetStateCode() == Customer::kIdle && sailor->WantsRegister())
+                    sailor->GetStateCode() == StateKind::kIdle && sailor->WantsRegister())
                 {
                     seen.boatGuestLanded =
                         sailor->GetSpot() != nullptr && sailor->GetSpot()->def.type == L"landing";
@@ -209,7 +216,7 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
                 if (lights->active)
                 {
                     seen.lightsOut = true;
-                    seen.scaredInBlackout = CountGuestsIn(level, Customer::kScared);
+                    seen.scaredInBlackout = CountGuestsIn(level, StateKind::kScared);
                     seen.guestsInTheDark = !level.customers.empty() && level.customers.front()->InBlackout();
                     ++step;
                 }
@@ -273,80 +280,82 @@ TEST(LevelEventsDemoRun, ADisasterStrikesAndTheSwitchesEndItWhileGuestsDanceAndS
 
 TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
 {
-    std::vector<int> waits;
+    Waits waits;
     Customer* guest = nullptr;
     int step = 0;
     int clickedAt = 0;
     bool queueEmptiedBeforeTheStand = false;
     bool registerWaitEndedByTheDrop = false;
-    LevelPlayer app(
-        0,
-        [&](LevelPlayer& p, int tick)
-        {
-            PlayResort& level = *p.level;
-            if (waits.empty() || waits.back() != level.GetTutorialWait())
-                waits.push_back(level.GetTutorialWait());
-            switch (step)
-            {
-            case 0: // the tutorial asks for the drag and nothing else moves it on
-                guest = p.Guest(L"tourist", L"lemonade");
-                if (guest != nullptr && guest->GetStateCode() == Customer::kIdle && guest->bubbleDelay < 1)
-                {
-                    p.SaveFrame("tutorial-first-hint");
-                    p.Drag(guest, 300, 360);
-                    ++step;
-                }
-                break;
-            case 1: // the guest clicked, and the queue emptied by a right click at once
-                if (guest->WantsService() && guest->bubbleDelay < 1)
-                {
-                    p.Click(300, 360);
-                    p.RightClick(700, 700);
-                    clickedAt = tick;
-                    ++step;
-                }
-                break;
-            case 2: // the hint still asks for the click; a second one sends Vessa
-                if (tick - clickedAt == 300)
-                {
-                    queueEmptiedBeforeTheStand = level.merchant->ActionCount() == 0 &&
-                                                 level.GetTutorialWait() == PlayResort::kWaitActionStarted;
-                    p.Click(300, 360);
-                    ++step;
-                }
-                break;
-            case 3:
-                if (level.GetTutorialWait() == PlayResort::kWaitNextCustomerStep)
-                {
-                    p.SaveFrame("tutorial-third-hint");
-                    ++step;
-                }
-                break;
-            case 4: // served: to the register, without a click there
-                if (guest->WantsRegister() && guest->GetStateCode() == Customer::kIdle &&
-                    guest->bubbleDelay < 1 && level.merchant->ActionCount() == 0)
-                {
-                    p.Drag(guest, 420, 250);
-                    ++step;
-                }
-                break;
-            case 5: // the drop ends the register's first step
-                if (guest->GetStateCode() == Customer::kAtRegister)
-                {
-                    registerWaitEndedByTheDrop = level.GetTutorialWait() == PlayResort::kWaitActionStarted &&
-                                                 level.merchant->ActionCount() == 0;
-                    p.SaveFrame("tutorial-register-click-hint");
-                    p.Click(420, 250);
-                    ++step;
-                }
-                break;
-            case 6:
-                if (level.GetTutorialWait() < PlayResort::kWaitDragCustomer)
-                    return false;
-                break;
-            }
-            return true;
-        });
+    LevelPlayer app(0,
+                    [&](LevelPlayer& p, int tick)
+                    {
+                        PlayResort& level = *p.level;
+                        if (waits.empty() || waits.back() != level.GetTutorialWait())
+                            waits.push_back(level.GetTutorialWait());
+                        switch (step)
+                        {
+                        case 0: // the tutorial asks for the drag and nothing else moves it on
+                            guest = p.Guest(L"tourist", L"lemonade");
+                            if (guest != nullptr && guest->GetStateCode() == StateKind::kIdle &&
+                                guest->bubbleDelay < 1)
+                            {
+                                p.SaveFrame("tutorial-first-hint");
+                                p.Drag(guest, 300, 360);
+                                ++step;
+                            }
+                            break;
+                        case 1: // the guest clicked, and the queue emptied by a right click at once
+                            if (guest->WantsService() && guest->bubbleDelay < 1)
+                            {
+                                p.Click(300, 360);
+                                p.RightClick(700, 700);
+                                clickedAt = tick;
+                                ++step;
+                            }
+                            break;
+                        case 2: // the hint still asks for the click; a second one sends Vessa
+                            if (tick - clickedAt == 300)
+                            {
+                                queueEmptiedBeforeTheStand =
+                                    level.merchant->ActionCount() == 0 &&
+                                    level.GetTutorialWait() == PlayResort::TutorialWait::kActionStarted;
+                                p.Click(300, 360);
+                                ++step;
+                            }
+                            break;
+                        case 3:
+                            if (level.GetTutorialWait() == PlayResort::TutorialWait::kNextCustomerStep)
+                            {
+                                p.SaveFrame("tutorial-third-hint");
+                                ++step;
+                            }
+                            break;
+                        case 4: // served: to the register, without a click there
+                            if (guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle &&
+                                guest->bubbleDelay < 1 && level.merchant->ActionCount() == 0)
+                            {
+                                p.Drag(guest, 420, 250);
+                                ++step;
+                            }
+                            break;
+                        case 5: // the drop ends the register's first step
+                            if (guest->GetStateCode() == StateKind::kAtRegister)
+                            {
+                                registerWaitEndedByTheDrop =
+                                    level.GetTutorialWait() == PlayResort::TutorialWait::kActionStarted &&
+                                    level.merchant->ActionCount() == 0;
+                                p.SaveFrame("tutorial-register-click-hint");
+                                p.Click(420, 250);
+                                ++step;
+                            }
+                            break;
+                        case 6:
+                            if (!level.GetTutorialWait())
+                                return false;
+                            break;
+                        }
+                        return true;
+                    });
     app.RunOnDemo();
     EXPECT_EQ(step, 6);
     ASSERT_NE(app.level, nullptr);
@@ -356,10 +365,10 @@ TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
     // The drop at the stand, Vessa at the stand, the guest's next wish, the guest in the
     // register's line, Vessa at the register; then the tutorial's last words.
     ASSERT_GE(waits.size(), 6u);
-    EXPECT_EQ(std::vector<int>(waits.begin(), waits.begin() + 5),
-              (std::vector<int>{PlayResort::kWaitEnterStation, PlayResort::kWaitActionStarted,
-                                PlayResort::kWaitNextCustomerStep, PlayResort::kWaitActionQueued,
-                                PlayResort::kWaitActionStarted}));
+    EXPECT_EQ(Waits(waits.begin(), waits.begin() + 5),
+              (Waits{PlayResort::TutorialWait::kEnterStation, PlayResort::TutorialWait::kActionStarted,
+                     PlayResort::TutorialWait::kNextCustomerStep, PlayResort::TutorialWait::kActionQueued,
+                     PlayResort::TutorialWait::kActionStarted}));
     ASSERT_EQ(app.saved, (std::vector<bool>{true, true, true}));
     ClearCurrentProfile();
 }
@@ -369,7 +378,7 @@ TEST(LevelEventsDemoRun, TheFirstLevelsTutorialWaitsForWhatItAsks)
 // day running, for a heart given to a guest.
 TEST(LevelEventsDemoRun, TheHeartCloudLessonWaitsForThePickUpTheDropAndTheGift)
 {
-    std::vector<int> waits;
+    Waits waits;
     Customer* guest = nullptr;
     int step = 0;
     int heartsBefore = 0;
@@ -383,7 +392,7 @@ TEST(LevelEventsDemoRun, TheHeartCloudLessonWaitsForThePickUpTheDropAndTheGift)
                         switch (step)
                         {
                         case 0: // a heart from the cloud
-                            if (level.GetTutorialWait() == PlayResort::kWaitHeartPickup)
+                            if (level.GetTutorialWait() == PlayResort::TutorialWait::kHeartPickup)
                             {
                                 p.Press(512, 110);
                                 ++step;
@@ -400,7 +409,7 @@ TEST(LevelEventsDemoRun, TheHeartCloudLessonWaitsForThePickUpTheDropAndTheGift)
                             break;
                         case 3: // a guest with room in its row waits at the entrance: a heart for it
                             for (Customer* waiting : level.customers)
-                                if (waiting->GetStateCode() == Customer::kIdle && waiting->bubbleDelay < 1 &&
+                                if (waiting->GetStateCode() == StateKind::kIdle && waiting->bubbleDelay < 1 &&
                                     waiting->hearts->PlaceholderCount() > 0)
                                     guest = waiting;
                             if (guest != nullptr)
@@ -437,10 +446,10 @@ TEST(LevelEventsDemoRun, TheHeartCloudLessonWaitsForThePickUpTheDropAndTheGift)
     ASSERT_NE(guest, nullptr);
     EXPECT_EQ(guest->GetHeartCount(), heartsBefore + 1);
     ASSERT_GE(waits.size(), 4u);
-    EXPECT_EQ(std::vector<int>(waits.begin(), waits.begin() + 3),
-              (std::vector<int>{PlayResort::kWaitHeartPickup, PlayResort::kWaitHeartDrop,
-                                PlayResort::kWaitHeartGive}));
-    EXPECT_LT(waits.back(), PlayResort::kWaitDragCustomer) << "the lesson's last words";
+    EXPECT_EQ(Waits(waits.begin(), waits.begin() + 3),
+              (Waits{PlayResort::TutorialWait::kHeartPickup, PlayResort::TutorialWait::kHeartDrop,
+                     PlayResort::TutorialWait::kHeartGive}));
+    EXPECT_FALSE(waits.back().has_value()) << "the lesson's last words";
     ASSERT_EQ(app.saved, (std::vector<bool>{true}));
     ClearCurrentProfile();
 }

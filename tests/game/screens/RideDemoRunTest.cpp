@@ -128,7 +128,7 @@ class LiftPlayer : public LevelPlayer
                            [&](const Customer* g)
                            {
                                return g->GetSpot() != nullptr && &g->GetSpot()->station == skiEnd &&
-                                      g->GetStateCode() == Customer::kIdle;
+                                      g->GetStateCode() == StateKind::kIdle;
                            });
     }
     void PlayLevel(int tick) override
@@ -155,12 +155,12 @@ class LiftPlayer : public LevelPlayer
         }
         if (!guests.empty() && seated == 0 &&
             std::all_of(guests.begin(), guests.end(),
-                        [](const Customer* g) { return g->GetStateCode() == Customer::kWaitingForLift; }))
+                        [](const Customer* g) { return g->GetStateCode() == StateKind::kWaitingForLift; }))
         {
             seated = tick;
             cashAfterBoarding = level->cash;
         }
-        if (rodeAt < 0 && !guests.empty() && guests.front()->GetStateCode() == Customer::kRidingLift)
+        if (rodeAt < 0 && !guests.empty() && guests.front()->GetStateCode() == StateKind::kRidingLift)
             rodeAt = tick;
         if (rodeAt >= 0 && tick == rodeAt + 80)
             rideFrameWritten = WriteFrame("winter-lift-ride.png");
@@ -224,11 +224,11 @@ class SurfPlayer : public LevelPlayer
             board = level->FindStationByName(L"surfboards")->spots.front();
             Carry(tick + 1, surfer, board);
         }
-        if (surfedAt < 0 && surfer->GetStateCode() == Customer::kSurfing)
+        if (surfedAt < 0 && surfer->GetStateCode() == StateKind::kSurfing)
             surfedAt = tick;
         if (surfedAt >= 0 && tick == surfedAt + 40)
             surfFrameWritten = WriteFrame("summers-surfing.png");
-        if (surfedAt >= 0 && steppedOffAt < 0 && surfer->GetStateCode() == Customer::kIdle &&
+        if (surfedAt >= 0 && steppedOffAt < 0 && surfer->GetStateCode() == StateKind::kIdle &&
             surfer->WantsRegister())
         {
             steppedOffAt = tick;

@@ -110,10 +110,10 @@ TEST_F(ShopScreenTest, ItemWordsSwitchTheMouseTheRightWayRound)
     ShopItem* cloud = Item(shop, L"heartcloud_1");
     ASSERT_TRUE(lemonade && cloud);
     EXPECT_EQ(lemonade->removeFlags, 0u); // enable gives the mouse back
-    EXPECT_EQ(cloud->removeFlags, 4u);
+    EXPECT_EQ(cloud->removeFlags, uint32_t{WIDGETFLAGS_MOUSE});
     Tick(10);
     EXPECT_EQ(lemonade->removeFlags, 0u);
-    EXPECT_EQ(cloud->removeFlags, 4u); // disable takes it
+    EXPECT_EQ(cloud->removeFlags, uint32_t{WIDGETFLAGS_MOUSE}); // disable takes it
     EXPECT_FALSE(shop.IsRunning(L"timer"));
     Tick(10);
     EXPECT_EQ(cloud->removeFlags, 0u);

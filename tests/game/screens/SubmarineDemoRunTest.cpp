@@ -125,7 +125,7 @@ class DivePlayer : public DemoGamePlayer
         }
         // The divers go out of sight as the dive starts.
         for (Customer* diver : Passengers())
-            if (diver->GetStateCode() == Customer::kPaused && seenDiving.insert(diver).second)
+            if (diver->GetStateCode() == StateKind::kPaused && seenDiving.insert(diver).second)
                 hiddenAsTheyDive = hiddenAsTheyDive && diver->GetFigurePicture() != nullptr &&
                                    diver->GetFigurePicture()->opacity == 0.0f && !diver->hearts->visible;
         if (!under && wasUnder && surfacedShot < 0)
