@@ -622,9 +622,7 @@ Image* D3DInterface::CaptureScreenImage()
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     if (mDrawBuffer == nullptr)
         return nullptr;
-    // A render target: the copy stays in its texture, drawn from as it is, never read back to
-    // pixels and uploaded again.
-    Image* copy = new Image(true);
+    Image* copy = new Image();
     copy->SetSize(mDrawBuffer->mWidth, mDrawBuffer->mHeight);
     DrawSettings opaque;
     opaque.drawMode = DRAWMODE_NONE;

@@ -88,8 +88,8 @@ TEST(SurfaceFill, AWaitingFillGivesThePixelsOfAnImmediateOneUnderEveryDraw)
     };
     const Case cases[] = {
         {"opaque, covering the target", {{opaque, 0, 0}}, false},
-        {"opaque, a column left", {{opaque, 1, 0}}, false},
-        {"opaque, a row left", {{opaque, 0, -1}}, false},
+        {"opaque, a column left", {{opaque, 1, 0}}, true},
+        {"opaque, a row left", {{opaque, 0, -1}}, true},
         {"translucent, covering the target", {{translucent, 0, 0}}, false},
         {"translucent, one corner", {{translucent, 6, 6}}, true},
         {"translucent, two corners apart", {{translucent, -6, -6}, {translucent, 5, -6}}, true},
