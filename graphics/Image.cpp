@@ -151,8 +151,9 @@ uint32_t* Image::GetBits()
     }
     // Zeros only where the surface does not reach.
     AllocateBits(mWidth, mHeight,
-                 surface.Width() >= mWidth && surface.Height() >= mHeight ? platform::InitialContents::Undefined
-                                                                          : platform::InitialContents::Zeroed);
+                 surface.Width() >= mWidth && surface.Height() >= mHeight
+                     ? platform::InitialContents::Undefined
+                     : platform::InitialContents::Zeroed);
     const bool opaque = surface.GetFormat() == platform::FMT_X8R8G8B8;
     const int32_t width = std::min(mWidth, surface.Width());
     // A surface still due to be one colour gives that colour without being filled itself.
@@ -396,7 +397,8 @@ platform::Surface* Image::GetSurface()
     {
         // The pixels go straight into the new surface, every row of it.
         platform::LockedRect locked;
-        if (!mDevice->CheckD3DResult("LockRect", mSurface->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
+        if (!mDevice->CheckD3DResult("LockRect",
+                                     mSurface->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
         {
             for (int32_t y = 0; y < mHeight; ++y)
                 std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,

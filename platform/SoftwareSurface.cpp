@@ -111,10 +111,10 @@ uint32_t* Surface::AreaForWriting(const D3DRect& area)
         // The bounding box of what is made so far and the area: made whole, it stays one
         // rectangle.
         const bool none = filled_.left >= filled_.right || filled_.top >= filled_.bottom;
-        const D3DRect box = none ? area
-                                 : D3DRect{std::min(area.left, filled_.left), std::min(area.top, filled_.top),
-                                           std::max(area.right, filled_.right),
-                                           std::max(area.bottom, filled_.bottom)};
+        const D3DRect box =
+            none ? area
+                 : D3DRect{std::min(area.left, filled_.left), std::min(area.top, filled_.top),
+                           std::max(area.right, filled_.right), std::max(area.bottom, filled_.bottom)};
         FillOutsideFilled(box);
         filled_ = box;
         if (box == D3DRect{0, 0, width_, height_})
