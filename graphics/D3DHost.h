@@ -39,6 +39,8 @@ class D3DCursorWidget
     virtual void SetVisible(bool visible) = 0;
     virtual float GetCursorX() const = 0;
     virtual float GetCursorY() const = 0;
-    // Draws the widget into the target image at (x, y).
+    // Draws the widget into the target image at (x, y), inside `DrawnArea` placed there.
     virtual void DrawCursor(Image* target, float x, float y) = 0;
+    // The rectangle, from the point the widget is drawn at, that its drawing keeps to.
+    virtual Rect DrawnArea() const = 0;
 };

@@ -5,6 +5,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
 
+#include <cmath>
 #include <cstdio>
 
 std::atomic<bool> gSupportsShaders{false};
@@ -434,12 +435,12 @@ int D3DInterface::Present()
     // At the draw buffer's own size its frame changes places with the back buffer instead of being
     // copied there; the draw buffer takes it back from the front buffer only if it is reached
     // before it is drawn whole again. That needs the draw buffer's surface to be its texture (made
-    // by the first copy); a cursor drawn by a widget, whose pixels are not known, takes the copy.
+    // by the first copy).
     platform::Surface* drawn =
         (mDrawBuffer->mFlags & kImageFlagSurfaceTexture) != 0 ? mDrawBuffer->mSurface.get() : nullptr;
     platform::Surface* back = mBackBuffer->GetSurface();
     const bool flip = !mLetterbox && !mScaled && !mDevice->IsLost() && drawn != nullptr && back != nullptr &&
-                      drawn->SharesLayoutWith(*back) && !(softwareCursor && mCursorImage == nullptr);
+                      drawn->SharesLayoutWith(*back);
     if (flip)
     {
         EndScene();
@@ -466,8 +467,19 @@ int D3DInterface::Present()
                 &normal);
         }
         else if (mCursorWidget != nullptr)
-            mCursorWidget->DrawCursor(mBackBuffer, float(mLastCursorX) + mCursorWidget->GetCursorX(),
-                                      float(mLastCursorY) + mCursorWidget->GetCursorY());
+        {
+            const float x = float(mLastCursorX) + mCursorWidget->GetCursorX();
+            const float y = float(mLastCursorY) + mCursorWidget->GetCursorY();
+            if (flip)
+            {
+                // The area's corner at whole pixels; the kept rectangle's extra pixel on every side
+                // holds the rest of a fractional position.
+                const Rect area = mCursorWidget->DrawnArea();
+                kept = KeepPixels(*back, int32_t(std::floor(x)) + area.x, int32_t(std::floor(y)) + area.y,
+                                  area.width + 1, area.height + 1, &under);
+            }
+            mCursorWidget->DrawCursor(mBackBuffer, x, y);
+        }
     }
     EndScene();
     const platform::HRESULT hr = mDevice->Present();

@@ -3,6 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
+#include "platform/PixelOps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,11 +64,11 @@ void Image::FreeBits()
     mBits = nullptr;
 }
 
-void Image::AllocateBits(int32_t width, int32_t height)
+void Image::AllocateBits(int32_t width, int32_t height, platform::InitialContents contents)
 {
     FreeBits();
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    mBits = new uint32_t[n + 1]();
+    mBits = contents == platform::InitialContents::Zeroed ? new uint32_t[n + 1]() : new uint32_t[n + 1];
     mBits[n] = kImageGuardWord;
 }
 
@@ -129,7 +130,7 @@ uint32_t* Image::GetBits()
         return nullptr;
     if (!mSurface)
     {
-        AllocateBits(mWidth, mHeight);
+        AllocateBits(mWidth, mHeight, platform::InitialContents::Zeroed);
         if (mTexture != nullptr)
             RecoverBits(this);
         return mBits;
@@ -141,31 +142,38 @@ uint32_t* Image::GetBits()
     std::lock_guard<std::recursive_mutex> lock(mDevice->DeviceLock());
     if (mDrawnInto && mDevice->GetCurrentTarget() == this)
         mDevice->EndScene();
-    platform::Device* device = mDevice->GetDevice();
-    platform::SurfacePtr copy;
-    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
-                                device->CreateOffscreenPlainSurface(mSurface->Width(), mSurface->Height(),
-                                                                    mSurface->GetFormat(),
-                                                                    platform::POOL_SYSTEMMEM, &copy)))
-        return nullptr;
-    if (mDevice->CheckD3DResult("GetBits::GetRenderTargetData",
-                                device->GetRenderTargetData(mSurface.get(), copy.get())))
-        return nullptr;
-    platform::LockedRect locked;
-    if (mDevice->CheckD3DResult("GetBits::LockRect",
-                                copy->LockRect(&locked, nullptr, platform::LOCK_READONLY)))
-        return nullptr;
-    AllocateBits(mWidth, mHeight);
-    const bool opaque = copy->GetFormat() == platform::FMT_X8R8G8B8;
-    for (int32_t y = 0; y < mHeight && y < copy->Height(); ++y)
+    // The surface's rows are read in place: a copy on the device first would only be copied again.
+    const platform::Surface& surface = *mSurface;
+    if (platform::FormatBytes(surface.GetFormat()) != 4)
     {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
-                                                               static_cast<size_t>(y) * locked.pitch);
-        uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
-        for (int32_t x = 0; x < mWidth && x < copy->Width(); ++x)
-            out[x] = opaque ? (in[x] | 0xFF000000u) : in[x];
+        mDevice->CheckD3DResult("GetBits::GetRenderTargetData", platform::D3DERR_INVALIDCALL);
+        return nullptr;
     }
-    mDevice->CheckD3DResult("GetBits::UnlockRect", copy->UnlockRect());
+    // Zeros only where the surface does not reach.
+    AllocateBits(mWidth, mHeight,
+                 surface.Width() >= mWidth && surface.Height() >= mHeight
+                     ? platform::InitialContents::Undefined
+                     : platform::InitialContents::Zeroed);
+    const bool opaque = surface.GetFormat() == platform::FMT_X8R8G8B8;
+    const int32_t width = std::min(mWidth, surface.Width());
+    // A surface still due to be one colour gives that colour without being filled itself.
+    uint32_t uniform = 0;
+    const bool uniformFill = surface.PendingUniformFill(&uniform);
+    for (int32_t y = 0; y < mHeight && y < surface.Height(); ++y)
+    {
+        uint32_t* out = mBits + static_cast<size_t>(y) * mWidth;
+        if (uniformFill)
+        {
+            platform::FillRow(out, width, opaque ? (uniform | 0xFF000000u) : uniform);
+            continue;
+        }
+        const uint32_t* in = surface.Row32(y);
+        if (opaque)
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = in[x] | 0xFF000000u;
+        else
+            platform::CopyRow(out, in, width);
+    }
     if (mDrawnInto)
     {
         ++mChangeCount;
@@ -246,7 +254,7 @@ void Image::SetBits(const uint32_t* pixels, int32_t width, int32_t height, bool 
     {
         mWidth = width;
         mHeight = height;
-        AllocateBits(width, height);
+        AllocateBits(width, height, platform::InitialContents::Undefined);
     }
     const size_t n = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < n; ++i)
@@ -387,20 +395,15 @@ platform::Surface* Image::GetSurface()
         device->ColorFill(mSurface.get(), nullptr, 0);
     else
     {
-        platform::SurfacePtr upload;
-        if (mDevice->CheckD3DResult("CreateOffscreenPlainSurface", device->CreateOffscreenPlainSurface(
-                                                                       mWidth, mHeight, mSurface->GetFormat(),
-                                                                       platform::POOL_SYSTEMMEM, &upload)))
-            return mSurface.get();
+        // The pixels go straight into the new surface, every row of it.
         platform::LockedRect locked;
-        if (!mDevice->CheckD3DResult("LockRect", upload->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
+        if (!mDevice->CheckD3DResult("LockRect",
+                                     mSurface->LockRect(&locked, nullptr, platform::LOCK_DISCARD)))
         {
             for (int32_t y = 0; y < mHeight; ++y)
                 std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
                             mBits + static_cast<size_t>(y) * mWidth, static_cast<size_t>(mWidth) * 4);
-            upload->UnlockRect();
-            mDevice->CheckD3DResult("Update Surface",
-                                    device->UpdateSurface(upload.get(), nullptr, mSurface.get(), nullptr));
+            mSurface->UnlockRect();
         }
     }
     return mSurface.get();

@@ -211,7 +211,7 @@ class Image : public ImageInterface
 
   private:
     void FreeBits();
-    void AllocateBits(int32_t width, int32_t height);
+    void AllocateBits(int32_t width, int32_t height, platform::InitialContents contents);
     // Runs a device draw into this image under the device lock: the source's textures first
     // (when given), then BeginDraw, the draw, EndDraw.
     template <typename F> void RunDraw(ImageInterface* source, ImageInterface* mask, F&& draw);

@@ -128,6 +128,25 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height)
 
 namespace
 {
+// Whether the pixels of the rectangle (x, y, width, height) of rows `pitch` pixels long all equal
+// the first, which goes to `color`.
+bool UniformPixels(const uint32_t* bits, int32_t pitch, int32_t x, int32_t y, int32_t width, int32_t height,
+                   uint32_t* color)
+{
+    const uint32_t first = bits[static_cast<size_t>(y) * pitch + x];
+    for (int32_t r = 0; r < height; ++r)
+    {
+        const uint32_t* row = bits + static_cast<size_t>(y + r) * pitch + x;
+        uint32_t differs = 0;
+        for (int32_t i = 0; i < width; ++i)
+            differs |= row[i] ^ first;
+        if (differs != 0)
+            return false;
+    }
+    *color = first;
+    return true;
+}
+
 bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const uint32_t* bits,
                          int32_t imageWidth, int32_t imageHeight, int32_t x, int32_t y, int32_t width,
                          int32_t height)
@@ -135,11 +154,20 @@ bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const ui
     platform::LockedRect locked;
     if (texture == nullptr)
         return false;
+    const int32_t cw = std::min(width, imageWidth - x), ch = std::min(height, imageHeight - y);
+    const int32_t texW = texture->Width(), texH = texture->Height();
+    // Pixels of one colour that fill the texture whole leave it due to be that colour: a draw
+    // reads them from one row of it (a screen's tint), and nothing is written now.
+    uint32_t uniform = 0;
+    if (bits != nullptr && cw == texW && ch == texH && !texture->Level0().IsLocked() &&
+        UniformPixels(bits, imageWidth, x, y, cw, ch, &uniform))
+    {
+        texture->Level0().FillLater(uniform);
+        return true;
+    }
     const platform::HRESULT hr = texture->LockRect(0, &locked, nullptr, platform::LOCK_DISCARD);
     if (d3d != nullptr ? d3d->CheckD3DResult("CopyImageToTexture::LockRect", hr) : platform::Failed(hr))
         return false;
-    const int32_t cw = std::min(width, imageWidth - x), ch = std::min(height, imageHeight - y);
-    const int32_t texW = texture->Width(), texH = texture->Height();
     auto row = [&](int32_t r)
     {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +

@@ -351,10 +351,29 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
     const RowLoops& loops = ActiveRowLoops();
     const bool over = st.blend.IsPremultipliedOver();
     const int32_t pitch = st.target->Pitch() / 4;
-    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     if (st.texture[0] == nullptr)
     {
         ++GetRasterPathCounts().solidFill;
+        const D3DRect area{static_cast<int32_t>(X0), static_cast<int32_t>(Y0), static_cast<int32_t>(X1),
+                           static_cast<int32_t>(Y1)};
+        uint32_t below = 0;
+        if (area == D3DRect{0, 0, st.target->Width(), st.target->Height()} && !st.target->IsLocked() &&
+            (!st.blend.enable || st.target->PendingUniformFill(&below)))
+        {
+            // One colour over one colour everywhere is one colour: the target's pending fill
+            // becomes it, worked out on a few pixels by the row loop every pixel would take.
+            uint32_t pixels[16];
+            std::fill(std::begin(pixels), std::end(pixels), below);
+            if (!st.blend.enable)
+                pixels[0] = color;
+            else if (over)
+                loops.overRowSolid(pixels, 16, color);
+            else
+                pixels[0] = BlendPixel(st.blend, color, below);
+            st.target->FillLater(pixels[0]);
+            return;
+        }
+        uint32_t* row = st.target->AreaForWriting(area);
         for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch)
         {
             if (!st.blend.enable)
@@ -390,9 +409,16 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
     const RowLoops& loops = ActiveRowLoops();
     const bool over = st.blend.IsPremultipliedOver();
     const int32_t pitch = st.target->Pitch() / 4;
-    uint32_t* row = st.target->Row32(static_cast<int32_t>(Y0)) + X0;
     const Surface& tex = st.texture[0]->Level0();
     const Surface* mask = st.texture[1] != nullptr ? &st.texture[1]->Level0() : nullptr;
+    const D3DRect area{static_cast<int32_t>(X0), static_cast<int32_t>(Y0), static_cast<int32_t>(X0 + n),
+                       static_cast<int32_t>(Y1)};
+    // Texels stored without blending write every pixel of the area whatever it held: a pending
+    // fill of a target they cover whole is never made.
+    if (!st.blend.enable && mask == nullptr && st.program == nullptr && &tex != st.target &&
+        area == D3DRect{0, 0, st.target->Width(), st.target->Height()})
+        st.target->DropPendingContents();
+    uint32_t* row = st.target->AreaForWriting(area);
     if (st.blend.enable)
         ++GetRasterPathCounts().unscaledBlit;
     else

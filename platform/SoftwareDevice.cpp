@@ -696,6 +696,9 @@ HRESULT Device::UpdateSurface(Surface* src, const D3DRect* srcRect, Surface* dst
     if (Intersect(s, Bounds(*src)) != s || p.x < 0 || p.y < 0 || p.x + (s.right - s.left) > dst->Width() ||
         p.y + (s.bottom - s.top) > dst->Height())
         return D3DERR_INVALIDCALL;
+    if (p.x == 0 && p.y == 0 && s.right - s.left == dst->Width() && s.bottom - s.top == dst->Height() &&
+        src != dst)
+        dst->DropPendingContents();
     for (int32_t y = s.top; y < s.bottom; ++y)
         CopyRow(dst->Row32(p.y + y - s.top) + p.x, src->Row32(y) + s.left, s.right - s.left);
     return D3D_OK;
@@ -707,6 +710,8 @@ HRESULT Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
     if (renderTarget == nullptr || destination == nullptr || renderTarget->Width() != destination->Width() ||
         renderTarget->Height() != destination->Height() || !Is32Bit(*renderTarget) || !Is32Bit(*destination))
         return D3DERR_INVALIDCALL;
+    if (destination != renderTarget)
+        destination->DropPendingContents();
     for (int32_t y = 0; y < renderTarget->Height(); ++y)
         CopyRow(destination->Row32(y), renderTarget->Row32(y), renderTarget->Width());
     return D3D_OK;

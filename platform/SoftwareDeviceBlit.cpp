@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform
 {
@@ -106,23 +107,32 @@ bool Device::BlitUnscaled(const Texture& texture, const D3DRect& source, int32_t
     ++GetRasterPathCounts().unscaledBlit;
     const Surface& tex = texture.Level0();
     const int32_t width = px.right - px.left, height = px.bottom - px.top;
-    const uint32_t* from = tex.Row32(source.top + (px.top - y)) + source.left + (px.left - x);
+    // Texels still due to be one colour (an image of one colour) are read from one row of it for
+    // every row: the texture's own pixels are never made.
+    thread_local std::vector<uint32_t> uniformRow;
+    uint32_t uniform = 0;
+    const bool uniformTexels = tex.PendingUniformFill(&uniform);
+    if (uniformTexels)
+        uniformRow.assign(static_cast<size_t>(width), uniform);
+    const uint32_t* from = uniformTexels ? uniformRow.data()
+                                         : tex.Row32(source.top + (px.top - y)) + source.left + (px.left - x);
+    const int32_t fromPitch = uniformTexels ? 0 : tex.Pitch() / 4;
     // Over an opaque texel a pixel becomes the texel whatever it was: opaque texels are copied,
     // and a pending fill of a target they cover whole is never made.
-    if (tex.IsOpaque())
+    if (uniformTexels ? (uniform >> 24) == 0xFFu && !tex.IsRenderTarget() : tex.IsOpaque())
     {
         if (px.left == 0 && px.top == 0 && px.right == renderTarget_->Width() &&
             px.bottom == renderTarget_->Height())
             renderTarget_->DropPendingContents();
-        const int32_t toPitch = renderTarget_->Pitch() / 4, fromPitch = tex.Pitch() / 4;
-        uint32_t* to = renderTarget_->Row32(px.top) + px.left;
+        const int32_t toPitch = renderTarget_->Pitch() / 4;
+        uint32_t* to = renderTarget_->AreaForWriting(px);
         for (int32_t row = 0; row < height; ++row)
             CopyRow(to + static_cast<size_t>(row) * toPitch, from + static_cast<size_t>(row) * fromPitch,
                     width);
         return true;
     }
-    ActiveRowLoops().overRows(renderTarget_->Row32(px.top) + px.left, renderTarget_->Pitch() / 4, from,
-                              tex.Pitch() / 4, width, height);
+    ActiveRowLoops().overRows(renderTarget_->AreaForWriting(px), renderTarget_->Pitch() / 4, from, fromPitch,
+                              width, height);
     return true;
 }
 

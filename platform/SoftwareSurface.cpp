@@ -2,6 +2,7 @@
 
 #include "platform/PixelOps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -41,7 +42,13 @@ Surface::Surface(int32_t width, int32_t height, Format format, Pool pool, uint32
 {
     const size_t bytes = static_cast<size_t>(pitch_) * static_cast<size_t>(height);
     data_.reset(new (kCacheLineAlignment) uint8_t[bytes]);
-    if (contents == InitialContents::Zeroed)
+    if (contents == InitialContents::Undefined)
+        return;
+    // 32-bit zeros are a pending fill: made when the pixels are first reached, never when the
+    // first thing done is to overwrite them all.
+    if (FormatBytes(format) == 4)
+        FillLater(0);
+    else
         std::memset(data_.get(), 0, bytes);
 }
 
@@ -49,6 +56,7 @@ void Surface::FillLater(uint32_t color)
 {
     pending_ = Pending::Fill;
     fillColor_ = color;
+    filled_ = D3DRect{};
     restore_ = nullptr;
     opacity_ = Opacity::Unknown;
 }
@@ -57,6 +65,7 @@ void Surface::RestoreLater(std::function<void(Surface&)> restore)
 {
     pending_ = Pending::Restore;
     restore_ = std::move(restore);
+    filled_ = D3DRect{};
     opacity_ = Opacity::Unknown;
 }
 
@@ -64,6 +73,54 @@ void Surface::DropPendingContents()
 {
     pending_ = Pending::None;
     restore_ = nullptr;
+    filled_ = D3DRect{};
+}
+
+void Surface::FillOutsideFilled(const D3DRect& area) const
+{
+    for (int32_t y = area.top; y < area.bottom; ++y)
+    {
+        uint32_t* row = RawRow32(y);
+        if (y < filled_.top || y >= filled_.bottom || filled_.left >= filled_.right)
+        {
+            FillRow(row + area.left, area.right - area.left, fillColor_);
+            continue;
+        }
+        if (area.left < filled_.left)
+            FillRow(row + area.left, filled_.left - area.left, fillColor_);
+        if (filled_.right < area.right)
+            FillRow(row + filled_.right, area.right - filled_.right, fillColor_);
+    }
+}
+
+bool Surface::PendingUniformFill(uint32_t* color) const
+{
+    if (pending_ != Pending::Fill || filled_.left < filled_.right)
+        return false;
+    *color = fillColor_;
+    return true;
+}
+
+uint32_t* Surface::AreaForWriting(const D3DRect& area)
+{
+    opacity_ = Opacity::Unknown;
+    if (pending_ == Pending::Restore)
+        MakePendingContents();
+    else if (pending_ == Pending::Fill)
+    {
+        // The bounding box of what is made so far and the area: made whole, it stays one
+        // rectangle.
+        const bool none = filled_.left >= filled_.right || filled_.top >= filled_.bottom;
+        const D3DRect box =
+            none ? area
+                 : D3DRect{std::min(area.left, filled_.left), std::min(area.top, filled_.top),
+                           std::max(area.right, filled_.right), std::max(area.bottom, filled_.bottom)};
+        FillOutsideFilled(box);
+        filled_ = box;
+        if (box == D3DRect{0, 0, width_, height_})
+            DropPendingContents();
+    }
+    return RawRow32(area.top) + area.left;
 }
 
 void Surface::MakePendingContents() const
@@ -72,9 +129,8 @@ void Surface::MakePendingContents() const
     pending_ = Pending::None;
     if (pending == Pending::Fill)
     {
-        for (int32_t y = 0; y < height_; ++y)
-            FillRow(reinterpret_cast<uint32_t*>(data_.get() + static_cast<size_t>(y) * pitch_), width_,
-                    fillColor_);
+        FillOutsideFilled(D3DRect{0, 0, width_, height_});
+        filled_ = D3DRect{};
         return;
     }
     // Surfaces are never made const: the const access only reads pixels that are due.
@@ -112,11 +168,12 @@ void Surface::SwapPixels(Surface& other)
     std::swap(data_, other.data_);
     std::swap(pending_, other.pending_);
     std::swap(fillColor_, other.fillColor_);
+    std::swap(filled_, other.filled_);
     std::swap(restore_, other.restore_);
     std::swap(opacity_, other.opacity_);
 }
 
-HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
+HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t flags)
 {
     if (out == nullptr || locked_)
         return D3DERR_INVALIDCALL;
@@ -129,6 +186,9 @@ HRESULT Surface::LockRect(LockedRect* out, const D3DRect* rect, uint32_t)
         x = rect->left;
         y = rect->top;
     }
+    // A lock that discards the contents is written whole before it is read.
+    if ((flags & LOCK_DISCARD) != 0 && rect == nullptr)
+        DropPendingContents();
     out->pitch = pitch_;
     out->bits = Bytes() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * FormatBytes(format_);
     locked_ = true;

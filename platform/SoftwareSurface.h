@@ -75,6 +75,8 @@ class Surface
     // whole fill replaces them, and a draw that covers every pixel with opaque texels drops them:
     // nothing is filled or put back only to be drawn over (the screen, cleared before each frame
     // and covered by the level's ground).
+    // A pending fill is made only where pixels are reached through `AreaForWriting`: a small draw
+    // before the cover (a sprite under the ground) fills its own rectangle, not the screen.
     void FillLater(uint32_t color);
     void RestoreLater(std::function<void(Surface&)> restore);
     bool HasPendingContents() const { return pending_ != Pending::None; }
@@ -84,6 +86,12 @@ class Surface
         if (pending_ != Pending::None)
             MakePendingContents();
     }
+    // Whether every pixel is still due to become one colour (a pending fill nothing has reached),
+    // and that colour.
+    bool PendingUniformFill(uint32_t* color) const;
+    // The top-left pixel of `area` (inside the surface, not empty) for writing that area alone,
+    // rows `Pitch()` bytes apart; only the area's share of pending contents is made.
+    uint32_t* AreaForWriting(const D3DRect& area);
 
     // Whether every pixel of a 32-bit texture has alpha 255 (a render target never counts as
     // opaque: it changes too often for the answer to be kept). Found once and kept until the
@@ -114,6 +122,12 @@ class Surface
         Restore
     };
     void MakePendingContents() const;
+    // Fills the pixels of `area` outside `filled_` with the pending fill colour.
+    void FillOutsideFilled(const D3DRect& area) const;
+    uint32_t* RawRow32(int32_t y) const
+    {
+        return reinterpret_cast<uint32_t*>(data_.get() + static_cast<size_t>(y) * pitch_);
+    }
 
     int32_t pitch_;
     bool locked_ = false;
@@ -122,6 +136,8 @@ class Surface
     std::unique_ptr<uint8_t[], CacheLineDeleter> data_;
     mutable Pending pending_ = Pending::None;
     uint32_t fillColor_ = 0;
+    // The rectangle a pending fill has already been made in (empty when none).
+    mutable D3DRect filled_;
     mutable std::function<void(Surface&)> restore_;
     mutable Opacity opacity_ = Opacity::Unknown;
 };

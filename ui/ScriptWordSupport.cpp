@@ -51,9 +51,10 @@ std::unique_ptr<Image> MakeScriptImage(int width, int height)
         return nullptr;
     // A plain image, cleared: its pixels stay readable for hit tests, and what is drawn into it
     // is premultiplied.
+    // No pixels are kept until they are asked for: a surface made for drawing starts cleared.
     auto image = std::make_unique<Image>();
-    const std::vector<uint32_t> clear(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    image->SetBits(clear.data(), width, height, true);
+    image->SetSize(width, height);
+    image->mPremultiply = 1;
     return image;
 }
 

@@ -30,8 +30,13 @@ class WidgetCursor : public D3DCursorWidget
     {
         Graphics g(target);
         g.Translate(x, y);
+        const Rect area = DrawnArea();
+        g.ClipRect(area.x, area.y, area.width, area.height);
         mWidget->Draw(&g);
     }
+    // Its own rectangle, as a clipping widget of the tree draws: the device keeps only the frame's
+    // pixels there to take the cursor off again.
+    Rect DrawnArea() const override { return Rect{0, 0, mWidget->width, mWidget->height}; }
 
   private:
     Widget* mWidget;

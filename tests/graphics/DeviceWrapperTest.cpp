@@ -1,5 +1,6 @@
 // Set-up, layout, failures, presentation and recovery from a lost device.
 #include "graphics/TextureData.h"
+#include "platform/PixelOps.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 #include <algorithm>
@@ -128,56 +129,118 @@ TEST_F(DeviceWrapperTest, PresentShowsTheDrawBufferAndASoftwareCursor)
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xFFFF0000u), 16);
 }
 
+namespace
+{
+// A cursor drawn by the application: a 4 x 4 red square hung from the pointer by (-2, -2).
+class SquareCursor : public D3DCursorWidget
+{
+  public:
+    void SetVisible(bool) override {}
+    float GetCursorX() const override { return -2; }
+    float GetCursorY() const override { return -2; }
+    void DrawCursor(Image* target, float x, float y) override
+    {
+        DrawSettings s;
+        target->FillRect(Rect{int32_t(x), int32_t(y), 4, 4}, Color(255, 0, 0), &s);
+    }
+    Rect DrawnArea() const override { return Rect{0, 0, 4, 4}; }
+};
+} // namespace
+
 // A present takes the frame from the draw buffer without copying it; the draw buffer still shows
 // the frame, without the cursor, to whatever reaches it before it is drawn whole again: a redraw
-// for a moved cursor, a read, a draw over a part of it.
+// for a moved cursor, a read, a draw over a part of it. The same for a cursor image and a cursor
+// drawn by the application.
 TEST_F(DeviceWrapperTest, ThePresentedFrameStaysTheDrawBuffersWithoutTheCursor)
 {
-    ASSERT_TRUE(StartDevice(32, 24));
-    Image* screen = d3d->GetScreenImage();
-    DrawSettings s;
-    screen->FillRect(Rect{0, 0, 32, 24}, Color(0, 0, 255), &s);
-    screen->FillRect(Rect{0, 12, 32, 12}, Color(0, 128, 0), &s);
-    const std::vector<uint32_t> drawn = ReadPixels(screen);
-    auto cursor = MakeTarget(4, 4, 0xFFFF0000u);
-    d3d->SetCursorPos(10, 10);
-    bool software = false;
-    d3d->SetCursorImage(cursor.get(), &software);
-    ASSERT_TRUE(software);
-    // The cursor covers pixels (8..11, 8..11), then (20..23, 13..16).
-    auto expectFrame = [&](int cursorLeft, int cursorTop, const std::vector<uint32_t>& under)
+    for (const bool widgetCursor : {false, true})
     {
-        const std::vector<uint32_t> frame = d3d->GetDevice()->PresentedFrame();
-        ASSERT_EQ(frame.size(), under.size());
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 32; ++x)
-            {
-                const bool onCursor =
-                    x >= cursorLeft && x < cursorLeft + 4 && y >= cursorTop && y < cursorTop + 4;
-                ASSERT_EQ(frame[size_t(y) * 32 + x],
-                          onCursor ? 0xFFFF0000u : under[size_t(y) * 32 + x] | 0xFF000000u)
-                    << x << "," << y;
-            }
-    };
-    ASSERT_TRUE(d3d->Redraw());
-    expectFrame(8, 8, drawn);
-    EXPECT_EQ(ReadPixels(screen), drawn);
+        SCOPED_TRACE(widgetCursor ? "cursor widget" : "cursor image");
+        ASSERT_TRUE(StartDevice(32, 24));
+        Image* screen = d3d->GetScreenImage();
+        DrawSettings s;
+        screen->FillRect(Rect{0, 0, 32, 24}, Color(0, 0, 255), &s);
+        screen->FillRect(Rect{0, 12, 32, 12}, Color(0, 128, 0), &s);
+        const std::vector<uint32_t> drawn = ReadPixels(screen);
+        auto cursor = MakeTarget(4, 4, 0xFFFF0000u);
+        SquareCursor square;
+        d3d->SetCursorPos(10, 10);
+        if (widgetCursor)
+            d3d->SetCursorWidget(&square);
+        else
+        {
+            bool software = false;
+            d3d->SetCursorImage(cursor.get(), &software);
+            ASSERT_TRUE(software);
+        }
+        // The cursor covers pixels (8..11, 8..11), then (20..23, 13..16).
+        auto expectFrame = [&](int cursorLeft, int cursorTop, const std::vector<uint32_t>& under)
+        {
+            const std::vector<uint32_t> frame = d3d->GetDevice()->PresentedFrame();
+            ASSERT_EQ(frame.size(), under.size());
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 32; ++x)
+                {
+                    const bool onCursor =
+                        x >= cursorLeft && x < cursorLeft + 4 && y >= cursorTop && y < cursorTop + 4;
+                    ASSERT_EQ(frame[size_t(y) * 32 + x],
+                              onCursor ? 0xFFFF0000u : under[size_t(y) * 32 + x] | 0xFF000000u)
+                        << x << "," << y;
+                }
+        };
+        ASSERT_TRUE(d3d->Redraw());
+        expectFrame(8, 8, drawn);
+        EXPECT_EQ(ReadPixels(screen), drawn);
 
-    d3d->SetCursorPos(22, 15);
-    ASSERT_TRUE(d3d->Redraw());
-    expectFrame(20, 13, drawn);
-    ASSERT_TRUE(d3d->Redraw());
-    expectFrame(20, 13, drawn);
+        d3d->SetCursorPos(22, 15);
+        ASSERT_TRUE(d3d->Redraw());
+        expectFrame(20, 13, drawn);
+        ASSERT_TRUE(d3d->Redraw());
+        expectFrame(20, 13, drawn);
 
-    screen->FillRect(Rect{2, 2, 3, 3}, Color(255, 255, 255), &s);
-    std::vector<uint32_t> changed = drawn;
-    for (int y = 2; y < 5; ++y)
-        for (int x = 2; x < 5; ++x)
-            changed[size_t(y) * 32 + x] = 0xFFFFFFFFu;
-    EXPECT_EQ(ReadPixels(screen), changed);
-    ASSERT_TRUE(d3d->Redraw());
-    expectFrame(20, 13, changed);
-    EXPECT_EQ(ReadPixels(screen), changed);
+        screen->FillRect(Rect{2, 2, 3, 3}, Color(255, 255, 255), &s);
+        std::vector<uint32_t> changed = drawn;
+        for (int y = 2; y < 5; ++y)
+            for (int x = 2; x < 5; ++x)
+                changed[size_t(y) * 32 + x] = 0xFFFFFFFFu;
+        EXPECT_EQ(ReadPixels(screen), changed);
+        ASSERT_TRUE(d3d->Redraw());
+        expectFrame(20, 13, changed);
+        EXPECT_EQ(ReadPixels(screen), changed);
+        d3d->SetCursorWidget(nullptr);
+        cursor.reset();
+        d3d.reset();
+    }
+}
+
+// A fill over the whole of an image still due to be cleared leaves one colour due, worked out
+// once; its pixels, read back or drawn, are those of the same fill made pixel by pixel.
+TEST_F(DeviceWrapperTest, AFillOverAWholeClearedImageGivesThePixelsOfOneMadePixelByPixel)
+{
+    ASSERT_TRUE(StartDevice());
+    for (const Color& colour : {Color(0, 0, 26, 140), Color(13, 51, 102, 230), Color(255, 255, 255, 255)})
+    {
+        SCOPED_TRACE(colour.ToARGB());
+        DrawSettings s;
+        Image whole, byPixels;
+        whole.SetSize(16, 12);
+        byPixels.SetSize(16, 12);
+        // A draw that changes nothing makes the clear in a corner: the fill after it goes pixel by
+        // pixel.
+        byPixels.FillRect(Rect{0, 0, 1, 1}, Color(0, 0, 0, 0), &s);
+        whole.FillRect(Rect{0, 0, 16, 12}, colour, &s);
+        byPixels.FillRect(Rect{0, 0, 16, 12}, colour, &s);
+        const std::vector<uint32_t> expected = ReadPixels(&byPixels);
+        EXPECT_EQ(ReadPixels(&whole), expected);
+        // Drawn over an opaque backdrop (its texture waits as the one colour): "over" of each pixel.
+        constexpr uint32_t kBackdrop = 0xFF204060u;
+        std::vector<uint32_t> over(expected.size());
+        std::transform(expected.begin(), expected.end(), over.begin(),
+                       [](uint32_t pixel) { return platform::OverPixel(pixel, kBackdrop); });
+        auto target = MakeTarget(16, 12, kBackdrop);
+        target->DrawImageRect(&whole, 0, 0, FRect{0, 0, 16, 12}, nullptr, gDefaultImageColor, &s);
+        EXPECT_EQ(ReadPixels(target.get()), over);
+    }
 }
 
 TEST_F(DeviceWrapperTest, RecoveryFromALostDeviceKeepsRenderTargetPixels)

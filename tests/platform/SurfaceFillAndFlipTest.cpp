@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -34,9 +35,16 @@ TexturePtr MakeImage(uint32_t alpha)
     return texture;
 }
 
+// An image drawn at (x, y).
+struct Draw
+{
+    const Texture* image;
+    int32_t x, y;
+};
+
 // A target of the device, filled with kFill either at once (a clear) or by ColorFill (which waits),
-// then an image drawn through the short cut with premultiplied "over".
-SurfacePtr FillThenDraw(Device& device, bool waitingFill, const Texture& image, int32_t x, int32_t y)
+// then images drawn through the short cut with premultiplied "over".
+SurfacePtr FillThenDraw(Device& device, bool waitingFill, const std::vector<Draw>& draws)
 {
     SurfacePtr target;
     EXPECT_EQ(device.CreateRenderTarget(kSize, kSize, FMT_A8R8G8B8, &target), D3D_OK);
@@ -58,7 +66,8 @@ SurfacePtr FillThenDraw(Device& device, bool waitingFill, const Texture& image, 
     else
         device.Clear(0, nullptr, CLEAR_TARGET, kFill);
     device.BeginScene();
-    EXPECT_TRUE(device.BlitUnscaled(image, D3DRect{0, 0, kSize, kSize}, x, y));
+    for (const Draw& draw : draws)
+        EXPECT_TRUE(device.BlitUnscaled(*draw.image, D3DRect{0, 0, kSize, kSize}, draw.x, draw.y));
     device.EndScene();
     return target;
 }
@@ -66,26 +75,34 @@ SurfacePtr FillThenDraw(Device& device, bool waitingFill, const Texture& image, 
 
 TEST(SurfaceFill, AWaitingFillGivesThePixelsOfAnImmediateOneUnderEveryDraw)
 {
-    const TexturePtr opaque = MakeImage(255), translucent = MakeImage(128);
+    const TexturePtr opaqueImage = MakeImage(255), translucentImage = MakeImage(128);
+    const Texture* opaque = opaqueImage.get();
+    const Texture* translucent = translucentImage.get();
     struct Case
     {
         const char* what;
-        const TexturePtr* image;
-        int32_t x, y;
+        std::vector<Draw> draws;
+        // Whether part of the fill is still due after the draws: a draw over a part makes the fill
+        // only in the box around what has been reached.
+        bool partlyDue;
     };
     const Case cases[] = {
-        {"opaque, covering the target", &opaque, 0, 0},
-        {"opaque, a column left", &opaque, 1, 0},
-        {"opaque, a row left", &opaque, 0, -1},
-        {"translucent, covering the target", &translucent, 0, 0},
+        {"opaque, covering the target", {{opaque, 0, 0}}, false},
+        {"opaque, a column left", {{opaque, 1, 0}}, true},
+        {"opaque, a row left", {{opaque, 0, -1}}, true},
+        {"translucent, covering the target", {{translucent, 0, 0}}, false},
+        {"translucent, one corner", {{translucent, 6, 6}}, true},
+        {"translucent, two corners apart", {{translucent, -6, -6}, {translucent, 5, -6}}, true},
+        {"translucent, two corners across", {{translucent, -6, -6}, {translucent, 6, 6}}, false},
+        {"translucent in a corner, then opaque over all", {{translucent, 6, 6}, {opaque, 0, 0}}, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         auto waiting = MakeDevice(), immediate = MakeDevice();
-        const SurfacePtr drawn = FillThenDraw(*waiting, true, **c.image, c.x, c.y);
-        const SurfacePtr expected = FillThenDraw(*immediate, false, **c.image, c.x, c.y);
-        EXPECT_FALSE(drawn->HasPendingContents());
+        const SurfacePtr drawn = FillThenDraw(*waiting, true, c.draws);
+        const SurfacePtr expected = FillThenDraw(*immediate, false, c.draws);
+        EXPECT_EQ(drawn->HasPendingContents(), c.partlyDue);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 ASSERT_EQ(drawn->Row32(y)[x], expected->Row32(y)[x]) << x << "," << y;
@@ -98,6 +115,8 @@ TEST(SurfaceFill, ReadingLockingOrSwappingTakesTheFillAlong)
     SurfacePtr a, b;
     ASSERT_EQ(device->CreateRenderTarget(kSize, kSize, FMT_A8R8G8B8, &a), D3D_OK);
     ASSERT_EQ(device->CreateRenderTarget(kSize, kSize, FMT_A8R8G8B8, &b), D3D_OK);
+    // A new surface's zeros wait too.
+    EXPECT_TRUE(a->HasPendingContents());
 
     // A part of the surface is filled at once.
     const D3DRect part{0, 0, 2, 2};
@@ -123,8 +142,9 @@ TEST(SurfaceFill, ReadingLockingOrSwappingTakesTheFillAlong)
 
     ASSERT_EQ(device->ColorFill(a.get(), nullptr, kFill), D3D_OK);
     a->SwapPixels(*b);
-    EXPECT_FALSE(a->HasPendingContents());
+    EXPECT_TRUE(a->HasPendingContents());
     EXPECT_EQ(a->Row32(0)[0], 0u);
+    EXPECT_FALSE(a->HasPendingContents());
     EXPECT_TRUE(b->HasPendingContents());
     EXPECT_EQ(b->Row32(5)[6], kFill);
 }
