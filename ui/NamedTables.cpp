@@ -26,11 +26,6 @@ Image* FindNamedImage(const std::wstring& name)
     return NamedImages().FindOr(name, nullptr);
 }
 
-Image* GetNamedImage(const std::wstring& name)
-{
-    return FindNamedImage(name);
-}
-
 namespace
 {
 int FindId(const NameIdTable& table, const std::wstring& name)
@@ -42,11 +37,6 @@ int FindId(const NameIdTable& table, const std::wstring& name)
 int FindNamedSoundId(const std::wstring& name)
 {
     return FindId(GetNamedSoundTable(), name);
-}
-
-int GetNamedSoundId(const std::wstring& name)
-{
-    return FindNamedSoundId(name);
 }
 
 int FindNamedVoiceId(const std::wstring& name)

@@ -66,11 +66,9 @@ NamedTable<float>& RealConstants();
 NamedTable<std::function<int()>>& NamedIntegers();
 
 Image* FindNamedImage(const std::wstring& name);
-Image* GetNamedImage(const std::wstring& name);
 // The id of a named sound, voice or music: the table's id (negative for one the asset list could
 // not provide), or 0 for a name the table does not hold.
 int FindNamedSoundId(const std::wstring& name);
-int GetNamedSoundId(const std::wstring& name);
 int FindNamedVoiceId(const std::wstring& name);
 int FindNamedMusicId(const std::wstring& name);
 Font* FindNamedFont(const std::wstring& name);

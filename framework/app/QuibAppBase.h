@@ -193,7 +193,6 @@ class QuibAppBase : public WidgetHost, public D3DHost
     bool RegistryWriteString(const std::string& name, const std::string& text);
     bool GetRegValue(const std::string& name, platform::SettingValue& out);
     bool RegistryReadInteger(const std::string& name, int32_t& out);
-    bool GetRegBool(const std::string& name, bool& out);
     platform::SettingsStore& GetSettingsStore() { return mSettings; }
 
     // WidgetHost.

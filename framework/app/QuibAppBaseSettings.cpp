@@ -99,15 +99,6 @@ bool QuibAppBase::RegistryReadInteger(const std::string& name, int32_t& out)
     return true;
 }
 
-bool QuibAppBase::GetRegBool(const std::string& name, bool& out)
-{
-    int32_t value = 0;
-    if (!RegistryReadInteger(name, value))
-        return false;
-    out = value != 0;
-    return true;
-}
-
 void QuibAppBase::ReadVersionFile()
 {
     std::ifstream file(GetAppDataDir() + "version.txt");

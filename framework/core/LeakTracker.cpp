@@ -66,8 +66,3 @@ LeakTracker& GetLeakTracker()
     static LeakTracker tracker;
     return tracker;
 }
-
-void WriteLeakReport()
-{
-    GetLeakTracker().WriteReport(LeakReportPath());
-}

@@ -37,5 +37,3 @@ class LeakTracker
 
 // The process's tracker, built on first use.
 LeakTracker& GetLeakTracker();
-// Writes "mem_leaks.txt" in the application-data folder (the working folder when none is set).
-void WriteLeakReport();

@@ -44,11 +44,6 @@ Matrix4& MatrixIdentity(Matrix4& matrix)
     return matrix;
 }
 
-void MatrixLoadIdentity(Matrix4& matrix)
-{
-    MatrixIdentity(matrix);
-}
-
 Matrix4& MatrixCopy(Matrix4& destination, const Matrix4& source)
 {
     std::memcpy(destination.m, source.m, sizeof destination.m);

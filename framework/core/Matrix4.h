@@ -14,7 +14,6 @@ struct Matrix4
 };
 
 Matrix4& MatrixIdentity(Matrix4& matrix);
-void MatrixLoadIdentity(Matrix4& matrix);
 Matrix4& MatrixCopy(Matrix4& destination, const Matrix4& source);
 // out = a * b; out may be a or b.
 Matrix4& MatrixMultiply(Matrix4& out, const Matrix4& a, const Matrix4& b);

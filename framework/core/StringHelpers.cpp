@@ -120,15 +120,6 @@ void OutputDebugText(const std::string& text)
     std::fflush(stderr);
 }
 
-void OutputDebugFormat(const wchar_t* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const std::wstring text = FormatWorker(format, args, nullptr);
-    va_end(args);
-    OutputDebugText(WStringToString(text));
-}
-
 std::wstring StringToWString(const std::string& text)
 {
     std::wstring result(text.size(), L'\0');

@@ -28,8 +28,7 @@ std::wstring VFormatWideString(const wchar_t* format, va_list args, int* heapSiz
 int FormatBounded(char* buffer, size_t count, const char* format, va_list args);
 int FormatBounded(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);
 
-// Formats and writes the text, narrowed, to the debug output (standard error).
-void OutputDebugFormat(const wchar_t* format, ...);
+// Writes the text to the debug output (standard error).
 void OutputDebugText(const std::string& text);
 
 // Each byte becomes one character (bytes 128-255 become U+0080-U+00FF).

@@ -22,5 +22,6 @@ int main(int argc, char** argv)
     app->Run();
     const int code = app->GetExitCode();
     delete app;
+    RemoveCrashFilter(); // a crash while the process winds down is not the game's to report
     return code;
 }
