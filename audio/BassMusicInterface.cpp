@@ -1,7 +1,7 @@
 #include "audio/BassMusicInterface.h"
 
 #include "audio/SoundFiles.h"
-#include "platform/MusicStreams.h"
+#include "platform/audio/MusicStreams.h"
 
 #include <algorithm>
 #include <cctype>

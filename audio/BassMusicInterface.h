@@ -4,7 +4,7 @@
 // toward 0 (fade out, optionally stopping the track there). Every interface holds the shared audio
 // output, so the music and the voice interfaces can be destroyed in any order.
 #include "audio/MusicInterface.h"
-#include "platform/MusicBackend.h"
+#include "platform/audio/MusicBackend.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // One playing copy of a loaded sound on a voice of the software mixer, with its own volume, pan
 // and pitch. An instance whose voice could not be made is silent: it never plays.
 #include "audio/SoundInstance.h"
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstdint>
 #include <memory>

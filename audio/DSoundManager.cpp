@@ -1,8 +1,8 @@
 #include "audio/DSoundManager.h"
 
 #include "audio/SoundFiles.h"
-#include "platform/Clock.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
+#include "platform/system/Clock.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // manager stores nothing and hands out silent instances.
 #include "audio/DSoundInstance.h"
 #include "audio/SoundManager.h"
-#include "platform/AudioOutput.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <array>
 #include <atomic>

@@ -2,9 +2,9 @@
 
 #include "framework/core/FileHelpers.h"
 #include "framework/core/PakInterface.h"
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/OggMemory.h"
+#include "platform/audio/OggMemory.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
 
 #include <algorithm>
 #include <chrono>

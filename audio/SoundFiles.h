@@ -3,7 +3,7 @@
 // decoded into PCM, and the WAV form in which decoded sounds are cached under "cached" in the data
 // folder. The decoders work on bytes in memory and check every size and count against what they
 // were given: a broken file gives an error text and no sound, never an overrun.
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // The main of the benchmarks that draw pixels: the row loops run at the level SUNNY_SIMD names
 // (sse2, avx2 or avx512; the machine's best without it), refused with a message when the processor
 // lacks it, and the level stands in the report's context as "simd".
-#include "platform/SimdLevel.h"
+#include "platform/raster/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // 1,000 Animators, each running a looping script with waits, a tween and variable arithmetic,
 // for 1,000 update ticks. Reports the world's ticks per second (one tick updates all 1,000).
 #include "framework/core/AnimationList.h"
-#include "ui/Animator.h"
+#include "ui/script/Animator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,11 +11,11 @@
 //   change_max_ms, change_tick   the costliest frame at a screen change (a frame in which the
 //                                 screens on top changed, or the one after) and its tick
 // Pin it to one core (taskset -c N) and run it several times; SUNNY_SIMD picks the level.
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/PlayResort.h"
 #include "game/screens/MyGameApp.h"
-#include "platform/PixelOps.h"
-#include "platform/SoftwareSurface.h"
-#include "ui/WidgetManager.h"
+#include "platform/device/SoftwareSurface.h"
+#include "platform/raster/PixelOps.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include "bench/SimdBenchMain.h"
 

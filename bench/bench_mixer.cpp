@@ -3,8 +3,8 @@
 // audio, so the time per iteration is the share of one core that playback takes
 // (10 ms per iteration = 1%).
 #include "audio/SoundFiles.h"
-#include "platform/Mixer.h"
-#include "platform/MusicStreams.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MusicStreams.h"
 
 #include <benchmark/benchmark.h>
 

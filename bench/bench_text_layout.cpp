@@ -4,8 +4,8 @@
 // lays a label out when it changes and writes only the lines that reach into the frame.
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "ui/ButtonWidget.h"
-#include "ui/FallbackFont.h"
+#include "ui/widgets/ButtonWidget.h"
+#include "ui/widgets/FallbackFont.h"
 
 #include <benchmark/benchmark.h>
 

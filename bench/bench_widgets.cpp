@@ -1,7 +1,7 @@
 // Widget tree traversal costs: one update tick and one hit test over a tree of many widgets.
-#include "ui/Widget.h"
-#include "ui/WidgetHost.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetHost.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-# sunny_library(NAME DIR [DEPS ...]): one static library per source folder. The folder's
-# .cpp files are collected; "Main.cpp" is left to the executable. A folder without sources yet
-# becomes an interface library so that layers above can already link to it.
+# sunny_library(NAME DIR [DEPS ...]): one static library per source folder. The .cpp files of
+# the folder and its subfolders are collected; "Main.cpp" is left to the executable. A folder
+# without sources yet becomes an interface library so that layers above can already link to it.
 function(sunny_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -16,11 +16,12 @@ function(sunny_library name dir)
   endif()
 endfunction()
 
-# sunny_tests(NAME DIR DEPS ...): one GoogleTest executable for a test folder, each test run
+# sunny_tests(NAME DIR DEPS ...): one GoogleTest executable for a test folder and its
+# subfolders, each test run
 # by CTest in its own process with its own temporary XDG folders (tests/support/TestMain.cpp).
 function(sunny_tests name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()

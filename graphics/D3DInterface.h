@@ -9,8 +9,8 @@
 #include "graphics/DrawSettings.h"
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
-#include "platform/SoftwareDevice.h"
-#include "platform/Window.h"
+#include "platform/device/SoftwareDevice.h"
+#include "platform/window/Window.h"
 
 #include <atomic>
 #include <cstdint>

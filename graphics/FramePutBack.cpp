@@ -1,6 +1,6 @@
 #include "graphics/FramePutBack.h"
 
-#include "platform/PixelOps.h"
+#include "platform/raster/PixelOps.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // is drawn whole again: the presented frame, except under the software cursor, whose pixels were
 // kept before the cursor was drawn over them.
 #include "graphics/Geometry.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/device/SoftwareSurface.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
-#include "platform/PixelOps.h"
+#include "platform/raster/PixelOps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "graphics/Color.h"
 #include "graphics/DrawSettings.h"
 #include "graphics/Geometry.h"
-#include "platform/SoftwareSurface.h"
+#include "platform/device/SoftwareSurface.h"
 
 #include <cstdint>
 #include <string>

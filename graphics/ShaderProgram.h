@@ -3,7 +3,7 @@
 // "properties/". The source names a built-in program of the device on a directive line
 // ("// @program overlay"); the stage's constants are set by name and remembered, so that they
 // survive the program being built again after the device is rebuilt.
-#include "platform/ShaderPrograms.h"
+#include "platform/device/ShaderPrograms.h"
 
 #include <cstdint>
 #include <map>

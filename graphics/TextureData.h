@@ -2,7 +2,7 @@
 // The texture pieces an image is drawn from: the image cut into a grid of textures no larger
 // than the device allows, filled from the pixel copy or from the image's surface, read back on
 // demand.
-#include "platform/SoftwareDevice.h"
+#include "platform/device/SoftwareDevice.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "framework/core/NameIdTable.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/Image.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <algorithm>
 

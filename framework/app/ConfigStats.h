@@ -4,7 +4,7 @@
 // cache is deleted and the new version stored at once, so a crash before shut-down does not repeat
 // the deletion. Profiles and anything else of the player are never touched.
 #include "framework/core/Parser.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <string>
 #include <utility>

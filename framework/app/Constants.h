@@ -4,7 +4,7 @@
 // asset, so the asset list must have been read first. A later entry replaces an earlier one.
 #include "framework/core/Parser.h"
 #include "graphics/Color.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 NamedTable<Color>& ColorConstants();
 // The colour of that tag, or opaque white.

@@ -6,8 +6,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
-#include "ui/EditWidget.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/EditWidget.h"
+#include "ui/widgets/WidgetManager.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "framework/app/CrashWindowParts.h"
 #include "graphics/D3DHost.h"
 #include "graphics/D3DInterface.h"
-#include "platform/InputRecord.h"
-#include "ui/ButtonListener.h"
+#include "platform/window/InputRecord.h"
+#include "ui/widgets/ButtonListener.h"
 
 #include <memory>
 #include <string>

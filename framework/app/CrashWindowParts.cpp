@@ -5,7 +5,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/WrappedTextLayout.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,9 +4,9 @@
 // wheel) and a push button with flat faces of its own size.
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
-#include "ui/ButtonWidget.h"
-#include "ui/Widget.h"
-#include "ui/WidgetHost.h"
+#include "ui/widgets/ButtonWidget.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetHost.h"
 
 #include <memory>
 #include <string>

@@ -4,12 +4,12 @@
 #include "framework/app/RunDriver.h"
 #include "framework/core/CrashReport.h"
 #include "framework/core/HTTPTransfer.h"
-#include "platform/AtomicFile.h"
-#include "platform/Clock.h"
-#include "platform/RunOptions.h"
-#include "platform/SdlPresenter.h"
-#include "platform/SettingsStore.h"
-#include "platform/Window.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RunOptions.h"
+#include "platform/window/SdlPresenter.h"
+#include "platform/window/Window.h"
 
 #include <cxxabi.h>
 

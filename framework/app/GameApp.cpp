@@ -14,13 +14,13 @@
 #include "graphics/Image.h"
 #include "graphics/ImageLoader.h"
 #include "graphics/ShaderProgram.h"
-#include "platform/AudioOutput.h"
-#include "ui/Board.h"
-#include "ui/DistributorScreen.h"
-#include "ui/LogoScreen.h"
-#include "ui/Menu.h"
-#include "ui/NamedTables.h"
-#include "ui/WidgetManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "ui/menus/Menu.h"
+#include "ui/screens/DistributorScreen.h"
+#include "ui/screens/LogoScreen.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/Board.h"
+#include "ui/widgets/WidgetManager.h"
 
 GameApp* gGameApp = nullptr;
 

@@ -3,7 +3,7 @@
 // main loop takes one from the front per pass. Appending coalesces: nothing is queued behind a
 // close, a timer tick is dropped right behind another, and a settings or display change is dropped
 // while one of those two is already waiting.
-#include "platform/InputRecord.h"
+#include "platform/window/InputRecord.h"
 
 #include <cstddef>
 #include <deque>

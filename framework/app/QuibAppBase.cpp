@@ -11,13 +11,13 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
-#include "platform/AudioOutput.h"
-#include "platform/Clock.h"
-#include "platform/Folders.h"
-#include "platform/SimdLevel.h"
-#include "ui/Menu.h"
-#include "ui/Widget.h"
-#include "ui/WidgetManager.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/files/Folders.h"
+#include "platform/raster/SimdLevel.h"
+#include "platform/system/Clock.h"
+#include "ui/menus/Menu.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -14,11 +14,11 @@
 #include "framework/app/RunDriver.h"
 #include "framework/app/ScreenSaverFilter.h"
 #include "graphics/D3DHost.h"
-#include "platform/InputRecord.h"
-#include "platform/InstanceLock.h"
-#include "platform/SettingsStore.h"
-#include "platform/Window.h"
-#include "ui/WidgetHost.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/window/InputRecord.h"
+#include "platform/window/Window.h"
+#include "ui/widgets/WidgetHost.h"
 
 #include <atomic>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "graphics/ImageCodecs.h"
 #include "graphics/ImageData.h"
 #include "graphics/SysFont.h"
-#include "platform/Clock.h"
-#include "platform/Folders.h"
-#include "ui/WidgetManager.h"
+#include "platform/files/Folders.h"
+#include "platform/system/Clock.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <ctime>

@@ -8,10 +8,10 @@
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
-#include "platform/Clock.h"
-#include "platform/SoftwareDevice.h"
-#include "ui/Widget.h"
-#include "ui/WidgetManager.h"
+#include "platform/device/SoftwareDevice.h"
+#include "platform/system/Clock.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetManager.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
-#include "platform/Clock.h"
-#include "platform/VirtualKeys.h"
-#include "ui/WidgetManager.h"
+#include "platform/system/Clock.h"
+#include "platform/window/VirtualKeys.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <cctype>
 

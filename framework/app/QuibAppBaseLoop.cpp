@@ -6,10 +6,10 @@
 #include "audio/SoundManager.h"
 #include "framework/core/StringHelpers.h"
 #include "graphics/D3DInterface.h"
-#include "platform/Clock.h"
-#include "platform/CrashSignals.h"
-#include "ui/Widget.h"
-#include "ui/WidgetManager.h"
+#include "platform/system/Clock.h"
+#include "platform/system/CrashSignals.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>

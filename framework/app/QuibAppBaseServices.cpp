@@ -15,10 +15,10 @@
 #include "graphics/Image.h"
 #include "graphics/ImageData.h"
 #include "graphics/ImageLoader.h"
-#include "platform/Clock.h"
-#include "platform/Folders.h"
-#include "platform/VirtualKeys.h"
-#include "ui/WidgetManager.h"
+#include "platform/files/Folders.h"
+#include "platform/system/Clock.h"
+#include "platform/window/VirtualKeys.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <cstdio>
 #include <ctime>

@@ -4,7 +4,7 @@
 #include "framework/core/CrashHandler.h"
 #include "framework/core/FileHelpers.h"
 #include "framework/core/StringHelpers.h"
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "graphics/ImageCodecs.h"
 #include "graphics/ImageData.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // step per pass, the timed input of an input script, the close after a number of update ticks,
 // and the presented frames written as PNG files (every N ticks as "tick-NNNNNN.png" and the last
 // one as "last.png").
-#include "platform/Clock.h"
-#include "platform/InputRecord.h"
-#include "platform/RunOptions.h"
+#include "platform/system/Clock.h"
+#include "platform/system/RunOptions.h"
+#include "platform/window/InputRecord.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // activation, a close, or the mouse moved to a fourth new place (small jitter of the pointer does
 // not end it). In a preview (inside the settings dialog) input is swallowed instead. Each window
 // record passes this filter before the window handles it.
-#include "platform/InputRecord.h"
+#include "platform/window/InputRecord.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the windowed main window goes inside the desktop's work area, and how fast the pointer
 // moves on a stretched full screen.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 // The outer window's top-left corner. With a preferred position (preferredX not -1) the window
 // keeps it but stays 4 pixels inside the work area; without one it is centred horizontally and

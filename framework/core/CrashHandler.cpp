@@ -1,7 +1,7 @@
 #include "framework/core/CrashHandler.h"
 
-#include "platform/CrashSignals.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
+#include "platform/system/CrashSignals.h"
 
 #include <atomic>
 #include <csignal>

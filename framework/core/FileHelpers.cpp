@@ -1,6 +1,6 @@
 #include "framework/core/FileHelpers.h"
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <algorithm>
 #include <cerrno>

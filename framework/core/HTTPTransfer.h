@@ -3,7 +3,7 @@
 // caller builds the whole request text; the transfer resolves the host, connects, sends, reads the
 // status line and headers and collects the body (chunked or by Content-Length). A user interface
 // polls GetResultCode and may Abort.
-#include "platform/TcpSocket.h"
+#include "platform/system/TcpSocket.h"
 
 #include <atomic>
 #include <string>

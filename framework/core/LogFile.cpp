@@ -1,7 +1,7 @@
 #include "framework/core/LogFile.h"
 
 #include "framework/core/StringHelpers.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <atomic>
 #include <ctime>

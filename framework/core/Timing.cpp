@@ -1,6 +1,6 @@
 #include "framework/core/Timing.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace
 {

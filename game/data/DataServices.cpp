@@ -2,8 +2,8 @@
 
 #include "framework/core/StringHelpers.h"
 
-#include "ui/NamedTables.h"
-#include "ui/WidgetHost.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/WidgetHost.h"
 
 #include <cstdio>
 #include <mutex>

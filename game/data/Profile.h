@@ -3,7 +3,7 @@
 // the vendor and the heart cloud, and per resort the station levels, the hidden stations, the
 // level results, the expansions on offer and the shop purchases that are not yet final.
 #include "game/data/GameData.h"
-#include "ui/Board.h"
+#include "ui/widgets/Board.h"
 
 #include <map>
 #include <set>

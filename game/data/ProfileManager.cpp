@@ -3,9 +3,9 @@
 #include "framework/core/StringHelpers.h"
 #include "game/data/DataServices.h"
 #include "game/data/ProfilesFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileAside.h"
-#include "platform/Folders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileAside.h"
+#include "platform/files/Folders.h"
 
 #include <system_error>
 

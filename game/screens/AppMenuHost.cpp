@@ -2,7 +2,7 @@
 
 #include "framework/app/GameApp.h"
 #include "game/screens/ScreenTransition.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 void AppMenuHost::RemoveOpenMenu(Menu* menu)
 {

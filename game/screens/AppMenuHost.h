@@ -2,7 +2,7 @@
 // The game application's side of the menus: menus open as the application's dialogs, the open
 // ones are tracked so that the current one follows the focus, a menu with the wrap flag appears
 // through a screen transition, and typed codes, the board and shut-down go to the application.
-#include "ui/OpenMenuList.h"
+#include "ui/menus/OpenMenuList.h"
 
 class GameApp;
 

@@ -1,7 +1,7 @@
 #include "game/screens/ConfirmPlayerMenu.h"
 
 #include "game/data/TextTemplates.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 ConfirmPlayerMenu::ConfirmPlayerMenu(const std::wstring& key, const std::wstring& playerName,
                                      std::function<void()> action)

@@ -2,7 +2,7 @@
 // A yes/no question about one player: the title key + "_title", the text key + "_text" (a
 // template that takes the player's name; the bare name when it does not fit), the buttons
 // key + "_confirm" and key + "_cancel". Confirming runs the action, then the box closes.
-#include "ui/ConfirmMenu.h"
+#include "ui/menus/ConfirmMenu.h"
 
 #include <functional>
 

@@ -6,9 +6,9 @@
 #include "game/data/TextTemplates.h"
 #include "game/screens/PauseMenu.h"
 #include "game/screens/ScreenFlow.h"
-#include "ui/Board.h"
-#include "ui/NamedTables.h"
-#include "ui/WidgetHost.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/Board.h"
+#include "ui/widgets/WidgetHost.h"
 
 std::wstring ElapsedTimeText(int hours, int minutes)
 {

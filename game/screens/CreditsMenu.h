@@ -2,7 +2,7 @@
 // The credits: the "credits" script with the variables "time" (the selected player's play time in
 // hours and minutes) and "version"; "back" returns to the main menu, or to a new pause menu when
 // the credits were opened from it.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 class CreditsMenu : public InterpreterMenu
 {

@@ -2,12 +2,12 @@
 
 #include "game/data/ProfileManager.h"
 #include "graphics/Graphics.h"
-#include "ui/ButtonWidget.h"
-#include "ui/EditWidget.h"
-#include "ui/NamedTables.h"
-#include "ui/TitleScreen.h"
-#include "ui/WidgetHost.h"
-#include "ui/WidgetManager.h"
+#include "ui/screens/TitleScreen.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/ButtonWidget.h"
+#include "ui/widgets/EditWidget.h"
+#include "ui/widgets/WidgetHost.h"
+#include "ui/widgets/WidgetManager.h"
 
 namespace
 {

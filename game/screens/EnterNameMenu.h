@@ -4,8 +4,8 @@
 // title screen. A refused name keeps the entry open; a name that would replace the last of eight
 // players asks first.
 #include "game/screens/ConfirmPlayerMenu.h"
-#include "ui/EditListener.h"
-#include "ui/Menu.h"
+#include "ui/menus/Menu.h"
+#include "ui/widgets/EditListener.h"
 
 class ButtonWidget;
 class EditWidget;

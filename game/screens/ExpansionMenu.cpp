@@ -3,8 +3,8 @@
 #include "game/data/Profile.h"
 #include "game/screens/MinigameMenu.h"
 #include "game/screens/ScreenDialogs.h"
-#include "ui/AnimationWidget.h"
-#include "ui/ButtonWidget.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/widgets/ButtonWidget.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 // "<name>Name" of that station, so two station expansions look different. An expansion that holds
 // no station has nothing to show and gets no button. The script's "options" and "pause" open the
 // options and pause dialogs.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 #include <vector>
 

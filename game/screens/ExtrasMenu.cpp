@@ -4,9 +4,9 @@
 #include "game/data/Profile.h"
 #include "game/screens/ScreenFlow.h"
 #include "game/screens/WallpaperSave.h"
-#include "platform/Folders.h"
-#include "ui/Board.h"
-#include "ui/NoticeMenu.h"
+#include "platform/files/Folders.h"
+#include "ui/menus/NoticeMenu.h"
+#include "ui/widgets/Board.h"
 
 ExtrasMenu::ExtrasMenu() : InterpreterMenu(std::wstring())
 {

@@ -3,7 +3,7 @@
 // "wallpaper" with an image name to save that wallpaper on the desktop, and "back". Its word
 // "unlocked" (attributes "index" and "name") sets the named variable to 1 when the player owns
 // wallpaper "index", else 0. Opening the screen marks the new wallpapers as seen.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 class ExtrasMenu : public InterpreterMenu
 {

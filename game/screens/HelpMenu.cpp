@@ -3,9 +3,9 @@
 #include "framework/core/AnimationList.h"
 #include "framework/core/StringHelpers.h"
 #include "game/screens/ScreenFlow.h"
-#include "ui/AnimationWidget.h"
-#include "ui/NamedTables.h"
-#include "ui/WidgetHost.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/WidgetHost.h"
 
 namespace
 {

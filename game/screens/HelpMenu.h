@@ -4,7 +4,7 @@
 // "help_menu_animation", whose buttons send "next", "previous" and "quit". A page may signal
 // "disable_next", "enable_previous" and the like to switch the buttons "next", "previous" and
 // "exit".
-#include "ui/DialogMenu.h"
+#include "ui/menus/DialogMenu.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/screens/IntroOutroMenus.h"
 
 #include "game/screens/CreditsMenu.h"
-#include "ui/Board.h"
+#include "ui/widgets/Board.h"
 
 void IntroMenu::Finish()
 {

@@ -2,7 +2,7 @@
 // The screens that play a script to its end: the intro ("intro", then play goes on to the map)
 // and the outro ("outro", then the credits). A missing or empty script ends them at once.
 #include "game/screens/ScriptEnd.h"
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 class IntroMenu : public EndsWithItsScript<InterpreterMenu>
 {

@@ -7,8 +7,8 @@
 //   map       the map
 //   retry     the same level of the same resort again
 // Each closes every screen first, the finished level's included.
-#include "game/resort/LevelScreens.h"
-#include "ui/InterpreterMenu.h"
+#include "game/resort/level/LevelScreens.h"
+#include "ui/menus/InterpreterMenu.h"
 
 #include <string>
 

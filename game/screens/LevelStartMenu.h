@@ -3,7 +3,7 @@
 // resort ("level" counts from 1, "goal", "expert-goal", "resort" the resort number) and sends
 // "done" to play it. A level the game data lacks (a damaged profile) is logged, and "done" leads
 // to the map instead.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 class LevelStartMenu : public InterpreterMenu
 {

@@ -4,7 +4,7 @@
 // thread is done the screen removes itself and shows the screen that comes before the level.
 // Removed early (a close-all), it asks the thread to stop at the next asset and waits for it.
 #include "framework/app/AssetList.h"
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 #include <atomic>
 #include <thread>

@@ -3,7 +3,7 @@
 #include "framework/app/CrashWindows.h"
 #include "framework/core/CrashHandler.h"
 #include "game/screens/MyGameApp.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,9 +7,9 @@
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PlayerSelectMenu.h"
 #include "game/screens/TestingMenu.h"
-#include "ui/Board.h"
-#include "ui/ConfirmMenu.h"
-#include "ui/WidgetHost.h"
+#include "ui/menus/ConfirmMenu.h"
+#include "ui/widgets/Board.h"
+#include "ui/widgets/WidgetHost.h"
 
 MainMenu::MainMenu(bool animated) : InterpreterMenu(std::wstring())
 {

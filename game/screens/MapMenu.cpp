@@ -4,10 +4,10 @@
 #include "game/data/Profile.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/ScreenFlow.h"
-#include "ui/AnimationWidget.h"
-#include "ui/Board.h"
-#include "ui/ButtonWidget.h"
-#include "ui/NamedTables.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/Board.h"
+#include "ui/widgets/ButtonWidget.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // show in a "map_popup" script of their own, whose "play" starts the level through the loading
 // screen. The "options" word leads back to the main menu; the code "ulmespry" opens the next
 // resort.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 #include <string>
 #include <utility>

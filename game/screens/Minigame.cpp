@@ -4,9 +4,9 @@
 #include "game/data/MinigameData.h"
 #include "game/data/Profile.h"
 #include "game/screens/MinigameOwner.h"
-#include "ui/NamedTables.h"
-#include "ui/OverlayAnimation.h"
-#include "ui/WidgetHost.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/OverlayAnimation.h"
+#include "ui/widgets/WidgetHost.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // whole seconds, time bonuses, bombs and penalties, and the end overlays. Everything that changes
 // the score or the clock counts only while the game is being played.
 #include "framework/core/AnimationList.h"
-#include "ui/AnimationWidget.h"
+#include "ui/script/AnimationWidget.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "framework/core/StringHelpers.h"
 #include "game/screens/MinigameItemLook.h"
 #include "graphics/Graphics.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 MinigameGoalItem::MinigameGoalItem(const std::wstring& item, int count)
     : AnimationWidget(L"", 0, 0, false), itemName(item), countWanted(count)

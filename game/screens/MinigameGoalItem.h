@@ -1,7 +1,7 @@
 #pragma once
 // One goal of a minigame as its goal row shows it: the item's picture ("dialog_" + the item name)
 // and, while some are still wanted, how many, written in the font "small".
-#include "ui/AnimationWidget.h"
+#include "ui/script/AnimationWidget.h"
 
 #include <string>
 

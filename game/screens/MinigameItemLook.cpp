@@ -1,7 +1,7 @@
 #include "game/screens/MinigameItemLook.h"
 
 #include "game/screens/Minigame.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 void SetUpMinigameItem(AnimationWidget& item, const std::wstring& name, int effect, const Minigame& minigame)
 {

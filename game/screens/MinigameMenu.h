@@ -7,7 +7,7 @@
 // or lost, its end still playing) does nothing: the result stands. "options" and "pause" open their
 // dialogs over it.
 #include "game/screens/MinigameOwner.h"
-#include "ui/Menu.h"
+#include "ui/menus/Menu.h"
 
 class MinigameMenu : public Menu, public MinigameOwner
 {

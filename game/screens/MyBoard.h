@@ -2,7 +2,7 @@
 // The game's play-screen root: it stays in the widget manager from the moment the title screen is
 // left, opens the main menu, the map or the intro, and counts the play time in the current
 // profile's record.
-#include "ui/Board.h"
+#include "ui/widgets/Board.h"
 
 class MyBoard : public Board
 {

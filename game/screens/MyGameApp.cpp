@@ -16,7 +16,7 @@
 #include "game/screens/NextLevelScreenChoice.h"
 #include "game/screens/ScriptServices.h"
 #include "graphics/FontData.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <list>
 

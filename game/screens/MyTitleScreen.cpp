@@ -4,8 +4,8 @@
 #include "game/screens/EnterNameMenu.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "ui/ButtonWidget.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/ButtonWidget.h"
 
 namespace
 {

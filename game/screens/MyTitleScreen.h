@@ -2,7 +2,7 @@
 // The first screen after the start-up logos: the title background with three clouds taking turns
 // at being the big one while the data loads, then the "PlayGame" button. Play goes to the name
 // entry when no player is current, else on to the main menu.
-#include "ui/TitleScreen.h"
+#include "ui/screens/TitleScreen.h"
 
 class ButtonWidget;
 class Image;

@@ -3,9 +3,9 @@
 #include "framework/app/GameApp.h"
 #include "game/screens/ScreenFlow.h"
 #include "graphics/Image.h"
-#include "ui/ConfirmMenu.h"
-#include "ui/NamedTables.h"
-#include "ui/NoticeMenu.h"
+#include "ui/menus/ConfirmMenu.h"
+#include "ui/menus/NoticeMenu.h"
+#include "ui/script/NamedTables.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 // "options_menu" where they are; the volumes and the mouse speed change at once, the cursors too,
 // and full screen and the cursors are applied as the dialog leaves, whichever way it leaves
 // (closed, or taken away with every other menu).
-#include "ui/Checkbox.h"
-#include "ui/DialogMenu.h"
-#include "ui/Slider.h"
+#include "ui/menus/DialogMenu.h"
+#include "ui/widgets/Checkbox.h"
+#include "ui/widgets/Slider.h"
 
 #include <string>
 

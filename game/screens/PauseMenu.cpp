@@ -6,7 +6,7 @@
 #include "game/screens/MapMenu.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/ScreenFlow.h"
-#include "ui/ConfirmMenu.h"
+#include "ui/menus/ConfirmMenu.h"
 
 PauseMenu::PauseMenu(const std::wstring& from, int resortNumber, Menu* companion)
     : DialogMenu(nullptr), fromName(from)

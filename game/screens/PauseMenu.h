@@ -5,7 +5,7 @@
 // "help", "options", "quit" (to the main menu, after a confirmation) and "credits".
 // A screen it was opened over may go with it: the credits reached from this dialog stay behind the
 // pause dialog their "back" opens, and leave when it leaves.
-#include "ui/DialogMenu.h"
+#include "ui/menus/DialogMenu.h"
 
 #include <string>
 

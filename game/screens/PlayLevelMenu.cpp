@@ -1,7 +1,7 @@
 #include "game/screens/PlayLevelMenu.h"
 
 #include "game/data/Profile.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/PlayResort.h"
 #include "game/screens/IntroOutroMenus.h"
 #include "game/screens/LevelCompleteMenu.h"
 #include "game/screens/PauseMenu.h"

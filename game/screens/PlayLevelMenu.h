@@ -8,8 +8,8 @@
 //   hyvnarci  the level ends at once
 //   qzmplorf  1000 added to its cash; the level goes on
 // The level's cash never goes below 0 (nor past the largest amount).
-#include "game/resort/LevelScreens.h"
-#include "ui/Menu.h"
+#include "game/resort/level/LevelScreens.h"
+#include "ui/menus/Menu.h"
 
 class PlayResort;
 

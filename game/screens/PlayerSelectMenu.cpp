@@ -2,10 +2,10 @@
 
 #include "game/data/ProfileManager.h"
 #include "graphics/Image.h"
-#include "ui/Board.h"
-#include "ui/NamedTables.h"
-#include "ui/WidgetHost.h"
-#include "ui/WidgetManager.h"
+#include "ui/script/NamedTables.h"
+#include "ui/widgets/Board.h"
+#include "ui/widgets/WidgetHost.h"
+#include "ui/widgets/WidgetManager.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // confirmed with Enter or the row's OK button. Every change of selection or name is written to profiles.xml
 // at once.
 #include "game/screens/ConfirmPlayerMenu.h"
-#include "ui/ButtonWidget.h"
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
+#include "ui/widgets/ButtonWidget.h"
 
 #include <array>
 

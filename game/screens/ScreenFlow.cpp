@@ -1,8 +1,8 @@
 #include "game/screens/ScreenFlow.h"
 
 #include "game/data/Profile.h"
-#include "ui/Menu.h"
-#include "ui/WidgetHost.h"
+#include "ui/menus/Menu.h"
+#include "ui/widgets/WidgetHost.h"
 
 void ScreenLog(const std::wstring& line)
 {

@@ -1,5 +1,5 @@
 #include "game/screens/ScreenTransition.h"
 
-#include "ui/Menu.h"
+#include "ui/menus/Menu.h"
 
 ScreenTransition::ScreenTransition(Menu* menu) : EndsWithItsScript(L"transition", menu, false) {}

@@ -3,7 +3,7 @@
 // animates a picture of the screen as it was, over the new screen, which it hands to the
 // application's dialogs. A missing or empty script ends the transition at once.
 #include "game/screens/ScriptEnd.h"
-#include "ui/Transition.h"
+#include "ui/menus/Transition.h"
 
 class Menu;
 

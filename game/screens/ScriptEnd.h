@@ -2,7 +2,7 @@
 // A screen that waits for its script to end, then finishes once (the next screen follows, or it
 // removes itself). A script that is missing or holds no command ends it at once, at its first
 // update, so the player is never stuck.
-#include "ui/Animator.h"
+#include "ui/script/Animator.h"
 
 template <class Base> class EndsWithItsScript : public Base
 {

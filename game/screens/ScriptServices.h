@@ -2,8 +2,8 @@
 // What the scripts reach of the game application: its sounds, voices, music and looping sounds
 // (ScriptAudio), and the state of its sounds and voices, its named system values and the current
 // player's name (ScriptHost). The game application installs both at start-up.
-#include "ui/ScriptAudio.h"
-#include "ui/ScriptInterfaces.h"
+#include "ui/script/ScriptAudio.h"
+#include "ui/script/ScriptInterfaces.h"
 
 class GameApp;
 

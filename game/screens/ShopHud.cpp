@@ -4,7 +4,7 @@
 #include "game/screens/ScreenDialogs.h"
 #include "game/screens/ScreenFlow.h"
 #include "game/screens/ShopResort.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 ShopHud::ShopHud(bool showDone)
     : AnimationWidget(showDone ? L"shop_hud" : L"shop_hud_no_sign", 0, 0, false), doneShown(showDone)

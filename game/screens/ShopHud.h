@@ -3,7 +3,7 @@
 // by its variable "cash-ptr", the "done" button that leaves the shop for the level start (its
 // script "shop_hud"; "shop_hud_no_sign" while a tutorial keeps it back), the options and the
 // pause dialog.
-#include "ui/AnimationWidget.h"
+#include "ui/script/AnimationWidget.h"
 
 class ShopHud : public AnimationWidget
 {

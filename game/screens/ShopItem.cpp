@@ -4,12 +4,12 @@
 #include "game/data/MoneyText.h"
 #include "game/data/Profile.h"
 #include "game/data/ShopPurchases.h"
-#include "game/resort/NamedSound.h"
-#include "game/resort/Station.h"
+#include "game/resort/level/NamedSound.h"
+#include "game/resort/stations/Station.h"
 #include "game/screens/ShopResort.h"
 #include "game/screens/UpgradeStationMenu.h"
-#include "ui/AnimationWidget.h"
-#include "ui/NamedTables.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/script/NamedTables.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // records a pending purchase and lets the shop rebuild the offer. A purchase the cash does not
 // reach is refused.
 #include "game/data/GameData.h"
-#include "ui/DynamicWidget.h"
+#include "ui/widgets/DynamicWidget.h"
 
 #include <string>
 #include <vector>

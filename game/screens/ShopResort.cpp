@@ -4,11 +4,11 @@
 #include "framework/core/StringHelpers.h"
 #include "game/data/Profile.h"
 #include "game/data/ShopPurchases.h"
-#include "game/resort/Station.h"
+#include "game/resort/stations/Station.h"
 #include "game/screens/ShopHud.h"
 #include "game/screens/ShopItem.h"
 #include "game/screens/ShoppingMenu.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <algorithm>
 

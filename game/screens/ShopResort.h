@@ -5,7 +5,7 @@
 // per profile) and the shop's HUD with the money and the "done" button. The tutorial's words
 // switch items and resort features on and off and wait for clicks and purchases; a tutorial ends
 // with "tutorial-complete", or simply by ending.
-#include "game/resort/Resort.h"
+#include "game/resort/level/Resort.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "framework/core/AnimationList.h"
 #include "game/data/Profile.h"
-#include "game/resort/NamedSound.h"
+#include "game/resort/level/NamedSound.h"
 #include "game/screens/ShopResort.h"
 #include "game/screens/UnlockedExpansionMenu.h"
 

@@ -4,7 +4,7 @@
 // "shopping_expansions" plays the unlocking with the words "next-expansion" (attributes "done"
 // and "name": steps through the expansion's station names, "<name>_unlocked") and "notice-menu"
 // (the dialog that presents the expansion; the shop waits while it is open).
-#include "ui/Menu.h"
+#include "ui/menus/Menu.h"
 
 #include <string>
 #include <vector>

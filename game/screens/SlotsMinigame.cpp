@@ -2,8 +2,8 @@
 
 #include "framework/core/StringHelpers.h"
 #include "game/screens/MinigameItemLook.h"
-#include "ui/NamedTables.h"
-#include "ui/ScriptAudio.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/ScriptAudio.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "game/screens/MinigameItemLook.h"
 #include "game/screens/SlotsMinigame.h"
 #include "graphics/Image.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <cmath>
 

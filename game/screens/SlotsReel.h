@@ -3,8 +3,8 @@
 // cut by the reel's clip and wrap to the top, accelerating along SineLinear. Told to stop, each
 // item stops at the next cell boundary below it; once every item stands, the column reports to
 // the game what lies on its pay line.
-#include "ui/AnimationWidget.h"
-#include "ui/EasingCurve.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/widgets/EasingCurve.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The testers' screen: the "testing" script; "back" returns to the main menu, "reload" hands the
 // typed code brikmaso to the application and opens the screen anew.
-#include "ui/InterpreterMenu.h"
+#include "ui/menus/InterpreterMenu.h"
 
 class TestingMenu : public InterpreterMenu
 {

@@ -1,7 +1,7 @@
 #include "game/screens/UnlockedExpansionMenu.h"
 
 #include "game/data/GameData.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 UnlockedExpansionMenu::UnlockedExpansionMenu(const ExpansionData& expansion, bool upgrade)
     : DialogMenu(nullptr)

@@ -4,7 +4,7 @@
 // minigame ("<image>Silver" when it was won, else "<image>Bronze"); "station", the text key
 // "<name>NameUpgrade" or "<name>NameNonUpgrade"; "upgrade", 1 or 0. Picture and text are keyed by
 // the expansion's own image and name, so every expansion presents itself, not its kind.
-#include "ui/DialogMenu.h"
+#include "ui/menus/DialogMenu.h"
 
 struct ExpansionData;
 

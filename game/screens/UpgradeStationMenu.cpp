@@ -1,11 +1,11 @@
 #include "game/screens/UpgradeStationMenu.h"
 
 #include "game/data/MoneyText.h"
-#include "game/resort/NamedSound.h"
-#include "game/resort/Resort.h"
+#include "game/resort/level/NamedSound.h"
+#include "game/resort/level/Resort.h"
 #include "game/screens/ShopItem.h"
-#include "ui/AnimationWidget.h"
-#include "ui/NamedTables.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/script/NamedTables.h"
 
 #include <cwchar>
 

@@ -7,8 +7,8 @@
 // their heights: the menu's script signals "have-start-value" with "start-height" set, each row
 // with its "item-height". Actions: "buy" (refused when the cash does not reach the price) and
 // "close".
-#include "ui/PopupMenu.h"
-#include "ui/ScriptInterfaces.h"
+#include "ui/menus/PopupMenu.h"
+#include "ui/script/ScriptInterfaces.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // The sound generator's files read back through the game's own readers, checked by their figures.
 #include "audio/SoundFiles.h"
-#include "platform/MusicStreams.h"
+#include "platform/audio/MusicStreams.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

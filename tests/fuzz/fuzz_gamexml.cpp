@@ -10,10 +10,10 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStats.h"
 #include "game/data/Profile.h"
-#include "game/resort/LevelScreens.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/LevelScreens.h"
+#include "game/resort/level/PlayResort.h"
 #include "game/screens/MyGameApp.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Any bytes as an input script: refused with a message naming the line, or read into events in
 // tick order that the script hands out completely, never a crash.
-#include "platform/RunOptions.h"
+#include "platform/system/RunOptions.h"
 
 #include <cstddef>
 #include <cstdint>

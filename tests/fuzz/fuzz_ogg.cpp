@@ -1,7 +1,7 @@
 // Ogg Vorbis: decoded whole as a sound effect, and streamed as music.
 #include "audio/SoundFiles.h"
-#include "platform/Mixer.h"
-#include "platform/MusicStreams.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MusicStreams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Any bytes as the settings file: refused or read, never a crash; what was read is written out
 // and read back to exactly the same text.
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Any bytes as a walk-graph file: the points it makes, their routes, and a path from a point
 // between two of them to every point, never a crash, a hang or unbounded memory.
 #include "game/data/DataServices.h"
-#include "game/resort/Person.h"
-#include "game/resort/WalkGraph.h"
-#include "ui/WidgetHost.h"
+#include "game/resort/level/WalkGraph.h"
+#include "game/resort/people/Person.h"
+#include "ui/widgets/WidgetHost.h"
 
 #include <cstdint>
 #include <string_view>

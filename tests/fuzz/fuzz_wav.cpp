@@ -1,6 +1,6 @@
 // WAV sound files: decode, then play what decoded through the mixer.
 #include "audio/SoundFiles.h"
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Set-up, layout, failures, presentation and recovery from a lost device.
 #include "graphics/TextureData.h"
-#include "platform/PixelOps.h"
+#include "platform/raster/PixelOps.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 #include <algorithm>

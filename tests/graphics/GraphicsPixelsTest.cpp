@@ -4,7 +4,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/ShaderProgram.h"
-#include "platform/ShaderPrograms.h"
+#include "platform/device/ShaderPrograms.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Texture pieces and textured drawing: sizes, seams between pieces, triangle lists, batches.
 #include "graphics/ShaderProgram.h"
 #include "graphics/TextureData.h"
-#include "platform/PixelOps.h"
+#include "platform/raster/PixelOps.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 #include <algorithm>

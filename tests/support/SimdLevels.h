@@ -1,7 +1,7 @@
 #pragma once
 // Runs a check once at every instruction-set level of the pixel row loops this machine offers,
 // from scalar up, naming the level on failure; the best level is active again afterwards.
-#include "platform/SimdLevel.h"
+#include "platform/raster/SimdLevel.h"
 
 #include <gtest/gtest.h>
 

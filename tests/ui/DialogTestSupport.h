@@ -7,13 +7,13 @@
 #include "tests/ui/WidgetTestSupport.h"
 
 #include "graphics/Image.h"
-#include "ui/AnimationWidget.h"
-#include "ui/Board.h"
-#include "ui/Menu.h"
-#include "ui/NamedTables.h"
-#include "ui/OpenMenuList.h"
-#include "ui/PopupMenu.h"
-#include "ui/ScriptAudio.h"
+#include "ui/menus/Menu.h"
+#include "ui/menus/OpenMenuList.h"
+#include "ui/menus/PopupMenu.h"
+#include "ui/script/AnimationWidget.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/ScriptAudio.h"
+#include "ui/widgets/Board.h"
 
 #include <algorithm>
 #include <functional>

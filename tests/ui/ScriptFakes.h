@@ -2,8 +2,8 @@
 // Fakes for the widget, menu and host sides of the script runner, and a small builder for
 // scripts.
 #include "framework/core/AnimationList.h"
-#include "ui/Animator.h"
-#include "ui/WidgetHost.h"
+#include "ui/script/Animator.h"
+#include "ui/widgets/WidgetHost.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 // A small application stand-in for the widget tests: a deferred-delete list, the cursor, the pause
 // counter and the log; and a probe widget that records what reaches it.
-#include "ui/Widget.h"
-#include "ui/WidgetHost.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetHost.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

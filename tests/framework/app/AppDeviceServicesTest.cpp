@@ -7,10 +7,10 @@
 #include "framework/core/SectionProfiler.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/Image.h"
-#include "platform/VirtualKeys.h"
+#include "platform/window/VirtualKeys.h"
 #include "tests/support/TestPaths.h"
-#include "ui/Widget.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

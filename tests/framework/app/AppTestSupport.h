@@ -2,9 +2,9 @@
 // A test application on a manual clock: no window and no device, presents counted, and a widget
 // that marks the tree dirty on every update when asked.
 #include "framework/app/QuibAppBase.h"
-#include "platform/Clock.h"
-#include "ui/Widget.h"
-#include "ui/WidgetManager.h"
+#include "platform/system/Clock.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "framework/app/QuibAppBase.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/Image.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "framework/core/NameIdTable.h"
 #include "graphics/Image.h"
 #include "tests/support/TestPaths.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <gtest/gtest.h>
 

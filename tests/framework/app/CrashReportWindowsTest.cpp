@@ -4,8 +4,8 @@
 #include "framework/app/RunDriver.h"
 #include "framework/core/CrashReport.h"
 #include "framework/core/HTTPTransfer.h"
-#include "platform/Window.h"
-#include "ui/EditWidget.h"
+#include "platform/window/Window.h"
+#include "ui/widgets/EditWidget.h"
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestPaths.h"

@@ -1,7 +1,7 @@
 #include "framework/app/CrashWindows.h"
 #include "framework/app/GameApp.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "graphics/ImageLoader.h"
 #include "graphics/ShaderProgram.h"
 #include "tests/support/TestPaths.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // modal until it is removed; a menu that is not modal leaves the rest of the tree clickable.
 #include "tests/framework/app/AppTestSupport.h"
 
-#include "ui/Menu.h"
+#include "ui/menus/Menu.h"
 
 TEST_F(AppTest, ModalMenusAddedAsDialogsAreTheBaseModalUntilRemoved)
 {

@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
 #include "framework/app/InputQueue.h"
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
 
 using namespace platform;
 

@@ -1,5 +1,5 @@
 #include "framework/core/LogFile.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include "tests/support/TestPaths.h"
 

@@ -4,10 +4,10 @@
 #include "framework/app/Constants.h"
 #include "framework/core/AnimationList.h"
 #include "framework/core/AnimationStats.h"
-#include "game/resort/Customer.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/Station.h"
-#include "game/resort/StationSpot.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/stations/Station.h"
+#include "game/resort/stations/StationSpot.h"
 #include "tests/game/resort/ResortFixture.h"
 
 #include <algorithm>

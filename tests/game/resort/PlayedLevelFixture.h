@@ -2,8 +2,8 @@
 // A level played as a player plays it: a named player whose profiles file lives in a fresh
 // folder, the level's screens recorded, and helpers that drag, click and run frames.
 #include "game/data/ProfileManager.h"
-#include "game/resort/LevelScreens.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/LevelScreens.h"
+#include "game/resort/level/PlayResort.h"
 #include "tests/game/resort/ResortFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "game/data/GameStats.h"
 #include "game/data/Profile.h"
 #include "tests/ui/WidgetTestSupport.h"
-#include "ui/NamedTables.h"
-#include "ui/ScriptAudio.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/ScriptAudio.h"
 
 #include "framework/app/Constants.h"
 #include "framework/core/AnimationList.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The summers level drawn on the software device with the demo's own tuning values, scripts and
 // pictures, as the player sees it; `DrawAndSave` keeps a frame in SUNNY_SCREENSHOT_DIR when set.
-#include "game/resort/Customer.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
 #include "tests/game/resort/ResortFixture.h"
 #include "tests/support/TestPaths.h"
 

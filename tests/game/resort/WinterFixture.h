@@ -3,10 +3,10 @@
 // player's current resort, its second level started with the clock paused (guests come by hand),
 // and helpers that act as the player does: press, drag and release with the widget manager.
 #include "game/data/Profile.h"
-#include "game/resort/Customer.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/SpawnStation.h"
-#include "game/resort/StationSpot.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/stations/SpawnStation.h"
+#include "game/resort/stations/StationSpot.h"
 #include "tests/game/resort/ResortFixture.h"
 
 #include <deque>

@@ -14,7 +14,7 @@
 #include "game/data/MyLocalization.h"
 #include "graphics/Image.h"
 #include "tests/support/TestPaths.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <gtest/gtest.h>
 

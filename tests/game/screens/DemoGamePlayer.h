@@ -7,12 +7,12 @@
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
 #include "game/data/Profile.h"
-#include "game/resort/Customer.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
 #include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
-#include "platform/SoftwareDevice.h"
-#include "ui/WidgetManager.h"
+#include "platform/device/SoftwareDevice.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include "game/screens/ExpansionMenu.h"
 #include "game/screens/Minigame.h"
 #include "game/screens/MinigameMenu.h"
-#include "ui/ButtonWidget.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/ButtonWidget.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/data/GameStats.h"
 #include "game/screens/ExpansionMenu.h"
 #include "game/screens/MinigameMenu.h"
-#include "ui/ButtonWidget.h"
+#include "ui/widgets/ButtonWidget.h"
 
 #include <memory>
 #include <utility>

@@ -14,10 +14,10 @@
 #include "game/data/DataServices.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStats.h"
-#include "game/resort/Customer.h"
-#include "game/resort/HeartMeter.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/StationSpot.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/people/HeartMeter.h"
+#include "game/resort/stations/StationSpot.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -12,14 +12,14 @@
 #include "framework/core/NameIdTable.h"
 #include "game/data/GameData.h"
 #include "game/data/ProfileManager.h"
-#include "game/resort/Customer.h"
-#include "game/resort/Hud.h"
-#include "game/resort/LevelScreens.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/Station.h"
-#include "game/resort/StationSpot.h"
+#include "game/resort/level/Hud.h"
+#include "game/resort/level/LevelScreens.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/stations/Station.h"
+#include "game/resort/stations/StationSpot.h"
 #include "tests/support/TestPaths.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "tests/game/screens/DemoGamePlayer.h"
 
 #include "game/data/Profile.h"
-#include "game/resort/BlackoutSwitchStation.h"
-#include "game/resort/Customer.h"
-#include "game/resort/Disaster.h"
-#include "game/resort/Merchant.h"
-#include "game/resort/OffLoadingStation.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/StationSpot.h"
+#include "game/resort/level/Disaster.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/people/Merchant.h"
+#include "game/resort/rides/OffLoadingStation.h"
+#include "game/resort/stations/BlackoutSwitchStation.h"
+#include "game/resort/stations/StationSpot.h"
 #include "tests/support/TestPaths.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

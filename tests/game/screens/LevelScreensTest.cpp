@@ -3,8 +3,8 @@
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/data/MoneyText.h"
-#include "game/resort/Hud.h"
-#include "game/resort/PlayResort.h"
+#include "game/resort/level/Hud.h"
+#include "game/resort/level/PlayResort.h"
 #include "game/screens/IntroOutroMenus.h"
 #include "game/screens/LevelCompleteMenu.h"
 #include "game/screens/LevelStartMenu.h"

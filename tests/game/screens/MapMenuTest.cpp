@@ -4,7 +4,7 @@
 
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MapMenu.h"
-#include "ui/ButtonWidget.h"
+#include "ui/widgets/ButtonWidget.h"
 
 using sunny::test::Cmd;
 using sunny::test::Script;

@@ -3,8 +3,8 @@
 #include "tests/game/screens/MinigameTestSupport.h"
 
 #include "game/screens/MinigameGoalItem.h"
-#include "ui/NamedTables.h"
-#include "ui/OverlayAnimation.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/OverlayAnimation.h"
 
 namespace
 {

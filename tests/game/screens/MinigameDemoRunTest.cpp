@@ -11,7 +11,7 @@
 #include "game/screens/MatchMinigame.h"
 #include "game/screens/MinigameGoalItem.h"
 #include "game/screens/SlotsMinigame.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "game/screens/MinigameOwner.h"
 #include "tests/support/TestPaths.h"
 #include "tests/ui/WidgetTestSupport.h"
-#include "ui/AnimationWidget.h"
+#include "ui/script/AnimationWidget.h"
 
 #include <filesystem>
 #include <string>

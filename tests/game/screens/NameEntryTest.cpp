@@ -4,7 +4,7 @@
 #include "game/screens/PlayerSelectMenu.h"
 
 #include "tests/ui/WidgetTestSupport.h"
-#include "ui/EditWidget.h"
+#include "ui/widgets/EditWidget.h"
 
 #include <gtest/gtest.h>
 

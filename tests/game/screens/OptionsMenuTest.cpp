@@ -6,8 +6,8 @@
 #include "framework/app/GameApp.h"
 #include "framework/core/NameIdTable.h"
 #include "game/screens/OptionsMenu.h"
-#include "ui/NamedTables.h"
-#include "ui/NoticeMenu.h"
+#include "ui/menus/NoticeMenu.h"
+#include "ui/script/NamedTables.h"
 
 using sunny::test::Cmd;
 using sunny::test::Script;

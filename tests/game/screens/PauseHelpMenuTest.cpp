@@ -5,8 +5,8 @@
 #include "game/screens/MapMenu.h"
 #include "game/screens/OptionsMenu.h"
 #include "game/screens/PauseMenu.h"
-#include "ui/AnimationWidget.h"
-#include "ui/ConfirmMenu.h"
+#include "ui/menus/ConfirmMenu.h"
+#include "ui/script/AnimationWidget.h"
 
 using sunny::test::Cmd;
 using sunny::test::Script;

@@ -9,13 +9,13 @@
 #include "tests/support/TestPaths.h"
 
 #include "game/data/Profile.h"
-#include "game/resort/Customer.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/SkiEnd.h"
-#include "game/resort/SkiLift.h"
-#include "game/resort/SpawnStation.h"
-#include "game/resort/StationSpot.h"
-#include "ui/WidgetManager.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/rides/SkiEnd.h"
+#include "game/resort/rides/SkiLift.h"
+#include "game/resort/stations/SpawnStation.h"
+#include "game/resort/stations/StationSpot.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

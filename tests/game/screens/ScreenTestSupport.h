@@ -9,8 +9,8 @@
 #include "game/data/GameData.h"
 #include "game/data/GameStats.h"
 #include "game/data/Profile.h"
-#include "ui/Menu.h"
-#include "ui/NamedTables.h"
+#include "ui/menus/Menu.h"
+#include "ui/script/NamedTables.h"
 
 #include <filesystem>
 #include <memory>

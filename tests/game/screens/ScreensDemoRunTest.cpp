@@ -15,7 +15,7 @@
 #include "game/screens/PauseMenu.h"
 #include "game/screens/PlayLevelMenu.h"
 #include "tests/support/TestPaths.h"
-#include "ui/NamedTables.h"
+#include "ui/script/NamedTables.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "tests/game/screens/ProfilesText.h"
 
 #include "game/data/ProfileManager.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/Station.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/stations/Station.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/ShopHud.h"
 #include "game/screens/ShopItem.h"
@@ -21,7 +21,7 @@
 #include "game/screens/ShoppingMenu.h"
 #include "game/screens/UnlockedExpansionMenu.h"
 #include "game/screens/UpgradeStationMenu.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "game/screens/MinigameGoalItem.h"
 #include "game/screens/SlotsMinigame.h"
 #include "graphics/Image.h"
-#include "ui/NamedTables.h"
-#include "ui/ScriptAudio.h"
+#include "ui/script/NamedTables.h"
+#include "ui/script/ScriptAudio.h"
 
 #include <cmath>
 

@@ -7,12 +7,12 @@
 #include "tests/game/screens/DemoGamePlayer.h"
 
 #include "game/data/Profile.h"
-#include "game/resort/Customer.h"
-#include "game/resort/Merchant.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/StationSpot.h"
-#include "game/resort/Submarine.h"
-#include "ui/WidgetManager.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/people/Merchant.h"
+#include "game/resort/rides/Submarine.h"
+#include "game/resort/stations/StationSpot.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 #include "tests/game/screens/DemoGamePlayer.h"
 
 #include "game/data/Profile.h"
-#include "game/resort/Customer.h"
-#include "game/resort/Merchant.h"
-#include "game/resort/PlayResort.h"
-#include "game/resort/QueuedStation.h"
-#include "game/resort/Room.h"
-#include "game/resort/Vendor.h"
-#include "game/resort/VendorStation.h"
+#include "game/resort/level/PlayResort.h"
+#include "game/resort/people/Customer.h"
+#include "game/resort/people/Merchant.h"
+#include "game/resort/people/Vendor.h"
+#include "game/resort/stations/QueuedStation.h"
+#include "game/resort/stations/Room.h"
+#include "game/resort/stations/VendorStation.h"
 #include "tests/support/TestPaths.h"
-#include "ui/WidgetManager.h"
+#include "ui/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,0 @@
-#include "ui/FallbackFont.h"
-
-#include "graphics/SysFont.h"
-
-Font* GetFallbackFont()
-{
-    static SysFont font("Arial Unicode MS", 10);
-    return &font;
-}

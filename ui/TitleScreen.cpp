@@ -1,8 +1,0 @@
-#include "ui/TitleScreen.h"
-
-void TitleScreen::Leave()
-{
-    if (MenuHost* menus = GetMenuHost())
-        menus->ClearLoader();
-    RemoveSelf();
-}

@@ -1,0 +1,8 @@
+#include "ui/screens/TitleScreen.h"
+
+void TitleScreen::Leave()
+{
+    if (MenuHost* menus = GetMenuHost())
+        menus->ClearLoader();
+    RemoveSelf();
+}
