@@ -342,17 +342,22 @@ SUNNY_AVX2_FMA inline __m256i SoftLightChannel(__m256i source, __m256 alpha, __m
         // registers where the block lies on one side.
         const __m256 lowLanes = _mm256_cmp_ps(bc, _mm256_set1_ps(63.5f), _CMP_LT_OQ);
         const int low = _mm256_movemask_ps(lowLanes) & light, high = light & ~low;
-        const __m256 polynomial = _mm256_mul_ps(
-            cb, _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(16.0f), cb, _mm256_set1_ps(-12.0f)), cb,
-                                _mm256_set1_ps(3.0f)));
+        auto polynomial = [cb]() SUNNY_AVX2_FMA
+        {
+            return _mm256_mul_ps(
+                cb, _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(16.0f), cb, _mm256_set1_ps(-12.0f)), cb,
+                                    _mm256_set1_ps(3.0f)));
+        };
+        auto root = [cb]() SUNNY_AVX2_FMA { return _mm256_sub_ps(_mm256_sqrt_ps(cb), cb); };
         if (high == 0xFF)
-            g = _mm256_sub_ps(_mm256_sqrt_ps(cb), cb);
+            g = root();
         else if (low == 0xFF)
-            g = polynomial;
+            g = polynomial();
         else
         {
-            const __m256 lightG =
-                high != 0 ? Select(lowLanes, polynomial, _mm256_sub_ps(_mm256_sqrt_ps(cb), cb)) : polynomial;
+            const __m256 lightG = high == 0  ? polynomial()
+                                  : low == 0 ? root()
+                                             : Select(lowLanes, polynomial(), root());
             g = Select(lightLanes, lightG, g);
         }
     }
@@ -363,11 +368,15 @@ SUNNY_AVX2_FMA inline __m256i SoftLightChannel(__m256i source, __m256 alpha, __m
 }
 
 // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
-// near a half (then `out` is not the composite).
+// near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
+// opaque: no channel exceeds its alpha and every alpha is 255.
+template <bool OpaqueSource>
 SUNNY_AVX2_FMA inline bool SoftLightOverOpaque8(__m256i source, __m256i backdrop, __m256i& out)
 {
-    const __m256i clamped = _mm256_min_epu8(source, _mm256_shuffle_epi8(source, Load(kSpreadAlpha)));
-    const __m256 alpha = _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
+    const __m256i clamped =
+        OpaqueSource ? source : _mm256_min_epu8(source, _mm256_shuffle_epi8(source, Load(kSpreadAlpha)));
+    const __m256 alpha =
+        OpaqueSource ? _mm256_set1_ps(255.0f) : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
     __m256i nearest = _mm256_set1_epi16(-1);
     const __m256i c0 = SoftLightChannel<0>(clamped, alpha, backdrop, nearest);
     const __m256i c1 = SoftLightChannel<1>(clamped, alpha, backdrop, nearest);
@@ -386,8 +395,11 @@ struct SoftLightComposite8
 {
     SUNNY_AVX2_FMA __m256i operator()(__m256i s, __m256i b) const
     {
+        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
         __m256i out;
-        if (_mm256_testc_si256(b, _mm256_set1_epi32(int32_t(0xFF000000u))) && SoftLightOverOpaque8(s, b, out))
+        if (_mm256_testc_si256(b, alphaBits) &&
+            (_mm256_testc_si256(s, alphaBits) ? SoftLightOverOpaque8<true>(s, b, out)
+                                              : SoftLightOverOpaque8<false>(s, b, out)))
             return out;
         return SoftLight8(s, b);
     }
