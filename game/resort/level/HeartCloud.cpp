@@ -295,7 +295,7 @@ void HeartCloudSpot::MouseUpClickCount(int mx, int my, int clickCount)
     PlayResort* level = GetCurrentPlayResort();
     const int cursor = level != nullptr ? level->GetCursor() : PlayResort::kCursorPointer;
     const bool heartInHand =
-        cursor >= PlayResort::kCursorHeartOverGuest && cursor <= PlayResort::kCursorLastHeart;
+        cursor >= PlayResort::kCursorHeartOverGuest && cursor <= PlayResort::kCursorBlueMamaCloud;
     if (dragState == kOverGuest && targetSpot != nullptr && targetSpot->GetCustomer() != nullptr &&
         heartInHand)
     {

@@ -290,12 +290,13 @@ void PlayResort::ShowTipBubble(int amount, int x, int y, int pauseTime)
 
 bool PlayResort::FindCursorImage(int n, CursorImage* out)
 {
-    static const CursorImage kImages[9] = {
+    // One picture for each number below the system pointers.
+    static const CursorImage kImages[kCursorPointer] = {
         {L"not_applicable", -2, -2},  {L"custom_pointerDown", -2, -2}, {L"custom_pointer_2", -2, -2},
         {L"cloud_blue_big", -2, -2},  {L"cloud_blue_small", -2, -2},   {L"cloud_red_big", -2, -2},
         {L"cloud_red_small", -2, -2}, {L"bigmama_red", -46, -30},      {L"bigmama_blue", -46, -30},
     };
-    if (n < 0 || n >= 9)
+    if (n < 0 || n >= kCursorPointer)
         return false;
     *out = kImages[n];
     return true;

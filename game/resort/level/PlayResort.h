@@ -24,18 +24,20 @@ class StationSpot;
 class PlayResort : public Resort
 {
   public:
-    // Cursor numbers of the level: 0-8 are the game's pointer pictures (not applicable, pressed,
-    // open hand, the heart clouds), 9-11 the system pointer, finger and dragging hand.
+    // Cursor numbers of the level: 0-8 are the game's pointer pictures, 9-11 the system pointer,
+    // finger and dragging hand. A heart of the cloud is drawn as a blue cloud, a heart of the
+    // upgraded cloud (the guests' "blue" hearts) as a red one; over a guest the cloud is large.
     enum CursorNumber
     {
-        kCursorNotApplicable = 0,
-        kCursorPressed = 1,
-        kCursorOpenHand = 2,
-        kCursorHeartOverGuest = 3,
-        kCursorHeart = 4,
-        kCursorBlueHeartOverGuest = 5,
-        kCursorBlueHeart = 6,
-        kCursorLastHeart = 8,
+        kCursorNotApplicable = 0,      // "not_applicable"
+        kCursorPressed = 1,            // "custom_pointerDown"
+        kCursorOpenHand = 2,           // "custom_pointer_2"
+        kCursorHeartOverGuest = 3,     // "cloud_blue_big"
+        kCursorHeart = 4,              // "cloud_blue_small"
+        kCursorBlueHeartOverGuest = 5, // "cloud_red_big"
+        kCursorBlueHeart = 6,          // "cloud_red_small"
+        kCursorRedMamaCloud = 7,       // "bigmama_red"
+        kCursorBlueMamaCloud = 8,      // "bigmama_blue"
         kCursorPointer = 9,
         kCursorFinger = 10,
         kCursorDragging = 11

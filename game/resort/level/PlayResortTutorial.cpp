@@ -40,20 +40,20 @@ constexpr PlainWait kPlainWaits[] = {
 struct TutorialCursor
 {
     const wchar_t* type;
-    int cursor;
+    PlayResort::CursorNumber cursor;
 };
 constexpr TutorialCursor kTutorialCursors[] = {
-    {L"blue-heart-cloud", 4},
-    {L"red-heart-cloud", 6},
-    {L"blue-large-heart-cloud", 3},
-    {L"red-large-heart-cloud", 5},
-    {L"blue-mama-heart-cloud", 8},
-    {L"red-mama-heart-cloud", 7},
-    {L"wrong-action", 0},
-    {L"open-hand", 2},
-    {L"closed-hand", 11},
-    {L"finger", 10},
-    {L"pointer", 9},
+    {L"blue-heart-cloud", PlayResort::kCursorHeart},
+    {L"red-heart-cloud", PlayResort::kCursorBlueHeart},
+    {L"blue-large-heart-cloud", PlayResort::kCursorHeartOverGuest},
+    {L"red-large-heart-cloud", PlayResort::kCursorBlueHeartOverGuest},
+    {L"blue-mama-heart-cloud", PlayResort::kCursorBlueMamaCloud},
+    {L"red-mama-heart-cloud", PlayResort::kCursorRedMamaCloud},
+    {L"wrong-action", PlayResort::kCursorNotApplicable},
+    {L"open-hand", PlayResort::kCursorOpenHand},
+    {L"closed-hand", PlayResort::kCursorDragging},
+    {L"finger", PlayResort::kCursorFinger},
+    {L"pointer", PlayResort::kCursorPointer},
 };
 } // namespace
 

@@ -269,14 +269,14 @@ TEST_F(PlayResortTest, CashNeverFallsBelowZeroAndEmptyTipsShowNothing)
 TEST_F(PlayResortTest, CursorNumbers)
 {
     PlayResort* level = StartLevel();
-    level->SetCursor(3); // a heart cloud in hand
+    level->SetCursor(PlayResort::kCursorHeartOverGuest); // a heart cloud in hand
     level->SetCursorIfFree(PlayResort::kCursorFinger);
-    EXPECT_EQ(level->GetCursor(), 3);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorHeartOverGuest);
     level->SetCursor(PlayResort::kCursorFinger);
     EXPECT_EQ(host.cursor, CURSOR_HAND);
-    level->LockCursor(8);
+    level->LockCursor(PlayResort::kCursorBlueMamaCloud);
     level->SetCursor(PlayResort::kCursorPointer);
-    EXPECT_EQ(level->GetCursor(), 8);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorBlueMamaCloud);
     level->UnlockCursor();
     level->SetCursor(PlayResort::kCursorPointer);
     EXPECT_EQ(host.cursor, CURSOR_POINTER);

@@ -133,9 +133,9 @@ TEST_F(TutorialTest, TheCursorTableAndWhoMayChangeTheCursor)
         EXPECT_EQ(host.cursor, pair[1]) << pair[0];
     }
     // A heart cloud in hand stays until it is dropped; the free pointers give way.
-    level->SetCursor(3);
+    level->SetCursor(PlayResort::kCursorHeartOverGuest);
     level->SetCursorIfFree(PlayResort::kCursorFinger);
-    EXPECT_EQ(level->GetCursor(), 3);
+    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorHeartOverGuest);
     level->SetCursor(PlayResort::kCursorPointer);
     level->SetCursorIfFree(PlayResort::kCursorFinger);
     EXPECT_EQ(level->GetCursor(), PlayResort::kCursorFinger);
