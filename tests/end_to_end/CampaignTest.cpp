@@ -8,24 +8,17 @@
 
 #include <string>
 
+using sunny::test::EndToEndScript;
 using sunny::test::GameRunResult;
 using sunny::test::PlayGame;
 using sunny::test::ReadWholeFile;
-
-namespace
-{
-std::string Script(const std::string& name)
-{
-    return ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / name);
-}
-} // namespace
 
 // Summers Bay: three levels won at their expert goals, the third after a lost try; the catch and
 // the match minigames won; the lemonade stand's upgrade bought at both shop visits (the lost day
 // refunded the first); a wallpaper saved from the extras.
 TEST(Campaign, SummersBayIsWonAtExpertGradeThroughBothMinigamesAndALostDay)
 {
-    const std::string script = Script("campaign-summers.input");
+    const std::string script = EndToEndScript("campaign-summers.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run = PlayGame("campaign-summers", script, 32000);
     ASSERT_EQ(run.code, 0) << run.log;

@@ -130,6 +130,12 @@ struct PlayOptions
     std::function<void(const GameRunResult&)> prepare = {};
 };
 
+// An input script of this folder (tests/end_to_end/NAME) from the source tree.
+inline std::string EndToEndScript(const std::string& name)
+{
+    return ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / name);
+}
+
 inline GameRunResult PlayGame(const std::string& name, const std::string& script, int ticks,
                               const PlayOptions& options = {})
 {

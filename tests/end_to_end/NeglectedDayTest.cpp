@@ -9,10 +9,10 @@
 
 #include <string>
 
+using sunny::test::EndToEndScript;
 using sunny::test::GameRunResult;
 using sunny::test::PixelAt;
 using sunny::test::PlayGame;
-using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
 using sunny::test::WriteProfiles;
@@ -42,8 +42,7 @@ bool ShowsResultPanel(const GameRunResult& run, int tick)
 TEST(NeglectedDay, ADayLeftAloneOrWithItsGuestsCheckedOutPennilessEndsLostAndTryAgainWins)
 {
 
-    const std::string script = ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" /
-                                             "end_to_end" / "neglected-day.input");
+    const std::string script = EndToEndScript("neglected-day.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run = PlayGame(
         "neglected-day", script, 21650,

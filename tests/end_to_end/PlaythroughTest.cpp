@@ -11,11 +11,11 @@
 #include <ostream>
 #include <string>
 
+using sunny::test::EndToEndScript;
 using sunny::test::GameRunResult;
 using sunny::test::IsGold;
 using sunny::test::PixelAt;
 using sunny::test::PlayGame;
-using sunny::test::ReadWholeFile;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
 using sunny::test::ToMainMenu;
@@ -96,8 +96,7 @@ std::string WonTwoLevels()
 
 TEST(Playthrough, TheScriptedPlayerWinsTheFirstLevelAndGoesBackToTheMap)
 {
-    const std::string script =
-        ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "playthrough.input");
+    const std::string script = EndToEndScript("playthrough.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run = PlayGame("playthrough", script, 8200, {.every = 1975});
     ASSERT_EQ(run.code, 0) << run.log;
@@ -189,8 +188,7 @@ class PlaythroughExpansion : public ::testing::TestWithParam<ExpansionRun>
 TEST_P(PlaythroughExpansion, AnExpansionsMinigameIsWonAndTheShopSellsAnUpgradeBeforeTheThirdLevel)
 {
     const std::string profiles = WonTwoLevels();
-    const std::string script =
-        ReadWholeFile(std::filesystem::path(SUNNY_SOURCE_DIR) / "tests" / "end_to_end" / "expansion.input");
+    const std::string script = EndToEndScript("expansion.input");
     ASSERT_FALSE(script.empty());
     const GameRunResult run =
         PlayGame(std::string("playthrough-expansion-") + GetParam().name, script + GetParam().extraInput,
