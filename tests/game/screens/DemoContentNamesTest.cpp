@@ -330,8 +330,8 @@ TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
 
 // Every guest of every resort has a picture for each way the resort's spots show a guest (standing,
 // lying, paying at the register), frozen by a disaster and as a zombie: a missing one leaves the
-// guest invisible there, with only its hearts and its wish in the air.
-TEST(DemoContentNames, HoldEveryFigureOfEveryGuest)
+// guest invisible there, with only its hearts and its wish in the air. Its hearts stand over it.
+TEST(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
 {
     std::filesystem::current_path(sunny::test::MakeTempDir("guest-figure-names"));
     PakInterface pak;
@@ -351,8 +351,19 @@ TEST(DemoContentNames, HoldEveryFigureOfEveryGuest)
             // A spot shows its guest in its first position (or standing when it names none); the
             // others are offered to a line that chooses one, which no demo station does.
             for (const auto& [spotName, spot] : station.spots)
-                if (!spot.customerPositions.empty() && !spot.customerPositions.front().empty())
-                    figures.insert(spot.customerPositions.front() + L"_idle");
+            {
+                const std::wstring position =
+                    spot.customerPositions.empty() || spot.customerPositions.front().empty()
+                        ? std::wstring(L"stand")
+                        : spot.customerPositions.front();
+                figures.insert(position + L"_idle");
+                // The hearts' script puts the row over a standing guest's head; a spot's own heart
+                // point only lowers it for a guest lying down. Lifted further, the row floats over
+                // the station behind or off the top of the screen.
+                const bool upright = position == L"stand" || position == L"pay";
+                EXPECT_TRUE(!upright || (spot.heartX == 0 && spot.heartY == 0))
+                    << WStringToUtf8(resortName + L": " + station.name + L" " + spotName);
+            }
         }
         ASSERT_FALSE(resort.customers.empty()) << WStringToUtf8(resortName);
         for (const auto& [guest, def] : resort.customers)
