@@ -371,20 +371,17 @@ struct SoftLightOverOpaque8
     __m256 darkSum, lightSum, darkSum2, lightSum2;
 
     SUNNY_AVX2 SoftLightOverOpaque8()
-        : spreadAlpha(Opaque(Load(kSpreadAlpha))), pick{Opaque(Load(kPickByte<0>)),
-                                                        Opaque(Load(kPickByte<1>)),
-                                                        Opaque(Load(kPickByte<2>))},
-          place{Opaque(Load(kPlaceChannel<0>)), Opaque(Load(kPlaceChannel<1>))},
-          byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
+        : spreadAlpha(Load(kSpreadAlpha)), pick{Load(kPickByte<0>), Load(kPickByte<1>), Load(kPickByte<2>)},
+          place{Load(kPlaceChannel<0>), Load(kPlaceChannel<1>)}, byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
           tWeights2(Opaque(_mm256_set1_epi32(int32_t(0xFF020000u)))),
           darkOffset(Opaque(_mm256_set1_epi32(kSoftLightDarkOffset * 0x010101))),
           nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
           lowBackdrop(Opaque(_mm256_set1_epi8(63))),
           alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))), ones(Opaque(_mm256_set1_epi8(-1))),
           inverse255(Opaque(_mm256_set1_ps(1.0f / 255.0f))), two(Opaque(_mm256_set1_ps(2.0f))),
-          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(Opaque(_mm256_set1_ps(16.0f))),
-          pMinus12(Opaque(_mm256_set1_ps(-12.0f))), p3(Opaque(_mm256_set1_ps(3.0f))),
-          lowEdge(Opaque(_mm256_set1_ps(63.5f))), darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
+          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(_mm256_set1_ps(16.0f)),
+          pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)), lowEdge(_mm256_set1_ps(63.5f)),
+          darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
           lightSum(Opaque(_mm256_set1_ps(kSoftLightLightSum))),
           darkSum2(Opaque(_mm256_set1_ps(kSoftLightDarkSum * 65536.0f))),
           lightSum2(Opaque(_mm256_set1_ps(kSoftLightLightSum * 65536.0f)))
