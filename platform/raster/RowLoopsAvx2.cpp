@@ -364,40 +364,42 @@ constexpr uint32_t kColourBits = kChannelBits<0> | kChannelBits<1> | kChannelBit
 
 struct SoftLightOverOpaque8
 {
-    __m256i spreadAlpha, pick[3], place[3], darkOffset, nearBound, lowBackdrop, alphaBits;
-    __m256 inverse255, two, opaqueAlpha, darkSum, lightSum, p16, pMinus12, p3, lowEdge;
+    __m256i spreadAlpha, pick[3], place[2], byte2, tWeights2, darkOffset, nearBound, lowBackdrop, alphaBits,
+        ones;
+    __m256 inverse255, two, opaqueAlpha, p16, pMinus12, p3, lowEdge;
+    // The sums of channels 0, 1 and, with t scaled by 2^16, of channel 2.
+    __m256 darkSum, lightSum, darkSum2, lightSum2;
 
     SUNNY_AVX2 SoftLightOverOpaque8()
-        : spreadAlpha(Opaque(Load(kSpreadAlpha))), pick{Opaque(Load(kPickByte<0>)),
-                                                        Opaque(Load(kPickByte<1>)),
-                                                        Opaque(Load(kPickByte<2>))},
-          place{Opaque(Load(kPlaceChannel<0>)), Opaque(Load(kPlaceChannel<1>)),
-                Opaque(Load(kPlaceChannel<2>))},
+        : spreadAlpha(Load(kSpreadAlpha)), pick{Load(kPickByte<0>), Load(kPickByte<1>), Load(kPickByte<2>)},
+          place{Load(kPlaceChannel<0>), Load(kPlaceChannel<1>)}, byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
+          tWeights2(Opaque(_mm256_set1_epi32(int32_t(0xFF020000u)))),
           darkOffset(Opaque(_mm256_set1_epi32(kSoftLightDarkOffset * 0x010101))),
           nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
           lowBackdrop(Opaque(_mm256_set1_epi8(63))),
-          alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))),
+          alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))), ones(Opaque(_mm256_set1_epi8(-1))),
           inverse255(Opaque(_mm256_set1_ps(1.0f / 255.0f))), two(Opaque(_mm256_set1_ps(2.0f))),
-          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
-          lightSum(Opaque(_mm256_set1_ps(kSoftLightLightSum))), p16(Opaque(_mm256_set1_ps(16.0f))),
-          pMinus12(Opaque(_mm256_set1_ps(-12.0f))), p3(Opaque(_mm256_set1_ps(3.0f))),
-          lowEdge(Opaque(_mm256_set1_ps(63.5f)))
+          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(_mm256_set1_ps(16.0f)),
+          pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)), lowEdge(_mm256_set1_ps(63.5f)),
+          darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
+          lightSum(Opaque(_mm256_set1_ps(kSoftLightLightSum))),
+          darkSum2(Opaque(_mm256_set1_ps(kSoftLightDarkSum * 65536.0f))),
+          lightSum2(Opaque(_mm256_set1_ps(kSoftLightLightSum * 65536.0f)))
     {
     }
 
-    // Channel C of eight pixels: the bits of its sum. `light` and `low` are byte masks of the block:
-    // the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
+    // Channel C of eight pixels: the bits of its sum, from t (or t scaled by a power of two, with
+    // the sums scaled alike: the same bits below the exponent). `light` and `low` are byte masks of
+    // the block: the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
     template <int C>
-    SUNNY_AVX2_FMA __m256i Channel(__m256i clamped, __m256 alpha, __m256i backdrop, uint32_t light,
-                                   uint32_t low) const
+    SUNNY_AVX2_FMA __m256i Channel(__m256 t, __m256i backdrop, uint32_t light, uint32_t low, __m256 dark,
+                                   __m256 bright) const
     {
-        const __m256 t =
-            _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(clamped, pick[C])), two, alpha);
         const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, pick[C]));
         const __m256 cb = _mm256_mul_ps(bc, inverse255);
         const uint32_t lightBits = light & kChannelBits<C>;
         if (lightBits == 0) // the dark side: cb - cb cb
-            return _mm256_castps_si256(_mm256_fmadd_ps(t, _mm256_fnmadd_ps(cb, cb, cb), darkSum));
+            return _mm256_castps_si256(_mm256_fmadd_ps(t, _mm256_fnmadd_ps(cb, cb, cb), dark));
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
         // mostly lies on one side of each split (sprites and backdrops change slowly): whole
         // registers where it does.
@@ -410,20 +412,22 @@ struct SoftLightOverOpaque8
                              ? polynomial()
                              : Select(_mm256_cmp_ps(bc, lowEdge, _CMP_LT_OQ), polynomial(), root());
         if (lightBits == kChannelBits<C>)
-            return _mm256_castps_si256(_mm256_fmadd_ps(t, g, lightSum));
+            return _mm256_castps_si256(_mm256_fmadd_ps(t, g, bright));
         // Both sides: t is above 0 on the light side.
         const __m256 lightLanes = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ);
         return _mm256_castps_si256(_mm256_fmadd_ps(t, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)),
-                                                   Select(lightLanes, lightSum, darkSum)));
+                                                   Select(lightLanes, bright, dark)));
     }
 
     // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
-    // near a half (then `out` is not the composite).
-    SUNNY_AVX2_FMA bool operator()(__m256i source, __m256i backdrop, __m256i& out) const
+    // near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
+    // opaque: no channel exceeds its alpha and every alpha is 255.
+    template <bool OpaqueSource>
+    SUNNY_AVX2_FMA bool Composite(__m256i source, __m256i backdrop, __m256i& out) const
     {
         const __m256i zero = _mm256_setzero_si256();
-        const __m256i alpha = _mm256_shuffle_epi8(source, spreadAlpha);
-        const __m256i clamped = _mm256_min_epu8(source, alpha);
+        const __m256i alpha = OpaqueSource ? ones : _mm256_shuffle_epi8(source, spreadAlpha);
+        const __m256i clamped = OpaqueSource ? source : _mm256_min_epu8(source, alpha);
         // 2 Cs > as, that is Cs > as - Cs: the light side.
         const __m256i dark =
             _mm256_cmpeq_epi8(_mm256_subs_epu8(clamped, _mm256_sub_epi8(alpha, clamped)), zero);
@@ -431,22 +435,31 @@ struct SoftLightOverOpaque8
         const uint32_t low = light == 0 ? 0
                                         : uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
                                               _mm256_min_epu8(backdrop, lowBackdrop), backdrop)));
-        const __m256 alphas = _mm256_testc_si256(source, alphaBits)
-                                  ? opaqueAlpha
-                                  : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
-        const __m256i c0 = Channel<0>(clamped, alphas, backdrop, light, low);
-        const __m256i c1 = Channel<1>(clamped, alphas, backdrop, light, low);
-        const __m256i c2 = Channel<2>(clamped, alphas, backdrop, light, low);
-        const __m256i placed = _mm256_or_si256(
-            _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])),
-            _mm256_shuffle_epi8(c2, place[2]));
+        const __m256 alphas = OpaqueSource ? opaqueAlpha : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
+        auto t = [&](int c) SUNNY_AVX2_FMA
+        { return _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(clamped, pick[c])), two, alphas); };
+        // Channel 2's 2 Cs - as in the high half of each lane, by one byte dot product: t 2^16.
+        const __m256 t2 = _mm256_cvtepi32_ps(_mm256_maddubs_epi16(clamped, tWeights2));
+        const __m256i c0 = Channel<0>(t(0), backdrop, light, low, darkSum, lightSum);
+        const __m256i c1 = Channel<1>(t(1), backdrop, light, low, darkSum, lightSum);
+        const __m256i c2 = Channel<2>(t2, backdrop, light, low, darkSum2, lightSum2);
+        // Channel 2's byte is in its place already.
+        const __m256i placed = _mm256_blendv_epi8(
+            _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])), c2, byte2);
         // Cb + round(t G) for each colour byte; alpha stays 255.
-        out = _mm256_add_epi8(backdrop, _mm256_sub_epi8(placed, _mm256_and_si256(dark, darkOffset)));
+        const __m256i offset = light == 0 ? darkOffset : _mm256_and_si256(dark, darkOffset);
+        out = _mm256_add_epi8(backdrop, _mm256_sub_epi8(placed, offset));
         // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf. The high 16 bits,
         // 0x4300 and up, never are.
         const __m256i nearest = _mm256_min_epu16(_mm256_min_epu16(c0, c1), c2);
         const __m256i near = _mm256_subs_epu16(nearBound, nearest);
         return _mm256_testz_si256(near, near);
+    }
+
+    SUNNY_AVX2_FMA bool operator()(__m256i source, __m256i backdrop, __m256i& out) const
+    {
+        return _mm256_testc_si256(source, alphaBits) ? Composite<true>(source, backdrop, out)
+                                                     : Composite<false>(source, backdrop, out);
     }
 };
 
