@@ -38,6 +38,8 @@ bool IsModalMenu(Widget* widget)
 QuibAppBase::QuibAppBase() : mSettings(platform::SettingsStore::DefaultPath())
 {
     gQuibApp = this;
+    // Screen-sized buffers freed by one screen are taken again by the next: the memory stays mapped.
+    platform::KeepFreedHeapMemory();
     // A deterministic run installs its manual clock before anything reads the time.
     mRunDriver.SetManualClock(platform::InstallManualClockIfRequested());
     mProgramPath = platform::GetProgramPath().string();

@@ -15,6 +15,7 @@
 #include "framework/app/ScreenSaverFilter.h"
 #include "graphics/D3DHost.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/system/HeapReserve.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/window/InputRecord.h"
 #include "platform/window/Window.h"
@@ -340,6 +341,9 @@ class QuibAppBase : public WidgetHost, public D3DHost
         bool mainThreadRaised = false; // the main loop gives way to the loading thread meanwhile
         bool useThread = true;
         std::atomic<int32_t> stepsTotal{0}, stepsDone{0};
+        // Heap taken by the main thread and touched by the loading thread before it loads, so the
+        // screens' buffers find warm memory (platform/system/HeapReserve.h).
+        platform::HeapReserve heapReserve;
         std::thread thread;
     };
     Loading mLoading;

@@ -8,6 +8,7 @@
 #include "graphics/D3DInterface.h"
 #include "platform/system/Clock.h"
 #include "platform/system/CrashSignals.h"
+#include "platform/system/HeapReserve.h"
 #include "ui/widgets/Widget.h"
 #include "ui/widgets/WidgetManager.h"
 
@@ -37,10 +38,12 @@ void QuibAppBase::Run()
     {
         mLoading.mainThreadRaised = true;
         mLoading.threadStarted = true;
+        mLoading.heapReserve = platform::HeapReserve(platform::StartupHeapReserveBytes());
         mLoading.thread = std::thread(
             [this]
             {
                 platform::EnableCrashStackForThread();
+                mLoading.heapReserve.TouchAndRelease();
                 LoadingThreadProc();
                 DebugOutput(FormatString("Resource Loading Time: %d\r\n",
                                          int(platform::GetTickCount() - mTimeLoaded)));

@@ -183,44 +183,78 @@ template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerComposite4(__m256i s16,
                               CompositeChannels<false>(s16, b16, ws, wb, x1, x2, y1, y2));
 }
 
-// Multiply and overlay of four pixels over an opaque backdrop (ab = 255), in 16-bit lanes: there
-// the sum falls to one product of bytes per channel. Multiply: n = Cb (255 - as + cs). Overlay,
-// where 2 Cb <= 255: n = Cb (255 - as + 2 cs); else n = 255^2 - (255 - Cb) (255 + as - 2 cs), whose
-// rounding is 255 - round((255 - Cb) (255 + as - 2 cs) / 255) (n / 255 never lies half way).
-// Every product stays below 2^16, the alpha lane gives 255, and as = 0 gives the backdrop.
-template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerCompositeOpaque4(__m256i s16, __m256i b16)
+// Multiply or overlay of eight pixels, any backdrop, at least one source pixel with alpha.
+template <bool Overlay> SUNNY_AVX2 inline __m256i IntegerComposite8(__m256i s, __m256i b)
 {
-    const __m256i ff = _mm256_set1_epi16(255);
-    const __m256i sa = SpreadAlpha(s16), cs = _mm256_min_epi16(s16, sa);
-    if (!Overlay)
-        return Div255(_mm256_mullo_epi16(b16, _mm256_add_epi16(_mm256_sub_epi16(ff, sa), cs)));
-    // light: all ones where 2 Cb > 255; 255 - v is v ^ 255 for bytes.
-    const __m256i light = _mm256_cmpgt_epi16(b16, _mm256_set1_epi16(127));
-    const __m256i flip = _mm256_and_si256(light, ff);
-    const __m256i t = _mm256_sub_epi16(sa, _mm256_add_epi16(cs, cs));
-    // 255 + t where light, 255 - t where dark: (t ^ m) - m negates t where m is all ones.
-    const __m256i dark = _mm256_xor_si256(light, _mm256_set1_epi16(-1));
-    const __m256i k = _mm256_add_epi16(ff, _mm256_sub_epi16(_mm256_xor_si256(t, dark), dark));
-    return _mm256_xor_si256(Div255(_mm256_mullo_epi16(_mm256_xor_si256(b16, flip), k)), flip);
+    const __m256i zero = _mm256_setzero_si256(), alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i lo =
+        IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
+    const __m256i hi =
+        IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
+    const __m256i noSource = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), zero);
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, noSource);
 }
 
-// Eight pixels of multiply or overlay, at least one source pixel with alpha.
-template <bool Overlay> struct IntegerComposite8
+// v as a value GCC cannot see through: it builds such a constant once, before the loop, instead
+// of rebuilding broadcasts in every block.
+template <class T> SUNNY_AVX2 inline T Opaque(T v)
 {
-    SUNNY_AVX2 __m256i operator()(__m256i s, __m256i b) const
+    asm("" : "+x"(v));
+    return v;
+}
+
+constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
+// Each pixel's alpha in all four of its bytes (pshufb indices work within each 128-bit lane).
+constexpr auto kSpreadAlpha = BytePattern<32>([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+
+SUNNY_AVX2 inline __m256i Load(const std::array<uint8_t, 32>& bytes)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes.data()));
+}
+
+// Multiply and overlay of eight pixels over an opaque backdrop (ab = 255), in 16-bit lanes: there
+// the sum falls to one product of bytes per channel, n = B k with
+//   multiply: B = Cb, k = 255 + (cs - as)
+//   overlay where 2 Cb <= 255: B = Cb, k = 255 + (2 cs - as); else n = 255^2 - B k with
+//   B = 255 - Cb, k = 255 - (2 cs - as), whose rounding is 255 - round(B k / 255) (n / 255 never
+//   lies half way).
+// The bytes (cs, as) of each channel give cs - as or 2 cs - as in one byte dot product; every
+// product B k stays at most 255^2, where round(x / 255) = floor((x + 128) 257 / 2^16). The alpha
+// lane gives 255 and as = 0 gives the backdrop. Never leaves a block.
+template <bool Overlay> struct IntegerOverOpaque8
+{
+    __m256i spreadAlpha, weights, ff, rounding, scale;
+
+    SUNNY_AVX2 IntegerOverOpaque8()
+        : spreadAlpha(Opaque(Load(kSpreadAlpha))),
+          weights(Opaque(_mm256_set1_epi16(static_cast<int16_t>(Overlay ? 0xFF02 : 0xFF01)))),
+          ff(Opaque(_mm256_set1_epi16(255))), rounding(Opaque(_mm256_set1_epi16(128))),
+          scale(Opaque(_mm256_set1_epi16(257)))
     {
-        const __m256i zero = _mm256_setzero_si256(), alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
-        if (_mm256_testc_si256(b, alphaBits))
-            return _mm256_packus_epi16(IntegerCompositeOpaque4<Overlay>(_mm256_unpacklo_epi8(s, zero),
-                                                                        _mm256_unpacklo_epi8(b, zero)),
-                                       IntegerCompositeOpaque4<Overlay>(_mm256_unpackhi_epi8(s, zero),
-                                                                        _mm256_unpackhi_epi8(b, zero)));
+    }
+    // round(B k / 255) of the 16-bit lanes `backdrop` and 255 + u, u negated where `sign` < 0.
+    SUNNY_AVX2 __m256i Product(__m256i backdrop, __m256i u, __m256i sign) const
+    {
+        const __m256i k = _mm256_add_epi16(ff, Overlay ? _mm256_sign_epi16(u, sign) : u);
+        return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(backdrop, k), rounding), scale);
+    }
+    SUNNY_AVX2 bool operator()(__m256i s, __m256i b, __m256i& out) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_shuffle_epi8(s, spreadAlpha), clamped = _mm256_min_epu8(s, alpha);
+        const __m256i uLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(clamped, alpha), weights);
+        const __m256i uHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(clamped, alpha), weights);
+        // Overlay's light side (Cb above 127): all ones; 255 - Cb is Cb ^ 255. The sign lanes,
+        // the flipped byte under a high byte of the side, are below zero on the light side and
+        // zero only where B is (where k does not count).
+        const __m256i light = Overlay ? _mm256_cmpgt_epi8(zero, b) : zero;
+        const __m256i flipped = _mm256_xor_si256(b, light);
         const __m256i lo =
-            IntegerComposite4<Overlay>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
+            Product(_mm256_unpacklo_epi8(flipped, zero), uLo, _mm256_unpacklo_epi8(flipped, light));
         const __m256i hi =
-            IntegerComposite4<Overlay>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
-        const __m256i noSource = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), zero);
-        return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, noSource);
+            Product(_mm256_unpackhi_epi8(flipped, zero), uHi, _mm256_unpackhi_epi8(flipped, light));
+        out = _mm256_xor_si256(_mm256_packus_epi16(lo, hi), light);
+        return true;
     }
 };
 
@@ -305,126 +339,181 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
     return _mm256_blendv_epi8(out, b, noSource);
 }
 
-// Softlight over an opaque backdrop by its short form (see RowLoops.h), eight pixels a step.
-constexpr uint8_t kZero = 0x80; // a pshufb index that yields zero
-// Each pixel's alpha in all four of its bytes (pshufb indices work within each 128-bit lane).
-constexpr auto kSpreadAlpha = BytePattern<32>([](int pixel, int) { return 4 * (pixel % 4) + 3; });
+// Softlight over an opaque backdrop by its short form (see RowLoops.h), eight pixels a step: each
+// channel's t and cb in the 32-bit lanes of a register of its own, the sum kSoftLightDarkSum +
+// t G on the dark side and kSoftLightLightSum + t G on the light side.
+//
+// In [128, 256) a float's mantissa holds a sum in steps of 2^-16: its bits 16-23 hold
+// floor(sum) - 128 and bits 0-15 the fraction. The dark side's t G lies in [-64, 0], the light
+// side's in [0, 64], so the sums are 192.5 + t G and 128.5 + t G (and the margin, see RowLoops.h):
+// byte 2 is round(t G) + 64 on the dark side and round(t G) on the light side.
+constexpr float kSoftLightDarkSum = 192.5f + kSoftLightNearHalf / 65536.0f;
+constexpr float kSoftLightLightSum = 128.5f + kSoftLightNearHalf / 65536.0f;
+constexpr int kSoftLightDarkOffset = 64;
 // Byte c of each pixel alone in the low byte of its 32-bit lane.
 template <int C>
 constexpr auto kPickByte = BytePattern<32>([](int pixel, int byte)
                                            { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
-// Byte 2 of each lane (the rounded t G of a channel) into byte c of the pixel.
+// Byte 2 of each lane (the rounded t G of a channel, see RowLoops.h) into byte c of the pixel.
 template <int C>
 constexpr auto kPlaceChannel = BytePattern<32>([](int pixel, int byte)
                                                { return byte == C ? 4 * (pixel % 4) + 2 : kZero; });
+// Bits 4 i + C of a byte mask: channel C of each pixel.
+template <int C> constexpr uint32_t kChannelBits = 0x11111111u << C;
+constexpr uint32_t kColourBits = kChannelBits<0> | kChannelBits<1> | kChannelBits<2>;
 
-SUNNY_AVX2 inline __m256i Load(const std::array<uint8_t, 32>& bytes)
+struct SoftLightOverOpaque8
 {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes.data()));
-}
+    __m256i spreadAlpha, pick[3], place[2], byte2, tWeights2, darkOffset, nearBound, lowBackdrop, alphaBits,
+        ones;
+    __m256 inverse255, two, opaqueAlpha, p16, pMinus12, p3, lowEdge;
+    // The sums of channels 0, 1 and, with t scaled by 2^16, of channel 2.
+    __m256 darkSum, lightSum, darkSum2, lightSum2;
 
-// Channel C of eight pixels (sources clamped to their alpha, alphas as floats) placed in its byte:
-// t G rounded, its sum's least fraction folded into `nearest`.
-template <int C>
-SUNNY_AVX2_FMA inline __m256i SoftLightChannel(__m256i source, __m256 alpha, __m256i backdrop,
-                                               __m256i& nearest)
-{
-    const __m256 t = _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(source, Load(kPickByte<C>))),
-                                     _mm256_set1_ps(2.0f), alpha);
-    const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, Load(kPickByte<C>)));
-    const __m256 cb = _mm256_mul_ps(bc, _mm256_set1_ps(1.0f / 255.0f));
-    __m256 g = _mm256_fnmadd_ps(cb, cb, cb); // the dark side: cb - cb cb
-    const __m256 lightLanes = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ);
-    const int light = _mm256_movemask_ps(lightLanes);
-    if (light != 0)
+    SUNNY_AVX2 SoftLightOverOpaque8()
+        : spreadAlpha(Load(kSpreadAlpha)), pick{Load(kPickByte<0>), Load(kPickByte<1>), Load(kPickByte<2>)},
+          place{Load(kPlaceChannel<0>), Load(kPlaceChannel<1>)}, byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
+          tWeights2(Opaque(_mm256_set1_epi32(int32_t(0xFF020000u)))),
+          darkOffset(Opaque(_mm256_set1_epi32(kSoftLightDarkOffset * 0x010101))),
+          nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
+          lowBackdrop(Opaque(_mm256_set1_epi8(63))),
+          alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))), ones(Opaque(_mm256_set1_epi8(-1))),
+          inverse255(Opaque(_mm256_set1_ps(1.0f / 255.0f))), two(Opaque(_mm256_set1_ps(2.0f))),
+          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(_mm256_set1_ps(16.0f)),
+          pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)), lowEdge(_mm256_set1_ps(63.5f)),
+          darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
+          lightSum(Opaque(_mm256_set1_ps(kSoftLightLightSum))),
+          darkSum2(Opaque(_mm256_set1_ps(kSoftLightDarkSum * 65536.0f))),
+          lightSum2(Opaque(_mm256_set1_ps(kSoftLightLightSum * 65536.0f)))
     {
-        // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above; whole
-        // registers where the block lies on one side.
-        const __m256 lowLanes = _mm256_cmp_ps(bc, _mm256_set1_ps(63.5f), _CMP_LT_OQ);
-        const int low = _mm256_movemask_ps(lowLanes) & light, high = light & ~low;
-        auto polynomial = [cb]() SUNNY_AVX2_FMA
-        {
-            return _mm256_mul_ps(
-                cb, _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(16.0f), cb, _mm256_set1_ps(-12.0f)), cb,
-                                    _mm256_set1_ps(3.0f)));
-        };
-        auto root = [cb]() SUNNY_AVX2_FMA { return _mm256_sub_ps(_mm256_sqrt_ps(cb), cb); };
-        if (high == 0xFF)
-            g = root();
-        else if (low == 0xFF)
-            g = polynomial();
-        else
-        {
-            const __m256 lightG = high == 0  ? polynomial()
-                                  : low == 0 ? root()
-                                             : Select(lowLanes, polynomial(), root());
-            g = Select(lightLanes, lightG, g);
-        }
     }
-    const __m256 sum = _mm256_fmadd_ps(t, g, _mm256_set1_ps(kSoftLightSum));
-    const __m256i value = _mm256_slli_epi32(_mm256_castps_si256(sum), 2);
-    nearest = _mm256_min_epu16(nearest, value);
-    return _mm256_shuffle_epi8(value, Load(kPlaceChannel<C>));
-}
 
-// Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
-// near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
-// opaque: no channel exceeds its alpha and every alpha is 255.
-template <bool OpaqueSource>
-SUNNY_AVX2_FMA inline bool SoftLightOverOpaque8(__m256i source, __m256i backdrop, __m256i& out)
-{
-    const __m256i clamped =
-        OpaqueSource ? source : _mm256_min_epu8(source, _mm256_shuffle_epi8(source, Load(kSpreadAlpha)));
-    const __m256 alpha =
-        OpaqueSource ? _mm256_set1_ps(255.0f) : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
-    __m256i nearest = _mm256_set1_epi16(-1);
-    const __m256i c0 = SoftLightChannel<0>(clamped, alpha, backdrop, nearest);
-    const __m256i c1 = SoftLightChannel<1>(clamped, alpha, backdrop, nearest);
-    const __m256i c2 = SoftLightChannel<2>(clamped, alpha, backdrop, nearest);
-    // Cb + round(t G) for each colour byte; alpha stays 255.
-    out = _mm256_add_epi8(backdrop, _mm256_or_si256(_mm256_or_si256(c0, c1), c2));
-    // Only the low 16 bits of each lane count.
-    const __m256i fractions = _mm256_or_si256(nearest, _mm256_set1_epi32(int32_t(0xFFFF0000u)));
-    const __m256i near = _mm256_cmpeq_epi16(
-        _mm256_min_epu16(fractions, _mm256_set1_epi16(2 * kSoftLightNearHalf - 1)), fractions);
-    return _mm256_testz_si256(near, near);
-}
-
-// Eight pixels of softlight, at least one source pixel with alpha.
-struct SoftLightComposite8
-{
-    SUNNY_AVX2_FMA __m256i operator()(__m256i s, __m256i b) const
+    // Channel C of eight pixels: the bits of its sum, from t (or t scaled by a power of two, with
+    // the sums scaled alike: the same bits below the exponent). `light` and `low` are byte masks of
+    // the block: the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
+    template <int C>
+    SUNNY_AVX2_FMA __m256i Channel(__m256 t, __m256i backdrop, uint32_t light, uint32_t low, __m256 dark,
+                                   __m256 bright) const
     {
-        const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
-        __m256i out;
-        if (_mm256_testc_si256(b, alphaBits) &&
-            (_mm256_testc_si256(s, alphaBits) ? SoftLightOverOpaque8<true>(s, b, out)
-                                              : SoftLightOverOpaque8<false>(s, b, out)))
-            return out;
-        return SoftLight8(s, b);
+        const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, pick[C]));
+        const __m256 cb = _mm256_mul_ps(bc, inverse255);
+        const uint32_t lightBits = light & kChannelBits<C>;
+        if (lightBits == 0) // the dark side: cb - cb cb
+            return _mm256_castps_si256(_mm256_fmadd_ps(t, _mm256_fnmadd_ps(cb, cb, cb), dark));
+        // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
+        // mostly lies on one side of each split (sprites and backdrops change slowly): whole
+        // registers where it does.
+        const uint32_t lowBits = low & lightBits;
+        auto polynomial = [&]() SUNNY_AVX2_FMA
+        { return _mm256_mul_ps(cb, _mm256_fmadd_ps(_mm256_fmadd_ps(p16, cb, pMinus12), cb, p3)); };
+        auto root = [&]() SUNNY_AVX2_FMA { return _mm256_sub_ps(_mm256_sqrt_ps(cb), cb); };
+        const __m256 g = lowBits == 0 ? root()
+                         : lowBits == lightBits
+                             ? polynomial()
+                             : Select(_mm256_cmp_ps(bc, lowEdge, _CMP_LT_OQ), polynomial(), root());
+        if (lightBits == kChannelBits<C>)
+            return _mm256_castps_si256(_mm256_fmadd_ps(t, g, bright));
+        // Both sides: t is above 0 on the light side.
+        const __m256 lightLanes = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ);
+        return _mm256_castps_si256(_mm256_fmadd_ps(t, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)),
+                                                   Select(lightLanes, bright, dark)));
+    }
+
+    // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
+    // near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
+    // opaque: no channel exceeds its alpha and every alpha is 255.
+    template <bool OpaqueSource>
+    SUNNY_AVX2_FMA bool Composite(__m256i source, __m256i backdrop, __m256i& out) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i alpha = OpaqueSource ? ones : _mm256_shuffle_epi8(source, spreadAlpha);
+        const __m256i clamped = OpaqueSource ? source : _mm256_min_epu8(source, alpha);
+        // 2 Cs > as, that is Cs > as - Cs: the light side.
+        const __m256i dark =
+            _mm256_cmpeq_epi8(_mm256_subs_epu8(clamped, _mm256_sub_epi8(alpha, clamped)), zero);
+        const uint32_t light = ~uint32_t(_mm256_movemask_epi8(dark)) & kColourBits;
+        const uint32_t low = light == 0 ? 0
+                                        : uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+                                              _mm256_min_epu8(backdrop, lowBackdrop), backdrop)));
+        const __m256 alphas = OpaqueSource ? opaqueAlpha : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
+        auto t = [&](int c) SUNNY_AVX2_FMA
+        { return _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(clamped, pick[c])), two, alphas); };
+        // Channel 2's 2 Cs - as in the high half of each lane, by one byte dot product: t 2^16.
+        const __m256 t2 = _mm256_cvtepi32_ps(_mm256_maddubs_epi16(clamped, tWeights2));
+        const __m256i c0 = Channel<0>(t(0), backdrop, light, low, darkSum, lightSum);
+        const __m256i c1 = Channel<1>(t(1), backdrop, light, low, darkSum, lightSum);
+        const __m256i c2 = Channel<2>(t2, backdrop, light, low, darkSum2, lightSum2);
+        // Channel 2's byte is in its place already.
+        const __m256i placed = _mm256_blendv_epi8(
+            _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])), c2, byte2);
+        // Cb + round(t G) for each colour byte; alpha stays 255.
+        const __m256i offset = light == 0 ? darkOffset : _mm256_and_si256(dark, darkOffset);
+        out = _mm256_add_epi8(backdrop, _mm256_sub_epi8(placed, offset));
+        // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf. The high 16 bits,
+        // 0x4300 and up, never are.
+        const __m256i nearest = _mm256_min_epu16(_mm256_min_epu16(c0, c1), c2);
+        const __m256i near = _mm256_subs_epu16(nearBound, nearest);
+        return _mm256_testz_si256(near, near);
+    }
+
+    SUNNY_AVX2_FMA bool operator()(__m256i source, __m256i backdrop, __m256i& out) const
+    {
+        return _mm256_testc_si256(source, alphaBits) ? Composite<true>(source, backdrop, out)
+                                                     : Composite<false>(source, backdrop, out);
     }
 };
 
-// A blend program's composite of a row eight pixels at a time: where no source pixel has alpha
-// the backdrop stays, else `composite` makes the eight. Returns the first pixel not taken.
-template <class Composite8>
-SUNNY_AVX2_FMA int32_t CompositeRun(uint32_t* out, const uint32_t* source, const uint32_t* backdrop,
-                                    int32_t n, const Composite8& composite)
+// The exact composite of eight pixels (any backdrop), out of line: the blocks the
+// kernels over opaque backdrops leave.
+SUNNY_AVX2_FMA __attribute__((noinline)) void
+CompositeExact8(CompositeBlend blend, uint32_t* out, const uint32_t* source, const uint32_t* backdrop)
 {
-    const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop));
+    const __m256i result = blend == CompositeBlend::Multiply  ? IntegerComposite8<false>(s, b)
+                           : blend == CompositeBlend::Overlay ? IntegerComposite8<true>(s, b)
+                                                              : SoftLight8(s, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+}
+
+// A blend program's composite of a row eight pixels at a time: where no source pixel has alpha
+// the backdrop stays, over opaque backdrop pixels `kernel` makes the eight unless it leaves them
+// (returns false), and CompositeExact8 takes the rest. Returns the first pixel not taken.
+template <class Kernel>
+SUNNY_AVX2_FMA int32_t CompositeRun(const Kernel& kernel, CompositeBlend blend, uint32_t* out,
+                                    const uint32_t* source, const uint32_t* backdrop, int32_t n)
+{
+    const __m256i alphaBits = Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)));
+    // The blocks left are taken after a run of blocks, so that no call interrupts the run and its
+    // constants stay in registers. Each reads only its own pixels, which the run left as they were,
+    // so out may be source or backdrop.
+    constexpr int kMostLeft = 32;
+    std::array<int32_t, kMostLeft> left;
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8)
+    while (i + 8 <= n)
     {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
-        __m256i* o = reinterpret_cast<__m256i*>(out + i);
-        if (_mm256_testz_si256(s, alphaBits))
+        int leftCount = 0;
+        for (; i + 8 <= n && leftCount < kMostLeft; i += 8)
         {
-            if (out != backdrop)
-                _mm256_storeu_si256(o, b);
-            continue;
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
+            __m256i* o = reinterpret_cast<__m256i*>(out + i);
+            if (_mm256_testz_si256(s, alphaBits)) // no source alpha: the backdrop stays
+            {
+                if (out != backdrop)
+                    _mm256_storeu_si256(o, b);
+                continue;
+            }
+            __m256i result;
+            if (!_mm256_testc_si256(b, alphaBits) || !kernel(s, b, result)) [[unlikely]]
+            {
+                left[leftCount++] = i;
+                continue;
+            }
+            _mm256_storeu_si256(o, result);
         }
-        _mm256_storeu_si256(o, composite(s, b));
+        for (int k = 0; k < leftCount; ++k)
+            CompositeExact8(blend, out + left[k], source + left[k], backdrop + left[k]);
     }
     return i;
 }
@@ -540,12 +629,18 @@ SUNNY_AVX2_FMA void CompositeRow(CompositeBlend blend, uint32_t* out, const uint
                                  const uint32_t* backdrop, int32_t n)
 {
     int32_t i = 0;
-    if (blend == CompositeBlend::Multiply)
-        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<false>());
-    else if (blend == CompositeBlend::Overlay)
-        i = CompositeRun(out, source, backdrop, n, IntegerComposite8<true>());
-    else
-        i = CompositeRun(out, source, backdrop, n, SoftLightComposite8());
+    switch (blend)
+    {
+    case CompositeBlend::Multiply:
+        i = CompositeRun(IntegerOverOpaque8<false>(), blend, out, source, backdrop, n);
+        break;
+    case CompositeBlend::Overlay:
+        i = CompositeRun(IntegerOverOpaque8<true>(), blend, out, source, backdrop, n);
+        break;
+    case CompositeBlend::SoftLight:
+        i = CompositeRun(SoftLightOverOpaque8(), blend, out, source, backdrop, n);
+        break;
+    }
     if (i < n)
         sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
 }

@@ -147,7 +147,7 @@ struct SoftLight16
 };
 
 // Multiply and overlay of sixteen pixels over an opaque backdrop, eight in each half of 16-bit
-// lanes, by the AVX2 loop's formulas (see IntegerCompositeOpaque4 there): the same integers, so
+// lanes, by the AVX2 loop's formulas (see IntegerOverOpaque8 there): the same integers, so
 // the same pixels. Leaves no pixel to the AVX2 loop.
 template <bool Overlay> struct Integer16
 {

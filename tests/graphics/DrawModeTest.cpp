@@ -1,6 +1,7 @@
 // Draw modes, primitives, clipping and the drawing state the device wrapper sends.
 #include "graphics/ShaderProgram.h"
 #include "tests/graphics/DeviceTestSupport.h"
+#include "tests/support/SimdLevels.h"
 #include "tests/support/TestPaths.h"
 
 #include <algorithm>
@@ -71,19 +72,24 @@ TEST_F(DrawModeTest, CompositeProgramsMatchTheirGoldenImages)
                       "\nfloat4 PS(float2 uv : TEXCOORD0) : COLOR { return 0; }\n");
         std::unique_ptr<ShaderProgram> program(GetShaderProgram(names[i]));
         ASSERT_NE(program, nullptr);
-        auto target = MakeImage(32, 32, Background);
-        // The composite: the background under the sprite copied out, then sprite and copy through
-        // the program onto the target.
-        auto backdrop = MakeTarget(16, 16, 0);
-        DrawSettings copy = Mode(DRAWMODE_NONE);
-        backdrop->DrawImageRect(target.get(), -8, -8, FRect{0, 0, 32, 32}, nullptr, gDefaultImageColor,
-                                &copy);
-        DrawSettings s = Mode(DRAWMODE_NONE);
-        s.shaderProgram = program.get();
-        target->DrawImageWithMask(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, backdrop.get(),
-                                  FRect{0, 0, 16, 16}, nullptr, gDefaultImageColor, &s);
-        const std::string name = std::string("graphics/composite-") + names[i] + ".png";
-        EXPECT_TRUE(MatchesGolden(name, ReadPixels(target.get()), 32, 32)) << name;
+        // The same image from the row loops of every instruction set.
+        ForEachSimdLevel(
+            [&]
+            {
+                auto target = MakeImage(32, 32, Background);
+                // The composite: the background under the sprite copied out, then sprite and copy
+                // through the program onto the target.
+                auto backdrop = MakeTarget(16, 16, 0);
+                DrawSettings copy = Mode(DRAWMODE_NONE);
+                backdrop->DrawImageRect(target.get(), -8, -8, FRect{0, 0, 32, 32}, nullptr,
+                                        gDefaultImageColor, &copy);
+                DrawSettings s = Mode(DRAWMODE_NONE);
+                s.shaderProgram = program.get();
+                target->DrawImageWithMask(sprite.get(), 8, 8, FRect{0, 0, 16, 16}, backdrop.get(),
+                                          FRect{0, 0, 16, 16}, nullptr, gDefaultImageColor, &s);
+                const std::string name = std::string("graphics/composite-") + names[i] + ".png";
+                EXPECT_TRUE(MatchesGolden(name, ReadPixels(target.get()), 32, 32)) << name;
+            });
     }
 }
 

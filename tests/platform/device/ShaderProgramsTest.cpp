@@ -92,12 +92,13 @@ TEST(ShaderProgramsTest, CompositesFollowTheFormulaWithinOne)
     }
 }
 
-TEST(ShaderProgramsTest, SoftLightOverOpaqueBackdropsMatchesThePixelProgramForEveryByte)
+namespace
 {
-    // Over an opaque backdrop a channel's softlight depends on the source channel (clamped to
-    // alpha), the source alpha and the backdrop channel alone: every such triple, three channels a
-    // pixel, through the row loop at every level against the pixel stage (the vector loops use a
-    // shorter formula and must round exactly as the scalar rules do, ties included).
+// Over an opaque backdrop a channel's composite depends on the source channel (clamped to alpha),
+// the source alpha and the backdrop channel alone: every such triple, three channels a pixel,
+// through the program's row loop at every level against its pixel stage.
+void ExpectEveryOpaqueBackdropTripleMatches(const char* name)
+{
     std::vector<uint32_t> source, backdrop;
     for (uint32_t sa = 0; sa < 256; ++sa)
         for (uint32_t sc = 0; sc <= sa; ++sc)
@@ -109,7 +110,7 @@ TEST(ShaderProgramsTest, SoftLightOverOpaqueBackdropsMatchesThePixelProgramForEv
     // Channels above alpha count as alpha.
     source.push_back(0x80FF90A0u);
     backdrop.push_back(0xFF102030u);
-    const BuiltinProgram* program = FindBuiltinProgram("softlight");
+    const BuiltinProgram* program = FindBuiltinProgram(name);
     ASSERT_NE(program, nullptr);
     std::vector<uint32_t> expected(source.size());
     for (size_t i = 0; i < source.size(); ++i)
@@ -121,8 +122,25 @@ TEST(ShaderProgramsTest, SoftLightOverOpaqueBackdropsMatchesThePixelProgramForEv
             program->pixelRow(out.data(), source.data(), out.data(), static_cast<int32_t>(out.size()),
                               nullptr);
             for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_EQ(out[i], expected[i]) << std::hex << "s " << source[i] << " b " << backdrop[i];
+                ASSERT_EQ(out[i], expected[i])
+                    << name << std::hex << " s " << source[i] << " b " << backdrop[i];
         });
+}
+} // namespace
+
+TEST(ShaderProgramsTest, SoftLightOverOpaqueBackdropsMatchesThePixelProgramForEveryByte)
+{
+    // The vector loops use a shorter formula and must round exactly as the scalar rules do, ties
+    // included.
+    ExpectEveryOpaqueBackdropTripleMatches("softlight");
+}
+
+TEST(ShaderProgramsTest, MultiplyAndOverlayOverOpaqueBackdropsMatchThePixelProgramsForEveryByte)
+{
+    // The vector loops take one product of bytes a channel there and divide it by 255 their own
+    // way: every product there is.
+    for (const char* name : {"multiply", "overlay"})
+        ExpectEveryOpaqueBackdropTripleMatches(name);
 }
 
 TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
