@@ -76,15 +76,18 @@ TEST(Campaign, WinterPeakIsWonAfterSummersThroughTheSlotsMinigameToTheOutro)
     ASSERT_FALSE(script.empty());
     PlayOptions options;
     options.every = 300;
-    options.prepare = [&summers](const GameRunResult& run)
-    { std::filesystem::copy(summers.dir / "data", run.dir / "data", std::filesystem::copy_options::recursive); };
+    options.prepare = [&summers](const GameRunResult& run) {
+        std::filesystem::copy(summers.dir / "data", run.dir / "data",
+                              std::filesystem::copy_options::recursive);
+    };
     const GameRunResult run = PlayGame("campaign-winter", script, kWinterTicks, options);
     ASSERT_EQ(run.code, 0) << run.log;
 
     const std::string profiles = run.Profiles();
-    EXPECT_NE(profiles.find("<profile name=\"Vessa\"><state cash=\"451\" max-level=\"2\" max-resort=\"winter\" "
-                            "merchant-speed-level=\"1\""),
-              std::string::npos)
+    EXPECT_NE(
+        profiles.find("<profile name=\"Vessa\"><state cash=\"451\" max-level=\"2\" max-resort=\"winter\" "
+                      "merchant-speed-level=\"1\""),
+        std::string::npos)
         << "221 from summers, 58 + 85 + 147 earned, 60 spent on the speed upgrade\n"
         << profiles;
     EXPECT_NE(profiles.find("<resort name=\"winter\"\n><level state=\"2\" cash=\"58\"/>\n"
@@ -94,9 +97,9 @@ TEST(Campaign, WinterPeakIsWonAfterSummersThroughTheSlotsMinigameToTheOutro)
     EXPECT_NE(profiles.find("expert-completes=\"6\""), std::string::npos) << profiles;
     // The sauna's expansion was won: the sauna upgraded, the yellow submarine and its switch built.
     // The deep-sea submarine's expansion (slots too) stays on offer.
-    for (const char* station : {"<station name=\"sauna\" level=\"1\"/>", "<station name=\"submarine\" level=\"1\"/>",
-                                "<station name=\"submarine_switch\" level=\"1\"/>",
-                                "<station name=\"submarine_2\" level=\"-1\"/>"})
+    for (const char* station :
+         {"<station name=\"sauna\" level=\"1\"/>", "<station name=\"submarine\" level=\"1\"/>",
+          "<station name=\"submarine_switch\" level=\"1\"/>", "<station name=\"submarine_2\" level=\"-1\"/>"})
         EXPECT_NE(profiles.find(station), std::string::npos) << station;
     EXPECT_NE(profiles.find("<expansion minigame=\"slots_snowflakes\">\n<expansion-data "
                             "image=\"expansion_submarine_2\""),
@@ -124,12 +127,14 @@ TEST(Campaign, WinterPeakIsWonAfterSummersThroughTheSlotsMinigameToTheOutro)
     ASSERT_TRUE(outro);
     const auto isSand = [](Rgb c) { return c.r > 220 && c.g > 190 && c.b < 170; };
     EXPECT_TRUE(isSand(PixelAt(*outro, 512, 700)) && isSand(PixelAt(*outro, 512, 620)));
-    EXPECT_GT(count(*outro, 120, 305, 900, 330, [](Rgb c) { return c.r > 240 && c.g > 230 && c.b > 180; }), 2000)
+    EXPECT_GT(count(*outro, 120, 305, 900, 330, [](Rgb c) { return c.r > 240 && c.g > 230 && c.b > 180; }),
+              2000)
         << "the outro's line";
     const auto credits = Screenshot(run.Shot(15000));
     ASSERT_TRUE(credits);
     const Rgb night = PixelAt(*credits, 512, 20);
     EXPECT_TRUE(night.b > night.r + 60 && night.r < 80) << night.r << "," << night.g << "," << night.b;
-    EXPECT_GT(count(*credits, 280, 120, 750, 175, [](Rgb c) { return c.r > 240 && c.g > 220 && c.b > 120; }), 1500)
+    EXPECT_GT(count(*credits, 280, 120, 750, 175, [](Rgb c) { return c.r > 240 && c.g > 220 && c.b > 120; }),
+              1500)
         << "the credits' title";
 }

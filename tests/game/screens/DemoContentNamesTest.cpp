@@ -343,7 +343,8 @@ TEST(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
     for (const std::wstring& resortName : ResortOrder)
     {
         const ResortDef& resort = *FindResortDef(resortName);
-        std::set<std::wstring> figures = {L"stand_idle", L"stand_paralyzed", L"zombie_idle", L"zombie_upset_idle"};
+        std::set<std::wstring> figures = {L"stand_idle", L"stand_paralyzed", L"zombie_idle",
+                                          L"zombie_upset_idle"};
         for (const StationDef& station : resort.stations)
         {
             if (station.type == L"heartcloud")
