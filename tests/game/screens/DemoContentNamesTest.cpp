@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +282,9 @@ TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
             EXPECT_TRUE(HasLocalizedText(row.description)) << WStringToUtf8(row.description);
         }
     };
+    // Each resort's person upgrades are its own things (a text shared with another resort names the
+    // other resort's item beside this one's picture).
+    std::map<std::wstring, std::wstring> describedBy;
     for (const std::wstring& resortName : ResortOrder)
     {
         const ResortDef& resort = *FindResortDef(resortName);
@@ -296,6 +300,9 @@ TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
                     EXPECT_TRUE(hasImage(offer.icon)) << WStringToUtf8(offer.icon);
                     EXPECT_TRUE(hasImage(offer.iconConformation)) << WStringToUtf8(offer.iconConformation);
                     EXPECT_TRUE(HasLocalizedText(offer.description)) << WStringToUtf8(offer.description);
+                    const auto [described, first] = describedBy.emplace(offer.description, resortName);
+                    EXPECT_TRUE(first || described->second == resortName) << WStringToUtf8(
+                        offer.description + L" in " + described->second + L" and " + resortName);
                     expectRows(offer.buyPopInformation);
                     const std::wstring offset = prefix + ability + L"_level_" + std::to_wstring(u + 1);
                     EXPECT_TRUE(hasConstant(offset + L"_x_offset") && hasConstant(offset + L"_y_offset"))
