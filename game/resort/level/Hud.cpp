@@ -54,6 +54,11 @@ void Hud::Update()
         CheckGoal();
     else if (phase == kTowardExpert)
         CheckExpertGoal();
+    if (expertCelebrationDue && !IsCelebrating())
+    {
+        expertCelebrationDue = false;
+        Celebrate(L"expert_goal_achieved");
+    }
 }
 
 void Hud::CheckGoal()
@@ -77,7 +82,7 @@ void Hud::CheckExpertGoal()
     fill = expert > goal ? std::min(1.0, static_cast<double>(sum - goal) / (expert - goal)) : 1.0;
     if (fill < 1.0)
         return;
-    Celebrate(L"expert_goal_achieved");
+    expertCelebrationDue = true;
     phase = kExpertReached;
 }
 
@@ -87,6 +92,14 @@ void Hud::Celebrate(const wchar_t* scriptName)
     if (Resort* resort = GetCurrentResort())
         resort->Attach(celebration);
     AddWidget(celebration);
+    celebrationId = celebration->id;
+}
+
+bool Hud::IsCelebrating() const
+{
+    // A caption's widget leaves the HUD when its script has ended.
+    return std::any_of(children.begin(), children.end(),
+                       [this](const Widget* child) { return child->id == celebrationId; });
 }
 
 Animator::Outcome Hud::HandleCustomCommand(const ConditionalElement& command)

@@ -1,7 +1,9 @@
 #pragma once
 // The level's heads-up display ("game_hud"): the score meter that fills toward the goal, then
 // toward the expert goal, the sum and goal numbers its script shows, the level's timer
-// ("hud_timer") and the options button.
+// ("hud_timer") and the options button. Reaching a goal shows its caption ("basic_goal_achieved",
+// "expert_goal_achieved") at the middle of the screen; the expert caption waits for the goal's to
+// end, so that the two never stand on top of each other.
 #include "ui/script/AnimationWidget.h"
 
 class Meter;
@@ -42,6 +44,7 @@ class Hud : public AnimationWidget
     void CheckGoal();
     void CheckExpertGoal();
     void Celebrate(const wchar_t* scriptName);
+    bool IsCelebrating() const;
 
     Meter* scoreMeter = nullptr;
     const int* cash;
@@ -53,4 +56,6 @@ class Hud : public AnimationWidget
     int expert;
     int resortIndex;
     double fill = 0;
+    int celebrationId = -1;            // the widget id of the caption shown last
+    bool expertCelebrationDue = false; // the expert goal is reached; its caption waits its turn
 };

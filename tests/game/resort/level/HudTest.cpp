@@ -105,3 +105,45 @@ TEST_F(HudTest, ItsScriptBuildsTheScoreMeterThatTakesTheExpertBarAtTheGoal)
     EXPECT_EQ(meter->Shown(), 0.0);
 }
 } // namespace
+
+namespace
+{
+// The captions the HUD shows now, by their scripts' names.
+std::vector<std::wstring> Captions(const Hud& hud)
+{
+    std::vector<std::wstring> shown;
+    for (const Widget* child : hud.children)
+        if (const auto* caption = dynamic_cast<const AnimationWidget*>(child);
+            caption != nullptr && caption->script != nullptr && caption->script->name.ends_with(L"_achieved"))
+            shown.push_back(caption->script->name);
+    return shown;
+}
+
+// A sum that passes both goals at once shows "Goal reached!" first and "Expert!" once it has gone:
+// the two captions stand at the same place and never show together.
+TEST_F(HudTest, TheExpertCaptionWaitsForTheGoalCaptionToEnd)
+{
+    for (const wchar_t* name : {L"basic_goal_achieved", L"expert_goal_achieved"})
+    {
+        AnimationRecord caption;
+        caption.name = name;
+        caption.commands.push_back(MakeConditionalElement(L"pause", {{L"time", L"5"}}));
+        AnimationTable::Store(std::move(caption));
+    }
+    Hud* hud = MakeHud(100, 200);
+    cash = 250;
+    std::vector<std::vector<std::wstring>> seen;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        Frame();
+        const std::vector<std::wstring> shown = Captions(*hud);
+        EXPECT_LE(shown.size(), 1u) << "frame " << frame;
+        if (!shown.empty() && (seen.empty() || seen.back() != shown))
+            seen.push_back(shown);
+    }
+    EXPECT_EQ(hud->GetPhase(), Hud::kExpertReached);
+    const std::vector<std::vector<std::wstring>> order = {{L"basic_goal_achieved"},
+                                                          {L"expert_goal_achieved"}};
+    EXPECT_EQ(seen, order);
+}
+} // namespace
