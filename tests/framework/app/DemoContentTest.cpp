@@ -103,7 +103,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 261); // the start-up entries: 237 images, 23 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 269); // the start-up entries: 245 images, 23 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();

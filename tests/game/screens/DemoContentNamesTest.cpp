@@ -327,3 +327,53 @@ TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
     Assets::ReleaseAssets(&loader);
     std::filesystem::current_path(sunny::test::BinaryDir());
 }
+
+// Every guest of every resort has a picture for each way the resort's spots show a guest (standing,
+// lying, paying at the register), frozen by a disaster and as a zombie: a missing one leaves the
+// guest invisible there, with only its hearts and its wish in the air. Its hearts stand over it.
+TEST(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
+{
+    std::filesystem::current_path(sunny::test::MakeTempDir("guest-figure-names"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
+    NameOnlyLoader loader;
+    Assets assets(&loader, false);
+    GameStats game;
+
+    for (const std::wstring& resortName : ResortOrder)
+    {
+        const ResortDef& resort = *FindResortDef(resortName);
+        std::set<std::wstring> figures = {L"stand_idle", L"stand_paralyzed", L"zombie_idle",
+                                          L"zombie_upset_idle"};
+        for (const StationDef& station : resort.stations)
+        {
+            if (station.type == L"heartcloud")
+                continue; // its spot holds the cloud's hearts, never a guest
+            // A spot shows its guest in its first position (or standing when it names none); the
+            // others are offered to a line that chooses one, which no demo station does.
+            for (const auto& [spotName, spot] : station.spots)
+            {
+                const std::wstring position =
+                    spot.customerPositions.empty() || spot.customerPositions.front().empty()
+                        ? std::wstring(L"stand")
+                        : spot.customerPositions.front();
+                figures.insert(position + L"_idle");
+                // The hearts' script puts the row over a standing guest's head; a spot's own heart
+                // point only lowers it for a guest lying down. Lifted further, the row floats over
+                // the station behind or off the top of the screen.
+                const bool upright = position == L"stand" || position == L"pay";
+                EXPECT_TRUE(!upright || (spot.heartX == 0 && spot.heartY == 0))
+                    << WStringToUtf8(resortName + L": " + station.name + L" " + spotName);
+            }
+        }
+        ASSERT_FALSE(resort.customers.empty()) << WStringToUtf8(resortName);
+        for (const auto& [guest, def] : resort.customers)
+            for (const std::wstring& figure : figures)
+                EXPECT_NE(FindNamedImage(guest + L"_" + figure), nullptr)
+                    << WStringToUtf8(resortName + L": " + guest + L"_" + figure);
+    }
+
+    ClearGameData();
+    Assets::ReleaseAssets(&loader);
+    std::filesystem::current_path(sunny::test::BinaryDir());
+}
