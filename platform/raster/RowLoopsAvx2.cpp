@@ -364,8 +364,7 @@ constexpr uint32_t kColourBits = kChannelBits<0> | kChannelBits<1> | kChannelBit
 
 struct SoftLightOverOpaque8
 {
-    __m256i spreadAlpha, pick[3], place[2], byte2, tWeights2, darkOffset, nearBound, lowBackdrop, alphaBits,
-        ones;
+    __m256i spreadAlpha, pick[3], place[2], byte2, tWeights2, darkOffset, nearBound, alphaBits, ones;
     __m256 inverse255, two, opaqueAlpha, p16, pMinus12, p3, lowEdge;
     // The sums of channels 0, 1 and, with t scaled by 2^16, of channel 2.
     __m256 darkSum, lightSum, darkSum2, lightSum2;
@@ -376,7 +375,6 @@ struct SoftLightOverOpaque8
           tWeights2(Opaque(_mm256_set1_epi32(int32_t(0xFF020000u)))),
           darkOffset(Opaque(_mm256_set1_epi32(kSoftLightDarkOffset * 0x010101))),
           nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
-          lowBackdrop(Opaque(_mm256_set1_epi8(63))),
           alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))), ones(Opaque(_mm256_set1_epi8(-1))),
           inverse255(Opaque(_mm256_set1_ps(1.0f / 255.0f))), two(Opaque(_mm256_set1_ps(2.0f))),
           opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(_mm256_set1_ps(16.0f)),
@@ -389,10 +387,10 @@ struct SoftLightOverOpaque8
     }
 
     // Channel C of eight pixels: the bits of its sum, from t (or t scaled by a power of two, with
-    // the sums scaled alike: the same bits below the exponent). `light` and `low` are byte masks of
-    // the block: the channels on the light side, and the backdrop bytes up to 63 (cb below 1/4).
+    // the sums scaled alike: the same bits below the exponent). `light` is the byte mask of the
+    // block's channels on the light side.
     template <int C>
-    SUNNY_AVX2_FMA __m256i Channel(__m256 t, __m256i backdrop, uint32_t light, uint32_t low, __m256 dark,
+    SUNNY_AVX2_FMA __m256i Channel(__m256 t, __m256i backdrop, uint32_t light, __m256 dark,
                                    __m256 bright) const
     {
         const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, pick[C]));
@@ -403,14 +401,14 @@ struct SoftLightOverOpaque8
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
         // mostly lies on one side of each split (sprites and backdrops change slowly): whole
         // registers where it does.
-        const uint32_t lowBits = low & lightBits;
+        const __m256 lowLanes = _mm256_cmp_ps(bc, lowEdge, _CMP_LT_OQ);
+        const int lowMask = _mm256_movemask_ps(lowLanes);
         auto polynomial = [&]() SUNNY_AVX2_FMA
         { return _mm256_mul_ps(cb, _mm256_fmadd_ps(_mm256_fmadd_ps(p16, cb, pMinus12), cb, p3)); };
         auto root = [&]() SUNNY_AVX2_FMA { return _mm256_sub_ps(_mm256_sqrt_ps(cb), cb); };
-        const __m256 g = lowBits == 0 ? root()
-                         : lowBits == lightBits
-                             ? polynomial()
-                             : Select(_mm256_cmp_ps(bc, lowEdge, _CMP_LT_OQ), polynomial(), root());
+        const __m256 g = lowMask == 0      ? root()
+                         : lowMask == 0xFF ? polynomial()
+                                           : Select(lowLanes, polynomial(), root());
         if (lightBits == kChannelBits<C>)
             return _mm256_castps_si256(_mm256_fmadd_ps(t, g, bright));
         // Both sides: t is above 0 on the light side.
@@ -432,17 +430,14 @@ struct SoftLightOverOpaque8
         const __m256i dark =
             _mm256_cmpeq_epi8(_mm256_subs_epu8(clamped, _mm256_sub_epi8(alpha, clamped)), zero);
         const uint32_t light = ~uint32_t(_mm256_movemask_epi8(dark)) & kColourBits;
-        const uint32_t low = light == 0 ? 0
-                                        : uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-                                              _mm256_min_epu8(backdrop, lowBackdrop), backdrop)));
         const __m256 alphas = OpaqueSource ? opaqueAlpha : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
         auto t = [&](int c) SUNNY_AVX2_FMA
         { return _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(clamped, pick[c])), two, alphas); };
         // Channel 2's 2 Cs - as in the high half of each lane, by one byte dot product: t 2^16.
         const __m256 t2 = _mm256_cvtepi32_ps(_mm256_maddubs_epi16(clamped, tWeights2));
-        const __m256i c0 = Channel<0>(t(0), backdrop, light, low, darkSum, lightSum);
-        const __m256i c1 = Channel<1>(t(1), backdrop, light, low, darkSum, lightSum);
-        const __m256i c2 = Channel<2>(t2, backdrop, light, low, darkSum2, lightSum2);
+        const __m256i c0 = Channel<0>(t(0), backdrop, light, darkSum, lightSum);
+        const __m256i c1 = Channel<1>(t(1), backdrop, light, darkSum, lightSum);
+        const __m256i c2 = Channel<2>(t2, backdrop, light, darkSum2, lightSum2);
         // Channel 2's byte is in its place already.
         const __m256i placed = _mm256_blendv_epi8(
             _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])), c2, byte2);
