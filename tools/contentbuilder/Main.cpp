@@ -236,13 +236,25 @@ void Cursors()
     Save("images/cursors/no.png", no.Data());
 }
 
+// The pixel size of a button's caption: half the button's height, smaller where the caption would
+// otherwise reach into the box's rounded ends (half the corner radius on each side).
+int CaptionSize(const std::string& caption, int width, int height, int radius)
+{
+    constexpr int kSmallestCaption = 10;
+    int size = height / 2;
+    while (size > kSmallestCaption && TextWidth(caption, size, true) > width - radius)
+        --size;
+    return size;
+}
+
 // One picture per button state ("up", "over", "down", "disabled"): a rounded box in the state's
-// shade of the colour, with an optional caption; the disabled state is grey.
+// shade of the colour, with an optional caption centred in it; the disabled state is grey.
 void ButtonSet(const std::string& folder, int width, int height, int radius, uint32_t top, uint32_t bottom,
                const std::string& caption)
 {
     const char* const states[4] = {"up", "over", "down", "disabled"};
     const uint32_t lighter = Argb(255, 255, 255, 255), darker = Argb(255, 0, 0, 40);
+    const int captionSize = caption.empty() ? 0 : CaptionSize(caption, width, height, radius);
     for (int i = 0; i < 4; ++i)
     {
         Canvas button(width, height);
@@ -255,8 +267,8 @@ void ButtonSet(const std::string& folder, int width, int height, int radius, uin
             t = Argb(255, 170, 170, 170), b = Argb(255, 120, 120, 120);
         button.RoundBox(2, 2, width - 4, height - 4, radius, t, b, Argb(255, 255, 240, 200));
         if (!caption.empty())
-            button.Text(caption, width / 2 + (i == 2 ? 1 : 0), height / 2 + height / 6 + (i == 2 ? 1 : 0),
-                        height / 2, kWhite, true, true);
+            button.Text(caption, width / 2 + (i == 2 ? 1 : 0),
+                        height / 2 + captionSize / 3 + (i == 2 ? 1 : 0), captionSize, kWhite, true, true);
         Save(folder + "/" + states[i] + ".png", button.Data());
     }
 }
