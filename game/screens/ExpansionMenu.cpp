@@ -3,6 +3,7 @@
 #include "game/data/Profile.h"
 #include "game/screens/MinigameMenu.h"
 #include "game/screens/ScreenDialogs.h"
+#include "game/screens/ScreenFlow.h"
 #include "ui/script/AnimationWidget.h"
 #include "ui/widgets/ButtonWidget.h"
 
@@ -21,6 +22,7 @@ ExpansionMenu::ExpansionMenu() : InterpreterMenu(std::wstring())
     if (Profile* profile = GetCurrentProfile())
         if (ResortProgress* progress = GetCurrentResortProgress())
             UndoPendingPurchases(*profile, *progress);
+    SetVariableInt(L"resort", CurrentResortNumber());
     StartAnimation(L"expansion_menu");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The expansion choice before a level: the "expansion_menu" script places one button per offered
+// The expansion choice before a level: the "expansion_menu" script, which gets "resort" (the
+// current resort's number) to choose its background by, places one button per offered
 // expansion of the current resort with its word "expansions" (attributes "x", "y", "dx", "dy");
 // the pointer over a button shows "expantion_description" with that expansion's name, and a click
 // opens the expansion's minigame. A button's pictures are the image set named by the expansion's

@@ -208,21 +208,48 @@ void Canvas::Wave(int y, int amplitude, float phase, float wavelength, uint32_t 
     }
 }
 
-bool Canvas::Text(const std::string& text, int x, int baseline, int pixelSize, uint32_t color, bool bold,
-                  bool centre)
+namespace
+{
+// The DejaVu Sans face (bold when asked) at the pixel size; null when the font cannot be found.
+FT_Face OpenTextFace(int pixelSize, bool bold)
 {
     static const std::string regular = FindFontFile("DejaVu Sans"),
                              boldFile = FindFontFile("DejaVu Sans:bold");
     const std::string& file = bold ? boldFile : regular;
     FT_Face face = nullptr;
     if (file.empty() || !Library() || FT_New_Face(Library(), file.c_str(), 0, &face) != 0)
-        return false;
+        return nullptr;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    return face;
+}
+
+int AdvanceWidth(FT_Face face, const std::string& text)
+{
     int width = 0;
     for (unsigned char c : text)
         if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
             width += static_cast<int>(face->glyph->advance.x >> 6);
-    int penX = centre ? x - width / 2 : x;
+    return width;
+}
+} // namespace
+
+int TextWidth(const std::string& text, int pixelSize, bool bold)
+{
+    FT_Face face = OpenTextFace(pixelSize, bold);
+    if (face == nullptr)
+        return 0;
+    const int width = AdvanceWidth(face, text);
+    FT_Done_Face(face);
+    return width;
+}
+
+bool Canvas::Text(const std::string& text, int x, int baseline, int pixelSize, uint32_t color, bool bold,
+                  bool centre)
+{
+    FT_Face face = OpenTextFace(pixelSize, bold);
+    if (face == nullptr)
+        return false;
+    int penX = centre ? x - AdvanceWidth(face, text) / 2 : x;
     for (unsigned char c : text)
     {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)

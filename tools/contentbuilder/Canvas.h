@@ -43,6 +43,9 @@ class Canvas
     ImageData mImage;
 };
 
+// The advance width of the text in DejaVu Sans (bold when asked) at the pixel size; 0 when the
+// font cannot be found.
+int TextWidth(const std::string& text, int pixelSize, bool bold);
 // A round plate of 36 x 36 pixels with an emoji on it (the letter where the emoji font is absent).
 Canvas Icon(char32_t emoji, const char* letter, uint32_t plate);
 // A copy with every pixel's colour moved toward `color` by `amount` (0..1), alpha kept.

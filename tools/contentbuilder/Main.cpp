@@ -236,13 +236,25 @@ void Cursors()
     Save("images/cursors/no.png", no.Data());
 }
 
+// The pixel size of a button's caption: half the button's height, smaller where the caption would
+// otherwise reach into the box's rounded ends (half the corner radius on each side).
+int CaptionSize(const std::string& caption, int width, int height, int radius)
+{
+    constexpr int kSmallestCaption = 10;
+    int size = height / 2;
+    while (size > kSmallestCaption && TextWidth(caption, size, true) > width - radius)
+        --size;
+    return size;
+}
+
 // One picture per button state ("up", "over", "down", "disabled"): a rounded box in the state's
-// shade of the colour, with an optional caption; the disabled state is grey.
+// shade of the colour, with an optional caption centred in it; the disabled state is grey.
 void ButtonSet(const std::string& folder, int width, int height, int radius, uint32_t top, uint32_t bottom,
                const std::string& caption)
 {
     const char* const states[4] = {"up", "over", "down", "disabled"};
     const uint32_t lighter = Argb(255, 255, 255, 255), darker = Argb(255, 0, 0, 40);
+    const int captionSize = caption.empty() ? 0 : CaptionSize(caption, width, height, radius);
     for (int i = 0; i < 4; ++i)
     {
         Canvas button(width, height);
@@ -255,8 +267,8 @@ void ButtonSet(const std::string& folder, int width, int height, int radius, uin
             t = Argb(255, 170, 170, 170), b = Argb(255, 120, 120, 120);
         button.RoundBox(2, 2, width - 4, height - 4, radius, t, b, Argb(255, 255, 240, 200));
         if (!caption.empty())
-            button.Text(caption, width / 2 + (i == 2 ? 1 : 0), height / 2 + height / 6 + (i == 2 ? 1 : 0),
-                        height / 2, kWhite, true, true);
+            button.Text(caption, width / 2 + (i == 2 ? 1 : 0),
+                        height / 2 + captionSize / 3 + (i == 2 ? 1 : 0), captionSize, kWhite, true, true);
         Save(folder + "/" + states[i] + ".png", button.Data());
     }
 }
@@ -284,15 +296,6 @@ void MenuArt()
     ButtonSet("images/menus/enternameok", 90, 56, 14, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "OK");
     ButtonSet("images/menus/profileok", 40, 46, 12, Argb(255, 90, 190, 90), Argb(255, 30, 120, 50), "");
     ButtonSet("images/menus/profile", 320, 50, 14, Argb(255, 250, 240, 210), Argb(255, 225, 205, 160), "");
-    // The expansion choice: one button per expansion, named after its station.
-    ButtonSet("images/expansions/cocktailbar", 300, 100, 28, Argb(255, 250, 130, 170),
-              Argb(255, 190, 50, 110), "Cocktails");
-    ButtonSet("images/expansions/snackbar", 300, 100, 28, Argb(255, 255, 200, 90), Argb(255, 220, 120, 30),
-              "Snacks");
-    ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200),
-              "Sauna");
-    ButtonSet("images/expansions/submarine_2", 300, 100, 28, Argb(255, 150, 200, 240), Argb(255, 40, 90, 170),
-              "Submarine");
     Cloud("cloud_big", 1.0f);
     Cloud("cloud_small", 0.66f);
 
@@ -308,6 +311,49 @@ void MenuArt()
     dialog.RoundBox(0, 0, 600, 320, 28, Argb(245, 40, 100, 170), Argb(245, 15, 50, 110),
                     Argb(255, 255, 240, 200));
     Save("images/menus/dialog.png", dialog.Data());
+}
+
+// The expansion choice: one button per expansion, named after its station, and Winter Peak's
+// background (Summers Bay's choice stands on the title's beach): snowy peaks under an evening sky
+// dark enough for the light captions, and a snowfield below.
+void ExpansionArt()
+{
+    ButtonSet("images/expansions/cocktailbar", 300, 100, 28, Argb(255, 250, 130, 170),
+              Argb(255, 190, 50, 110), "Cocktails");
+    ButtonSet("images/expansions/snackbar", 300, 100, 28, Argb(255, 255, 200, 90), Argb(255, 220, 120, 30),
+              "Snacks");
+    ButtonSet("images/expansions/sauna", 300, 100, 28, Argb(255, 170, 210, 250), Argb(255, 70, 120, 200),
+              "Sauna");
+    ButtonSet("images/expansions/submarine_2", 300, 100, 28, Argb(255, 150, 200, 240), Argb(255, 40, 90, 170),
+              "Submarine");
+
+    constexpr int kSnowLine = 570;
+    Canvas winter(1024, 768);
+    winter.VerticalGradient(0, 0, 1024, kSnowLine, Argb(255, 25, 45, 100), Argb(255, 110, 140, 200));
+    const struct
+    {
+        float left, right, peakX, peakY;
+        uint32_t rock;
+    } peaks[] = {{-120, 380, 130, 250, Argb(255, 90, 105, 150)},
+                 {260, 760, 520, 210, Argb(255, 75, 90, 140)},
+                 {640, 1160, 900, 270, Argb(255, 90, 105, 150)}};
+    for (const auto& peak : peaks)
+    {
+        const float base = static_cast<float>(kSnowLine) + 10.0f;
+        winter.Triangle(peak.left, base, peak.right, base, peak.peakX, peak.peakY, peak.rock);
+        // The snow cap: the top third of the same slopes.
+        const float capY = peak.peakY + (base - peak.peakY) / 3.0f;
+        const float capLeft = peak.peakX + (peak.left - peak.peakX) / 3.0f,
+                    capRight = peak.peakX + (peak.right - peak.peakX) / 3.0f;
+        winter.Triangle(capLeft, capY, capRight, capY, peak.peakX, peak.peakY, Argb(255, 240, 245, 255));
+    }
+    winter.VerticalGradient(0, kSnowLine, 1024, 768 - kSnowLine, Argb(255, 235, 242, 252),
+                            Argb(255, 200, 215, 238));
+    winter.Wave(kSnowLine + 80, 10, 0.7f, 420.0f, Argb(120, 255, 255, 255));
+    for (int i = 0; i < 70; ++i)
+        winter.Disc(static_cast<float>((i * 233) % 1024), static_cast<float>(20 + (i * 151) % 700), 2.5f,
+                    Argb(170, 255, 255, 255));
+    Save("images/expansions/winter_background.jpg", winter.Data());
 }
 
 void TitleArt()
@@ -404,6 +450,7 @@ int main(int argc, char** argv)
     Cursors();
     TitleArt();
     MenuArt();
+    ExpansionArt();
     MinigameArt(&Save);
     ResortArt(&Save);
     RideArt(&Save);

@@ -103,7 +103,7 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
 
         DecodingLoader loader;
         Assets counting(&loader, true);
-        EXPECT_EQ(counting.GetCount(), 269); // the start-up entries: 245 images, 23 sounds, 1 voice
+        EXPECT_EQ(counting.GetCount(), 270); // the start-up entries: 246 images, 23 sounds, 1 voice
         Assets assets(&loader, false);
         EXPECT_TRUE(assets.GetLoadError().empty());
         EXPECT_TRUE(loader.failures.empty()) << loader.failures.front();
@@ -114,7 +114,8 @@ TEST(DemoContent, LoadsFromLooseFilesAndFromTheArchive)
         for (const wchar_t* name :
              {L"T", L"A", L"R", L"V", L"E", L"A_Tilt", L"V_Tilt", L"Ball", L"Trail", L"TarvelTM"})
             EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
-        for (const wchar_t* name : {L"minigame_3_top", L"match_card_back", L"dialog_snowflake", L"crab_bomb"})
+        for (const wchar_t* name : {L"minigame_3_top", L"match_card_back", L"dialog_snowflake", L"crab_bomb",
+                                    L"expansion_background_winter"})
             EXPECT_NE(FindNamedImage(name), nullptr) << static_cast<int>(std::wstring(name).size());
         EXPECT_EQ(FindNamedImage(L"level_summer"), nullptr); // loaded with its level
 

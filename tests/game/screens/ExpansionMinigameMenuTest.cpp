@@ -1,7 +1,7 @@
 // The expansion choice lays its buttons out around the script's x whatever the sign of the
 // spacing, gives an expansion without stations no button (the others keep their own index), and
 // the minigame screen leaves once: a second end, a skip or a replay after the first is ignored, and
-// the tutorial counts as seen.
+// the tutorial counts as seen. The choice's script is told the resort it chooses for.
 #include "tests/game/screens/MinigameTestSupport.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/ScriptFakes.h"
@@ -97,6 +97,29 @@ TEST_F(ExpansionScreens, ButtonsAreCentredOnXWhateverTheSignOfTheSpacing)
         }
         EXPECT_EQ(centres, c.centres);
         EXPECT_EQ(expansions, c.expansions);
+        menu->RemoveSelf();
+    }
+}
+
+// The script learns which resort it chooses for ("resort", the resort's number), so that each
+// resort's choice can have its own background.
+TEST_F(ExpansionScreens, TheScriptIsToldTheResortItChoosesFor)
+{
+    const struct
+    {
+        const wchar_t* resort;
+        const wchar_t* number;
+    } cases[] = {{L"summers", L"0"}, {L"winter", L"1"}, {L"no_such_resort", L"0"}};
+    Script(L"expansion_menu", {Cmd(L"persist")});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.resort);
+        player.currentResort = c.resort;
+        auto* menu = new ExpansionMenu();
+        manager->AddWidget(menu);
+        const std::wstring* number = menu->FindVariable(L"resort");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(*number, c.number);
         menu->RemoveSelf();
     }
 }
