@@ -118,8 +118,8 @@ class TexelWalk
 // it in steps of 2^-14, its bits two places up hold floor(256.5 + t G) (as a two's-complement
 // byte of t G rounded) in bits 16-23 and the fraction in bits 0-15, shifted by the margin: a
 // fraction below 2 kSoftLightNearHalf is near a half. The margin, in steps of 2^-16, is one step
-// of that sum, the least the exhaustive check accepts. (The AVX2 loop's sums lie in [128, 256),
-// see there, with the same margin.)
+// of that sum, the least the exhaustive check accepts. (The AVX2 loop's sums lie in
+// [128.5, 256.25], see there, with the same margin.)
 constexpr int kSoftLightNearHalf = 4;
 constexpr float kSoftLightSum = 768.5f + kSoftLightNearHalf / 65536.0f;
 

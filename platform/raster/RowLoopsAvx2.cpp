@@ -238,7 +238,8 @@ template <bool Overlay> struct IntegerOverOpaque8
         const __m256i k = _mm256_add_epi16(ff, Overlay ? _mm256_sign_epi16(u, sign) : u);
         return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(backdrop, k), rounding), scale);
     }
-    SUNNY_AVX2 bool operator()(__m256i s, __m256i b, __m256i& out) const
+    // Both kinds of block alike (opaque sources or not).
+    template <bool OpaqueSource> SUNNY_AVX2 bool Composite(__m256i s, __m256i b, __m256i& out) const
     {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i alpha = _mm256_shuffle_epi8(s, spreadAlpha), clamped = _mm256_min_epu8(s, alpha);
@@ -340,68 +341,76 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
 }
 
 // Softlight over an opaque backdrop by its short form (see RowLoops.h), eight pixels a step: each
-// channel's t and cb in the 32-bit lanes of a register of its own, the sum kSoftLightDarkSum +
-// t G on the dark side and kSoftLightLightSum + t G on the light side.
+// channel's t and cb in the 32-bit lanes of a register of its own, the sum kSoftLightSum8 + t G.
 //
-// In [128, 256) a float's mantissa holds a sum in steps of 2^-16: its bits 16-23 hold
-// floor(sum) - 128 and bits 0-15 the fraction. The dark side's t G lies in [-64, 0], the light
-// side's in [0, 64], so the sums are 192.5 + t G and 128.5 + t G (and the margin, see RowLoops.h):
-// byte 2 is round(t G) + 64 on the dark side and round(t G) on the light side.
-constexpr float kSoftLightDarkSum = 192.5f + kSoftLightNearHalf / 65536.0f;
-constexpr float kSoftLightLightSum = 128.5f + kSoftLightNearHalf / 65536.0f;
-constexpr int kSoftLightDarkOffset = 64;
-// Byte c of each pixel alone in the low byte of its 32-bit lane.
-template <int C>
-constexpr auto kPickByte = BytePattern<32>([](int pixel, int byte)
-                                           { return byte == 0 ? 4 * (pixel % 4) + C : kZero; });
-// Byte 2 of each lane (the rounded t G of a channel, see RowLoops.h) into byte c of the pixel.
+// t G lies in [-63.75, 63.75], so the sum in [128.5, 256.25]. Below 256 a float's mantissa holds it
+// in steps of 2^-16: bits 16-23 hold floor(sum) - 128 and bits 0-15 the fraction. From 256 on
+// (t G of 63.5 and more: a white source channel over a backdrop near a quarter) bits 16-23 hold
+// 0x80, floor(sum) - 128 still, and bits 0-15 the fraction in steps of 2^-15, a coarser but still
+// safe near-half test. So byte 2 is round(t G) + 64 on either side.
+constexpr float kSoftLightSum8 = 192.5f + kSoftLightNearHalf / 65536.0f;
+constexpr int kSoftLightOffset = 64;
+
+// The channel bytes of opaque pixels as floats without a conversion: a shuffle that puts a
+// channel's byte under the pixel's alpha byte (255) and zeros between makes the lane's bits the
+// float -(2^127 + x 2^104) for the byte in place 0 and -(2^127 + x 2^112) in place 1, and one fused
+// multiply-add (one rounding of the exact result) maps that to a x + b:
+//   cb = x (1 / 255): -(1 / 255) 2^-104 times it, plus -(1 / 255) 2^23, rounded as x (1 / 255) is;
+//   -t = 255 - 2 x: 2^-111 times it, plus 2^16 + 255, exact.
+constexpr float kInverse255 = 1.0f / 255.0f;
+constexpr float kCbScale = -kInverse255 * 0x1p-104f, kCbBias = -kInverse255 * 0x1p23f;
+constexpr float kNegativeTScale = 0x1p-111f, kNegativeTBias = 0x1p16f + 255.0f;
+// Byte c of each pixel in place `at` of its lane, the pixel's alpha byte in place 3.
+template <int C, int At>
+constexpr auto kUnderAlpha = BytePattern<32>(
+    [](int pixel, int byte) {
+        return byte == At ? 4 * (pixel % 4) + C : byte == 3 ? 4 * (pixel % 4) + 3 : kZero;
+    });
+// Byte 2 of each lane (the rounded t G of a channel) into byte c of the pixel.
 template <int C>
 constexpr auto kPlaceChannel = BytePattern<32>([](int pixel, int byte)
                                                { return byte == C ? 4 * (pixel % 4) + 2 : kZero; });
-// Bits 4 i + C of a byte mask: channel C of each pixel.
-template <int C> constexpr uint32_t kChannelBits = 0x11111111u << C;
-constexpr uint32_t kColourBits = kChannelBits<0> | kChannelBits<1> | kChannelBits<2>;
+// Bits 4 i + c of a byte mask: channel c of each pixel.
+constexpr uint32_t ChannelBits(int c)
+{
+    return 0x11111111u << c;
+}
 
 struct SoftLightOverOpaque8
 {
-    __m256i spreadAlpha, pick[3], place[2], byte2, tWeights2, darkOffset, nearBound, alphaBits, ones;
-    __m256 inverse255, two, opaqueAlpha, p16, pMinus12, p3, lowEdge;
-    // The sums of channels 0, 1 and, with t scaled by 2^16, of channel 2.
-    __m256 darkSum, lightSum, darkSum2, lightSum2;
+    __m256i spreadAlpha, sourceAt1[3], backdropAt0[3], place[2], byte2, offset, nearBound, alphaBits;
+    __m256 twoTo16, cbScale, cbBias, negativeTScale, negativeTBias, quarter, p16, pMinus12, p3, sum;
 
     SUNNY_AVX2 SoftLightOverOpaque8()
-        : spreadAlpha(Load(kSpreadAlpha)), pick{Load(kPickByte<0>), Load(kPickByte<1>), Load(kPickByte<2>)},
+        : spreadAlpha(Load(kSpreadAlpha)), sourceAt1{Load(kUnderAlpha<0, 1>), Load(kUnderAlpha<1, 1>),
+                                                     Load(kUnderAlpha<2, 1>)},
+          backdropAt0{Load(kUnderAlpha<0, 0>), Load(kUnderAlpha<1, 0>), Load(kUnderAlpha<2, 0>)},
           place{Load(kPlaceChannel<0>), Load(kPlaceChannel<1>)}, byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
-          tWeights2(Opaque(_mm256_set1_epi32(int32_t(0xFF020000u)))),
-          darkOffset(Opaque(_mm256_set1_epi32(kSoftLightDarkOffset * 0x010101))),
+          offset(Opaque(_mm256_set1_epi32(kSoftLightOffset * 0x010101))),
           nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
-          alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))), ones(Opaque(_mm256_set1_epi8(-1))),
-          inverse255(Opaque(_mm256_set1_ps(1.0f / 255.0f))), two(Opaque(_mm256_set1_ps(2.0f))),
-          opaqueAlpha(Opaque(_mm256_set1_ps(255.0f))), p16(_mm256_set1_ps(16.0f)),
-          pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)), lowEdge(_mm256_set1_ps(63.5f)),
-          darkSum(Opaque(_mm256_set1_ps(kSoftLightDarkSum))),
-          lightSum(Opaque(_mm256_set1_ps(kSoftLightLightSum))),
-          darkSum2(Opaque(_mm256_set1_ps(kSoftLightDarkSum * 65536.0f))),
-          lightSum2(Opaque(_mm256_set1_ps(kSoftLightLightSum * 65536.0f)))
+          alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))),
+          twoTo16(Opaque(_mm256_set1_ps(0x1p16f))), cbScale(Opaque(_mm256_set1_ps(kCbScale))),
+          cbBias(Opaque(_mm256_set1_ps(kCbBias))), negativeTScale(Opaque(_mm256_set1_ps(kNegativeTScale))),
+          negativeTBias(Opaque(_mm256_set1_ps(kNegativeTBias))), quarter(_mm256_set1_ps(0.25f)),
+          p16(_mm256_set1_ps(16.0f)), pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)),
+          sum(Opaque(_mm256_set1_ps(kSoftLightSum8)))
     {
     }
 
-    // Channel C of eight pixels: the bits of its sum, from t (or t scaled by a power of two, with
-    // the sums scaled alike: the same bits below the exponent). `light` is the byte mask of the
-    // block's channels on the light side.
+    // Channel C of eight pixels from u = -t: the bits of its sum. (With u the sign bit marks the
+    // light side, and t = 0, where either side gives the backdrop, counts as dark.) `light` has a
+    // bit for each pixel on the light side, `all` is its value where all eight are.
     template <int C>
-    SUNNY_AVX2_FMA __m256i Channel(__m256 t, __m256i backdrop, uint32_t light, __m256 dark,
-                                   __m256 bright) const
+    SUNNY_AVX2_FMA __m256i Channel(__m256 u, __m256i backdrop, uint32_t light, uint32_t all) const
     {
-        const __m256 bc = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(backdrop, pick[C]));
-        const __m256 cb = _mm256_mul_ps(bc, inverse255);
-        const uint32_t lightBits = light & kChannelBits<C>;
-        if (lightBits == 0) // the dark side: cb - cb cb
-            return _mm256_castps_si256(_mm256_fmadd_ps(t, _mm256_fnmadd_ps(cb, cb, cb), dark));
+        const __m256 cb = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(backdrop, backdropAt0[C])),
+                                          cbScale, cbBias);
+        if (light == 0) // the dark side: cb - cb cb
+            return _mm256_castps_si256(_mm256_fnmadd_ps(u, _mm256_fnmadd_ps(cb, cb, cb), sum));
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
         // mostly lies on one side of each split (sprites and backdrops change slowly): whole
         // registers where it does.
-        const __m256 lowLanes = _mm256_cmp_ps(bc, lowEdge, _CMP_LT_OQ);
+        const __m256 lowLanes = _mm256_cmp_ps(cb, quarter, _CMP_LE_OQ);
         const int lowMask = _mm256_movemask_ps(lowLanes);
         auto polynomial = [&]() SUNNY_AVX2_FMA
         { return _mm256_mul_ps(cb, _mm256_fmadd_ps(_mm256_fmadd_ps(p16, cb, pMinus12), cb, p3)); };
@@ -409,12 +418,11 @@ struct SoftLightOverOpaque8
         const __m256 g = lowMask == 0      ? root()
                          : lowMask == 0xFF ? polynomial()
                                            : Select(lowLanes, polynomial(), root());
-        if (lightBits == kChannelBits<C>)
-            return _mm256_castps_si256(_mm256_fmadd_ps(t, g, bright));
-        // Both sides: t is above 0 on the light side.
-        const __m256 lightLanes = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ);
-        return _mm256_castps_si256(_mm256_fmadd_ps(t, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)),
-                                                   Select(lightLanes, bright, dark)));
+        if (light == all)
+            return _mm256_castps_si256(_mm256_fnmadd_ps(u, g, sum));
+        const __m256 lightLanes = _mm256_cmp_ps(u, _mm256_setzero_ps(), _CMP_LT_OQ);
+        return _mm256_castps_si256(
+            _mm256_fnmadd_ps(u, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)), sum));
     }
 
     // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
@@ -423,38 +431,50 @@ struct SoftLightOverOpaque8
     template <bool OpaqueSource>
     SUNNY_AVX2_FMA bool Composite(__m256i source, __m256i backdrop, __m256i& out) const
     {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i alpha = OpaqueSource ? ones : _mm256_shuffle_epi8(source, spreadAlpha);
-        const __m256i clamped = OpaqueSource ? source : _mm256_min_epu8(source, alpha);
-        // 2 Cs > as, that is Cs > as - Cs: the light side.
-        const __m256i dark =
-            _mm256_cmpeq_epi8(_mm256_subs_epu8(clamped, _mm256_sub_epi8(alpha, clamped)), zero);
-        const uint32_t light = ~uint32_t(_mm256_movemask_epi8(dark)) & kColourBits;
-        const __m256 alphas = OpaqueSource ? opaqueAlpha : _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24));
-        auto t = [&](int c) SUNNY_AVX2_FMA
-        { return _mm256_fmsub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(clamped, pick[c])), two, alphas); };
-        // Channel 2's 2 Cs - as in the high half of each lane, by one byte dot product: t 2^16.
-        const __m256 t2 = _mm256_cvtepi32_ps(_mm256_maddubs_epi16(clamped, tWeights2));
-        const __m256i c0 = Channel<0>(t(0), backdrop, light, darkSum, lightSum);
-        const __m256i c1 = Channel<1>(t(1), backdrop, light, darkSum, lightSum);
-        const __m256i c2 = Channel<2>(t2, backdrop, light, darkSum2, lightSum2);
+        // Each channel's u, the bits of its pixels on the light side, and those bits where all
+        // eight are.
+        __m256 u[3];
+        uint32_t light[3], all[3];
+        if (OpaqueSource)
+        {
+            // The light side where 2 Cs > 255: the byte's top bit.
+            const uint32_t top = uint32_t(_mm256_movemask_epi8(source));
+            for (int c = 0; c < 3; ++c)
+            {
+                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(source, sourceAt1[c])),
+                                       negativeTScale, negativeTBias);
+                all[c] = ChannelBits(c);
+                light[c] = top & all[c];
+            }
+        }
+        else
+        {
+            // -t = as - 2 min(Cs, as): the clamped channel as for an opaque pixel, plus 2^16 + as
+            // where the opaque pixel has 2^16 + 255.
+            const __m256i clamped = _mm256_min_epu8(source, _mm256_shuffle_epi8(source, spreadAlpha));
+            const __m256i floatBits = _mm256_or_si256(clamped, alphaBits);
+            const __m256 bias = _mm256_add_ps(twoTo16, _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24)));
+            for (int c = 0; c < 3; ++c)
+            {
+                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(floatBits, sourceAt1[c])),
+                                       negativeTScale, bias);
+                all[c] = 0xFF;
+                light[c] = uint32_t(_mm256_movemask_ps(u[c]));
+            }
+        }
+        const __m256i c0 = Channel<0>(u[0], backdrop, light[0], all[0]);
+        const __m256i c1 = Channel<1>(u[1], backdrop, light[1], all[1]);
+        const __m256i c2 = Channel<2>(u[2], backdrop, light[2], all[2]);
         // Channel 2's byte is in its place already.
         const __m256i placed = _mm256_blendv_epi8(
             _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])), c2, byte2);
         // Cb + round(t G) for each colour byte; alpha stays 255.
-        const __m256i offset = light == 0 ? darkOffset : _mm256_and_si256(dark, darkOffset);
         out = _mm256_add_epi8(backdrop, _mm256_sub_epi8(placed, offset));
         // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf. The high 16 bits,
         // 0x4300 and up, never are.
         const __m256i nearest = _mm256_min_epu16(_mm256_min_epu16(c0, c1), c2);
         const __m256i near = _mm256_subs_epu16(nearBound, nearest);
         return _mm256_testz_si256(near, near);
-    }
-
-    SUNNY_AVX2_FMA bool operator()(__m256i source, __m256i backdrop, __m256i& out) const
-    {
-        return _mm256_testc_si256(source, alphaBits) ? Composite<true>(source, backdrop, out)
-                                                     : Composite<false>(source, backdrop, out);
     }
 };
 
@@ -484,33 +504,42 @@ SUNNY_AVX2_FMA int32_t CompositeRun(const Kernel& kernel, CompositeBlend blend, 
     // so out may be source or backdrop.
     constexpr int kMostLeft = 32;
     std::array<int32_t, kMostLeft> left;
-    int32_t i = 0;
-    while (i + 8 <= n)
+    int leftCount = 0;
+    auto takeLeft = [&]() SUNNY_AVX2_FMA
     {
-        int leftCount = 0;
-        for (; i + 8 <= n && leftCount < kMostLeft; i += 8)
-        {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
-            __m256i* o = reinterpret_cast<__m256i*>(out + i);
-            if (_mm256_testz_si256(s, alphaBits)) // no source alpha: the backdrop stays
-            {
-                if (out != backdrop)
-                    _mm256_storeu_si256(o, b);
-                continue;
-            }
-            __m256i result;
-            if (!_mm256_testc_si256(b, alphaBits) || !kernel(s, b, result)) [[unlikely]]
-            {
-                left[leftCount++] = i;
-                continue;
-            }
-            _mm256_storeu_si256(o, result);
-        }
         for (int k = 0; k < leftCount; ++k)
             CompositeExact8(blend, out + left[k], source + left[k], backdrop + left[k]);
+        leftCount = 0;
+    };
+    const int32_t end = n & ~7;
+    for (int32_t i = 0; i < end; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(backdrop + i));
+        __m256i* o = reinterpret_cast<__m256i*>(out + i);
+        __m256i result;
+        bool taken;
+        if (_mm256_testc_si256(_mm256_and_si256(s, b), alphaBits)) // the inside of an opaque sprite
+            taken = kernel.template Composite<true>(s, b, result);
+        else if (_mm256_testz_si256(s, alphaBits)) // no source alpha: the backdrop stays
+        {
+            if (out != backdrop)
+                _mm256_storeu_si256(o, b);
+            continue;
+        }
+        else
+            taken = _mm256_testc_si256(b, alphaBits) && kernel.template Composite<false>(s, b, result);
+        if (!taken) [[unlikely]]
+        {
+            left[leftCount++] = i;
+            if (leftCount == kMostLeft)
+                takeLeft();
+            continue;
+        }
+        _mm256_storeu_si256(o, result);
     }
-    return i;
+    takeLeft();
+    return end;
 }
 } // namespace
 
