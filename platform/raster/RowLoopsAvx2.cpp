@@ -355,21 +355,29 @@ constexpr int kSoftLightOffset = 64;
 // channel's byte under the pixel's alpha byte (255) and zeros between makes the lane's bits the
 // float -(2^127 + x 2^104) for the byte in place 0 and -(2^127 + x 2^112) in place 1, and one fused
 // multiply-add (one rounding of the exact result) maps that to a x + b:
-//   cb = x (1 / 255): -(1 / 255) 2^-104 times it, plus -(1 / 255) 2^23, rounded as x (1 / 255) is;
+//   cb = x (1 / 255): -(1 / 255) 2^-104 times it, plus -(1 / 255) 2^23, rounded as x (1 / 255) is
+//        (from place 1: -(1 / 255) 2^-112 times it, plus -(1 / 255) 2^15);
 //   -t = 255 - 2 x: 2^-111 times it, plus 2^16 + 255, exact.
+// Channel 0 lies in place 0 and channel 1 in place 1 already: masking the pixel's other colour
+// bytes puts them under the alpha byte. Channel 2, and channel 0 where -t needs it in place 1, take
+// a shuffle.
 constexpr float kInverse255 = 1.0f / 255.0f;
-constexpr float kCbScale = -kInverse255 * 0x1p-104f, kCbBias = -kInverse255 * 0x1p23f;
+constexpr float kCbScale0 = -kInverse255 * 0x1p-104f, kCbBias0 = -kInverse255 * 0x1p23f;
+constexpr float kCbScale1 = -kInverse255 * 0x1p-112f, kCbBias1 = -kInverse255 * 0x1p15f;
 constexpr float kNegativeTScale = 0x1p-111f, kNegativeTBias = 0x1p16f + 255.0f;
+constexpr uint32_t kKeepPlace0 = 0xFF0000FFu, kKeepPlace1 = 0xFF00FF00u;
 // Byte c of each pixel in place `at` of its lane, the pixel's alpha byte in place 3.
 template <int C, int At>
 constexpr auto kUnderAlpha = BytePattern<32>(
     [](int pixel, int byte) {
         return byte == At ? 4 * (pixel % 4) + C : byte == 3 ? 4 * (pixel % 4) + 3 : kZero;
     });
-// Byte 2 of each lane (the rounded t G of a channel) into byte c of the pixel.
-template <int C>
-constexpr auto kPlaceChannel = BytePattern<32>([](int pixel, int byte)
-                                               { return byte == C ? 4 * (pixel % 4) + 2 : kZero; });
+// Byte 3 of every sum: its exponent's high bits (2^7 and 2^8 share them).
+constexpr uint32_t kSumExponentByte = 0x43;
+// The constant the placed sums carry in each byte (see Composite): the offset in bytes 0-2, and the
+// exponent byte in byte 3 and, from channel 0's high half, in byte 1.
+constexpr uint32_t kPlacedBias = kSumExponentByte << 24 | uint32_t(kSoftLightOffset) << 16 |
+                                 (kSoftLightOffset + kSumExponentByte) << 8 | uint32_t(kSoftLightOffset);
 // Bits 4 i + c of a byte mask: channel c of each pixel.
 constexpr uint32_t ChannelBits(int c)
 {
@@ -378,19 +386,23 @@ constexpr uint32_t ChannelBits(int c)
 
 struct SoftLightOverOpaque8
 {
-    __m256i spreadAlpha, sourceAt1[3], backdropAt0[3], place[2], byte2, offset, nearBound, alphaBits;
-    __m256 twoTo16, cbScale, cbBias, negativeTScale, negativeTBias, quarter, p16, pMinus12, p3, sum;
+    __m256i spreadAlpha, sourceAt1[2], redAt0, keepPlace0, keepPlace1, lift0, lift1, placedBias, nearMost,
+        alphaBits;
+    __m256 twoTo16, cbScale0, cbBias0, cbScale1, cbBias1, negativeTScale, negativeTBias, quarter, p16,
+        pMinus12, p3, sum;
 
     SUNNY_AVX2 SoftLightOverOpaque8()
-        : spreadAlpha(Load(kSpreadAlpha)), sourceAt1{Load(kUnderAlpha<0, 1>), Load(kUnderAlpha<1, 1>),
-                                                     Load(kUnderAlpha<2, 1>)},
-          backdropAt0{Load(kUnderAlpha<0, 0>), Load(kUnderAlpha<1, 0>), Load(kUnderAlpha<2, 0>)},
-          place{Load(kPlaceChannel<0>), Load(kPlaceChannel<1>)}, byte2(Opaque(_mm256_set1_epi32(0x00FF0000))),
-          offset(Opaque(_mm256_set1_epi32(kSoftLightOffset * 0x010101))),
-          nearBound(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf))),
+        : spreadAlpha(Load(kSpreadAlpha)), sourceAt1{Load(kUnderAlpha<0, 1>), Load(kUnderAlpha<2, 1>)},
+          redAt0(Load(kUnderAlpha<2, 0>)), keepPlace0(Opaque(_mm256_set1_epi32(int32_t(kKeepPlace0)))),
+          keepPlace1(Opaque(_mm256_set1_epi32(int32_t(kKeepPlace1)))),
+          // 16-bit multipliers (0, 1) and (0, 256): a lane's high half to bytes 0-1 and 1-2.
+          lift0(Opaque(_mm256_set1_epi32(1 << 16))), lift1(Opaque(_mm256_set1_epi32(256 << 16))),
+          placedBias(Opaque(_mm256_set1_epi32(int32_t(kPlacedBias)))),
+          nearMost(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf - 1))),
           alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))),
-          twoTo16(Opaque(_mm256_set1_ps(0x1p16f))), cbScale(Opaque(_mm256_set1_ps(kCbScale))),
-          cbBias(Opaque(_mm256_set1_ps(kCbBias))), negativeTScale(Opaque(_mm256_set1_ps(kNegativeTScale))),
+          twoTo16(Opaque(_mm256_set1_ps(0x1p16f))), cbScale0(Opaque(_mm256_set1_ps(kCbScale0))),
+          cbBias0(Opaque(_mm256_set1_ps(kCbBias0))), cbScale1(Opaque(_mm256_set1_ps(kCbScale1))),
+          cbBias1(Opaque(_mm256_set1_ps(kCbBias1))), negativeTScale(Opaque(_mm256_set1_ps(kNegativeTScale))),
           negativeTBias(Opaque(_mm256_set1_ps(kNegativeTBias))), quarter(_mm256_set1_ps(0.25f)),
           p16(_mm256_set1_ps(16.0f)), pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)),
           sum(Opaque(_mm256_set1_ps(kSoftLightSum8)))
@@ -403,8 +415,13 @@ struct SoftLightOverOpaque8
     template <int C>
     SUNNY_AVX2_FMA __m256i Channel(__m256 u, __m256i backdrop, uint32_t light, uint32_t all) const
     {
-        const __m256 cb = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(backdrop, backdropAt0[C])),
-                                          cbScale, cbBias);
+        const __m256 cb =
+            C == 0   ? _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_and_si256(backdrop, keepPlace0)), cbScale0,
+                                       cbBias0)
+            : C == 1 ? _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_and_si256(backdrop, keepPlace1)), cbScale1,
+                                       cbBias1)
+                     : _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(backdrop, redAt0)), cbScale0,
+                                       cbBias0);
         if (light == 0) // the dark side: cb - cb cb
             return _mm256_castps_si256(_mm256_fnmadd_ps(u, _mm256_fnmadd_ps(cb, cb, cb), sum));
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
@@ -425,6 +442,12 @@ struct SoftLightOverOpaque8
             _mm256_fnmadd_ps(u, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)), sum));
     }
 
+    // Source channel c of `bits` (alpha bytes 255) in place 1 under the alpha byte.
+    SUNNY_AVX2 __m256i SourceAt1(__m256i bits, int c) const
+    {
+        return c == 1 ? _mm256_and_si256(bits, keepPlace1) : _mm256_shuffle_epi8(bits, sourceAt1[c / 2]);
+    }
+
     // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
     // near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
     // opaque: no channel exceeds its alpha and every alpha is 255.
@@ -441,8 +464,8 @@ struct SoftLightOverOpaque8
             const uint32_t top = uint32_t(_mm256_movemask_epi8(source));
             for (int c = 0; c < 3; ++c)
             {
-                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(source, sourceAt1[c])),
-                                       negativeTScale, negativeTBias);
+                u[c] =
+                    _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(source, c)), negativeTScale, negativeTBias);
                 all[c] = ChannelBits(c);
                 light[c] = top & all[c];
             }
@@ -456,8 +479,7 @@ struct SoftLightOverOpaque8
             const __m256 bias = _mm256_add_ps(twoTo16, _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24)));
             for (int c = 0; c < 3; ++c)
             {
-                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(floatBits, sourceAt1[c])),
-                                       negativeTScale, bias);
+                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(floatBits, c)), negativeTScale, bias);
                 all[c] = 0xFF;
                 light[c] = uint32_t(_mm256_movemask_ps(u[c]));
             }
@@ -465,16 +487,21 @@ struct SoftLightOverOpaque8
         const __m256i c0 = Channel<0>(u[0], backdrop, light[0], all[0]);
         const __m256i c1 = Channel<1>(u[1], backdrop, light[1], all[1]);
         const __m256i c2 = Channel<2>(u[2], backdrop, light[2], all[2]);
-        // Channel 2's byte is in its place already.
-        const __m256i placed = _mm256_blendv_epi8(
-            _mm256_or_si256(_mm256_shuffle_epi8(c0, place[0]), _mm256_shuffle_epi8(c1, place[1])), c2, byte2);
-        // Cb + round(t G) for each colour byte; alpha stays 255.
-        out = _mm256_add_epi8(backdrop, _mm256_sub_epi8(placed, offset));
-        // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf. The high 16 bits,
-        // 0x4300 and up, never are.
+        // Each sum's high half (byte 2, round(t G) + kSoftLightOffset, over the exponent byte) into
+        // its pixel's channel: a multiply-add of 16-bit lanes moves channel 0's to bytes 0-1 and
+        // channel 1's to bytes 1-2, and channel 2's lies in bytes 2-3 already. Adding the first two
+        // and blending in the third (the high halves, 0x43xx, are positive 16-bit lanes; the
+        // fractions are multiplied by 0) leaves kPlacedBias over the rounded t G in every byte, so
+        // Cb + round(t G) is the backdrop less kPlacedBias plus the placed bytes (alpha stays 255).
+        // Multiply-adds and a word blend, not byte shuffles: the loop's shuffles are its scarcest
+        // operations.
+        const __m256i low2 = _mm256_add_epi8(_mm256_madd_epi16(c0, lift0), _mm256_madd_epi16(c1, lift1));
+        const __m256i placed = _mm256_blend_epi16(low2, c2, 0xAA);
+        out = _mm256_add_epi8(_mm256_sub_epi8(backdrop, placedBias), placed);
+        // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf, where its minimum
+        // with nearMost is itself. The high 16 bits, 0x4300 and up, never are.
         const __m256i nearest = _mm256_min_epu16(_mm256_min_epu16(c0, c1), c2);
-        const __m256i near = _mm256_subs_epu16(nearBound, nearest);
-        return _mm256_testz_si256(near, near);
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(nearest, nearMost), nearest)) == 0;
     }
 };
 
