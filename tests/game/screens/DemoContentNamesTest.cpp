@@ -42,13 +42,26 @@ class NameOnlyLoader : public AssetLoader
     void ReleaseAssetVoice(int) override {}
     bool LoadAssetMusic(int, const std::string&) override { return true; }
 };
+
+// Each test runs in a folder of its own with the demo's archive open, and goes back to the build
+// folder however it ends (a failed assertion included).
+class DemoContentNames : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::filesystem::current_path(sunny::test::MakeTempDir(
+            std::string("content-names-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
+    }
+    void TearDown() override { std::filesystem::current_path(sunny::test::BinaryDir()); }
+
+    PakInterface pak;
+};
 } // namespace
 
-TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
+TEST_F(DemoContentNames, HoldEveryNameTheScreensLookUp)
 {
-    std::filesystem::current_path(sunny::test::MakeTempDir("content-names"));
-    PakInterface pak;
-    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
     NameOnlyLoader loader;
     Assets assets(&loader, false);
     FontFactory factory;
@@ -135,7 +148,6 @@ TEST(DemoContentNames, HoldEveryNameTheScreensLookUp)
     ClearGameData();
     Assets::ReleaseAssets(&loader);
     Fonts::Release();
-    std::filesystem::current_path(sunny::test::BinaryDir());
 }
 
 namespace
@@ -203,11 +215,8 @@ void CollectMissingTexts(const std::wstring& script, const ConditionalElement& c
 
 // Every text key the screens' code and the demo's scripts look up is in the demo's texts: a
 // missing one shows as an empty label or a blank button.
-TEST(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
+TEST_F(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
 {
-    std::filesystem::current_path(sunny::test::MakeTempDir("text-names"));
-    PakInterface pak;
-    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
     AnimationStats animations(false);
     ClearLocalizedTexts();
     MyLocalization texts;
@@ -240,18 +249,13 @@ TEST(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
         for (const ConditionalElement& command : AnimationTable::Find(name)->commands)
             CollectMissingTexts(name, command, variables, missing);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
-
-    std::filesystem::current_path(sunny::test::BinaryDir());
 }
 
 // Every name the shop looks up: its scripts, the pictures of each offer (station upgrades of the
 // summers beach, every person upgrade of every resort, their dialog rows), the offsets that place
 // the persons' offers, the texts of the offers and of every expansion the levels hold.
-TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
+TEST_F(DemoContentNames, HoldEveryNameTheShopLooksUp)
 {
-    std::filesystem::current_path(sunny::test::MakeTempDir("shop-content-names"));
-    PakInterface pak;
-    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
     NameOnlyLoader loader;
     Assets assets(&loader, false);
     Constants constants;
@@ -332,17 +336,13 @@ TEST(DemoContentNames, HoldEveryNameTheShopLooksUp)
 
     ClearGameData();
     Assets::ReleaseAssets(&loader);
-    std::filesystem::current_path(sunny::test::BinaryDir());
 }
 
 // Every guest of every resort has a picture for each way the resort's spots show a guest (standing,
 // lying, paying at the register), frozen by a disaster and as a zombie: a missing one leaves the
 // guest invisible there, with only its hearts and its wish in the air. Its hearts stand over it.
-TEST(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
+TEST_F(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
 {
-    std::filesystem::current_path(sunny::test::MakeTempDir("guest-figure-names"));
-    PakInterface pak;
-    ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
     NameOnlyLoader loader;
     Assets assets(&loader, false);
     GameStats game;
@@ -382,5 +382,4 @@ TEST(DemoContentNames, HoldEveryFigureOfEveryGuestWithItsHeartsOverIt)
 
     ClearGameData();
     Assets::ReleaseAssets(&loader);
-    std::filesystem::current_path(sunny::test::BinaryDir());
 }
