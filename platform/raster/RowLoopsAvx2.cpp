@@ -5,6 +5,10 @@
 #include "platform/raster/RowLoops.h"
 #include "platform/raster/TextureSampling.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -350,6 +354,28 @@ SUNNY_AVX2_FMA inline __m256i SoftLight8(__m256i s, __m256i b)
 // safe near-half test. So byte 2 is round(t G) + 64 on either side.
 constexpr float kSoftLightSum8 = 192.5f + kSoftLightNearHalf / 65536.0f;
 constexpr int kSoftLightOffset = 64;
+// Over opaque source pixels a channel depends on the pair (Cs, Cb) alone, few enough for a test to
+// check every one in every channel, and there the eight pixels are taken without a near-half test,
+// from sums in [2^23, 2^24): there a float is a whole number and its low 23 bits that number less
+// 2^23, so the sum kWholeSum + kWholeOffset[c] + t G rounds t G to a whole number itself and its
+// bits are kWholeExponentBits + kWholeOffset[c] + round(t G). Channel 0's bits, channel 1's
+// shifted 8 and channel 2's shifted 16 add up to each channel's round(t G) in its own byte plus
+// kWholeExponentBits + X0 + 256 X1 + 65536 X2, which the offsets make 2^32: nothing. (As a signed
+// sum: every Cb + round(t G) is a byte, so adding it to the backdrop carries into no other byte.)
+// The fused multiply-add rounds the exact t G to nearest (ties to even) where the scalar rules
+// round their float evaluation half up; a t a little above the true one makes the two agree for
+// every pair: the -t multiply-add's scale and bias times kOpaqueTExcess, which gives t + Cs 2^-21
+// rounded (less than 2^-13 more). (Excesses of 1 + 2^-21 and 1 + 2^-23 do too; this is the
+// middle one.)
+constexpr float kWholeSum = 0x1p23f;
+constexpr uint32_t kWholeExponentBits = 0x4B000000u;
+constexpr std::array<uint32_t, 3> kWholeOffset = {65536, 256,
+                                                  (0u - kWholeExponentBits - 65536 - 256 * 256) / 65536};
+static_assert(kWholeExponentBits + kWholeOffset[0] + 256 * kWholeOffset[1] + 65536 * kWholeOffset[2] == 0);
+static_assert(std::bit_cast<uint32_t>(kWholeSum) == kWholeExponentBits);
+// Every sum stays between 2^23 and 2^24: round(t G) lies in [-64, 64].
+static_assert(std::ranges::all_of(kWholeOffset, [](uint32_t x) { return x >= 64 && x + 64 < (1u << 23); }));
+constexpr float kOpaqueTExcess = 1.0f + 0x1p-22f;
 
 // The channel bytes of opaque pixels as floats without a conversion: a shuffle that puts a
 // channel's byte under the pixel's alpha byte (255) and zeros between makes the lane's bits the
@@ -365,6 +391,8 @@ constexpr float kInverse255 = 1.0f / 255.0f;
 constexpr float kCbScale0 = -kInverse255 * 0x1p-104f, kCbBias0 = -kInverse255 * 0x1p23f;
 constexpr float kCbScale1 = -kInverse255 * 0x1p-112f, kCbBias1 = -kInverse255 * 0x1p15f;
 constexpr float kNegativeTScale = 0x1p-111f, kNegativeTBias = 0x1p16f + 255.0f;
+constexpr float kOpaqueNegativeTScale = kNegativeTScale * kOpaqueTExcess,
+                kOpaqueNegativeTBias = kNegativeTBias * kOpaqueTExcess;
 constexpr uint32_t kKeepPlace0 = 0xFF0000FFu, kKeepPlace1 = 0xFF00FF00u;
 // Byte c of each pixel in place `at` of its lane, the pixel's alpha byte in place 3.
 template <int C, int At>
@@ -388,8 +416,8 @@ struct SoftLightOverOpaque8
 {
     __m256i spreadAlpha, sourceAt1[2], redAt0, keepPlace0, keepPlace1, lift0, lift1, placedBias, nearMost,
         alphaBits;
-    __m256 twoTo16, cbScale0, cbBias0, cbScale1, cbBias1, negativeTScale, negativeTBias, quarter, p16,
-        pMinus12, p3, sum;
+    __m256 twoTo16, cbScale0, cbBias0, cbScale1, cbBias1, negativeTScale, opaqueNegativeTScale,
+        opaqueNegativeTBias, quarter, p16, pMinus12, p3, sum, wholeSum[3];
 
     SUNNY_AVX2 SoftLightOverOpaque8()
         : spreadAlpha(Load(kSpreadAlpha)), sourceAt1{Load(kUnderAlpha<0, 1>), Load(kUnderAlpha<2, 1>)},
@@ -403,17 +431,22 @@ struct SoftLightOverOpaque8
           twoTo16(Opaque(_mm256_set1_ps(0x1p16f))), cbScale0(Opaque(_mm256_set1_ps(kCbScale0))),
           cbBias0(Opaque(_mm256_set1_ps(kCbBias0))), cbScale1(Opaque(_mm256_set1_ps(kCbScale1))),
           cbBias1(Opaque(_mm256_set1_ps(kCbBias1))), negativeTScale(Opaque(_mm256_set1_ps(kNegativeTScale))),
-          negativeTBias(Opaque(_mm256_set1_ps(kNegativeTBias))), quarter(_mm256_set1_ps(0.25f)),
+          opaqueNegativeTScale(Opaque(_mm256_set1_ps(kOpaqueNegativeTScale))),
+          opaqueNegativeTBias(Opaque(_mm256_set1_ps(kOpaqueNegativeTBias))), quarter(_mm256_set1_ps(0.25f)),
           p16(_mm256_set1_ps(16.0f)), pMinus12(_mm256_set1_ps(-12.0f)), p3(_mm256_set1_ps(3.0f)),
-          sum(Opaque(_mm256_set1_ps(kSoftLightSum8)))
+          sum(Opaque(_mm256_set1_ps(kSoftLightSum8))),
+          wholeSum{Opaque(_mm256_set1_ps(kWholeSum + float(kWholeOffset[0]))),
+                   Opaque(_mm256_set1_ps(kWholeSum + float(kWholeOffset[1]))),
+                   Opaque(_mm256_set1_ps(kWholeSum + float(kWholeOffset[2])))}
     {
     }
 
-    // Channel C of eight pixels from u = -t: the bits of its sum. (With u the sign bit marks the
+    // Channel C of eight pixels from u = -t: the bits of base + t G. (With u the sign bit marks the
     // light side, and t = 0, where either side gives the backdrop, counts as dark.) `light` has a
     // bit for each pixel on the light side, `all` is its value where all eight are.
     template <int C>
-    SUNNY_AVX2_FMA __m256i Channel(__m256 u, __m256i backdrop, uint32_t light, uint32_t all) const
+    SUNNY_AVX2_FMA __m256i Channel(__m256 u, __m256i backdrop, uint32_t light, uint32_t all,
+                                   __m256 base) const
     {
         const __m256 cb =
             C == 0   ? _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_and_si256(backdrop, keepPlace0)), cbScale0,
@@ -423,7 +456,7 @@ struct SoftLightOverOpaque8
                      : _mm256_fmadd_ps(_mm256_castsi256_ps(_mm256_shuffle_epi8(backdrop, redAt0)), cbScale0,
                                        cbBias0);
         if (light == 0) // the dark side: cb - cb cb
-            return _mm256_castps_si256(_mm256_fnmadd_ps(u, _mm256_fnmadd_ps(cb, cb, cb), sum));
+            return _mm256_castps_si256(_mm256_fnmadd_ps(u, _mm256_fnmadd_ps(cb, cb, cb), base));
         // The light side: ((16 cb - 12) cb + 4) cb - cb up to cb = 1/4, sqrt(cb) - cb above. A block
         // mostly lies on one side of each split (sprites and backdrops change slowly): whole
         // registers where it does.
@@ -436,10 +469,10 @@ struct SoftLightOverOpaque8
                          : lowMask == 0xFF ? polynomial()
                                            : Select(lowLanes, polynomial(), root());
         if (light == all)
-            return _mm256_castps_si256(_mm256_fnmadd_ps(u, g, sum));
+            return _mm256_castps_si256(_mm256_fnmadd_ps(u, g, base));
         const __m256 lightLanes = _mm256_cmp_ps(u, _mm256_setzero_ps(), _CMP_LT_OQ);
         return _mm256_castps_si256(
-            _mm256_fnmadd_ps(u, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)), sum));
+            _mm256_fnmadd_ps(u, Select(lightLanes, g, _mm256_fnmadd_ps(cb, cb, cb)), base));
     }
 
     // Source channel c of `bits` (alpha bytes 255) in place 1 under the alpha byte.
@@ -450,7 +483,7 @@ struct SoftLightOverOpaque8
 
     // Softlight of eight pixels over opaque backdrop pixels into `out`; false where a channel lies
     // near a half (then `out` is not the composite). With `OpaqueSource` every source pixel is
-    // opaque: no channel exceeds its alpha and every alpha is 255.
+    // opaque: no channel exceeds its alpha and every alpha is 255, and the eight are always taken.
     template <bool OpaqueSource>
     SUNNY_AVX2_FMA bool Composite(__m256i source, __m256i backdrop, __m256i& out) const
     {
@@ -464,8 +497,8 @@ struct SoftLightOverOpaque8
             const uint32_t top = uint32_t(_mm256_movemask_epi8(source));
             for (int c = 0; c < 3; ++c)
             {
-                u[c] =
-                    _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(source, c)), negativeTScale, negativeTBias);
+                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(source, c)), opaqueNegativeTScale,
+                                       opaqueNegativeTBias);
                 all[c] = ChannelBits(c);
                 light[c] = top & all[c];
             }
@@ -484,9 +517,18 @@ struct SoftLightOverOpaque8
                 light[c] = uint32_t(_mm256_movemask_ps(u[c]));
             }
         }
-        const __m256i c0 = Channel<0>(u[0], backdrop, light[0], all[0]);
-        const __m256i c1 = Channel<1>(u[1], backdrop, light[1], all[1]);
-        const __m256i c2 = Channel<2>(u[2], backdrop, light[2], all[2]);
+        if (OpaqueSource)
+        {
+            const __m256i r0 = Channel<0>(u[0], backdrop, light[0], all[0], wholeSum[0]);
+            const __m256i r1 = Channel<1>(u[1], backdrop, light[1], all[1], wholeSum[1]);
+            const __m256i r2 = Channel<2>(u[2], backdrop, light[2], all[2], wholeSum[2]);
+            out = _mm256_add_epi32(_mm256_add_epi32(backdrop, r0),
+                                   _mm256_add_epi32(_mm256_slli_epi32(r1, 8), _mm256_slli_epi32(r2, 16)));
+            return true;
+        }
+        const __m256i c0 = Channel<0>(u[0], backdrop, light[0], all[0], sum);
+        const __m256i c1 = Channel<1>(u[1], backdrop, light[1], all[1], sum);
+        const __m256i c2 = Channel<2>(u[2], backdrop, light[2], all[2], sum);
         // Each sum's high half (byte 2, round(t G) + kSoftLightOffset, over the exponent byte) into
         // its pixel's channel: a multiply-add of 16-bit lanes moves channel 0's to bytes 0-1 and
         // channel 1's to bytes 1-2, and channel 2's lies in bytes 2-3 already. Adding the first two

@@ -100,9 +100,11 @@ namespace
 void ExpectEveryOpaqueBackdropTripleMatches(const char* name)
 {
     std::vector<uint32_t> source, backdrop;
+    // Each channel sees every third backdrop byte, and for opaque sources (which the loops may
+    // take without a near-half test) every one: every (Cs, Cb) pair in every channel.
     for (uint32_t sa = 0; sa < 256; ++sa)
         for (uint32_t sc = 0; sc <= sa; ++sc)
-            for (uint32_t bc = 0; bc < 256; bc += 3)
+            for (uint32_t bc = 0; bc < 256; bc += sa == 255 ? 1 : 3)
             {
                 source.push_back(sa << 24 | sc << 16 | sc << 8 | sc);
                 backdrop.push_back(0xFF000000u | bc << 16 | ((bc + 1) & 255) << 8 | ((bc + 2) & 255));
