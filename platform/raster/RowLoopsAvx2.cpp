@@ -406,6 +406,8 @@ constexpr uint32_t kSumExponentByte = 0x43;
 // exponent byte in byte 3 and, from channel 0's high half, in byte 1.
 constexpr uint32_t kPlacedBias = kSumExponentByte << 24 | uint32_t(kSoftLightOffset) << 16 |
                                  (kSoftLightOffset + kSumExponentByte) << 8 | uint32_t(kSoftLightOffset);
+// The bits of a byte mask for the high bytes of 16-bit lanes.
+constexpr uint32_t kWordTopBits = 0xAAAAAAAAu;
 // Bits 4 i + c of a byte mask: channel c of each pixel.
 constexpr uint32_t ChannelBits(int c)
 {
@@ -414,7 +416,7 @@ constexpr uint32_t ChannelBits(int c)
 
 struct SoftLightOverOpaque8
 {
-    __m256i spreadAlpha, sourceAt1[2], redAt0, keepPlace0, keepPlace1, lift0, lift1, placedBias, nearMost,
+    __m256i spreadAlpha, sourceAt1[2], redAt0, keepPlace0, keepPlace1, lift0, lift1, placedBias, nearShift,
         alphaBits;
     __m256 twoTo16, cbScale0, cbBias0, cbScale1, cbBias1, negativeTScale, opaqueNegativeTScale,
         opaqueNegativeTBias, quarter, p16, pMinus12, p3, sum, wholeSum[3];
@@ -426,7 +428,7 @@ struct SoftLightOverOpaque8
           // 16-bit multipliers (0, 1) and (0, 256): a lane's high half to bytes 0-1 and 1-2.
           lift0(Opaque(_mm256_set1_epi32(1 << 16))), lift1(Opaque(_mm256_set1_epi32(256 << 16))),
           placedBias(Opaque(_mm256_set1_epi32(int32_t(kPlacedBias)))),
-          nearMost(Opaque(_mm256_set1_epi16(2 * kSoftLightNearHalf - 1))),
+          nearShift(Opaque(_mm256_set1_epi16(0x8000 - 2 * kSoftLightNearHalf))),
           alphaBits(Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)))),
           twoTo16(Opaque(_mm256_set1_ps(0x1p16f))), cbScale0(Opaque(_mm256_set1_ps(kCbScale0))),
           cbBias0(Opaque(_mm256_set1_ps(kCbBias0))), cbScale1(Opaque(_mm256_set1_ps(kCbScale1))),
@@ -540,10 +542,12 @@ struct SoftLightOverOpaque8
         const __m256i low2 = _mm256_add_epi8(_mm256_madd_epi16(c0, lift0), _mm256_madd_epi16(c1, lift1));
         const __m256i placed = _mm256_blend_epi16(low2, c2, 0xAA);
         out = _mm256_add_epi8(_mm256_sub_epi8(backdrop, placedBias), placed);
-        // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf, where its minimum
-        // with nearMost is itself. The high 16 bits, 0x4300 and up, never are.
+        // Near a half: a fraction (the low 16 bits) below 2 kSoftLightNearHalf. Adding nearShift
+        // with saturation leaves such a lane below 0x8000 and takes every other one (the high
+        // halves, 0x4300 and up, too) to 0x8000 or more: near where a lane's top bit is clear.
         const __m256i nearest = _mm256_min_epu16(_mm256_min_epu16(c0, c1), c2);
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(nearest, nearMost), nearest)) == 0;
+        return (uint32_t(_mm256_movemask_epi8(_mm256_adds_epu16(nearest, nearShift))) & kWordTopBits) ==
+               kWordTopBits;
     }
 };
 
