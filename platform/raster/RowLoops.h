@@ -111,8 +111,9 @@ class TexelWalk
 //   Cb + t G(cb),  t = 2 min(Cs, as) - as, a whole number from -255 to 255,
 // and t <= 0 picks the dark side. The scalar rules evaluate the long form in floats and round;
 // where t G lies clearly away from a half both round alike, so the loops round their own short
-// evaluation and take the pixels with a channel within 2^-14 of a half from the exact formula. A
-// test holds every level against the scalar rules for every (Cs, as, Cb) there is.
+// evaluation and take the pixels with a channel within 2^-14 of a half from the exact formula
+// (the AVX2 loop takes opaque sources without that test: see there). A test holds every level
+// against the scalar rules for every (Cs, as, Cb) there is.
 //
 // The AVX-512 loop evaluates kSoftLightSum + t G: in [512, 1024), where a float's mantissa holds
 // it in steps of 2^-14, its bits two places up hold floor(256.5 + t G) (as a two's-complement
