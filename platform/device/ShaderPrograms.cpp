@@ -99,11 +99,13 @@ inline uint32_t FloatComposite(uint32_t source, uint32_t backdrop, const float*)
     return out;
 }
 
-// A blend program's pixel stage over a row: the loop of the instruction set in use.
+// A blend program's pixel stage over rows: the loop of the instruction set in use.
 template <CompositeBlend Blend>
-void CompositeRow(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n, const float*)
+void CompositeRows(uint32_t* out, int32_t outPitch, const uint32_t* source, int32_t sourcePitch,
+                   const uint32_t* backdrop, int32_t backdropPitch, int32_t n, int32_t rows, const float*)
 {
-    ActiveRowLoops().compositeRow(Blend, out, source, backdrop, n);
+    ActiveRowLoops().compositeRows(Blend, out, outPitch, source, sourcePitch, backdrop, backdropPitch, n,
+                                   rows);
 }
 
 const std::vector<BuiltinProgram>& Registry()
@@ -114,14 +116,14 @@ const std::vector<BuiltinProgram>& Registry()
          nullptr,
          {},
          {},
-         &CompositeRow<CompositeBlend::Multiply>},
-        {"overlay", &IntegerComposite<OverlayTerm>, nullptr, {}, {}, &CompositeRow<CompositeBlend::Overlay>},
+         &CompositeRows<CompositeBlend::Multiply>},
+        {"overlay", &IntegerComposite<OverlayTerm>, nullptr, {}, {}, &CompositeRows<CompositeBlend::Overlay>},
         {"softlight",
          &FloatComposite<BlendSoftLight>,
          nullptr,
          {},
          {},
-         &CompositeRow<CompositeBlend::SoftLight>},
+         &CompositeRows<CompositeBlend::SoftLight>},
     };
     return programs;
 }

@@ -18,9 +18,11 @@ struct ProgramConstant
 };
 
 using PixelProgramFn = uint32_t (*)(uint32_t source, uint32_t backdrop, const float* constants);
-// The pixel program over a row: out[i] = pixel(source[i], backdrop[i]); out may be source or backdrop.
-using PixelRowFn = void (*)(uint32_t* out, const uint32_t* source, const uint32_t* backdrop, int32_t n,
-                            const float* constants);
+// The pixel program over `rows` rows of n pixels (the pitches in pixels): out[i] = pixel(source[i],
+// backdrop[i]); out may be source or backdrop.
+using PixelRowsFn = void (*)(uint32_t* out, int32_t outPitch, const uint32_t* source, int32_t sourcePitch,
+                             const uint32_t* backdrop, int32_t backdropPitch, int32_t n, int32_t rows,
+                             const float* constants);
 using VertexProgramFn = void (*)(const float position[3], const float* constants, float clip[4]);
 
 struct BuiltinProgram
@@ -30,9 +32,9 @@ struct BuiltinProgram
     VertexProgramFn vertex = nullptr;
     std::vector<ProgramConstant> pixelConstants;
     std::vector<ProgramConstant> vertexConstants;
-    // The pixel stage over a row of pixels, when the program has one (the rasterizer's fast paths
+    // The pixel stage over rows of pixels, when the program has one (the rasterizer's fast paths
     // use it); the same pixels as `pixel`.
-    PixelRowFn pixelRow = nullptr;
+    PixelRowsFn pixelRows = nullptr;
 };
 
 // Registers of constants each stage holds.

@@ -143,7 +143,7 @@ bool Device::BlitUnscaledMasked(const Texture& texture, const D3DRect& source, i
     const bool secondPair = ((fvf_ & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT) >= 2;
     D3DRect px;
     if (mask == nullptr || !secondPair || !ExactTexture(mask->Level0()) ||
-        (pixelProgram_ != nullptr && pixelProgram_->pixelRow == nullptr) ||
+        (pixelProgram_ != nullptr && pixelProgram_->pixelRows == nullptr) ||
         !UnscaledPlace(texture, source, x, y, &px))
         return false;
     // Stage 1's texels under the pixels drawn: all inside its texture, or the quad samples them

@@ -328,7 +328,7 @@ void DrawQuad(const RasterState& st, const RasterVertex v[4])
         v[0].y < v[1].y && v[0].invW == v[1].invW && v[0].invW == v[2].invW && v[0].invW == v[3].invW &&
         v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color &&
         (st.texture[1] == nullptr || st.texture[0] != nullptr) &&
-        (st.program == nullptr || (st.program->pixelRow != nullptr && st.texture[1] != nullptr)) &&
+        (st.program == nullptr || (st.program->pixelRows != nullptr && st.texture[1] != nullptr)) &&
         !OutsideGuard(v[0]) && !OutsideGuard(v[3]);
     if (!aligned)
     {
@@ -441,6 +441,14 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
     // generic path does.)
     const bool programIntoTarget = st.program != nullptr && !st.blend.enable && &tex != st.target &&
                                    (mask != st.target || (mx0 == X0 && my0 == Y0));
+    if (mask != nullptr && programIntoTarget && color == 0xFFFFFFFFu)
+    {
+        // An image through a program over its backdrop straight into the target: all its rows in
+        // one call.
+        st.program->pixelRows(row, pitch, src, srcPitch, mask->Row32(static_cast<int32_t>(my0)) + mx0,
+                              mask->Pitch() / 4, n, static_cast<int32_t>(Y1 - Y0), st.programConstants);
+        return;
+    }
     for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch, src += srcPitch)
     {
         const uint32_t* pixels = src;
@@ -459,11 +467,11 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
             }
             if (programIntoTarget)
             {
-                st.program->pixelRow(row, shaded, second, n, st.programConstants);
+                st.program->pixelRows(row, 0, shaded, 0, second, 0, n, 1, st.programConstants);
                 continue;
             }
             if (st.program != nullptr)
-                st.program->pixelRow(span.data(), shaded, second, n, st.programConstants);
+                st.program->pixelRows(span.data(), 0, shaded, 0, second, 0, n, 1, st.programConstants);
             else
                 loops.multiplyRow(span.data(), second, n);
             pixels = span.data();

@@ -29,10 +29,11 @@ struct RowLoops
     // several at a time; returns the first sample not taken (fewer than a step remain).
     int32_t (*bilinearRun)(const Surface& s, const TexelLine& line, int32_t first, int32_t last,
                            uint32_t* out);
-    // A blend program's composite of each source pixel over its backdrop pixel; out may be source or
-    // backdrop.
-    void (*compositeRow)(CompositeBlend blend, uint32_t* out, const uint32_t* source,
-                         const uint32_t* backdrop, int32_t n);
+    // A blend program's composite of each source pixel over its backdrop pixel, over `rows` rows
+    // (the pitches in pixels); out may be source or backdrop.
+    void (*compositeRows)(CompositeBlend blend, uint32_t* out, int32_t outPitch, const uint32_t* source,
+                          int32_t sourcePitch, const uint32_t* backdrop, int32_t backdropPitch, int32_t n,
+                          int32_t rows);
 };
 
 #define SUNNY_ROW_LOOPS                                                                                      \
@@ -56,6 +57,10 @@ SUNNY_ROW_LOOPS
 namespace avx2
 {
 SUNNY_ROW_LOOPS
+// CompositeRow over `rows` rows with the blend's constants built once.
+void CompositeRows(CompositeBlend blend, uint32_t* out, int32_t outPitch, const uint32_t* source,
+                   int32_t sourcePitch, const uint32_t* backdrop, int32_t backdropPitch, int32_t n,
+                   int32_t rows);
 } // namespace avx2
 
 // The AVX-512 level has composite loops of its own; its other loops are the AVX2 ones.

@@ -567,9 +567,11 @@ CompositeExact8(CompositeBlend blend, uint32_t* out, const uint32_t* source, con
 // A blend program's composite of a row eight pixels at a time: where no source pixel has alpha
 // the backdrop stays, over opaque backdrop pixels `kernel` makes the eight unless it leaves them
 // (returns false), and CompositeExact8 takes the rest. Returns the first pixel not taken.
+// Always inlined: each kernel's run keeps its constants in its caller's registers and stack.
 template <class Kernel>
-SUNNY_AVX2_FMA int32_t CompositeRun(const Kernel& kernel, CompositeBlend blend, uint32_t* out,
-                                    const uint32_t* source, const uint32_t* backdrop, int32_t n)
+SUNNY_AVX2_FMA inline __attribute__((always_inline)) int32_t
+CompositeRun(const Kernel& kernel, CompositeBlend blend, uint32_t* out, const uint32_t* source,
+             const uint32_t* backdrop, int32_t n)
 {
     const __m256i alphaBits = Opaque(_mm256_set1_epi32(int32_t(0xFF000000u)));
     // The blocks left are taken after a run of blocks, so that no call interrupts the run and its
@@ -722,24 +724,38 @@ SUNNY_AVX2 void MultiplyRow(uint32_t* px, const uint32_t* by, int32_t n)
     if (i < n)
         sse2::MultiplyRow(px + i, by + i, n - i);
 }
-SUNNY_AVX2_FMA void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
-                                 const uint32_t* backdrop, int32_t n)
+SUNNY_AVX2_FMA void CompositeRows(CompositeBlend blend, uint32_t* out, int32_t outPitch,
+                                  const uint32_t* source, int32_t sourcePitch, const uint32_t* backdrop,
+                                  int32_t backdropPitch, int32_t n, int32_t rows)
 {
-    int32_t i = 0;
+    // The kernel, its constants, once for all the rows: an image's composite is one call.
+    auto eachRow = [&](const auto& kernel) SUNNY_AVX2_FMA
+    {
+        for (int32_t y = 0; y < rows; ++y, out += outPitch, source += sourcePitch, backdrop += backdropPitch)
+        {
+            const int32_t i = CompositeRun(kernel, blend, out, source, backdrop, n);
+            if (i < n)
+                sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
+        }
+    };
     switch (blend)
     {
     case CompositeBlend::Multiply:
-        i = CompositeRun(IntegerOverOpaque8<false>(), blend, out, source, backdrop, n);
+        eachRow(IntegerOverOpaque8<false>());
         break;
     case CompositeBlend::Overlay:
-        i = CompositeRun(IntegerOverOpaque8<true>(), blend, out, source, backdrop, n);
+        eachRow(IntegerOverOpaque8<true>());
         break;
     case CompositeBlend::SoftLight:
-        i = CompositeRun(SoftLightOverOpaque8(), blend, out, source, backdrop, n);
+        eachRow(SoftLightOverOpaque8());
         break;
     }
-    if (i < n)
-        sse2::CompositeRow(blend, out + i, source + i, backdrop + i, n - i);
+}
+
+SUNNY_AVX2_FMA void CompositeRow(CompositeBlend blend, uint32_t* out, const uint32_t* source,
+                                 const uint32_t* backdrop, int32_t n)
+{
+    CompositeRows(blend, out, 0, source, 0, backdrop, 0, n, 1);
 }
 } // namespace platform::avx2
 #endif

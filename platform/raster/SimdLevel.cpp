@@ -17,19 +17,29 @@ int32_t NoBilinearRun(const Surface&, const TexelLine&, int32_t first, int32_t, 
     return first; // the scalar rules take every sample one at a time
 }
 
-constexpr RowLoops kScalarLoops{OverRowScalar,      OverRowsScalar,    OverRowModulatedScalar,
-                                OverRowSolidScalar, ModulateRowScalar, MultiplyRowScalar,
-                                NoBilinearRun,      CompositeRowScalar};
+// A level's composite row loop over rows, one call a row.
+template <void (*Row)(CompositeBlend, uint32_t*, const uint32_t*, const uint32_t*, int32_t)>
+void CompositeRowByRow(CompositeBlend blend, uint32_t* out, int32_t outPitch, const uint32_t* source,
+                       int32_t sourcePitch, const uint32_t* backdrop, int32_t backdropPitch, int32_t n,
+                       int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y, out += outPitch, source += sourcePitch, backdrop += backdropPitch)
+        Row(blend, out, source, backdrop, n);
+}
+
+constexpr RowLoops kScalarLoops{
+    OverRowScalar,     OverRowsScalar,    OverRowModulatedScalar, OverRowSolidScalar,
+    ModulateRowScalar, MultiplyRowScalar, NoBilinearRun,          CompositeRowByRow<CompositeRowScalar>};
 #if defined(__x86_64__)
-constexpr RowLoops kSse2Loops{sse2::OverRow,      sse2::OverRows,    sse2::OverRowModulated,
-                              sse2::OverRowSolid, sse2::ModulateRow, sse2::MultiplyRow,
-                              sse2::BilinearRun,  sse2::CompositeRow};
-constexpr RowLoops kAvx2Loops{avx2::OverRow,      avx2::OverRows,    avx2::OverRowModulated,
-                              avx2::OverRowSolid, avx2::ModulateRow, avx2::MultiplyRow,
-                              avx2::BilinearRun,  avx2::CompositeRow};
-constexpr RowLoops kAvx512Loops{avx2::OverRow,      avx2::OverRows,      avx2::OverRowModulated,
-                                avx2::OverRowSolid, avx2::ModulateRow,   avx2::MultiplyRow,
-                                avx2::BilinearRun,  avx512::CompositeRow};
+constexpr RowLoops kSse2Loops{
+    sse2::OverRow,     sse2::OverRows,    sse2::OverRowModulated, sse2::OverRowSolid,
+    sse2::ModulateRow, sse2::MultiplyRow, sse2::BilinearRun,      CompositeRowByRow<sse2::CompositeRow>};
+constexpr RowLoops kAvx2Loops{avx2::OverRow,      avx2::OverRows,     avx2::OverRowModulated,
+                              avx2::OverRowSolid, avx2::ModulateRow,  avx2::MultiplyRow,
+                              avx2::BilinearRun,  avx2::CompositeRows};
+constexpr RowLoops kAvx512Loops{
+    avx2::OverRow,     avx2::OverRows,    avx2::OverRowModulated, avx2::OverRowSolid,
+    avx2::ModulateRow, avx2::MultiplyRow, avx2::BilinearRun,      CompositeRowByRow<avx512::CompositeRow>};
 #endif
 
 SimdLevel Detect()

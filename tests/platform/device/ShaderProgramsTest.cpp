@@ -121,8 +121,8 @@ void ExpectEveryOpaqueBackdropTripleMatches(const char* name)
         [&]
         {
             std::vector<uint32_t> out = backdrop;
-            program->pixelRow(out.data(), source.data(), out.data(), static_cast<int32_t>(out.size()),
-                              nullptr);
+            program->pixelRows(out.data(), 0, source.data(), 0, out.data(), 0,
+                               static_cast<int32_t>(out.size()), 1, nullptr);
             for (size_t i = 0; i < out.size(); ++i)
                 ASSERT_EQ(out[i], expected[i])
                     << name << std::hex << " s " << source[i] << " b " << backdrop[i];
@@ -143,6 +143,40 @@ TEST(ShaderProgramsTest, MultiplyAndOverlayOverOpaqueBackdropsMatchThePixelProgr
     // way: every product there is.
     for (const char* name : {"multiply", "overlay"})
         ExpectEveryOpaqueBackdropTripleMatches(name);
+}
+
+TEST(ShaderProgramsTest, AnImagesRowsInOneCallMatchThePixelProgramsAtEveryInstructionSet)
+{
+    // A translucent image with clear and opaque runs over part of a wider opaque backdrop, in place
+    // as the rasterizer draws it: every row composited, the pixels beside the rows untouched.
+    constexpr int32_t kWidth = 37, kRows = 5, kSourcePitch = 41, kBackdropPitch = 53;
+    std::mt19937 rng(11);
+    std::vector<uint32_t> source(kSourcePitch * kRows), backdrop(kBackdropPitch * kRows);
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const uint32_t a = i % 11 < 3 ? 0 : i % 11 < 7 ? 255 : rng() & 255;
+        source[i] = a << 24 | (rng() % (a + 1)) << 16 | (rng() % (a + 1)) << 8 | rng() % (a + 1);
+    }
+    for (uint32_t& b : backdrop)
+        b = 0xFF000000u | (rng() & 0xFFFFFF);
+    for (const char* name : {"multiply", "overlay", "softlight"})
+    {
+        const BuiltinProgram* program = FindBuiltinProgram(name);
+        ASSERT_NE(program, nullptr);
+        std::vector<uint32_t> expected = backdrop;
+        for (int32_t y = 0; y < kRows; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                expected[y * kBackdropPitch + x] =
+                    program->pixel(source[y * kSourcePitch + x], backdrop[y * kBackdropPitch + x], nullptr);
+        ForEachSimdLevel(
+            [&]
+            {
+                std::vector<uint32_t> out = backdrop;
+                program->pixelRows(out.data(), kBackdropPitch, source.data(), kSourcePitch, out.data(),
+                                   kBackdropPitch, kWidth, kRows, nullptr);
+                ASSERT_EQ(out, expected) << name;
+            });
+    }
 }
 
 TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
@@ -173,7 +207,7 @@ TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
     {
         const BuiltinProgram* program = FindBuiltinProgram(name);
         ASSERT_NE(program, nullptr);
-        ASSERT_NE(program->pixelRow, nullptr);
+        ASSERT_NE(program->pixelRows, nullptr);
         for (int opaque : {0, 1, 2}) // 1: opaque backdrops, 2: and opaque sources
             for (int32_t n : {0, 1, 3, 4, 5, 8, 13, 64, 301})
             {
@@ -188,10 +222,10 @@ TEST(ShaderProgramsTest, RowsMatchThePixelProgramsAtEveryInstructionSet)
                     [&]
                     {
                         std::vector<uint32_t> out = source; // in place, as the rasterizer runs it
-                        program->pixelRow(out.data(), out.data(), backdrop.data(), n, nullptr);
+                        program->pixelRows(out.data(), 0, out.data(), 0, backdrop.data(), 0, n, 1, nullptr);
                         ASSERT_EQ(out, expected) << name << " " << n;
                         out = backdrop; // in place on the backdrop: a draw reading its own target
-                        program->pixelRow(out.data(), source.data(), out.data(), n, nullptr);
+                        program->pixelRows(out.data(), 0, source.data(), 0, out.data(), 0, n, 1, nullptr);
                         ASSERT_EQ(out, expected) << name << " " << n << " over the backdrop";
                     });
             }
