@@ -431,9 +431,6 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
         loops.overRows(row, pitch, src, srcPitch, n, static_cast<int32_t>(Y1 - Y0));
         return;
     }
-    thread_local std::vector<uint32_t> span;
-    if (mask != nullptr)
-        span.resize(static_cast<size_t>(n));
     // A program whose result is stored as it is writes straight into the target, unless the image
     // is the target itself or the backdrop is the target read anywhere but pixel for pixel: there
     // a row could read pixels this draw has already written. (The backdrop may be the target read
@@ -449,6 +446,9 @@ void DrawUnscaledRect(const RasterState& st, const UnscaledRect& r)
                               mask->Pitch() / 4, n, static_cast<int32_t>(Y1 - Y0), st.programConstants);
         return;
     }
+    thread_local std::vector<uint32_t> span;
+    if (mask != nullptr)
+        span.resize(static_cast<size_t>(n));
     for (int64_t Y = Y0; Y < Y1; ++Y, row += pitch, src += srcPitch)
     {
         const uint32_t* pixels = src;

@@ -369,8 +369,9 @@ constexpr int kSoftLightOffset = 64;
 // middle one.)
 constexpr float kWholeSum = 0x1p23f;
 constexpr uint32_t kWholeExponentBits = 0x4B000000u;
-constexpr std::array<uint32_t, 3> kWholeOffset = {65536, 256,
-                                                  (0u - kWholeExponentBits - 65536 - 256 * 256) / 65536};
+constexpr uint32_t kWholeOffset0 = 65536, kWholeOffset1 = 256;
+constexpr std::array<uint32_t, 3> kWholeOffset = {
+    kWholeOffset0, kWholeOffset1, (0u - kWholeExponentBits - kWholeOffset0 - 256 * kWholeOffset1) / 65536};
 static_assert(kWholeExponentBits + kWholeOffset[0] + 256 * kWholeOffset[1] + 65536 * kWholeOffset[2] == 0);
 static_assert(std::bit_cast<uint32_t>(kWholeSum) == kWholeExponentBits);
 // Every sum stays between 2^23 and 2^24: round(t G) lies in [-64, 64].
@@ -489,48 +490,31 @@ struct SoftLightOverOpaque8
     template <bool OpaqueSource>
     SUNNY_AVX2_FMA bool Composite(__m256i source, __m256i backdrop, __m256i& out) const
     {
-        // Each channel's u, the bits of its pixels on the light side, and those bits where all
-        // eight are.
-        __m256 u[3];
-        uint32_t light[3], all[3];
+        __m256 u[3]; // each channel's -t
         if (OpaqueSource)
         {
-            // The light side where 2 Cs > 255: the byte's top bit.
-            const uint32_t top = uint32_t(_mm256_movemask_epi8(source));
             for (int c = 0; c < 3; ++c)
-            {
                 u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(source, c)), opaqueNegativeTScale,
                                        opaqueNegativeTBias);
-                all[c] = ChannelBits(c);
-                light[c] = top & all[c];
-            }
-        }
-        else
-        {
-            // -t = as - 2 min(Cs, as): the clamped channel as for an opaque pixel, plus 2^16 + as
-            // where the opaque pixel has 2^16 + 255.
-            const __m256i clamped = _mm256_min_epu8(source, _mm256_shuffle_epi8(source, spreadAlpha));
-            const __m256i floatBits = _mm256_or_si256(clamped, alphaBits);
-            const __m256 bias = _mm256_add_ps(twoTo16, _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24)));
-            for (int c = 0; c < 3; ++c)
-            {
-                u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(floatBits, c)), negativeTScale, bias);
-                all[c] = 0xFF;
-                light[c] = uint32_t(_mm256_movemask_ps(u[c]));
-            }
-        }
-        if (OpaqueSource)
-        {
-            const __m256i r0 = Channel<0>(u[0], backdrop, light[0], all[0], wholeSum[0]);
-            const __m256i r1 = Channel<1>(u[1], backdrop, light[1], all[1], wholeSum[1]);
-            const __m256i r2 = Channel<2>(u[2], backdrop, light[2], all[2], wholeSum[2]);
+            // The light side where 2 Cs > 255: the byte's top bit.
+            const uint32_t top = uint32_t(_mm256_movemask_epi8(source));
+            const __m256i r0 = Channel<0>(u[0], backdrop, top & ChannelBits(0), ChannelBits(0), wholeSum[0]);
+            const __m256i r1 = Channel<1>(u[1], backdrop, top & ChannelBits(1), ChannelBits(1), wholeSum[1]);
+            const __m256i r2 = Channel<2>(u[2], backdrop, top & ChannelBits(2), ChannelBits(2), wholeSum[2]);
             out = _mm256_add_epi32(_mm256_add_epi32(backdrop, r0),
                                    _mm256_add_epi32(_mm256_slli_epi32(r1, 8), _mm256_slli_epi32(r2, 16)));
             return true;
         }
-        const __m256i c0 = Channel<0>(u[0], backdrop, light[0], all[0], sum);
-        const __m256i c1 = Channel<1>(u[1], backdrop, light[1], all[1], sum);
-        const __m256i c2 = Channel<2>(u[2], backdrop, light[2], all[2], sum);
+        // -t = as - 2 min(Cs, as): the clamped channel as for an opaque pixel, plus 2^16 + as where
+        // the opaque pixel has 2^16 + 255.
+        const __m256i clamped = _mm256_min_epu8(source, _mm256_shuffle_epi8(source, spreadAlpha));
+        const __m256i floatBits = _mm256_or_si256(clamped, alphaBits);
+        const __m256 bias = _mm256_add_ps(twoTo16, _mm256_cvtepi32_ps(_mm256_srli_epi32(source, 24)));
+        for (int c = 0; c < 3; ++c)
+            u[c] = _mm256_fmadd_ps(_mm256_castsi256_ps(SourceAt1(floatBits, c)), negativeTScale, bias);
+        const __m256i c0 = Channel<0>(u[0], backdrop, uint32_t(_mm256_movemask_ps(u[0])), 0xFF, sum);
+        const __m256i c1 = Channel<1>(u[1], backdrop, uint32_t(_mm256_movemask_ps(u[1])), 0xFF, sum);
+        const __m256i c2 = Channel<2>(u[2], backdrop, uint32_t(_mm256_movemask_ps(u[2])), 0xFF, sum);
         // Each sum's high half (byte 2, round(t G) + kSoftLightOffset, over the exponent byte) into
         // its pixel's channel: a multiply-add of 16-bit lanes moves channel 0's to bytes 0-1 and
         // channel 1's to bytes 1-2, and channel 2's lies in bytes 2-3 already. Adding the first two
