@@ -2,12 +2,13 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/system/AddressSanitizer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -46,11 +47,11 @@ bool MatchFont(const std::string& family, bool bold, bool italic, std::string& f
     // bytes that are none of ours, so the leak checker does not look at that one call.
     static const bool initialised = []
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
         __lsan_disable();
 #endif
         const bool ok = FcInit() != FcFalse;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
         __lsan_enable();
 #endif
         return ok;

@@ -1,5 +1,7 @@
 #include "platform/system/HeapReserve.h"
 
+#include "platform/system/AddressSanitizer.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -21,14 +23,6 @@ constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kStartupReserveBytes = size_t(80) << 20;
 
 // AddressSanitizer's allocator holds freed memory back (its quarantine) instead of reusing it.
-// GCC says it is in use with a macro, clang with a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define SUNNY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUNNY_ADDRESS_SANITIZER 1
-#endif
-#endif
 #if defined(SUNNY_ADDRESS_SANITIZER)
 constexpr bool kAllocatorReusesFreedMemory = false;
 #else
