@@ -251,10 +251,15 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
     };
     std::vector<Placed> placed;
     int32_t pen = left;
+    // Glyphs are placed up to the clip's right edge only: a glyph reaches back less than an em
+    // before its pen position, so past that nothing more of a long text can show.
+    const float placedUpTo = clip.x + clip.width + static_cast<float>(mHeight);
     {
         std::lock_guard<std::mutex> guard(FreeTypeLock());
         for (wchar_t c : text)
         {
+            if (static_cast<float>(pen) > placedUpTo)
+                break;
             const Face::Glyph& glyph = mFaceData->GetGlyph(c);
             if (glyph.image)
                 placed.push_back({glyph.image.get(), pen + glyph.left, baseline - glyph.top});
