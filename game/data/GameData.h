@@ -230,3 +230,6 @@ const SpotDef& GetSpotDef(const StationDef& station, const std::wstring& name);
 
 // Empties both tables (tests; nothing reloads game data in the game).
 void ClearGameData();
+// Reports (DataReportError) that the game data read from properties/gameFile defines no resort:
+// once for each reading, however many places find the table empty.
+void ReportNoResorts(const std::wstring& gameFile = L"game.xml");

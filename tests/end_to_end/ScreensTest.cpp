@@ -311,7 +311,8 @@ TEST(Screens, AProfileErrorReachesTheErrorBoxAndTheLogHoldsThePlayTime)
         PlayGame("screens-log", ToMainMenu("Vessa"), 1000, {.ownContent = true, .prepare = prepare});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(UpdateCount(run.log), 1000) << "the game goes on";
-    EXPECT_NE(run.log.find("FATAL ERROR: The profiles file could not be read"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("\nError: The profiles file could not be read"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("FATAL ERROR"), std::string::npos) << "the game goes on: " << run.log;
     std::string log = ReadWholeFile(run.dir / "desktop" / "Vessa's Sunny Harbor.log");
     std::erase(log, '\0'); // the log is UTF-16
     EXPECT_NE(log.find("Profiles file kept as"), std::string::npos) << log;
