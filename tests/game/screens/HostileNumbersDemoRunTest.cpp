@@ -7,14 +7,13 @@
 // cash never below 0 (the run is under ASan and UBSan, whose first report ends it), and its money
 // sums stop at the top of int instead of wrapping.
 #include "tests/game/screens/DemoGamePlayer.h"
+#include "tests/game/screens/GameDataReading.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/AttributeValues.h"
 #include "game/data/DataCounts.h"
 #include "game/data/DataNumbers.h"
-#include "game/data/DataServices.h"
 #include "game/data/GameData.h"
-#include "game/data/GameStats.h"
 #include "game/resort/level/Hud.h"
 #include "game/resort/level/PlayResort.h"
 #include "tests/support/TestPaths.h"
@@ -133,20 +132,7 @@ class HostileNumbersPlayer : public DemoGamePlayer
         result.value = value;
         const std::string file = "hostile-" + resort + ".xml";
         std::ofstream(folder / "properties" / file, std::ios::binary) << HostileResort(resort, value);
-        DataServices& services = GetDataServices();
-        const auto keptLog = services.WriteLog;
-        const auto keptError = services.ReportError;
-        services.WriteLog = [&](const std::wstring& line) { result.log += line + L"\n"; };
-        services.ReportError = [&](const std::wstring& message) { result.errors.push_back(message); };
-        {
-            // The data is read from the case's folder; the game's archive has no file of that name.
-            const fs::path home = fs::current_path();
-            fs::current_path(folder);
-            GameStats stats(file);
-            fs::current_path(home);
-        }
-        services.WriteLog = keptLog;
-        services.ReportError = keptError;
+        ReadGameDataFile(folder, file, result.log, result.errors);
         const ResortDef* def = FindResortDef(StringToWString(resort));
         if (def != nullptr)
             result.def = *def;
