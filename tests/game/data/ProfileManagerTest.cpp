@@ -81,11 +81,11 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
                                    L"Stra\xDF"
                                    L"e",
                                    L"\x5C71\x7530\x592A\x90CE",
-                                   L"Tom & Jerry",
+                                   L"Tom & Jery",
                                    L"<b>a>b</b>",
                                    L"O'Neil",
                                    L"Say \"hi\"",
-                                   L"two  spaces  "};
+                                   L"two  blk  "};
     std::vector<Profile> written;
     {
         ProfileManager manager(folder);

@@ -20,10 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <fstream>
 #include <list>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,34 +51,82 @@ fs::path DemoFile(const std::string& resort)
     return fs::path(SUNNY_SOURCE_DIR) / "content/properties" / ("resort_" + resort + ".xml");
 }
 
-// A number attribute: a name and a value written as a decimal number, outside comments.
-const std::regex kNumberAttribute(R"re(([\w-]+)="(-?[0-9.]+)")re");
-const std::regex kElement(R"re(<([\w-]+)([^>]*)>)re");
-
 std::string WithoutComments(std::string text)
 {
-    return std::regex_replace(text, std::regex(R"re(<!--[\s\S]*?-->)re"), "");
+    for (std::size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open))
+        text.erase(open, text.find("-->", open) + 3 - open);
+    return text;
+}
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+}
+
+bool IsNumberText(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("-.0123456789") == std::string::npos;
+}
+
+// Calls `visit(element, attribute, value start, value length)` for every attribute of the demo
+// file whose value is written as a decimal number, last first (so the value can be replaced).
+template <typename Visit> void ForEachNumberAttribute(const std::string& text, Visit visit)
+{
+    struct Found
+    {
+        std::string element, attribute;
+        std::size_t start, length;
+    };
+    std::vector<Found> found;
+    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1))
+    {
+        std::size_t at = open + 1;
+        while (at < text.size() && IsNameChar(text[at]))
+            ++at;
+        const std::string element = text.substr(open + 1, at - open - 1);
+        if (element.empty())
+            continue; // the XML declaration, an end tag
+        const std::size_t close = text.find('>', at);
+        while (at < close)
+        {
+            const std::size_t equals = text.find("=\"", at);
+            if (equals == std::string::npos || equals > close)
+                break;
+            std::size_t nameStart = equals;
+            while (nameStart > at && IsNameChar(text[nameStart - 1]))
+                --nameStart;
+            const std::size_t valueStart = equals + 2;
+            const std::size_t valueEnd = text.find('"', valueStart);
+            const std::string value = text.substr(valueStart, valueEnd - valueStart);
+            if (IsNumberText(value))
+                found.push_back(
+                    {element, text.substr(nameStart, equals - nameStart), valueStart, value.size()});
+            at = valueEnd + 1;
+        }
+    }
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        visit(it->element, it->attribute, it->start, it->length);
 }
 
 // Every element and attribute pair of the demo file whose value is a number.
 std::set<ElementAttribute> NumberAttributes(const std::string& resort)
 {
     std::set<ElementAttribute> found;
-    const std::string text = WithoutComments(sunny::test::ReadWholeFile(DemoFile(resort)));
-    for (std::sregex_iterator element(text.begin(), text.end(), kElement), end; element != end; ++element)
-    {
-        const std::string attributes = (*element)[2];
-        for (std::sregex_iterator at(attributes.begin(), attributes.end(), kNumberAttribute); at != end; ++at)
-            found.insert({(*element)[1], (*at)[1]});
-    }
+    ForEachNumberAttribute(
+        WithoutComments(sunny::test::ReadWholeFile(DemoFile(resort))),
+        [&](const std::string& element, const std::string& attribute, std::size_t, std::size_t) {
+            found.insert({element, attribute});
+        });
     return found;
 }
 
 // The demo file with every number attribute set to `value`.
 std::string HostileResort(const std::string& resort, const std::string& value)
 {
-    const std::string text = WithoutComments(sunny::test::ReadWholeFile(DemoFile(resort)));
-    return std::regex_replace(text, kNumberAttribute, "$1=\"" + value + "\"");
+    std::string text = WithoutComments(sunny::test::ReadWholeFile(DemoFile(resort)));
+    ForEachNumberAttribute(text, [&](const std::string&, const std::string&, std::size_t start,
+                                     std::size_t length) { text.replace(start, length, value); });
+    return text;
 }
 
 double ReadAs(const std::string& attribute, const std::string& value)
@@ -180,6 +228,21 @@ class HostileNumbersPlayer : public DemoGamePlayer
     int tick = 0;
     int settle = 0;
 };
+
+// Whether a log line of the case's file names the element and holds `text` ("> NAME=\"VALUE").
+bool Logged(const CaseResult& result, const std::wstring& element, const std::wstring& text)
+{
+    const std::wstring place = L"properties/hostile-" + StringToWString(result.resort) + L".xml line ";
+    std::size_t begin = 0;
+    for (std::size_t end = result.log.find(L'\n'); end != std::wstring::npos;
+         begin = end + 1, end = result.log.find(L'\n', begin))
+    {
+        const std::wstring line = result.log.substr(begin, end - begin);
+        if (line.rfind(place, 0) == 0 && line.find(L": <" + element + text) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
 
 void ExpectWithin(double value, NumberBound bound, const std::string& what)
 {
@@ -296,11 +359,7 @@ TEST(HostileNumbersDemoRun, EveryNumberIsHeldToItsBoundLoggedAndTheLevelPlays)
             const bool outside = read < bound->minimum || read > bound->maximum;
             const std::wstring line =
                 L"> " + StringToWString(attribute) + L"=\"" + StringToWString(result.value.substr(0, 40));
-            const std::wregex logged(L"properties/hostile-" + StringToWString(result.resort) +
-                                     L"\\.xml line [0-9]+: <" + StringToWString(element) + L"> " +
-                                     StringToWString(attribute) + L"=\"");
-            EXPECT_EQ(std::regex_search(result.log, logged) && result.log.find(line) != std::wstring::npos,
-                      outside)
+            EXPECT_EQ(Logged(result, StringToWString(element), line), outside)
                 << "<" << element << "> " << attribute;
         }
         EXPECT_TRUE(result.errors.empty()) << WStringToString(result.errors.front());
