@@ -104,6 +104,18 @@ class ShopPlayer : public DemoGamePlayer
     }
 };
 
+// Summers again after reaching winter, with that cash: the shop comes before the level. The road
+// from the map: the resort loads, then the screen before the level shows.
+void GoToTheSummersShop(Profile& player, int cash)
+{
+    player.maxResort = L"winter";
+    player.cash = cash;
+    StartProfileResort(player, L"winter");
+    SetCurrentResort(player, L"summers");
+    player.currentLevel = 0;
+    MakeCurrentProfile(player);
+    ShowMenu(new LoadingMenu());
+}
 } // namespace
 
 TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
@@ -120,18 +132,7 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
         ShopPlayer app;
         ShopItem* lemonade = nullptr;
         UpgradeStationMenu* dialog = nullptr;
-        app.prepare = [](Profile& player)
-        {
-            // Summers again after reaching winter: the shop comes before the level.
-            player.maxResort = L"winter";
-            player.cash = 300;
-            StartProfileResort(player, L"winter");
-            SetCurrentResort(player, L"summers");
-            player.currentLevel = 0;
-            MakeCurrentProfile(player);
-            // The road from the map: the resort loads, then the screen before the level shows.
-            ShowMenu(new LoadingMenu());
-        };
+        app.prepare = [](Profile& player) { GoToTheSummersShop(player, 300); };
         app.step = [&](int tick)
         {
             if (tick == 100)
@@ -335,16 +336,8 @@ TEST(ShopDemoRun, AnOfferTheCashDoesNotReachSaysSoClearOfItsCloseButton)
     {
         ShopPlayer app;
         ShopItem* lemonade = nullptr;
-        app.prepare = [](Profile& player)
-        {
-            player.maxResort = L"winter";
-            player.cash = 10; // the lemonade stand's upgrade costs 50
-            StartProfileResort(player, L"winter");
-            SetCurrentResort(player, L"summers");
-            player.currentLevel = 0;
-            MakeCurrentProfile(player);
-            ShowMenu(new LoadingMenu());
-        };
+        // The lemonade stand's upgrade costs 50.
+        app.prepare = [](Profile& player) { GoToTheSummersShop(player, 10); };
         app.step = [&](int tick)
         {
             if (tick == 100)
