@@ -607,7 +607,7 @@ void Customer::OnNoHeartsLeft()
 
 void Customer::LeaveIfGivenUp()
 {
-    if (IsOutOfHearts() && GetStateCode() == StateKind::kIdle && !HasPendingRequest())
+    if (IsOutOfHearts() && state != nullptr && state->WaitsForThePlayer() && !HasPendingRequest())
         QueueState(MakeRequest(RequestCode::kComplete));
 }
 

@@ -86,8 +86,11 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     {
         return GetStateCode() == StateKind::kDragged || GetStateCode() == StateKind::kDraggedOverSpot;
     }
-    // Once the day is over a guest that gave up no longer waits to be taken to its way out: when
-    // it stands idle with no heart left it leaves from where it stands (and counts as lost).
+    // Once the day is over a guest that gave up no longer waits to be taken to its way out: with
+    // no heart left, in any state that waits for the player (at a spot, on a lift seat, aboard a
+    // ride at rest or in its line, frozen by a disaster), it leaves from where it stands (and counts
+    // as lost); its spot is left as on any leaving, so the station frees it. A state that ends on
+    // its own brings the guest back to one that waits first.
     void LeaveIfGivenUp();
 
     // --- looks ---
