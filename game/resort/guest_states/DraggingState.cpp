@@ -82,7 +82,7 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->GetDropSpots())
+        for (StationSpot* spot : level->GetDropSpots(customer))
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
