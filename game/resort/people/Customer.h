@@ -108,7 +108,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     AnimationWidget* MakeDangleFigure(const std::wstring& script);
     // Adds a heart of that kind (HeartMeter kinds) and shows the guest's gain figure for it (the
     // red one for a normal heart, the blue one for any other), removed when done. A blue heart
-    // won is the guest's own: a station's preview never paints it red.
+    // won is the guest's own: a station's preview never paints it red. The shown wish is drawn
+    // again for the new patience (a frozen guest's call for the merchant stays), and a guest
+    // waiting at its spot hops for joy ("happy", once) before its calm look comes back.
     void GainHeart(int kind);
     // The highlight under the guest while the pointer is over it ("customer_hover").
     void ShowHover();
