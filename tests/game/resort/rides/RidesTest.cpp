@@ -304,6 +304,6 @@ TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
     EXPECT_GE(level->cash + level->tips, def.goal);
     ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_GE(screens.completed.front().result, 1);
+    EXPECT_NE(screens.completed.front().result, LevelResult::kNotReached);
 }
 } // namespace
