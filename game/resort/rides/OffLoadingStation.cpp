@@ -125,7 +125,7 @@ void OffLoadingStation::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     if (state == kLoading)
     {
         auto request = MakeRequest(RequestCode::kAboard);
-        request->primary = RideTime();
+        request->SetRideFrames(RideTime());
         customer->QueueState(std::move(request));
     }
     else if (state == kUnloading)
@@ -296,7 +296,7 @@ void OffLoadingStation::StationEvent(const std::wstring& event)
             if (Customer* customer = point->GetCustomer())
             {
                 auto request = MakeRequest(RequestCode::kAboard);
-                request->primary = RideTime();
+                request->SetRideFrames(RideTime());
                 customer->QueueState(std::move(request));
             }
         SwitchPoints(1);
