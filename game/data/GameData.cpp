@@ -3,6 +3,15 @@
 std::map<std::wstring, ResortDef> ResortTable;
 std::vector<std::wstring> ResortOrder;
 
+namespace
+{
+std::set<std::wstring>& NotedStationTypes()
+{
+    static std::set<std::wstring> noted;
+    return noted;
+}
+} // namespace
+
 const ResortDef* FindResortDef(const std::wstring& name)
 {
     const auto found = ResortTable.find(name);
@@ -38,8 +47,14 @@ const SpotDef& GetSpotDef(const StationDef& station, const std::wstring& name)
     return found == station.spots.end() ? empty : found->second;
 }
 
+bool NoteStationTypeFirstTime(const std::wstring& type)
+{
+    return NotedStationTypes().insert(type).second;
+}
+
 void ClearGameData()
 {
     ResortTable.clear();
     ResortOrder.clear();
+    NotedStationTypes().clear();
 }
