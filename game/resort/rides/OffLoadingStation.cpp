@@ -3,7 +3,7 @@
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/Merchant.h"
-#include "game/resort/stations/OffloadingStationSwitch.h"
+#include "game/resort/rides/OffloadingStationSwitch.h"
 
 #include <algorithm>
 
