@@ -131,6 +131,7 @@ class Graphics : public GraphicsState
     struct WrappedLine
     {
         int32_t first, end, y;
+        int32_t width = 0; // as the font measures it
         bool operator==(const WrappedLine&) const = default;
     };
     // Word-wrapped lines in the rectangle's width (its height is not used); returns the height.

@@ -81,7 +81,7 @@ int32_t Graphics::WriteWordWrapped(const Rect& r, const std::wstring& text, int3
         const int32_t written =
             WriteStringPart(text, lineRect, justification, first, end, laidOut == nullptr);
         if (laidOut != nullptr && written >= 0)
-            laidOut->push_back({first, std::min(end, length), lineRect.y});
+            laidOut->push_back({first, std::min(end, length), lineRect.y, written});
         return written;
     };
     int32_t lineStart = 0;

@@ -2,12 +2,13 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/system/AddressSanitizer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -46,11 +47,11 @@ bool MatchFont(const std::string& family, bool bold, bool italic, std::string& f
     // bytes that are none of ours, so the leak checker does not look at that one call.
     static const bool initialised = []
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
         __lsan_disable();
 #endif
         const bool ok = FcInit() != FcFalse;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUNNY_ADDRESS_SANITIZER)
         __lsan_enable();
 #endif
         return ok;
@@ -244,10 +245,15 @@ void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& 
     };
     std::vector<Placed> placed;
     int32_t pen = left;
+    // Glyphs are placed up to the clip's right edge only: a glyph reaches back less than an em
+    // before its pen position, so past that nothing more of a long text can show.
+    const float placedUpTo = clip.x + clip.width + static_cast<float>(mHeight);
     {
         std::lock_guard<std::mutex> guard(FreeTypeLock());
         for (wchar_t c : text)
         {
+            if (static_cast<float>(pen) > placedUpTo)
+                break;
             const Face::Glyph& glyph = mFaceData->GetGlyph(c);
             if (glyph.image)
                 placed.push_back({glyph.image.get(), pen + glyph.left, baseline - glyph.top});

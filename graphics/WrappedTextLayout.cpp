@@ -28,9 +28,17 @@ void WriteWrappedLines(Graphics* g, const Rect& r, const std::wstring& text,
                                       [&](const Graphics::WrappedLine& line)
                                       { return static_cast<float>(line.y + font->GetDescent()) < top; })
                : lines.begin();
+    // Each line is placed by the width measured when it was laid out: drawing measures nothing.
     for (auto line = visible;
          line != lines.end() && (!culled || static_cast<float>(line->y - font->GetAscent()) < bottom); ++line)
-        g->WriteStringPart(text, Rect{r.x, r.y + line->y, r.width, 0}, justification, line->first, line->end);
+    {
+        const int32_t x = justification == 0   ? r.x + (r.width - line->width) / 2
+                          : justification == 1 ? r.x + r.width - line->width
+                                               : r.x;
+        g->DrawString(
+            text.substr(static_cast<size_t>(line->first), static_cast<size_t>(line->end - line->first)), x,
+            r.y + line->y);
+    }
     if (batch)
         g->SetState(saved);
 }

@@ -167,6 +167,8 @@ class QuibAppBase : public WidgetHost, public D3DHost
     int MsgBox(const std::string& text, const std::string& caption);
     void Popup(const std::string& text);
     void FatalErrorBox(const std::wstring& text);
+    // An error after which the program goes on: the same box as FatalErrorBox's, captioned "Error".
+    void ErrorBox(const std::wstring& text);
     void AppendErrorLog(const std::string& text);
     void CopyTextToClipboard(const std::string& text);
     std::string PasteTextFromClipboard();
@@ -403,7 +405,9 @@ class QuibAppBase : public WidgetHost, public D3DHost
     // The overlay image is prepared before the tree draws and drawn over it afterwards.
     void PrepareOverlay();
     void DrawOverlay();
-    void ShowFatalError(const std::wstring& text);
+    // The error box on the main thread (FatalErrorBox and ErrorBox take any thread there).
+    void ShowErrorBox(const std::string& caption, const std::wstring& text);
+    void ShowErrorBoxOnMainThread(const std::string& caption, const std::wstring& text);
     // The window procedure's work on one record, after the screensaver filter.
     void HandleWindowRecord(const platform::InputRecord& record);
     // Whether the windowed game still fits the screen (width and height below the screen's).

@@ -148,6 +148,16 @@ void QuibAppBase::Popup(const std::string& text)
 
 void QuibAppBase::FatalErrorBox(const std::wstring& text)
 {
+    ShowErrorBoxOnMainThread("FATAL ERROR", text);
+}
+
+void QuibAppBase::ErrorBox(const std::wstring& text)
+{
+    ShowErrorBoxOnMainThread("Error", text);
+}
+
+void QuibAppBase::ShowErrorBoxOnMainThread(const std::string& caption, const std::wstring& text)
+{
     if (mScreenSaver)
     {
         AppendErrorLog(WStringToString(text));
@@ -159,15 +169,15 @@ void QuibAppBase::FatalErrorBox(const std::wstring& text)
     // asks for the shut-down right after it.
     if (!IsMainThread())
     {
-        RunOnMainThread([this, text] { ShowFatalError(text); });
+        RunOnMainThread([this, caption, text] { ShowErrorBox(caption, text); });
         return;
     }
-    ShowFatalError(text);
+    ShowErrorBox(caption, text);
 }
 
-void QuibAppBase::ShowFatalError(const std::wstring& text)
+void QuibAppBase::ShowErrorBox(const std::string& caption, const std::wstring& text)
 {
-    platform::ShowMessageBox("FATAL ERROR", WStringToUtf8(text), platform::MessageIcon::Error);
+    platform::ShowMessageBox(caption, WStringToUtf8(text), platform::MessageIcon::Error);
     ResetTimeOwed();
 }
 
@@ -244,7 +254,9 @@ std::string QuibAppBase::GetCrashInfoText()
     text += "Version: " + mProductVersion + "\r\n";
     text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
                          int(seconds % 60));
-    text += std::string("Fullscreen: ") + (mWindow.windowed ? "No" : "Yes") + "\r\n";
+    // A headless run has no screen to fill, whatever the settings ask for.
+    const bool fullscreen = mMainWindow && !mMainWindow->IsHeadless() && !mWindow.windowed;
+    text += std::string("Fullscreen: ") + (fullscreen ? "Yes" : "No") + "\r\n";
     text += FormatString("Primary ThreadId: %X\r\n",
                          unsigned(std::hash<std::thread::id>()(mMainThreadId) & 0xFFFFFFFFu));
     return text;

@@ -21,12 +21,6 @@ std::string& AppDataDir()
     return dir;
 }
 
-std::string DiskPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 bool DeleteTree(const std::string& dir)
 {
     DIR* stream = opendir(dir.c_str());
@@ -61,6 +55,12 @@ bool DeleteTree(const std::string& dir)
     return ok;
 }
 } // namespace
+
+std::string DiskPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
 
 void SetAppDataDir(const std::string& path)
 {

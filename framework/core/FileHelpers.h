@@ -10,6 +10,8 @@ std::string GetAppDataDir();
 
 // The text after the last separator; the whole path when there is none.
 std::string GetFileName(const std::string& path);
+// The path with "/" for every separator, as the disk takes it and messages show it.
+std::string DiskPath(std::string path);
 // The text before the last separator; empty when there is none.
 std::string GetFileDir(const std::string& path);
 // The path without its last character when that is a separator.

@@ -1,5 +1,6 @@
 #include "framework/core/Parser.h"
 
+#include "framework/core/FileHelpers.h"
 #include "framework/core/NameIdTable.h"
 #include "framework/core/StringHelpers.h"
 
@@ -101,7 +102,7 @@ bool Parser::LoadFile(const std::string& path, bool required)
     if (reader.GetCurrentLineNum() > 0)
         message += FormatWideString(L" on Line %d", reader.GetCurrentLineNum());
     if (!reader.GetFileName().empty())
-        message += FormatWideString(L" in File '%hs'", reader.GetFileName().c_str());
+        message += FormatWideString(L" in File '%hs'", DiskPath(reader.GetFileName()).c_str());
     mError.clear();
     mLoadError = message;
     Report(message);

@@ -4,6 +4,7 @@
 #include "framework/core/CrashHandler.h"
 #include "game/app/MyGameApp.h"
 #include "platform/files/Folders.h"
+#include "platform/system/OutOfMemory.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     // Report mode after a crash: this process shows the report the crashed one wrote.
     if (const char* report = std::getenv(kCrashReportVariable))
         return RunCrashReport(report, GameApp::SettingsKeyFor(MyGameApp::kTitle));
+    platform::InstallOutOfMemoryHandler(
+        "Out of memory: Vessa's Sunny Harbor could not get the memory it needs and has to close.");
     InstallCrashFilter();
     SetCrashReportProgram(platform::GetProgramPath().string());
 

@@ -84,7 +84,7 @@ void MyGameApp::Initialize()
     SetMenuHost(mMenuHost.get());
     SetNextLevelScreens(mNextLevelScreens.get());
     DataServices& services = GetDataServices();
-    services.ReportError = [this](const std::wstring& message) { FatalErrorBox(message); };
+    services.ReportError = [this](const std::wstring& message) { ErrorBox(message); };
     services.IsScreenSaver = [this] { return mScreenSaver; };
     services.RegistryReadInteger = [this](const std::wstring& name) -> std::optional<int>
     {
@@ -189,7 +189,7 @@ void MyGameApp::DataFileFailed(const std::wstring& message)
     }
     if (mDataErrors == DataErrors::Shown)
     {
-        FatalErrorBox(message);
+        ErrorBox(message);
         return;
     }
     if (mDataFileFailed.exchange(true))

@@ -10,6 +10,15 @@ namespace
 constexpr std::size_t kQuotedLength = 40;
 } // namespace
 
+void LogOutsideBound(const std::wstring& place, const std::wstring& element, const std::wstring& name,
+                     const std::wstring& text, const std::wstring& minimum, const std::wstring& maximum,
+                     const std::wstring& used)
+{
+    DataLog(place + L": <" + element + L"> " + name + L"=\"" + text.substr(0, kQuotedLength) +
+            (text.size() > kQuotedLength ? L"..." : L"") + L"\" is outside " + minimum + L"-" + maximum +
+            L"; " + used + L" is used.");
+}
+
 int AttributeCount(const AttributeMap& attributes, const std::wstring& name, int fallback, CountBound bound,
                    const std::wstring& place, const std::wstring& element)
 {
@@ -20,9 +29,7 @@ int AttributeCount(const AttributeMap& attributes, const std::wstring& name, int
     const int value = std::clamp(read, bound.minimum, bound.maximum);
     // Text that is no number reads as 0: it is reported when 0 is out of bounds, like any number.
     if (value != read)
-        DataLog(place + L": <" + element + L"> " + name + L"=\"" + found->second.substr(0, kQuotedLength) +
-                (found->second.size() > kQuotedLength ? L"..." : L"") + L"\" is outside " +
-                std::to_wstring(bound.minimum) + L"-" + std::to_wstring(bound.maximum) + L"; " +
-                std::to_wstring(value) + L" is used.");
+        LogOutsideBound(place, element, name, found->second, std::to_wstring(bound.minimum),
+                        std::to_wstring(bound.maximum), std::to_wstring(value));
     return value;
 }

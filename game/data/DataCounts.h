@@ -34,3 +34,9 @@ inline constexpr CountBound kQueuePlaces{1, 64};
 // VALUE is used." (place is the file and line, such as "properties/game.xml line 12").
 int AttributeCount(const AttributeMap& attributes, const std::wstring& name, int fallback, CountBound bound,
                    const std::wstring& place, const std::wstring& element);
+
+// Writes the log line of a value held to its bound (as AttributeCount describes it); the value's
+// text is quoted up to 40 characters.
+void LogOutsideBound(const std::wstring& place, const std::wstring& element, const std::wstring& name,
+                     const std::wstring& text, const std::wstring& minimum, const std::wstring& maximum,
+                     const std::wstring& used);

@@ -13,7 +13,7 @@ struct DataServices
     std::function<int(const std::wstring& name)> IntConstant;
     // Integer value under the application's registry key, when present.
     std::function<std::optional<int>(const std::wstring& name)> RegistryReadInteger;
-    // A fatal error for the player to see ("FATAL ERROR" box); the program goes on.
+    // An error for the player to see (an "Error" box); the program goes on.
     std::function<void(const std::wstring& message)> ReportError;
     // One line of the game log.
     std::function<void(const std::wstring& line)> WriteLog;

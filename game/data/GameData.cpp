@@ -1,5 +1,9 @@
 #include "game/data/GameData.h"
 
+#include "game/data/DataServices.h"
+
+#include <atomic>
+
 std::map<std::wstring, ResortDef> ResortTable;
 std::vector<std::wstring> ResortOrder;
 
@@ -52,9 +56,22 @@ bool NoteStationTypeFirstTime(const std::wstring& type)
     return NotedStationTypes().insert(type).second;
 }
 
+namespace
+{
+std::atomic<bool> gNoResortsReported{false};
+} // namespace
+
 void ClearGameData()
 {
     ResortTable.clear();
     ResortOrder.clear();
     NotedStationTypes().clear();
+    gNoResortsReported = false;
+}
+
+void ReportNoResorts(const std::wstring& gameFile)
+{
+    if (!gNoResortsReported.exchange(true))
+        DataReportError(L"The game data defines no resort: properties/" + gameFile +
+                        L" is missing or empty.");
 }

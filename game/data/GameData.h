@@ -235,3 +235,6 @@ bool NoteStationTypeFirstTime(const std::wstring& type);
 
 // Empties both tables and the noted station types (tests; nothing reloads game data in the game).
 void ClearGameData();
+// Reports (DataReportError) that the game data read from properties/gameFile defines no resort:
+// once for each reading, however many places find the table empty.
+void ReportNoResorts(const std::wstring& gameFile = L"game.xml");

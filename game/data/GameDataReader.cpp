@@ -3,6 +3,7 @@
 #include "framework/core/FileHelpers.h"
 #include "framework/core/StringHelpers.h"
 #include "game/data/DataCounts.h"
+#include "game/data/DataNumbers.h"
 #include "game/data/DataServices.h"
 
 #include <algorithm>
@@ -51,13 +52,15 @@ void GameDataReader::Skip(const std::wstring& name, int line, const wchar_t* rea
             L" skipped: " + reason);
 }
 
-void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& attributes, int line)
+void GameDataReader::StartElement(const std::wstring& name, const AttributeMap& given, int line)
 {
     if (mSkipDepth > 0)
     {
         ++mSkipDepth;
         return;
     }
+    // Every bounded number is held here once, for this reader and for whoever reads the element later.
+    const AttributeMap attributes = HoldNumbers(name, given, Place(line));
     if (!mMetadata.empty())
     {
         // Inside metadata every element is a script command, whatever its name.

@@ -20,8 +20,7 @@ GameStats::GameStats(const std::string& gameFile) : mReader(gameFile)
         }
     }
     if (ResortOrder.empty())
-        DataReportError(L"The game data defines no resort: properties/" + StringToWString(gameFile) +
-                        L" is missing or empty.");
+        ReportNoResorts(StringToWString(gameFile));
 }
 
 int GameStats::HandleElement(const std::wstring& name)

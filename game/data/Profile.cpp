@@ -3,7 +3,6 @@
 #include "game/data/DataServices.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 
 namespace
@@ -11,13 +10,6 @@ namespace
 Profile* gCurrentProfile = nullptr;
 ResortProgress* gCurrentResortProgress = nullptr;
 NextLevelScreens* gNextLevelScreens = nullptr;
-
-void ReportNoResorts()
-{
-    static std::atomic<bool> reported{false};
-    if (!reported.exchange(true))
-        DataReportError(L"The game data defines no resort: properties/game.xml is missing or empty.");
-}
 } // namespace
 
 void AddCash(Profile& profile, long long amount)

@@ -1,6 +1,7 @@
 #include "game/data/ProfilesReader.h"
 
 #include "game/data/DataServices.h"
+#include "game/data/ProfileManager.h"
 
 #include <algorithm>
 
@@ -51,7 +52,16 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
             Anomaly(L"more profiles than slots");
             return true;
         }
-        mSlots[static_cast<size_t>(mReaderIndex)].name = AttributeText(attributes, L"name");
+        // A name longer than the name entry allows is held to that length; the copy of the file
+        // kept aside for the mended read has it whole.
+        std::wstring playerName = AttributeText(attributes, L"name");
+        if (playerName.size() > ProfileManager::kMaxNameLength)
+        {
+            Anomaly(L"a name longer than " + std::to_wstring(ProfileManager::kMaxNameLength) +
+                    L" characters");
+            playerName.resize(ProfileManager::kMaxNameLength);
+        }
+        mSlots[static_cast<size_t>(mReaderIndex)].name = std::move(playerName);
         return true;
     }
 

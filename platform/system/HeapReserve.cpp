@@ -1,13 +1,19 @@
 #include "platform/system/HeapReserve.h"
 
+#include "platform/system/AddressSanitizer.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
 #include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform
@@ -19,16 +25,11 @@ constexpr size_t kHugePageBytes = size_t(2) << 20;
 // heap reaches 94 MB, 14 MB of it taken before the reserve); with 64 MiB its last screens grow the
 // heap again.
 constexpr size_t kStartupReserveBytes = size_t(80) << 20;
+// The reserve only saves page faults: it is taken where the address space the process may still
+// map, and the memory the system has available, hold it with this much to spare for the game.
+constexpr size_t kReserveHeadroomBytes = size_t(512) << 20;
 
 // AddressSanitizer's allocator holds freed memory back (its quarantine) instead of reusing it.
-// GCC says it is in use with a macro, clang with a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define SUNNY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUNNY_ADDRESS_SANITIZER 1
-#endif
-#endif
 #if defined(SUNNY_ADDRESS_SANITIZER)
 constexpr bool kAllocatorReusesFreedMemory = false;
 #else
@@ -43,6 +44,29 @@ void AdviseHugePages(void* begin, size_t bytes)
     // Only advice: where the kernel gives no huge pages, the pages are touched one by one.
     if (end > start)
         (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// What the address-space limit (ulimit -v) leaves the process to map; unlimited when none is set.
+size_t AddressSpaceLeft()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<size_t>::max();
+    size_t mappedPages = 0;
+    std::ifstream("/proc/self/statm") >> mappedPages;
+    const size_t mapped = mappedPages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+}
+
+// The memory the system can give without swapping ("MemAvailable"); unlimited when unknown.
+size_t SystemMemoryAvailable()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    const std::string key = "MemAvailable:";
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.compare(0, key.size(), key) == 0)
+            return std::strtoull(line.c_str() + key.size(), nullptr, 10) << 10; // in kB
+    return std::numeric_limits<size_t>::max();
 }
 } // namespace
 
@@ -107,6 +131,9 @@ void HeapReserve::Free()
 
 size_t StartupHeapReserveBytes()
 {
-    return kAllocatorReusesFreedMemory ? kStartupReserveBytes : 0;
+    if (!kAllocatorReusesFreedMemory)
+        return 0;
+    const size_t wanted = kStartupReserveBytes + kReserveHeadroomBytes;
+    return AddressSpaceLeft() >= wanted && SystemMemoryAvailable() >= wanted ? kStartupReserveBytes : 0;
 }
 } // namespace platform

@@ -46,6 +46,7 @@ class HeapReserve
 
 // The reserve the application takes at start-up (80 MiB, what the screens of the demo campaign
 // take at most), or nothing where the allocator would not reuse it at once (AddressSanitizer's
-// holds freed memory back).
+// holds freed memory back) or where the memory is short: an address-space limit (ulimit -v) or the
+// system's available memory that does not hold it and half a gigabyte more.
 size_t StartupHeapReserveBytes();
 } // namespace platform

@@ -203,6 +203,8 @@ TEST(HeadlessRun, CrashOptionWritesTheReportAndStartsTheReportProgram)
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\nProduct: Vessa's Sunny Harbor\r\nVersion: v1.21\r\n"), std::string::npos)
         << report;
+    // Headless, the game has no screen to fill, though its settings start it in full screen.
+    EXPECT_NE(report.find("\r\nFullscreen: No\r\n"), std::string::npos) << report;
 
     // The report program runs on after the crashed process: wait for its window's text.
     for (int i = 0; i < 1200 && ReadWholeFile(log).find("Fatal Error!") == std::string::npos; ++i)

@@ -93,6 +93,32 @@ TEST(Screens, TheMainMenuGreetsThePlayerByName)
     EXPECT_LT(textStart[1], textStart[0] - 30);
 }
 
+// A saved name of a million characters is held to the ten the name entry allows: the main menu
+// greets the player with them, and the file as it was is kept aside.
+TEST(Screens, ASavedNameOfAMillionCharactersIsHeldToTheNameEntrysLength)
+{
+    const std::string longName(1000000, 'W');
+    const auto prepare = [&](const GameRunResult& r)
+    {
+        WriteProfiles(r, "<profiles version=\"1\" selected=\"0\"><profile name=\"" + longName +
+                             "\"/></profiles>");
+    };
+    const GameRunResult run = PlayGame("screens-long-name",
+                                       "150 click 1000 700\n300 click 1000 700\n450 click 1000 700\n"
+                                       "700 click 512 500  # play: the saved player goes to the main menu\n",
+                                       950, {.every = 950, .prepare = prepare});
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(UpdateCount(run.log), 950);
+    auto menu = Screenshot(run.Shot(950));
+    ASSERT_TRUE(menu);
+    // "Welcome, WWWWWWWWWW!" is centred and fits: it starts right of the column a longer text covers.
+    const int textStart = LeftmostLight(*menu, 200, 512, 150, 185);
+    EXPECT_LT(textStart, 512) << "no greeting";
+    EXPECT_GT(textStart, 200) << "the greeting is wider than the ten characters' greeting";
+    const std::string kept = ReadWholeFile(run.DataFolder() / "profiles.xml.damaged");
+    EXPECT_GT(kept.size(), 2 * longName.size()) << "the original, UTF-16, is kept aside";
+}
+
 // The intro's script plays the bell (600 ms) and waits for it before it shows the shell: the wait
 // lasts as long as the sound. The intro is a profile's first play; when it ends, the play goes on.
 TEST(Screens, TheIntroWaitsWhileItsSoundPlays)
@@ -285,7 +311,8 @@ TEST(Screens, AProfileErrorReachesTheErrorBoxAndTheLogHoldsThePlayTime)
         PlayGame("screens-log", ToMainMenu("Vessa"), 1000, {.ownContent = true, .prepare = prepare});
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(UpdateCount(run.log), 1000) << "the game goes on";
-    EXPECT_NE(run.log.find("FATAL ERROR: The profiles file could not be read"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("\nError: The profiles file could not be read"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("FATAL ERROR"), std::string::npos) << "the game goes on: " << run.log;
     std::string log = ReadWholeFile(run.dir / "desktop" / "Vessa's Sunny Harbor.log");
     std::erase(log, '\0'); // the log is UTF-16
     EXPECT_NE(log.find("Profiles file kept as"), std::string::npos) << log;

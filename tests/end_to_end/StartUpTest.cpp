@@ -158,6 +158,38 @@ TEST(StartUp, AMissingOrEmptyDataFileEndsTheGameWithItsError)
     }
 }
 
+// Errors in the game data after which the game goes on are shown as errors, not as fatal ones,
+// and each is shown once.
+TEST(StartUp, GameDataErrorsTheGameGoesOnAfterAreShownOnceAndNotAsFatal)
+{
+    const struct
+    {
+        const char* label;
+        const char* gameXml;
+        const char* message;
+    } cases[] = {
+        {"an empty game.xml", "",
+         "Error: The game data defines no resort: properties/game.xml is missing or empty."},
+        {"an include that leaves properties/",
+         "<game>\n<include file=\"../../secret.xml\"/>\n<include file=\"resort_summers.xml\"/>\n</game>\n",
+         "Error: properties/game.xml line 2: the included file \"../../secret.xml\" is refused"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto dir = sunny::test::MakeTempDir("e2e-game-data");
+        const auto content = CopyDemoContent(dir);
+        std::ofstream(content / "properties" / "game.xml", std::ios::trunc) << c.gameXml;
+        EXPECT_EQ(RunOnContent(dir, content), 0);
+        const std::string log = ReadWholeFile(dir / "run.log");
+        const std::size_t first = log.find(c.message);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.message, first + 1), std::string::npos) << "shown twice: " << log;
+        EXPECT_EQ(log.find("FATAL ERROR"), std::string::npos) << log;
+        EXPECT_EQ(UpdateCount(log), 300) << "the game goes on: " << log;
+    }
+}
+
 namespace
 {
 // Through the logo and both splash screens, the title's Play button and the name entry to the main

@@ -1,6 +1,7 @@
 // Text layout with a fixed-width font: every character is 10 pixels wide, ascent 8, height 12.
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/WrappedTextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,11 @@ class FixedFont : public Font
         mAscent = 8;
         mHeight = 12;
     }
-    int32_t StringWidth(const std::wstring& text) override { return 10 * static_cast<int32_t>(text.size()); }
+    int32_t StringWidth(const std::wstring& text) override
+    {
+        ++measured;
+        return 10 * static_cast<int32_t>(text.size());
+    }
     void DrawString(Graphics*, int32_t x, int32_t y, const std::wstring& text, const Color&,
                     const FRect&) override
     {
@@ -37,6 +42,7 @@ class FixedFont : public Font
     }
     Font* Duplicate() override { return new FixedFont(*this); }
     std::vector<Drawn> drawn;
+    int measured = 0;
 };
 } // namespace
 
@@ -141,4 +147,31 @@ TEST(TextLayoutTest, PartsAndRanges)
 
     Graphics none;
     EXPECT_EQ(none.WriteWordWrapped(Rect{0, 0, 10, 0}, L"abc"), 0); // without a font: nothing
+}
+
+TEST(TextLayoutTest, ALaidOutTextIsWrittenWhereWrappingWritesItWithoutMeasuringAgain)
+{
+    const std::wstring text = L"ab cdefg hi jklmnopqrstuvwxyz";
+    for (const int32_t justification : {-1, 0, 1})
+    {
+        FixedFont font;
+        Graphics g;
+        g.SetFont(&font);
+        g.mClipRect = FRect{0, 0, 1000, 1000};
+        g.WriteWordWrapped(Rect{5, 50 - font.GetAscent(), 45, 0}, text, -1, justification);
+        const std::vector<Drawn> wrapped = font.drawn;
+        ASSERT_GE(wrapped.size(), 3u);
+
+        WrappedTextLayout layout;
+        layout.LayOut(text, &font, 45);
+        font.drawn.clear();
+        font.measured = 0;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            font.drawn.clear();
+            layout.Draw(&g, 5, 50, justification);
+        }
+        EXPECT_EQ(font.drawn, wrapped) << justification;
+        EXPECT_EQ(font.measured, 0) << justification;
+    }
 }

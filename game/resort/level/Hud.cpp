@@ -1,5 +1,6 @@
 #include "game/resort/level/Hud.h"
 
+#include "game/data/MoneySum.h"
 #include "game/resort/level/LevelScreens.h"
 #include "game/resort/level/Meter.h"
 #include "game/resort/level/Resort.h"
@@ -26,7 +27,7 @@ Hud::Hud(const int* cash, const int* tips, int levelLength, int resortIndex, int
     SetVariable(L"goal-ptr", kGoalName);
     SetVariable(L"current-level", std::to_wstring(resortIndex + 1) + L"-" + std::to_wstring(levelIndex + 1));
     SetVariableInt(L"current-stage", levelIndex + 1);
-    sum = *cash + *tips;
+    sum = AddMoney(*cash, *tips);
     fill = goal > 0 ? std::min(1.0, static_cast<double>(sum) / goal) : 1.0;
 
     // Kept when its script ends: the level pauses it with the level clock.
@@ -49,7 +50,7 @@ Hud::~Hud()
 void Hud::Update()
 {
     AnimationWidget::Update();
-    sum = *cash + *tips;
+    sum = AddMoney(*cash, *tips);
     if (phase == kTowardGoal)
         CheckGoal();
     else if (phase == kTowardExpert)

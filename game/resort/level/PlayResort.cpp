@@ -1,6 +1,7 @@
 #include "game/resort/level/PlayResort.h"
 
 #include "game/data/DataServices.h"
+#include "game/data/MoneySum.h"
 #include "game/data/MoneyText.h"
 #include "game/data/ProfileManager.h"
 #include "game/resort/level/Disaster.h"
@@ -180,8 +181,8 @@ void PlayResort::StartLevelEnd()
 {
     levelEnded = true;
     const LevelDef* level = GetLevelDef();
-    const bool reached = level != nullptr &&
-                         LevelResultOf(cash + tips, level->goal, level->expert) != LevelResult::kNotReached;
+    const bool reached = level != nullptr && LevelResultOf(AddMoney(cash, tips), level->goal,
+                                                           level->expert) != LevelResult::kNotReached;
     if (merchant != nullptr)
         merchant->PlayLevelEnd(reached);
     if (Vendor* vendor = GetCurrentVendor())
@@ -199,7 +200,8 @@ void PlayResort::FinishLevel()
         DataLog(L"A level ended without a current player.");
         return;
     }
-    const LevelJudgement judgement = JudgeLevel(*profile, resortName, levelIndex, cash + tips, tutorialName);
+    const LevelJudgement judgement =
+        JudgeLevel(*profile, resortName, levelIndex, AddMoney(cash, tips), tutorialName);
     if (ProfileManager* profiles = GetProfileManager())
         profiles->Save();
     else
@@ -277,13 +279,13 @@ void PlayResort::AddBubble(int x, int y, const std::wstring& reward, const wchar
 
 void PlayResort::ShowCashBubble(int amount, int x, int y, int pauseTime)
 {
-    cash = std::max(0, cash + amount);
+    cash = std::max(0, AddMoney(cash, amount));
     AddBubble(x + cashOffsetX, y + cashOffsetY, FormatMoneyInteger(amount), L"money", pauseTime);
 }
 
 void PlayResort::ShowTipBubble(int amount, int x, int y, int pauseTime)
 {
-    tips += amount;
+    tips = AddMoney(tips, amount);
     if (amount < 1)
         return;
     AddBubble(x, y, L"+" + FormatMoneyInteger(amount), L"tip", pauseTime);

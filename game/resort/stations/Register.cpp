@@ -1,5 +1,6 @@
 #include "game/resort/stations/Register.h"
 
+#include "game/data/MoneySum.h"
 #include "game/resort/actions/CheckoutCustomer.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
@@ -120,7 +121,7 @@ void Register::OnCustomerPlaced(Customer* customer, StationSpot* spot)
         // The bill: the register's money and the rent of the room where the guest stays.
         request->cash = upgrade != nullptr ? upgrade->money : 0;
         if (const RoomSpot* room = customer->GetRoom(); room != nullptr && room->station.upgrade != nullptr)
-            request->cash += room->station.upgrade->moneyResident;
+            request->cash = AddMoney(request->cash, room->station.upgrade->moneyResident);
         customer->OfferRequest(std::move(request));
     }
     else

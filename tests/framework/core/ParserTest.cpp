@@ -82,6 +82,14 @@ TEST_F(ParserTest, HandlersSeeEveryElementAndErrorsCarryLineAndFile)
     EXPECT_EQ(mReports, std::vector<std::wstring>{expected});
     EXPECT_EQ(open.mSeen.size(), 3u); // what came before the error was handled
 
+    // A file named with "\" is shown with "/", as every other path of the messages.
+    WriteBytes("properties/scripts/open.xml", "<root>\n");
+    RecordingParser nested;
+    EXPECT_FALSE(nested.LoadProperties("scripts\\open.xml"));
+    EXPECT_EQ(nested.GetLoadError(),
+              L"Unexpected End of File on Line 2 in File 'properties/scripts/open.xml'");
+    mReports.pop_back();
+
     // A missing file is skipped without a message.
     RecordingParser missing;
     EXPECT_FALSE(missing.LoadProperties("missing.xml"));

@@ -81,11 +81,11 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
                                    L"Stra\xDF"
                                    L"e",
                                    L"\x5C71\x7530\x592A\x90CE",
-                                   L"Tom & Jerry",
+                                   L"Tom & Jery",
                                    L"<b>a>b</b>",
                                    L"O'Neil",
                                    L"Say \"hi\"",
-                                   L"two  spaces  "};
+                                   L"two  blk  "};
     std::vector<Profile> written;
     {
         ProfileManager manager(folder);
@@ -423,7 +423,13 @@ INSTANTIATE_TEST_SUITE_P(
             L"</profiles>",
             "profiles.xml.damaged",
             0,
-            {L"A", L"B", L""}}),
+            {L"A", L"B", L""}},
+        DamagedCase{"a name longer than the name entry allows",
+                    L"<profiles version=\"1\" selected=\"1\"><profile name=\"A\"/><profile name=\"" +
+                        std::wstring(1000000, L'W') + L"\"><state cash=\"3\"/></profile></profiles>",
+                    "profiles.xml.damaged",
+                    1,
+                    {L"A", std::wstring(ProfileManager::kMaxNameLength, L'W'), L""}}),
     [](const testing::TestParamInfo<DamagedCase>& info)
     {
         std::string name;

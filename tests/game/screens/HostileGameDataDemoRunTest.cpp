@@ -7,13 +7,12 @@
 // hangs, wraps or overruns (the run is under ASan and UBSan). The same data file names an include that climbs
 // out of properties/: it is refused with an error that names file and line.
 #include "tests/game/screens/DemoGamePlayer.h"
+#include "tests/game/screens/GameDataReading.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/AttributeValues.h"
 #include "game/data/DataCounts.h"
-#include "game/data/DataServices.h"
 #include "game/data/GameData.h"
-#include "game/data/GameStats.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/HeartMeter.h"
@@ -147,20 +146,7 @@ class HostileDataPlayer : public DemoGamePlayer
         CaseResult result;
         result.value = value;
         std::ofstream(folder / "properties" / kHostileFile, std::ios::binary) << HostileSummers(value);
-        DataServices& services = GetDataServices();
-        const auto keptLog = services.WriteLog;
-        const auto keptError = services.ReportError;
-        services.WriteLog = [&](const std::wstring& line) { result.log += line + L"\n"; };
-        services.ReportError = [&](const std::wstring& message) { result.errors.push_back(message); };
-        {
-            // The data is read from the case's folder; the game's archive has no file of that name.
-            const fs::path home = fs::current_path();
-            fs::current_path(folder);
-            GameStats stats(kHostileFile);
-            fs::current_path(home);
-        }
-        services.WriteLog = keptLog;
-        services.ReportError = keptError;
+        ReadGameDataFile(folder, kHostileFile, result.log, result.errors);
         if (const ResortDef* summers = FindResortDef(L"summers"))
         {
             for (const auto& [name, customer] : summers->customers)
