@@ -3,7 +3,8 @@
 # Without a display, or with --campaign, the game plays the demo's scripted campaign
 # (tests/end_to_end/campaign-*.input, its parts in order on one fresh data folder). Headless, the
 # folder of its frames (one every second of game time) is printed; in a window, each part closes a
-# few seconds after its last event and the next one starts.
+# few seconds after its last event and the next one starts. The campaign's data, settings and
+# desktop are fresh folders of their own: a demo run leaves the user's own files alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 campaign=0
@@ -23,7 +24,7 @@ if [ "$headless" = 0 ] && [ "$campaign" = 0 ]; then
   exec "$game" "$@"
 fi
 data=$(mktemp -d "${TMPDIR:-/tmp}/sunny-harbor-data.XXXXXX")
-mkdir -p "$data/desktop"
+mkdir -p "$data/desktop" "$data/config"
 if [ "$headless" = 1 ]; then
   shots=$(mktemp -d "${TMPDIR:-/tmp}/sunny-harbor-shots.XXXXXX")
 fi
@@ -31,8 +32,8 @@ for part in tests/end_to_end/campaign-summers.input tests/end_to_end/campaign-wi
   name=$(basename "$part" .input)
   # The part's last event, and a few seconds to see what it led to.
   last=$(grep -E '^[0-9]+ ' "$part" | tail -n 1 | cut -d' ' -f1)
-  run=(env XDG_DATA_HOME="$data" XDG_DESKTOP_DIR="$data/desktop" SUNNY_INPUT="$part"
-       SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=$((last + 300)))
+  run=(env XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$data/config" XDG_DESKTOP_DIR="$data/desktop"
+       SUNNY_INPUT="$part" SUNNY_MANUAL_CLOCK=1 SUNNY_EXIT_AFTER_TICKS=$((last + 300)))
   if [ "$headless" = 1 ]; then
     mkdir -p "$shots/$name"
     "${run[@]}" SUNNY_HEADLESS=1 SUNNY_SCREENSHOT_DIR="$shots/$name" SUNNY_SCREENSHOT_EVERY=100 "$game" "$@"

@@ -158,8 +158,13 @@ void QuibAppBase::Initialize()
     {
         std::error_code error;
         std::filesystem::current_path(mStartDir, error);
+        // The game's data lies in that folder: without it there is nothing to play.
         if (error)
-            DebugOutput("Cannot change to the start folder " + mStartDir + "\n");
+        {
+            FatalErrorBox(
+                StringToWString("Cannot change to the start folder " + mStartDir + ": " + error.message()));
+            ExitProcess(1);
+        }
     }
 
     mPakInterface = std::make_unique<PakInterface>();

@@ -20,6 +20,7 @@
 #include "platform/window/VirtualKeys.h"
 #include "ui/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -80,11 +81,17 @@ void QuibAppBase::Mute(bool automatic)
 
 void QuibAppBase::Unmute(bool automatic)
 {
-    if (mSound.muteCount > 0)
+    // An automatic unmute lifts only a mute that minimising or losing the focus made, so a restore
+    // never undoes the user's own mute. The user's unmute lifts any mute; the automatic share never
+    // stays above what is left, or it would outlive the mutes it stands for and make a later mute of
+    // the user's look automatic.
+    const bool held = automatic ? mSound.autoMuteCount > 0 : mSound.muteCount > 0;
+    if (held)
     {
         --mSound.muteCount;
-        if (automatic && mSound.autoMuteCount > 0)
+        if (automatic)
             --mSound.autoMuteCount;
+        mSound.autoMuteCount = std::min(mSound.autoMuteCount, mSound.muteCount);
     }
     SetMusicVolume(mSound.musicVolume);
     SetSfxVolume(mSound.sfxVolume);

@@ -6,7 +6,13 @@
 #include "game/screens/ScreenDialogs.h"
 #include "game/screens/ScreenFlow.h"
 
-MinigameMenu::MinigameMenu(int index) : Menu(nullptr, false, false), expansionIndex(index) {}
+MinigameMenu::MinigameMenu(int index) : Menu(nullptr, false, false), expansionIndex(index)
+{
+    // The game stands still whenever this screen counts as paused: under any dialog (pause,
+    // options, help, credits, a confirmation) its clock, its moving items and its overlays wait,
+    // and they go on from there once the screen is current again.
+    pauseSource = this;
+}
 
 void MinigameMenu::AddedToManager(WidgetManager* manager)
 {

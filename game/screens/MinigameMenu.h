@@ -5,7 +5,7 @@
 // the game is over (or skipped with "skip") the tutorial counts as seen and the shop follows with
 // the expansion choice; "restart" plays the same game again. A skip once the game is over (won
 // or lost, its end still playing) does nothing: the result stands. "options" and "pause" open their
-// dialogs over it.
+// dialogs over it; the game stands still while any dialog is over the screen.
 #include "game/screens/MinigameOwner.h"
 #include "ui/menus/Menu.h"
 

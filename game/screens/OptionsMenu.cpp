@@ -1,6 +1,7 @@
 #include "game/screens/OptionsMenu.h"
 
 #include "framework/app/GameApp.h"
+#include "game/screens/ScreenDialogs.h"
 #include "game/screens/ScreenFlow.h"
 #include "graphics/Image.h"
 #include "ui/menus/ConfirmMenu.h"
@@ -33,7 +34,8 @@ double OptionsMenu::SliderValueOfSpeed(int speed)
     return (speed - 1) / 19.0;
 }
 
-OptionsMenu::OptionsMenu(const std::wstring& from) : DialogMenu(nullptr), fromName(from)
+OptionsMenu::OptionsMenu(const std::wstring& from, const std::wstring& screen)
+    : DialogMenu(nullptr), fromName(from), screenName(screen.empty() ? from : screen)
 {
     SetVariable(fromName, L"1");
     StartAnimation(L"options_menu");
@@ -147,7 +149,7 @@ void OptionsMenu::CheckboxChecked(int id, bool checked)
 void OptionsMenu::HandleAction(const std::wstring& action, const std::wstring& parameter, int object)
 {
     if (action == L"main-menu")
-        ShowMenu(new ConfirmMainMenu(this, L"quit_to_mainmenu"));
+        ShowMenu(new ConfirmMainMenu(this, QuitToMainMenuKey(screenName)));
     else
         DialogMenu::HandleAction(action, parameter, object);
 }

@@ -14,8 +14,10 @@ class OptionsMenu : public DialogMenu, public SliderListener, public CheckboxLis
 {
   public:
     // fromName: "main-menu", "pause", "minigame", "expansion" or "shophud"; the script variable
-    // of that name is "1".
-    explicit OptionsMenu(const std::wstring& fromName);
+    // of that name is "1". screenName names the screen under the dialogs when fromName does not
+    // (the pause dialog's own from-name, for "pause"): "main-menu" asks the confirmation that says
+    // what leaving that screen loses.
+    explicit OptionsMenu(const std::wstring& fromName, const std::wstring& screenName = {});
 
     // The mouse speed (1 to 20) of a slider value, and back.
     static int SpeedOfSliderValue(double value);
@@ -33,6 +35,7 @@ class OptionsMenu : public DialogMenu, public SliderListener, public CheckboxLis
     Slider* sfxSlider = nullptr;
     Slider* mouseSlider = nullptr;
     std::wstring fromName;
+    std::wstring screenName;
 
   private:
     Checkbox* MakeCheckbox(float px, float py);

@@ -5,6 +5,7 @@
 #include "game/screens/HelpMenu.h"
 #include "game/screens/MapMenu.h"
 #include "game/screens/OptionsMenu.h"
+#include "game/screens/ScreenDialogs.h"
 #include "game/screens/ScreenFlow.h"
 #include "ui/menus/ConfirmMenu.h"
 
@@ -60,9 +61,9 @@ void PauseMenu::HandleAction(const std::wstring& action, const std::wstring& par
     else if (action == L"help")
         ShowMenu(new HelpMenu(L"pause", true));
     else if (action == L"options")
-        ShowMenu(new OptionsMenu(L"pause"));
+        ShowMenu(new OptionsMenu(L"pause", fromName));
     else if (action == L"quit")
-        ShowMenu(new ConfirmMainMenu(nullptr, L"quit_to_mainmenu"));
+        ShowMenu(new ConfirmMainMenu(nullptr, QuitToMainMenuKey(fromName)));
     else if (action == L"credits")
     {
         // Credits over credits: the ones behind this dialog leave with it.

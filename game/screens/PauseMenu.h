@@ -2,7 +2,8 @@
 // The pause dialog over a level, the shop, an expansion screen, a minigame or the credits. Its
 // script "pause_menu_animation" reads "level-index" (the resort number) and sends "resume",
 // "restart" (the current level again, through the same choice of screen as after loading), "map-screen",
-// "help", "options", "quit" (to the main menu, after a confirmation) and "credits".
+// "help", "options", "quit" (to the main menu, after a confirmation that says what leaving the screen
+// under it loses) and "credits".
 // A screen it was opened over may go with it: the credits reached from this dialog stay behind the
 // pause dialog their "back" opens, and leave when it leaves.
 #include "ui/menus/DialogMenu.h"

@@ -67,7 +67,9 @@ ManualClock* InstallManualClockIfRequested()
     const char* value = std::getenv("SUNNY_MANUAL_CLOCK");
     if (value == nullptr || std::strcmp(value, "1") != 0)
         return nullptr;
+    // One clock for the process; each install (each application object) starts it at 0 again.
     static ManualClock manual(0);
+    manual.SetTime(0);
     manual.SetSleepAdvances(false);
     SetClock(&manual);
     return &manual;

@@ -153,6 +153,23 @@ TEST_F(DSoundManagerTest, ThirtyThirdInstanceAndReapingOnTheClock)
     EXPECT_FALSE(kept->IsReleased());
 }
 
+// A script's "stop" of a one-shot sound gives its channel back: a game stopping sounds this way
+// never runs out of the 32 channels.
+TEST_F(DSoundManagerTest, OneShotSoundsStoppedByIdGiveTheirChannelsBack)
+{
+    WriteConstant("hum.wav", 1000, 44100);
+    const int id = mManager->LoadSound("hum");
+    for (int play = 0; play < 3 * 32; ++play)
+    {
+        SoundInstance* instance = mManager->GetSoundInstance(id);
+        ASSERT_NE(instance, nullptr) << "play " << play;
+        EXPECT_TRUE(instance->Play(false, true));
+        mManager->StopSound(id);
+        EXPECT_TRUE(instance->IsReleased()) << "play " << play;
+    }
+    EXPECT_EQ(mManager->GetPlayingInstance(id), nullptr);
+}
+
 TEST_F(DSoundManagerTest, VolumeCurveOnTheMixedOutput)
 {
     WriteConstant("tone.wav", 16000, 2000);

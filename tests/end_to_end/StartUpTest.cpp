@@ -109,6 +109,21 @@ TEST(StartUp, ABrokenDataFileEndsTheGameWithItsError)
     EXPECT_NE(log.find(" on Line 2 in File 'properties/constants.xml'"), std::string::npos) << log;
 }
 
+// A start folder that is not there ends the game with a message that names it, and a failing
+// exit code: the game never plays on from some other folder.
+TEST(StartUp, AStartFolderThatIsNotThereEndsTheGameWithItsError)
+{
+    const auto dir = sunny::test::MakeTempDir("e2e-no-start-folder");
+    const auto missing = dir / "no such folder";
+    const int code = RunOnContent(dir, missing);
+    EXPECT_NE(code, 0);
+    const std::string log = ReadWholeFile(dir / "run.log");
+    EXPECT_NE(log.find("FATAL ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find("Cannot change to the start folder " + missing.string() + ":"), std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots" / "last.png")) << "nothing was played";
+}
+
 // Every layer of a font descriptor may copy another's glyphs: a descriptor of endless copies ends
 // the game with an error naming the file and the line, long before it could take all memory.
 TEST(StartUp, AFontDescriptorOfEndlessLayerCopiesEndsTheGameWithItsError)

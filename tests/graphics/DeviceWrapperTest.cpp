@@ -1,4 +1,5 @@
 // Set-up, layout, failures, presentation and recovery from a lost device.
+#include "graphics/Graphics.h"
 #include "graphics/TextureData.h"
 #include "platform/raster/PixelOps.h"
 #include "tests/graphics/DeviceTestSupport.h"
@@ -145,17 +146,43 @@ class SquareCursor : public D3DCursorWidget
     }
     Rect DrawnArea() const override { return Rect{0, 0, 4, 4}; }
 };
+
+// The same square hung from the pointer by (-2.5, -2.5), as a dragged guest between pixels, drawn
+// as the application draws a widget there: moved to the point and clipped to its area.
+class HalfPixelCursor : public SquareCursor
+{
+  public:
+    float GetCursorX() const override { return -2.5f; }
+    float GetCursorY() const override { return -2.5f; }
+    void DrawCursor(Image* target, float x, float y) override
+    {
+        Graphics g(target);
+        g.Translate(x, y);
+        g.ClipRect(0, 0, 4, 4);
+        g.SetColor(Color(255, 0, 0));
+        g.FillRect(-2, -2, 8, 8);
+    }
+};
+
+enum class CursorKind
+{
+    Image,
+    Widget,
+    WidgetBetweenPixels
+};
 } // namespace
 
 // A present takes the frame from the draw buffer without copying it; the draw buffer still shows
 // the frame, without the cursor, to whatever reaches it before it is drawn whole again: a redraw
 // for a moved cursor, a read, a draw over a part of it. The same for a cursor image and a cursor
-// drawn by the application.
+// drawn by the application, at whole pixels or between them.
 TEST_F(DeviceWrapperTest, ThePresentedFrameStaysTheDrawBuffersWithoutTheCursor)
 {
-    for (const bool widgetCursor : {false, true})
+    for (const CursorKind kind : {CursorKind::Image, CursorKind::Widget, CursorKind::WidgetBetweenPixels})
     {
-        SCOPED_TRACE(widgetCursor ? "cursor widget" : "cursor image");
+        SCOPED_TRACE(kind == CursorKind::Image    ? "cursor image"
+                     : kind == CursorKind::Widget ? "cursor widget"
+                                                  : "cursor widget between pixels");
         ASSERT_TRUE(StartDevice(32, 24));
         Image* screen = d3d->GetScreenImage();
         DrawSettings s;
@@ -164,18 +191,23 @@ TEST_F(DeviceWrapperTest, ThePresentedFrameStaysTheDrawBuffersWithoutTheCursor)
         const std::vector<uint32_t> drawn = ReadPixels(screen);
         auto cursor = MakeTarget(4, 4, 0xFFFF0000u);
         SquareCursor square;
+        HalfPixelCursor halfPixel;
         d3d->SetCursorPos(10, 10);
-        if (widgetCursor)
-            d3d->SetCursorWidget(&square);
-        else
+        if (kind == CursorKind::Image)
         {
             bool software = false;
             d3d->SetCursorImage(cursor.get(), &software);
             ASSERT_TRUE(software);
         }
-        // The cursor covers pixels (8..11, 8..11), then (20..23, 13..16).
+        else
+            d3d->SetCursorWidget(kind == CursorKind::Widget ? &square : &halfPixel);
+        // The cursor covers pixels (8..11, 8..11), then (20..23, 13..16); between pixels it covers
+        // (7..10, 7..10), then (19..22, 12..15).
+        const int shift = kind == CursorKind::WidgetBetweenPixels ? -1 : 0;
         auto expectFrame = [&](int cursorLeft, int cursorTop, const std::vector<uint32_t>& under)
         {
+            cursorLeft += shift;
+            cursorTop += shift;
             const std::vector<uint32_t> frame = d3d->GetDevice()->PresentedFrame();
             ASSERT_EQ(frame.size(), under.size());
             for (int y = 0; y < 24; ++y)

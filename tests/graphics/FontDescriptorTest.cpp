@@ -13,26 +13,33 @@
 namespace
 {
 // Glyph pages come from here: any name gives a white 16 x 8 image, except names containing
-// "missing"; names containing "pinned" give one kept per cel (two columns).
+// "missing"; names containing "pinned" give one kept per cel (two columns). Each test has its own
+// pages, as a fresh cache would: a font marks the pages it loads.
+std::unique_ptr<Image> MakePage(bool pinned)
+{
+    auto image = std::make_unique<Image>();
+    std::vector<uint32_t> pixels(16 * 8, 0xFFFFFFFFu);
+    if (pinned)
+    {
+        image->mFlags |= kImageFlagPinned;
+        image->mColumns = 2;
+    }
+    image->SetBits(pixels.data(), 16, 8, false);
+    return image;
+}
+
+struct TestPages
+{
+    std::unique_ptr<Image> page = MakePage(false);
+    std::unique_ptr<Image> pinnedPage = MakePage(true);
+};
+std::unique_ptr<TestPages> gTestPages;
+
 Image* TestPage(const std::string& name, bool)
 {
-    auto make = [](bool pinned)
-    {
-        auto* image = new Image();
-        std::vector<uint32_t> pixels(16 * 8, 0xFFFFFFFFu);
-        if (pinned)
-        {
-            image->mFlags |= kImageFlagPinned;
-            image->mColumns = 2;
-        }
-        image->SetBits(pixels.data(), 16, 8, false);
-        return image;
-    };
-    static Image* page = make(false);
-    static Image* pinnedPage = make(true);
     if (name.find("missing") != std::string::npos)
         return nullptr;
-    return name.find("pinned") != std::string::npos ? pinnedPage : page;
+    return name.find("pinned") != std::string::npos ? gTestPages->pinnedPage.get() : gTestPages->page.get();
 }
 
 // A destination that records the source rectangle of every image draw, in order.
@@ -55,8 +62,16 @@ class DrawRecorder : public ImageInterface
 class FontDescriptorTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { FontData::SetImageProvider(&TestPage); }
-    void TearDown() override { FontData::SetImageProvider(nullptr); }
+    void SetUp() override
+    {
+        gTestPages = std::make_unique<TestPages>();
+        FontData::SetImageProvider(&TestPage);
+    }
+    void TearDown() override
+    {
+        FontData::SetImageProvider(nullptr);
+        gTestPages.reset();
+    }
 
     static std::unique_ptr<ImageFont> Make(const std::string& text)
     {

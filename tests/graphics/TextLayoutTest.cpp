@@ -75,6 +75,8 @@ TEST(TextLayoutTest, WordWrapTable)
         {"hyphen kept on the line", L"a-bc", 25, {{0, 8, L"a-"}, {0, 20, L"bc"}}, 24, 20},
         {"double space dropped", L"ab  cd", 35, {{0, 8, L"ab "}, {0, 20, L"cd"}}, 24, 30},
         {"break at a space", L"ab cd ef", 55, {{0, 8, L"ab cd"}, {0, 20, L"ef"}}, 24, 50},
+        {"a line of exactly the box width fits", L"ab cd ef", 50, {{0, 8, L"ab cd"}, {0, 20, L"ef"}}, 24, 50},
+        {"a word of exactly the box width fits", L"abc", 30, {{0, 8, L"abc"}}, 12, 30},
         {"newline breaks", L"ab\ncd", 100, {{0, 8, L"ab"}, {0, 20, L"cd"}}, 24, 20},
         {"spaces after a newline kept", L"ab\n cd", 100, {{0, 8, L"ab"}, {0, 20, L" cd"}}, 24, 30},
         {"trailing newline adds a line", L"ab\n", 100, {{0, 8, L"ab"}}, 24, 20},

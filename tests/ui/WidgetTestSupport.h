@@ -1,6 +1,7 @@
 #pragma once
 // A small application stand-in for the widget tests: a deferred-delete list, the cursor, the pause
 // counter and the log; and a probe widget that records what reaches it.
+#include "ui/script/NamedTables.h"
 #include "ui/widgets/Widget.h"
 #include "ui/widgets/WidgetHost.h"
 #include "ui/widgets/WidgetManager.h"
@@ -184,4 +185,23 @@ class WidgetTreeTest : public ManagedWidgetTest<TestHost>
     }
 
     std::vector<std::string> events;
+};
+
+// The constant "opacity_threshold" for one test: the hit tests read it afresh, and once the test
+// ends the constant and the value read from it are gone.
+class ScopedOpacityThreshold
+{
+  public:
+    explicit ScopedOpacityThreshold(int threshold)
+    {
+        IntegerConstants().Set(L"opacity_threshold", threshold);
+        ForgetOpacityThreshold();
+    }
+    ~ScopedOpacityThreshold()
+    {
+        IntegerConstants().Erase(L"opacity_threshold");
+        ForgetOpacityThreshold();
+    }
+    ScopedOpacityThreshold(const ScopedOpacityThreshold&) = delete;
+    ScopedOpacityThreshold& operator=(const ScopedOpacityThreshold&) = delete;
 };

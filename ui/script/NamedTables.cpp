@@ -60,13 +60,23 @@ int GetIntegerConstant(const std::wstring& name)
     return IntegerConstants().FindOr(name, 0);
 }
 
+namespace
+{
+// 256 (no alpha is above it) until read.
+constexpr int kThresholdNotRead = 256;
+std::atomic<int> gOpacityThreshold{kThresholdNotRead};
+} // namespace
+
 int GetOpacityThreshold()
 {
-    // 256 (no alpha is above it) until read.
-    static std::atomic<int> threshold{256};
-    if (threshold.load() == 256)
-        threshold = GetIntegerConstant(L"opacity_threshold");
-    return threshold.load();
+    if (gOpacityThreshold.load() == kThresholdNotRead)
+        gOpacityThreshold = GetIntegerConstant(L"opacity_threshold");
+    return gOpacityThreshold.load();
+}
+
+void ForgetOpacityThreshold()
+{
+    gOpacityThreshold = kThresholdNotRead;
 }
 
 float GetRealConstant(const std::wstring& name)

@@ -76,6 +76,8 @@ int GetIntegerConstant(const std::wstring& name);
 // The alpha a pixel needs above it to count as part of a button or a widget in the pixel hit
 // tests: the integer constant "opacity_threshold", looked up once and kept.
 int GetOpacityThreshold();
+// The next hit test looks the constant up again (for a new set of constants).
+void ForgetOpacityThreshold();
 float GetRealConstant(const std::wstring& name);
 std::wstring GetLocalizedText(const std::wstring& key);
 // The published integer of that name, or 0.

@@ -31,6 +31,7 @@ bool CheckoutCustomer::Execute(float)
     auto request = MakeRequest(RequestCode::kRegisterService);
     request->MarkCheckout();
     customer->OfferRequest(std::move(request));
+    paying = customer;
     if (cashRegister != nullptr)
         cashRegister->RunCheckoutCommand();
     stage = kCheckingOut;

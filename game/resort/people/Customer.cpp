@@ -366,10 +366,15 @@ void Customer::AnimationComplete(int widgetId)
 {
     AnimationWidget::AnimationComplete(widgetId);
     // A figure played once has left: the guest shows none until its state chooses the next.
-    if (figure != nullptr && figure->id == widgetId)
+    const bool figureEnded = figure != nullptr && figure->id == widgetId;
+    if (figureEnded)
         figure = nullptr;
-    if (state != nullptr && !leaving)
-        state->AnimationDone(widgetId);
+    if (state == nullptr || leaving)
+        return;
+    state->AnimationDone(widgetId);
+    // A waiting guest's hop for a heart won is over: its look for its patience again.
+    if (figureEnded && figure == nullptr && state->WaitsForThePlayer())
+        ChooseIdleAnimation();
 }
 
 bool Customer::PatienceIsShort() const
@@ -393,6 +398,14 @@ void Customer::GainHeart(int kind)
         ++ownBlueHearts;
     if (dragView != nullptr)
         dragView->CopyHearts();
+    // Frozen, the guest still calls for the merchant; else its wish shows how calm it is now. A
+    // guest waiting at its spot hops for joy.
+    if (GetStateCode() == StateKind::kParalyzed)
+        ShowNamedBubble(L"talk_bubble_paralyzed");
+    else if (bubble != nullptr)
+        RefreshBubble();
+    if (GetStateCode() == StateKind::kIdle)
+        PlayAnimationOnce(L"happy");
     const std::wstring& script =
         kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
     if (HasAnimation(script))
@@ -605,7 +618,7 @@ void Customer::OnNoHeartsLeft()
 
 void Customer::LeaveIfGivenUp()
 {
-    if (IsOutOfHearts() && GetStateCode() == StateKind::kIdle && !HasPendingRequest())
+    if (IsOutOfHearts() && state != nullptr && state->WaitsForThePlayer() && !HasPendingRequest())
         QueueState(MakeRequest(RequestCode::kComplete));
 }
 

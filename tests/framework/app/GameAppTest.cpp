@@ -6,6 +6,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/device/ShaderPrograms.h"
+#include "tests/audio/FakeSoundDevices.h"
 #include "tests/support/TestPaths.h"
 #include "ui/menus/Menu.h"
 #include "ui/menus/OpenMenuList.h"
@@ -115,6 +116,22 @@ TEST_F(GameAppTest, FocusLossPausesTheBoardUntilEveryLossIsRegained)
         EXPECT_EQ(board.paused != 0, step.count > 0);
     }
     game->mBoard = nullptr;
+}
+
+TEST_F(GameAppTest, TheVoicesFollowTheMutesLikeTheMusic)
+{
+    auto channel = std::make_unique<FakeMusic>();
+    FakeMusic* voices = channel.get();
+    game->mVoiceChannel = std::move(channel);
+    game->mVoiceVolume = 0.6;
+    game->Mute(false);
+    game->Mute(true);
+    game->Unmute(true);
+    EXPECT_EQ(voices->log,
+              (std::vector<std::string>{"volume 0", "pause", "volume 0", "pause", "volume 0", "resume"}));
+    voices->log.clear();
+    game->Unmute(false);
+    EXPECT_EQ(voices->log, (std::vector<std::string>{"volume 60", "resume"}));
 }
 
 TEST_F(GameAppTest, TypedCodesAndNamedValues)

@@ -124,6 +124,81 @@ TEST_F(AppTest, FocusChangesUndoOnlyTheirOwnMute)
     EXPECT_FALSE(app->IsMuted());
 }
 
+TEST_F(AppTest, LosingTheFocusEndsADragWithAMouseUp)
+{
+    Recorder recorder;
+    recorder.deleteWhenRemoved = 0;
+    recorder.Resize(0, 0, 1024, 768);
+    app->mWidgetManager->SetMouseRects(Rect{0, 0, 1024, 768}, Rect{0, 0, 1024, 768});
+    app->mWidgetManager->AddWidget(&recorder);
+    app->mActive = true;
+    app->mHasFocus = true;
+    app->MainWindowProc({WINDOW_MAIN, WM_LBUTTONDOWN, 1, MakePointParam(100, 100)});
+    app->MainWindowProc({WINDOW_MAIN, WM_MOUSEMOVE, 1, MakePointParam(120, 110)});
+    app->MainWindowProc({WINDOW_MAIN, WM_ACTIVATEAPP, 0, 0});
+    while (app->ProcessQueuedInput())
+    {
+    }
+    EXPECT_EQ(recorder.downs, (std::vector<int>{1}));
+    EXPECT_EQ(recorder.ups, (std::vector<int>{1})) << "the drag ends where the focus went";
+    EXPECT_EQ(recorder.isDown, 0);
+    EXPECT_EQ(app->mWidgetManager->downButtons, 0u);
+    app->mWidgetManager->RemoveWidget(&recorder);
+}
+
+namespace
+{
+// Records the screen-mode switches it is asked for instead of making a window.
+class ModeSwitchApp : public TestApp
+{
+  public:
+    void SwitchScreenMode(bool windowed, bool) override
+    {
+        switches.push_back(windowed);
+        mWindow.windowed = windowed;
+    }
+    std::vector<bool> switches;
+};
+} // namespace
+
+TEST_F(AppTest, AltEnterSwitchesTheScreenModeAndForgetsTheHeldKeys)
+{
+    app.reset(); // one application at a time: it is the process's
+    auto switching = std::make_unique<ModeSwitchApp>();
+    ModeSwitchApp* modes = switching.get();
+    app = std::move(switching);
+    app->mMainThreadId = std::this_thread::get_id();
+    app->mWindow.windowed = true;
+    for (const InputRecord& r :
+         {InputRecord{WINDOW_MAIN, WM_KEYDOWN, VK_CONTROL, 0},
+          InputRecord{WINDOW_MAIN, WM_KEYDOWN, VK_SHIFT, 0}, InputRecord{WINDOW_MAIN, WM_KEYDOWN, 'A', 0},
+          InputRecord{WINDOW_MAIN, WM_SYSKEYDOWN, VK_MENU, 0}})
+        app->MainWindowProc(r);
+    while (app->ProcessQueuedInput())
+    {
+    }
+    ASSERT_TRUE(app->mWidgetManager->IsKeyDown(VK_SHIFT));
+    ASSERT_TRUE(app->mCtrlDown && app->mAltDown);
+
+    app->MainWindowProc({WINDOW_MAIN, WM_SYSKEYDOWN, VK_RETURN, 0});
+    app->ProcessQueuedInput();
+    EXPECT_EQ(modes->switches, (std::vector<bool>{false}));
+    // The keys' releases go to the old window: none may stay held in the new one.
+    for (int key = 0; key < 255; ++key)
+        EXPECT_FALSE(app->mWidgetManager->IsKeyDown(key)) << key;
+    EXPECT_FALSE(app->mCtrlDown);
+    EXPECT_FALSE(app->mAltDown);
+
+    app->MainWindowProc({WINDOW_MAIN, WM_SYSKEYDOWN, VK_RETURN, 0});
+    app->ProcessQueuedInput();
+    EXPECT_EQ(modes->switches, (std::vector<bool>{false, true}));
+    // A full-screen mode that failed leaves the game windowed: Alt+Enter switches nothing.
+    app->mWindow.fullscreenFailed = true;
+    app->MainWindowProc({WINDOW_MAIN, WM_SYSKEYDOWN, VK_RETURN, 0});
+    app->ProcessQueuedInput();
+    EXPECT_EQ(modes->switches.size(), 2u);
+}
+
 TEST_F(AppTest, AltEnterIsNotDeliveredAndCtrlAltDTogglesDebugKeys)
 {
     app->mWindow.windowedImpossible = true; // no mode switch without a window

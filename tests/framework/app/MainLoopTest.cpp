@@ -32,6 +32,22 @@ TEST_F(AppTest, SixtyHertzWithRetracePacingRunsFiveThirdsUpdatesPerFrame)
     EXPECT_EQ(int(sum), app->mUpdateCount - (app->mLoopState == QuibAppBase::LoopState::CatchUp ? 1 : 0));
 }
 
+// Presents that take a millisecond instead of waiting for the display's retrace must not let a
+// full-screen game run flat out (about 17 times real time at 60 Hz): after three checks that found
+// a hundred updates in 800 ms or less, the loop paces itself by the clock again.
+TEST_F(AppTest, PresentsThatDoNotWaitForTheRetraceFallBackToTheClock)
+{
+    AddBusyWidget();
+    app->mTiming.refreshRate = 60;
+    app->mWindow.isWindowed = false;
+    app->presentMicros = 1000;
+    RunUntil([&] { return clock.GetTickCount() >= 5000; });
+    EXPECT_TRUE(app->mTiming.vsyncBroken);
+    // Three hundred updates go by fast before the fall-back; from then on, one every 10 ms.
+    EXPECT_LE(app->mUpdateCount, 300 + 500);
+    EXPECT_GE(app->mUpdateCount, 500);
+}
+
 TEST_F(AppTest, AQuarterMultiplierRunsAQuarterOfRealTime)
 {
     AddBusyWidget();
@@ -41,6 +57,39 @@ TEST_F(AppTest, AQuarterMultiplierRunsAQuarterOfRealTime)
     EXPECT_GE(app->mUpdateCount, 97);
     EXPECT_LE(app->mUpdateCount, 101);
     EXPECT_EQ(app->mTiming.vsyncCheckUpdates, 0);
+}
+
+namespace
+{
+// Counts its updates and smooth steps, marking the tree dirty on each update.
+struct CountingWidget : Widget
+{
+    void Update() override
+    {
+        ++updates;
+        MarkDirty();
+    }
+    void UpdateF(float) override { ++smoothSteps; }
+    int updates = 0, smoothSteps = 0;
+};
+} // namespace
+
+TEST_F(AppTest, AMinimisedGameKeepsTimeButItsWidgetsStandStill)
+{
+    CountingWidget counting;
+    counting.deleteWhenRemoved = 0;
+    app->mWidgetManager->AddWidget(&counting);
+    app->mMinimized = true;
+    RunUntil([&] { return clock.GetTickCount() >= 500; });
+    EXPECT_GE(app->mUpdateCount, 45);
+    EXPECT_EQ(counting.updates, 0);
+    EXPECT_EQ(counting.smoothSteps, 0);
+    app->mMinimized = false;
+    const int before = app->mUpdateCount;
+    RunUntil([&] { return clock.GetTickCount() >= 1000; });
+    EXPECT_EQ(counting.updates, app->mUpdateCount - before);
+    EXPECT_GT(counting.smoothSteps, 0);
+    app->mWidgetManager->RemoveWidget(&counting);
 }
 
 TEST_F(AppTest, NothingDirtyDrawsNothingAndSleeps)

@@ -24,20 +24,32 @@ std::string Utf16(const std::string& ascii)
     }
     return out;
 }
+
+// The log appends to the file it finds: each test starts without one and leaves none behind.
+class LogFileTest : public testing::Test
+{
+  protected:
+    void SetUp() override { std::filesystem::remove(path); }
+    void TearDown() override
+    {
+        CloseLog();
+        std::filesystem::remove(path);
+    }
+    const std::filesystem::path path = platform::GetDesktopFolder() / "Sunny.log";
+};
 } // namespace
 
-TEST(LogFile, SwitchedOffWritesNothing)
+TEST_F(LogFileTest, SwitchedOffWritesNothing)
 {
     OpenLog(false, "Sunny");
     WriteLogLine(L"nothing", false);
     EXPECT_FALSE(IsLogging());
-    EXPECT_FALSE(std::filesystem::exists(platform::GetDesktopFolder() / "Sunny.log"));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(LogFile, LinesAreUtf16WithoutMarkAndTimedOnRequest)
+TEST_F(LogFileTest, LinesAreUtf16WithoutMarkAndTimedOnRequest)
 {
     OpenLog(true, "Sunny");
-    const std::filesystem::path path = platform::GetDesktopFolder() / "Sunny.log";
     EXPECT_EQ(GetLogPath(), path);
     WriteLogLine(L"a", false);
     WriteLogLine(L"b", false);

@@ -228,7 +228,9 @@ TEST_F(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
         L"enter_name_menu",       L"enter_name",   L"no_profile", L"select_profile",
         L"player_select_ok",      L"elapsed_time", L"paused",     L"money_template_integer",
         L"money_template_decimal"};
-    for (const wchar_t* confirmation : {L"quit", L"quit_to_mainmenu", L"delete", L"replace"})
+    for (const wchar_t* confirmation :
+         {L"quit", L"quit_to_mainmenu", L"quit_shop_to_mainmenu", L"quit_minigame_to_mainmenu",
+          L"quit_expansion_to_mainmenu", L"delete", L"replace"})
         for (const wchar_t* part : {L"_title", L"_text", L"_confirm", L"_cancel"})
             keys.push_back(confirmation + std::wstring(part));
     for (const wchar_t* notice : {L"no_windowed_mode", L"save_wallpaper", L"failed_save_wallpaper"})

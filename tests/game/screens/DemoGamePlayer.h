@@ -1,12 +1,14 @@
 #pragma once
 // The real game application on the demo content, headless on the manual clock, played by a test:
 // once loading is done its SetUp runs once, then Play on every tick, with the ticks counted from
-// SetUp. Frames can be written as PNG files for a person to look at.
+// SetUp. Frames can be written as PNG files for a person to look at. The texts the game read are
+// taken away with it: the text table is the process's, and a later test would read them.
 #include "tests/support/TestPaths.h"
 
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
 #include "game/app/MyGameApp.h"
+#include "game/data/LocalizedTexts.h"
 #include "game/data/Profile.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
@@ -26,6 +28,14 @@
 class DemoGamePlayer : public MyGameApp
 {
   public:
+    ~DemoGamePlayer() override
+    {
+        // A loading thread still at work would fill the table again: it ends first.
+        Shutdown();
+        if (mLoading.thread.joinable())
+            mLoading.thread.join();
+        ClearLocalizedTexts();
+    }
     void UpdateSmooth(float ticks) override
     {
         MyGameApp::UpdateSmooth(ticks);

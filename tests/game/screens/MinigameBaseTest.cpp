@@ -89,6 +89,34 @@ TEST_F(MinigameTest, TimeChangesKeepAtLeastOneSecondAndActOnlyInPlay)
         EXPECT_EQ(game->remainingTime, before + c.change);
     }
 
+    // A change that would leave exactly 0 seconds, or less, leaves 1 second, and the game fails
+    // two ticks later; one that leaves 1 second keeps the clock's tick.
+    const int penalty = GetIntegerConstant(L"catch-timer-penalty");
+    const int bomb = -game->TimeChange(-1);
+    struct Floor
+    {
+        const char* what;
+        int before;
+        bool bomb;
+        int after;
+        bool floored; // the clock's tick set to fail two ticks later
+    };
+    for (const Floor& c :
+         {Floor{"miss to 0", penalty, false, 1, true}, Floor{"bomb to 0", bomb, true, 1, true},
+          Floor{"bomb below 0", bomb - 1, true, 1, true}, Floor{"bomb to 1", bomb + 1, true, 1, false},
+          Floor{"bomb to 2", bomb + 2, true, 2, false}})
+    {
+        SCOPED_TRACE(c.what);
+        game->remainingTime = c.before;
+        game->tickCounter = 50;
+        if (c.bomb)
+            game->AddTime(-1);
+        else
+            EXPECT_FALSE(game->ItemCaught(L"seaweed"));
+        EXPECT_EQ(game->remainingTime, c.after);
+        EXPECT_EQ(game->tickCounter, c.floored ? 1 : 50);
+    }
+
     // A miss with one second left costs the penalty, floored at 1: the game fails two ticks later.
     game->remainingTime = 1;
     EXPECT_FALSE(game->ItemCaught(L"seaweed"));

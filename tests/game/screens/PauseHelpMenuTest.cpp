@@ -133,3 +133,57 @@ TEST_F(PauseHelpMenuTest, PagesSwitchTheDialogsButtonsAndMissingButtonsAreOnlyLo
     Tick(kOutroTicks + 1);
     EXPECT_EQ(help->parent, nullptr);
 }
+
+// The confirmation before the main menu says what leaving the screen under the dialogs loses,
+// whether the pause dialog asks, the options it opens, or the options the screen opens itself.
+TEST_F(PauseHelpMenuTest, LeavingForTheMainMenuSaysWhatTheScreenUnderneathLoses)
+{
+    struct Case
+    {
+        const wchar_t* from;
+        const wchar_t* key;
+    };
+    const Case cases[] = {{L"resort", L"quit_to_mainmenu"},
+                          {L"shop", L"quit_shop_to_mainmenu"},
+                          {L"minigame", L"quit_minigame_to_mainmenu"},
+                          {L"expansion", L"quit_expansion_to_mainmenu"},
+                          {L"CreditsMenu", L"quit_to_mainmenu"}};
+    for (const Case& c : cases)
+        host.texts[std::wstring(c.key) + L"_text"] = c.key; // each text names its key
+    const auto confirmation = [this]
+    {
+        auto* confirm = Shown<ConfirmMainMenu>();
+        const std::wstring* text = confirm != nullptr ? confirm->FindVariable(L"text") : nullptr;
+        return text != nullptr ? *text : std::wstring(L"(no confirmation)");
+    };
+    const auto closeAll = [this]
+    {
+        menus->CloseAllMenus();
+        menus->RemoveClosedMenus();
+        Tick();
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from);
+        auto* pause = new PauseMenu(c.from, 0);
+        ShowMenu(pause);
+        pause->HandleAction(L"quit", L"", 0);
+        EXPECT_EQ(confirmation(), c.key);
+        pause->HandleAction(L"options", L"", 0);
+        ASSERT_NE(Shown<OptionsMenu>(), nullptr);
+        Shown<OptionsMenu>()->HandleAction(L"main-menu", L"", 0);
+        EXPECT_EQ(confirmation(), c.key) << "through the pause dialog's options";
+        closeAll();
+    }
+    for (const Case& c :
+         {Case{L"shophud", L"quit_shop_to_mainmenu"}, Case{L"minigame", L"quit_minigame_to_mainmenu"},
+          Case{L"expansion", L"quit_expansion_to_mainmenu"}})
+    {
+        SCOPED_TRACE(testing::Message() << c.from);
+        auto* options = new OptionsMenu(c.from);
+        ShowMenu(options);
+        options->HandleAction(L"main-menu", L"", 0);
+        EXPECT_EQ(confirmation(), c.key);
+        closeAll();
+    }
+}

@@ -104,6 +104,18 @@ class ShopPlayer : public DemoGamePlayer
     }
 };
 
+// Summers again after reaching winter, with that cash: the shop comes before the level. The road
+// from the map: the resort loads, then the screen before the level shows.
+void GoToTheSummersShop(Profile& player, int cash)
+{
+    player.maxResort = L"winter";
+    player.cash = cash;
+    StartProfileResort(player, L"winter");
+    SetCurrentResort(player, L"summers");
+    player.currentLevel = 0;
+    MakeCurrentProfile(player);
+    ShowMenu(new LoadingMenu());
+}
 } // namespace
 
 TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
@@ -120,18 +132,7 @@ TEST(ShopDemoRun, APlayerBuysAnUpgradeAndTheProfileKeepsIt)
         ShopPlayer app;
         ShopItem* lemonade = nullptr;
         UpgradeStationMenu* dialog = nullptr;
-        app.prepare = [](Profile& player)
-        {
-            // Summers again after reaching winter: the shop comes before the level.
-            player.maxResort = L"winter";
-            player.cash = 300;
-            StartProfileResort(player, L"winter");
-            SetCurrentResort(player, L"summers");
-            player.currentLevel = 0;
-            MakeCurrentProfile(player);
-            // The road from the map: the resort loads, then the screen before the level shows.
-            ShowMenu(new LoadingMenu());
-        };
+        app.prepare = [](Profile& player) { GoToTheSummersShop(player, 300); };
         app.step = [&](int tick)
         {
             if (tick == 100)
@@ -324,4 +325,61 @@ TEST(ShopDemoRun, AnExpansionIsUnlockedAndTheFirstShopTeachesItsWay)
     EXPECT_TRUE(noticeFrame && tutorialFrame);
     EXPECT_TRUE(shopLeft);
     EXPECT_EQ(shopTutorial, L"shop_tutorial_summers3");
+}
+
+// An offer the cash does not reach: its dialog says why beside "Not now", with no buy button,
+// and the words stay clear of the button.
+TEST(ShopDemoRun, AnOfferTheCashDoesNotReachSaysSoClearOfItsCloseButton)
+{
+    bool dialogShown = false, affordable = true, buyShown = true, frame = false;
+    Rect words, close;
+    {
+        ShopPlayer app;
+        ShopItem* lemonade = nullptr;
+        // The lemonade stand's upgrade costs 50.
+        app.prepare = [](Profile& player) { GoToTheSummersShop(player, 10); };
+        app.step = [&](int tick)
+        {
+            if (tick == 100)
+            {
+                lemonade = app.Item(L"lemonade_1");
+                if (lemonade == nullptr)
+                    return false;
+                app.Click(*lemonade);
+            }
+            if (tick == 200)
+            {
+                auto* dialog = app.Find<UpgradeStationMenu>();
+                dialogShown = dialog != nullptr && dialog->item == lemonade;
+                if (!dialogShown)
+                    return false;
+                affordable = *dialog->FindVariable(L"affordable") == L"1";
+                buyShown = app.Button(*dialog, L"buy") != nullptr;
+                const auto placed = dialog->namedWidgets.find(L"too-expensive");
+                const auto* text =
+                    placed != dialog->namedWidgets.end() ? dynamic_cast<Widget*>(placed->second) : nullptr;
+                const Widget* button = app.Button(*dialog, L"close");
+                if (text != nullptr && button != nullptr)
+                {
+                    words =
+                        Rect{static_cast<int>(text->x), static_cast<int>(text->y), text->width, text->height};
+                    close = Rect{static_cast<int>(button->x), static_cast<int>(button->y), button->width,
+                                 button->height};
+                }
+                frame = app.WriteFrame("upgrade-dialog-unaffordable.png");
+                return false;
+            }
+            return true;
+        };
+        app.RunOnDemo();
+    }
+    ClearCurrentProfile();
+
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(affordable);
+    EXPECT_FALSE(buyShown);
+    ASSERT_GT(words.width, 0) << "the words are shown";
+    ASSERT_GT(close.width, 0) << "the close button is shown";
+    EXPECT_LE(words.x + words.width, close.x) << "the words end before the button begins";
+    EXPECT_TRUE(frame);
 }

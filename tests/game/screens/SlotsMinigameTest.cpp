@@ -173,6 +173,30 @@ TEST_F(SlotsTest, ADifferentReelCostsThePenalty)
     EXPECT_EQ(game->restartCountdown, 60);
 }
 
+// A line catches only when every reel shows the same item: one reel that differs, wherever it
+// stands, makes the line a miss even when the reel judged last shows a goal item.
+TEST_F(SlotsTest, ALineWithAnyDifferentReelCatchesNothing)
+{
+    const std::vector<std::vector<std::wstring>> lines = {{L"mitten", L"snowflake", L"snowflake"},
+                                                          {L"snowflake", L"mitten", L"snowflake"},
+                                                          {L"mitten", L"mitten", L"snowflake"}};
+    for (const std::vector<std::wstring>& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << line[0].size() << line[1].size());
+        SlotsMinigame* game = Play(line, {0, 0, 0});
+        ASSERT_NE(game, nullptr);
+        const int before = game->remainingTime;
+        for (int reel = 0; reel < 3; ++reel)
+            StopReel(*game, reel);
+        EXPECT_EQ(screen->goals[0]->countWanted, 2);
+        EXPECT_EQ(game->remainingTime, before - 3);
+        EXPECT_EQ(game->restartCountdown, 60);
+        screen->RemoveAllWidgets(true, true);
+        screen->goals.clear();
+        Tick();
+    }
+}
+
 TEST_F(SlotsTest, ABonusRestartsItsOwnReelAndABombEveryReel)
 {
     for (bool bomb : {false, true})

@@ -393,3 +393,51 @@ TEST(RasterizerTest, QuadsWithUnusableTextureCoordinatesMatchTheGenericPath)
                 ASSERT_EQ(fast.At(x, y), generic.At(x, y)) << bad << " at " << x << "," << y;
     }
 }
+
+// A quad over the whole target meets it still due to be one colour (the screen after its clear) or
+// already drawn. Drawn without blending, it replaces what is there; blended, a fill or an image
+// keeps what is under it, as the generic path draws it pixel by pixel.
+TEST(RasterizerTest, QuadsOverTheWholeTargetKeepWhatIsUnderThemWhenBlended)
+{
+    constexpr uint32_t kClear = 0xFF204060u, kHalfFill = 0x80402010u;
+    Texture image(32, 32, FMT_A8R8G8B8, POOL_MANAGED, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.Level0().Row32(y)[x] = 0x80000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4);
+    BlendState blends[3];
+    blends[1].enable = true; // premultiplied over
+    blends[1].src = BLEND_ONE;
+    blends[1].dst = BLEND_INVSRCALPHA;
+    blends[2] = Additive();
+    const char* blendNames[] = {"no blending", "over", "additive"};
+    for (int b = 0; b < 3; ++b)
+        for (const bool textured : {false, true})
+            for (const bool clearDue : {true, false})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << blendNames[b] << (textured ? ", an image" : ", a fill")
+                             << (clearDue ? " over a clear still due" : " over drawn pixels"));
+                const uint32_t colour = textured ? 0xFFFFFFFFu : kHalfFill;
+                const RasterVertex q[4] = {V(-0.5, -0.5, 0, 0, colour), V(-0.5, 31.5, 0, 1, colour),
+                                           V(31.5, -0.5, 1, 0, colour), V(31.5, 31.5, 1, 1, colour)};
+                Target fast, generic;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        generic.surface.Row32(y)[x] = clearDue ? kClear : 0xFF000000u | uint32_t(x * y * 37);
+                if (clearDue)
+                    fast.surface.FillLater(kClear);
+                else
+                    for (int y = 0; y < 32; ++y)
+                        std::copy_n(generic.surface.Row32(y), 32, fast.surface.Row32(y));
+                for (Target* t : {&fast, &generic})
+                {
+                    t->state.blend = blends[b];
+                    t->state.texture[0] = textured ? &image : nullptr;
+                }
+                DrawQuad(fast.state, q);
+                DrawQuadGeneric(generic.state, q);
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        ASSERT_EQ(fast.At(x, y), generic.At(x, y)) << x << "," << y;
+            }
+}

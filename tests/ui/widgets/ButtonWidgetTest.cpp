@@ -138,7 +138,7 @@ TEST_F(ButtonTest, HighlightFadesAndTicksWhileHeld)
 
 TEST_F(ButtonTest, PixelHitTestUsesTheAlphaAboveTheThresholdAndStaysInsideTheImage)
 {
-    IntegerConstants().Set(L"opacity_threshold", 128);
+    const ScopedOpacityThreshold threshold(128);
     Image image;
     std::vector<uint32_t> pixels = {0x80FFFFFFu, 0x81FFFFFFu, 0x00000000u, 0xFF000000u};
     image.SetBits(pixels.data(), 2, 2, false);

@@ -282,7 +282,7 @@ TEST(DynamicWidgetTest, HitTestGoesThroughTheMatrixTheClipAndTheAlphaThreshold)
     pixels[0] = 0x64000000u; // alpha 100: at the threshold
     pixels[1] = 0x65000000u; // alpha 101
     image->SetBits(pixels.data(), 8, 8, false);
-    IntegerConstants().Set(L"opacity_threshold", 100); // read at the first hit test
+    const ScopedOpacityThreshold threshold(100);
     DynamicWidget w(0, 0, image.get(), 1.0f);
     EXPECT_FALSE(w.IsPointVisible(0.5f, 0.5f));
     EXPECT_TRUE(w.IsPointVisible(1.5f, 0.5f));

@@ -87,6 +87,10 @@ TEST(EasingCurve, ParametersAndGuards)
     // Period 4 with fraction 0.5 ends at 1 - fraction.
     params.base = 10000.0f;
     EXPECT_NEAR(MakeEasingCurve(L"in-elastic", &params)->Value(1.0f), 0.5f, 1e-5f);
+    // An in-out curve takes its midpoint from the second half: 1 - 0.5 * 0.5, not 0.5 * 0.5 (the
+    // halves meet there only for a curve that ends at 1).
+    EXPECT_NEAR(MakeEasingCurve(L"in-out-elastic", &params)->Value(0.5f), 0.75f, 1e-5f);
+    EXPECT_NEAR(MakeEasingCurve(L"in-out-elastic", &params)->Value(0.4999f), 0.25f, 1e-2f);
     EXPECT_FALSE(std::isnan(MakeEasingCurve(L"in-circ")->Value(3.0f)));
 }
 

@@ -29,8 +29,13 @@ class LevelLoopTest : public sunny::test::PlayedLevelTest
         Drag(guest->x, guest->y - 40, 300, 360);
         ASSERT_TRUE(guest->WantsService());
         Click(300, 360);
-        ASSERT_TRUE(
-            RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle; }));
+        // Picked up by its wish, once the stand's delay has let it show.
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                return guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle &&
+                       guest->GetBubble() != nullptr;
+            }));
         Drag(guest->x, guest->y - 40, 420, 250);
         Frame();
         ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister) << guest->x << "," << guest->y;
