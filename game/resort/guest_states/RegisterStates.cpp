@@ -24,7 +24,7 @@ void RegisterState::Update()
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
     {
         auto request = MakeRequest(RequestCode::kRegisterService);
-        request->primary = 200;
+        request->MarkCheckout();
         customer.QueueState(std::move(request));
     }
 }

@@ -71,9 +71,7 @@ void Customer::StartIdle()
     if (requests.empty())
     {
         auto request = MakeRequest(RequestCode::kIdle);
-        request->primary = def.patienceTime;
-        request->secondary = def.patienceStart;
-        request->tertiary = def.patienceMax;
+        request->SetPatience(def.patienceTime, def.patienceStart, def.patienceMax);
         QueueState(std::move(request));
     }
     // The front request becomes the state at once, as its own state.
@@ -683,6 +681,9 @@ void Customer::RemovedFromManager(WidgetManager* m)
 
 namespace
 {
+// A paralysed guest's patience runs down at twice its pace.
+constexpr int kParalysedUpdatesPerFrame = 2;
+
 bool AtSkiEnd(const StationSpot* spot)
 {
     return spot != nullptr && spot->station.def.type == L"ski_end";
@@ -694,7 +695,7 @@ void Customer::Paralyze(const std::wstring& activity)
     if (AtSkiEnd(spot))
         return;
     auto request = MakeRequest(RequestCode::kParalyze);
-    request->primary = 2;
+    request->SetUpdatesPerFrame(kParalysedUpdatesPerFrame);
     request->animation = activity;
     OfferRequest(std::move(request));
 }
@@ -704,7 +705,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
     if (AtSkiEnd(spot))
         return;
     auto request = MakeRequest(RequestCode::kParalyze);
-    request->primary = 2;
+    request->SetUpdatesPerFrame(kParalysedUpdatesPerFrame);
     request->animation = activity;
     request->zombie = true;
     OfferRequest(std::move(request));
@@ -713,7 +714,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
 void Customer::Scare(int frames, const std::wstring& activity)
 {
     auto request = MakeRequest(RequestCode::kScare);
-    request->primary = frames;
+    request->SetScareFrames(frames);
     request->hearts = 1;
     request->animation = activity;
     OfferRequest(std::move(request));
@@ -722,9 +723,9 @@ void Customer::Scare(int frames, const std::wstring& activity)
 void Customer::ChaseAway(int frames, const std::wstring& activity)
 {
     auto request = MakeRequest(RequestCode::kScare);
-    request->primary = frames;
+    request->SetScareFrames(frames);
     request->hearts = GetHeartCount();
-    request->secondary = 1; // leaves once the hearts are gone
+    request->SetChasesAway(true);
     request->animation = activity;
     OfferRequest(std::move(request));
 }

@@ -242,7 +242,7 @@ TEST_F(RidesTest, GuestsLeftOnTheLiftSeatsLeaveOnceTheDayIsOverAndTheDayIsJudged
     EXPECT_EQ(liftSwitch->GetReadySign(), nullptr) << "no one waits for the lift";
     EXPECT_TRUE(lift->IsReady());
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().result, LevelResult::kNotReached);
     EXPECT_EQ(screens.completed.front().lostCustomers, 2);
 }
 
@@ -344,6 +344,6 @@ TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
     EXPECT_GE(level->cash + level->tips, def.goal);
     ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_GE(screens.completed.front().result, 1);
+    EXPECT_NE(screens.completed.front().result, LevelResult::kNotReached);
 }
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(GuestServiceViewTest, AGuestHandedAnItemHopsForJoyThenUsesItAndGoesOn)
         Customer* guest = GuestAt(L"tourist", steps, Spot(L"lemonade", L"counter"));
         ASSERT_TRUE(guest->WantsItem());
         auto request = MakeRequest(RequestCode::kItem);
-        request->primary = 1;
+        request->SetHeartsGained(1);
         request->hearts = 1;
         request->animation = activity;
         guest->OfferRequest(std::move(request));
