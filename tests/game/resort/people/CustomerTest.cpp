@@ -1,65 +1,16 @@
 #include "game/resort/people/Customer.h"
-#include "game/resort/actions/ServeCustomer.h"
 #include "game/resort/guest_states/CustomerState.h"
-#include "game/resort/level/PlayResort.h"
-#include "game/resort/people/Merchant.h"
 #include "game/resort/stations/Room.h"
-#include "game/resort/stations/SpawnStation.h"
-#include "game/resort/stations/StationSpot.h"
-#include "tests/game/resort/ResortFixture.h"
+#include "tests/game/resort/CustomerFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The first summers level on the whole beach with its first guest (a tourist: the entrance, the
-// lemonade stand, a lemonade there, the register) standing at the entrance.
-class CustomerTest : public sunny::test::ResortTest
-{
-  protected:
-    static constexpr int kCancelSound = 44;
-
-    void SetUp() override
-    {
-        ResortTest::SetUp();
-        GetNamedSoundTable().Set(L"cancel_back_click", kCancelSound);
-        BuildTheWholeBeach();
-        level = new PlayResort();
-        manager->AddWidget(level);
-        const ResortDef& summers = *level->resortDef;
-        const SpawnEntry& entry = summers.levels.front().spawns.front();
-        guest = new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
-        level->AddCustomer(guest);
-        level->spawnStation->PlaceNewCustomer(guest);
-        gate = level->spawnStation->spots.front();
-        counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
-    }
-    int Played(int id) const
-    {
-        return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id));
-    }
-
-    PlayResort* level = nullptr;
-    Customer* guest = nullptr;
-    StationSpot* gate = nullptr;
-    StationSpot* counter = nullptr;
-};
-
-TEST_F(CustomerTest, ANewGuestWaitsAtTheEntranceWithItsFirstWish)
-{
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
-    EXPECT_EQ(guest->GetSpot(), gate);
-    EXPECT_EQ(gate->GetCustomer(), guest);
-    ASSERT_NE(guest->CurrentStep(), nullptr);
-    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
-    EXPECT_EQ(guest->x, 60.0f);
-    EXPECT_EQ(guest->y, 640.0f);
-}
+using sunny::test::CustomerTest;
 
 TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
 {
@@ -132,92 +83,6 @@ TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
     guest->RefreshBubble();
     EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"1");
 }
-
-TEST_F(CustomerTest, DroppedOnAFreeSpotItMovesThereAndWantsTheNextThing)
-{
-    const int hearts = guest->GetHeartCount();
-    IntegerConstants().Set(L"moving-z-order", 5000);
-    manager->MouseDown(60, 560, 1);
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
-    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorDragging);
-    EXPECT_EQ(guest->zOrder, 5000);
-    EXPECT_EQ(level->children.back(), guest); // drawn over everything
-    manager->MouseDrag(300, 350);             // over the lemonade counter
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kDraggedOverSpot);
-    manager->MouseUp(300, 350, 1);
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
-    EXPECT_EQ(guest->GetSpot(), counter);
-    EXPECT_EQ(counter->GetCustomer(), guest);
-    EXPECT_FALSE(gate->HasCustomer());
-    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
-    EXPECT_TRUE(guest->WantsService());
-    EXPECT_EQ(guest->x, 300.0f);
-    EXPECT_EQ(guest->y, 400.0f);
-    EXPECT_EQ(guest->zOrder, 400); // the counter's depth
-    IntegerConstants().Erase(L"moving-z-order");
-    EXPECT_EQ(guest->bubbleDelay, 299); // the lemonade stand's customer time, less this frame
-    EXPECT_EQ(guest->GetHeartCount(), hearts);
-    EXPECT_EQ(Played(kCancelSound), 0);
-}
-
-// The merchant's service level: what the lemonade stand's service pays then.
-struct ServiceCase
-{
-    int serviceLevel;
-    int paid;
-};
-
-void PrintTo(const ServiceCase& c, std::ostream* os)
-{
-    *os << "service level " << c.serviceLevel;
-}
-
-class ServedGuestTest : public CustomerTest, public ::testing::WithParamInterface<ServiceCase>
-{
-};
-
-TEST_P(ServedGuestTest, AClickOnAWaitingGuestBringsTheMerchantToServeIt)
-{
-    profile->merchantServiceLevel = GetParam().serviceLevel;
-    manager->MouseDown(60, 560, 1);
-    Frame();
-    manager->MouseDrag(300, 350);
-    Frame();
-    manager->MouseUp(300, 350, 1);
-    Frame();
-    const int hearts = guest->GetHeartCount();
-    Merchant* merchant = level->merchant;
-    manager->MouseDown(300, 350, 1); // on the guest, who wants the merchant: a click on its spot
-    manager->MouseUp(300, 350, 1);
-    ASSERT_EQ(merchant->ActionCount(), 1u);
-    int frames = 0;
-    for (; frames < 1000 && guest->GetStateCode() != StateKind::kBeingServed; ++frames)
-        Frame();
-    EXPECT_EQ(merchant->x, 300.0f);
-    EXPECT_EQ(merchant->y, 470.0f);
-    EXPECT_EQ(merchant->ActionCount(), 1u);               // it waits while the service runs
-    guest->OfferRequest(MakeRequest(RequestCode::kDrag)); // dropped
-    guest->OfferRequest(MakeRequest(RequestCode::kIdle)); // held until the service is over
-    EXPECT_FALSE(guest->HasPendingRequest());
-    for (int i = 0; i < 119; ++i)
-        Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kBeingServed);
-    Frame(); // the lemonade stand's service takes 120 frames
-    EXPECT_EQ(merchant->ActionCount(), 0u);
-    EXPECT_EQ(level->cash, GetParam().paid);
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
-    EXPECT_EQ(guest->GetHeartCount(), hearts + 1);
-    EXPECT_EQ(guest->CurrentStep()->name, L"register");
-}
-
-// The stand's 15 alone, and with the serving tray's 2 more.
-INSTANTIATE_TEST_SUITE_P(Demo, ServedGuestTest, ::testing::Values(ServiceCase{0, 15}, ServiceCase{1, 17}),
-                         [](const ::testing::TestParamInfo<ServiceCase>& info)
-                         { return "ServiceLevel" + std::to_string(info.param.serviceLevel); });
 
 TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOfItsOwn)
 {
@@ -299,85 +164,6 @@ TEST_F(CustomerTest, AGuestThatOwnsARoomKeepsItsRoomWishWhileEveryRoomIsTaken)
     resident->FreeRoom();
     for (RoomSpot* room : {own, other})
         std::erase(level->customerSpots, room);
-}
-
-TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)
-{
-    const int hearts = guest->GetHeartCount();
-    manager->MouseDown(60, 560, 1);
-    Frame();
-    manager->MouseDrag(700, 200);
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
-    manager->MouseDrag(300, 350); // over the counter and off it again
-    Frame();
-    EXPECT_TRUE(counter->HasAttachedCustomer());
-    manager->MouseDrag(700, 200);
-    Frame();
-    EXPECT_FALSE(counter->HasAttachedCustomer());
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kDragged);
-    manager->MouseUp(700, 200, 1);
-    Frame();
-    EXPECT_EQ(guest->GetStateCode(), StateKind::kIdle);
-    EXPECT_EQ(Played(kCancelSound), 1);
-    EXPECT_EQ(guest->GetSpot(), gate);
-    EXPECT_FALSE(counter->HasCustomer());
-    EXPECT_EQ(guest->x, 60.0f);
-    EXPECT_EQ(guest->y, 640.0f);
-    EXPECT_EQ(guest->CurrentStep()->name, L"lemonade");
-    EXPECT_EQ(guest->GetHeartCount(), hearts);
-    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorPointer); // nothing to click there
-
-    // Let go over the register's free place: a click there would call the merchant.
-    manager->MouseDown(60, 560, 1);
-    Frame();
-    manager->MouseDrag(420, 260);
-    Frame();
-    manager->MouseUp(420, 260, 1);
-    Frame();
-    EXPECT_EQ(guest->GetSpot(), gate);
-    EXPECT_EQ(level->GetCursor(), PlayResort::kCursorFinger);
-}
-
-TEST_F(CustomerTest, StatesAcceptOnlyTheirRequests)
-{
-    struct Case
-    {
-        RequestCode makingCode;
-        StateKind kind;
-        std::vector<RequestCode> accepted;
-    };
-    // Every number a request may carry, the ones that make no state included.
-    std::vector<RequestCode> all;
-    for (int number = 0; number < 24; ++number)
-        all.push_back(static_cast<RequestCode>(number));
-    const std::vector<Case> cases = {
-        {.makingCode = RequestCode::kIdle, .kind = StateKind::kIdle, .accepted = all},
-        {.makingCode = RequestCode::kDrag, .kind = StateKind::kDragged, .accepted = {}},
-        {.makingCode = RequestCode::kDragOverSpot,
-         .kind = StateKind::kDraggedOverSpot,
-         .accepted = {RequestCode::kRegister}},
-        {.makingCode = RequestCode::kItem, .kind = StateKind::kReceivingItem, .accepted = {}},
-        {.makingCode = RequestCode::kServiceSpot,
-         .kind = StateKind::kBeingServed,
-         .accepted = {RequestCode::kIdle}},
-        {.makingCode = RequestCode::kComplete, .kind = StateKind::kCompleted, .accepted = {}},
-        {.makingCode = RequestCode::kAboard, .kind = StateKind::kNoInput, .accepted = {RequestCode::kIdle}},
-        {.makingCode = RequestCode::kInLine, .kind = StateKind::kNoInput, .accepted = {RequestCode::kIdle}}};
-    for (const Case& c : cases)
-    {
-        std::unique_ptr<Customer::IState> state = MakeCustomerState(c.makingCode, *guest);
-        ASSERT_NE(state, nullptr);
-        EXPECT_EQ(state->kind, c.kind);
-        std::vector<RequestCode> accepted;
-        for (const RequestCode code : all)
-            if (state->Accepts(code))
-                accepted.push_back(code);
-        EXPECT_EQ(accepted, c.accepted) << static_cast<int>(c.makingCode);
-    }
-    // The numbers between the codes make no state.
-    for (const int number : {3, 5, 8, 11, 24, -1})
-        EXPECT_EQ(MakeCustomerState(static_cast<RequestCode>(number), *guest), nullptr) << number;
 }
 
 TEST_F(CustomerTest, OneRequestIsAppliedPerFrameInOrder)
