@@ -32,7 +32,6 @@ class DSoundInstance : public SoundInstance
     int GetSoundId() const { return mSoundId; }
     bool GetAutoRelease() const { return mAutoRelease; }
     void SetAutoRelease(bool autoRelease) { mAutoRelease = autoRelease; }
-    bool IsSilent() const { return mVoice == 0; }
     // What was last sent to the voice: volume in hundredths of a decibel, pan, frequency.
     int GetVoiceDecibels() const { return mVoiceDecibels; }
     int GetVoicePan() const { return mVoicePan; }

@@ -21,8 +21,6 @@ struct Color
     // From a packed 0xAARRGGBB value; a packed alpha of 0 means opaque, so 0xRRGGBB is opaque.
     explicit Color(uint32_t argb);
 
-    static Color ColorRGB(int32_t red, int32_t green, int32_t blue) { return Color(red, green, blue); }
-
     // Packed 0xAARRGGBB for the device: r, g, b multiplied by a / 255 unless alpha is 255 or the
     // colour is flagged; an unflagged colour with alpha 0 packs to 0.
     uint32_t ToARGB() const;

@@ -111,7 +111,6 @@ class D3DInterface
     Image* GetCurrentTarget() const { return mCurrentTarget; }
     void SetCurrentTarget(Image* image) { mCurrentTarget = image; }
     uint32_t GetGeneration() const { return mGeneration; }
-    bool IsInScene() const { return mInScene; }
     D3DHost* GetHost() const { return mHost; }
     // The scratch images of the composited draws.
     Image* GetScratchImage(int index);

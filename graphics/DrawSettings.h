@@ -94,8 +94,6 @@ class VertexList
         data_[count_++] = v;
     }
     const TexVertex* Data() const { return data_; }
-    int32_t Count() const { return count_; }
-    int32_t Capacity() const { return capacity_; }
 
   private:
     TexVertex inline_[100];

@@ -89,7 +89,6 @@ class Graphics : public GraphicsState
     void ClipRect(const FRect& r);
     // Replaces the clip by (x, y, w, h) moved by the translation, within the destination.
     void SetClipRect(int32_t x, int32_t y, int32_t w, int32_t h);
-    void SetClipRect(const Rect& r) { SetClipRect(r.x, r.y, r.width, r.height); }
     const FRect& GetClipRect() const { return mClipRect; }
 
     // The colour of primitives and of images (opaque white unless colorizing), with the multiplier.

@@ -28,7 +28,6 @@ class ShaderStage
     void Upload();
     void RemapParameters();
     bool IsCreated() const { return mCreated; }
-    const platform::BuiltinProgram* GetProgram() const { return mProgram; }
     // The values remembered by name.
     const std::map<std::string, std::vector<uint8_t>>& GetParameters() const { return mParameters; }
 

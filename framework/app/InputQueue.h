@@ -17,8 +17,6 @@ class InputQueue
     size_t Size() const { return mRecords.size(); }
     // Removes and returns the first record; false when empty.
     bool TakeFirst(platform::InputRecord& out);
-    void Clear() { mRecords.clear(); }
-    const std::deque<platform::InputRecord>& Records() const { return mRecords; }
 
   private:
     std::deque<platform::InputRecord> mRecords;

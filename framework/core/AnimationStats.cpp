@@ -36,19 +36,9 @@ bool StaysInData(const std::string& normalised)
 AnimationStats::AnimationStats(bool countOnly, std::function<void()> progress)
     : mCountOnly(countOnly), mProgress(std::move(progress))
 {
-    ReadAll("animations.xml", true);
-}
-
-AnimationStats::AnimationStats(const std::string& firstFile, bool countOnly, std::function<void()> progress)
-    : mCountOnly(countOnly), mProgress(std::move(progress))
-{
-    ReadAll(firstFile, false);
-}
-
-void AnimationStats::ReadAll(const std::string& firstFile, bool required)
-{
+    const std::string firstFile = "animations.xml";
     mSeen.insert(NormalisedPath(firstFile));
-    LoadProperties(firstFile, required);
+    LoadProperties(firstFile, true);
     FinishRecord();
     // Files included by included files are read too, after those already listed; a file that
     // was listed before is not listed again, so an include cycle ends.

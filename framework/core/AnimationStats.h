@@ -17,8 +17,6 @@ class AnimationStats : public Parser
     // reported) and its includes. In count-only mode nothing is entered: only the "animation"
     // elements are counted. `progress` is called once for each script entered.
     explicit AnimationStats(bool countOnly, std::function<void()> progress = {});
-    // The same, starting from another file below "properties/", which may be missing.
-    AnimationStats(const std::string& firstFile, bool countOnly, std::function<void()> progress = {});
 
     // The number of "animation" elements read.
     int GetCount() const { return mCount; }
@@ -29,7 +27,6 @@ class AnimationStats : public Parser
     int HandleEndElement(const std::wstring& name) override;
 
   private:
-    void ReadAll(const std::string& firstFile, bool required);
     void FinishRecord();
 
     int mCount = 0;

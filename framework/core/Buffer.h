@@ -14,7 +14,6 @@ class Buffer
     // Replaces the contents by a copy of the bytes; a null pointer or a length below 1 empties it.
     void SetData(const void* data, int length);
     // The first byte, or null when empty.
-    const uint8_t* GetDataPtr() const { return mData.empty() ? nullptr : mData.data(); }
     uint8_t* GetDataPtr() { return mData.empty() ? nullptr : mData.data(); }
     // Bytes of data: (bits + 7) / 8.
     int GetDataLen() const { return static_cast<int>((int64_t(mDataBitSize) + 7) / 8); }

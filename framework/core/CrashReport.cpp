@@ -157,13 +157,6 @@ CrashText::CrashText(char* buffer, size_t capacity) : mBuffer(buffer), mCapacity
         mBuffer[0] = 0;
 }
 
-void CrashText::Clear()
-{
-    mLength = 0;
-    if (mCapacity > 0)
-        mBuffer[0] = 0;
-}
-
 CrashText& CrashText::Append(const char* text, size_t length)
 {
     if (mCapacity == 0 || text == nullptr)

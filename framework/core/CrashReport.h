@@ -27,7 +27,6 @@ class CrashText
     CrashText& AppendDec(int64_t value);
     const char* Text() const { return mBuffer; }
     size_t Length() const { return mLength; }
-    void Clear();
 
   private:
     char* mBuffer;

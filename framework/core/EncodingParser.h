@@ -39,7 +39,6 @@ class EncodingParser
 
     // Chooses the encoding and keeps it: OpenFile then does not look at the first bytes.
     void SetEncoding(Encoding encoding);
-    Encoding GetEncoding() const { return mEncoding; }
 
     // The next character; false at the end of the text or on an error ("Illegal Character").
     bool GetChar(wchar_t& out)

@@ -109,7 +109,6 @@ void HTTPTransfer::PrepareURL()
     mBody.clear();
     mContentLength = 0;
     const URLParts parts = SplitURL(mURL);
-    mProtocol = parts.protocol;
     mHost = parts.host;
     mPort = parts.port;
     mPath = parts.path;

@@ -57,8 +57,6 @@ class HTTPTransfer
     static URLParts SplitURL(const std::string& url);
 
     // The parts of the URL split by the last request.
-    const std::string& GetProtocol() const { return mProtocol; }
-    const std::string& GetHost() const { return mHost; }
     int GetPort() const { return mPort; }
     const std::string& GetPath() const { return mPath; }
     // The response body; read it only once the transfer has ended.
@@ -80,7 +78,6 @@ class HTTPTransfer
     std::string mRequest;
     std::string mReceived; // bytes received and not yet parsed
     std::string mURL;
-    std::string mProtocol;
     std::string mHost;
     int mPort = 80;
     std::string mPath;

@@ -1,36 +1,14 @@
 #include "framework/core/LeakTracker.h"
 
-#include "framework/core/FileHelpers.h"
 #include "framework/core/StringHelpers.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace
-{
-std::string LeakReportPath()
-{
-    std::string dir = GetAppDataDir();
-    if (dir.empty())
-        return "mem_leaks.txt";
-    if (dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    return dir + "mem_leaks.txt";
-}
-} // namespace
-
-LeakTracker::~LeakTracker()
-{
-    if (mReportAtExit)
-        WriteReport(LeakReportPath());
-    mActive = false;
-}
-
 void LeakTracker::AddRecord(const std::string& file, int line, int size)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (mActive)
-        mRecords.push_back(Record{file.substr(0, 260), line, size});
+    mRecords.push_back(Record{file.substr(0, 260), line, size});
 }
 
 bool LeakTracker::WriteReport(const std::string& path)

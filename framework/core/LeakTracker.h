@@ -1,6 +1,5 @@
 #pragma once
-// Records of allocations that were never freed, written at exit as "mem_leaks.txt" when the
-// report switch is on (it is off unless a debugging build turns it on).
+// Records of allocations that were never freed, and the report that lists them.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,14 +8,10 @@ class LeakTracker
 {
   public:
     LeakTracker() = default;
-    // Writes the report when the report switch is on, then switches itself off.
-    ~LeakTracker();
     LeakTracker(const LeakTracker&) = delete;
     LeakTracker& operator=(const LeakTracker&) = delete;
 
     void AddRecord(const std::string& file, int line, int size);
-    void SetReportAtExit(bool on) { mReportAtExit = on; }
-    bool IsActive() const { return mActive; }
 
     // Writes the report to the file (and the debug output). False when the file cannot be opened.
     bool WriteReport(const std::string& path);
@@ -31,6 +26,4 @@ class LeakTracker
 
     std::mutex mLock;
     std::vector<Record> mRecords;
-    bool mActive = true;
-    bool mReportAtExit = false;
 };

@@ -12,12 +12,8 @@ GameStats::GameStats(const std::string& gameFile) : mReader(gameFile)
     {
         const std::string file = mReader.Files()[i];
         mReader.BeginFile(file);
-        if (!LoadProperties(file))
-        {
-            ++mFailedFiles;
-            if (GetLoadError().empty())
-                DataLog(L"Data file properties/" + StringToWString(file) + L" cannot be opened.");
-        }
+        if (!LoadProperties(file) && GetLoadError().empty())
+            DataLog(L"Data file properties/" + StringToWString(file) + L" cannot be opened.");
     }
     if (ResortOrder.empty())
         ReportNoResorts(StringToWString(gameFile));

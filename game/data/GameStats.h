@@ -10,8 +10,6 @@ class GameStats : public Parser
     // Reads properties/gameFile (the game's own is "game.xml") and what it includes.
     explicit GameStats(const std::string& gameFile = "game.xml");
 
-    // Files that were listed but could not be read, or broke off with an error.
-    int FailedFiles() const { return mFailedFiles; }
     int SkippedElements() const { return mReader.SkippedElements(); }
 
   protected:
@@ -20,5 +18,4 @@ class GameStats : public Parser
 
   private:
     GameDataReader mReader;
-    int mFailedFiles = 0;
 };

@@ -31,8 +31,6 @@ class MinigameReader
     void EndElement(const std::wstring& name);
     // Text becomes the "block" attribute of the element that encloses it.
     void Text(const std::wstring& text);
-    // Called before each file: nothing stays open from an earlier one.
-    void Reset() { mStack.clear(); }
 
   private:
     std::vector<std::vector<ConditionalElement>*> mStack;

@@ -7,12 +7,6 @@
 
 ProfilesReader::ProfilesReader(std::vector<Profile>& slots) : mSlots(slots) {}
 
-void ProfilesReader::Anomaly(const std::wstring& what)
-{
-    if (mAnomalies++ == 0)
-        mFirstAnomaly = what;
-}
-
 Profile* ProfilesReader::CurrentSlot()
 {
     if (!mInProfile || mReaderIndex < 0 || static_cast<size_t>(mReaderIndex) >= mSlots.size())
@@ -26,7 +20,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (mSawRoot)
         {
-            Anomaly(L"a second profiles element");
+            ++mAnomalies; // a second profiles element
             return true;
         }
         mSawRoot = true;
@@ -49,7 +43,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
         mInProfile = static_cast<size_t>(mReaderIndex) < mSlots.size();
         if (!mInProfile)
         {
-            Anomaly(L"more profiles than slots");
+            ++mAnomalies; // more profiles than slots
             return true;
         }
         // A name longer than the name entry allows is held to that length; the copy of the file
@@ -57,8 +51,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
         std::wstring playerName = AttributeText(attributes, L"name");
         if (playerName.size() > ProfileManager::kMaxNameLength)
         {
-            Anomaly(L"a name longer than " + std::to_wstring(ProfileManager::kMaxNameLength) +
-                    L" characters");
+            ++mAnomalies; // a name longer than ProfileManager::kMaxNameLength
             playerName.resize(ProfileManager::kMaxNameLength);
         }
         mSlots[static_cast<size_t>(mReaderIndex)].name = std::move(playerName);
@@ -70,7 +63,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     {
         if (profile == nullptr || mStateSeen)
         {
-            Anomaly(L"a state element out of place");
+            ++mAnomalies; // a state element out of place
             return true;
         }
         mInState = true;
@@ -86,7 +79,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
         return true; // unknown elements are none of our business
     if (profile == nullptr || !mInState)
     {
-        Anomaly(L"a " + name + L" element out of place");
+        ++mAnomalies; // an element out of place
         return true;
     }
 
@@ -103,7 +96,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
         mResort = &record;
     }
     else if (mResort == nullptr)
-        Anomaly(L"a " + name + L" element outside a resort");
+        ++mAnomalies; // an element outside a resort
     else if (name == L"level")
         mResort->levels.push_back(LevelRecord{LevelResultFromNumber(AttributeInt(attributes, L"state")),
                                               AttributeInt(attributes, L"cash")});
@@ -120,7 +113,7 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     else if (name == L"expansion-data")
     {
         if (mResort->expansions.empty())
-            Anomaly(L"an expansion-data element outside an expansion");
+            ++mAnomalies; // an expansion-data element outside an expansion
         else
             mResort->expansions.back().data.push_back(ExpansionData{AttributeText(attributes, L"image"),
                                                                     AttributeText(attributes, L"type"),
@@ -173,7 +166,7 @@ void ProfilesReader::Finish()
 {
     if (mSelected < -1 || mSelected >= static_cast<int>(mSlots.size()))
     {
-        Anomaly(L"a selection beyond the slots");
+        ++mAnomalies; // a selection beyond the slots
         mSelected = -1;
     }
     if (ResortOrder.empty())
@@ -185,7 +178,7 @@ void ProfilesReader::Finish()
         {
             // An unknown farthest resort: start over from the first one (its records stay kept).
             if (!profile.name.empty())
-                Anomaly(L"an unknown max-resort");
+                ++mAnomalies; // an unknown max-resort
             profile.maxResort = ResortOrder.front();
             resort = FindResortDef(profile.maxResort);
         }
@@ -193,7 +186,7 @@ void ProfilesReader::Finish()
         const int clamped = std::clamp(profile.maxLevel, 0, std::max(0, levelCount - 1));
         if (clamped != profile.maxLevel)
         {
-            Anomaly(L"a max-level beyond the resort's levels");
+            ++mAnomalies; // a max-level beyond the resort's levels
             profile.maxLevel = clamped;
         }
         profile.currentResort = profile.maxResort;
@@ -204,7 +197,7 @@ void ProfilesReader::Finish()
         if (record.levels.size() < static_cast<size_t>(profile.maxLevel) + 1)
         {
             if (!profile.name.empty())
-                Anomaly(L"missing level records");
+                ++mAnomalies; // missing level records
             record.levels.resize(static_cast<size_t>(profile.maxLevel) + 1);
         }
     }

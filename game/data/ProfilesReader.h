@@ -22,17 +22,14 @@ class ProfilesReader
     void Finish();
 
     int SelectedIndex() const { return mSelected; }
-    // The "version" of the root element; 1 when it is the version this game writes.
-    int Version() const { return mVersion; }
+    // The root element has a "version" other than the 1 this game writes.
     bool VersionMismatch() const { return mVersion != 1 && mSawRoot; }
     bool SawRoot() const { return mSawRoot; }
     // Elements ignored or values mended while reading.
     int Anomalies() const { return mAnomalies; }
-    const std::wstring& FirstAnomaly() const { return mFirstAnomaly; }
 
   private:
     Profile* CurrentSlot();
-    void Anomaly(const std::wstring& what);
     void ReadState(Profile& profile, const AttributeMap& attributes);
 
     std::vector<Profile>& mSlots;
@@ -45,5 +42,4 @@ class ProfilesReader
     bool mStateSeen = false;
     ResortProgress* mResort = nullptr;
     int mAnomalies = 0;
-    std::wstring mFirstAnomaly;
 };

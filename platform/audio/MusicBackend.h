@@ -65,8 +65,6 @@ class MixerMusicBackend : public MusicBackend
     void SetAmplify(Handle channel, int amount) override;
     void SetGlobalVolumes(int streamPercent, int modulePercent) override;
 
-    AudioOutput& GetOutput() { return *mOutput; }
-
   private:
     struct Channel
     {

@@ -167,7 +167,6 @@ struct D3DMatrix
 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     static D3DMatrix Identity() { return D3DMatrix{}; }
-    D3DMatrix operator*(const D3DMatrix& o) const;
     bool operator==(const D3DMatrix&) const = default;
 };
 

@@ -33,20 +33,6 @@ std::string ResultText(HRESULT hr)
     }
 }
 
-D3DMatrix D3DMatrix::operator*(const D3DMatrix& o) const
-{
-    D3DMatrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-        {
-            float s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += m[i][k] * o.m[k][j];
-            r.m[i][j] = s;
-        }
-    return r;
-}
-
 namespace
 {
 constexpr int32_t kMaxSurfaceSize = 16384;
@@ -683,24 +669,6 @@ HRESULT Device::StretchRect(Surface* src, const D3DRect* srcRect, Surface* dst, 
             for (int32_t x = 0; x < dw; ++x)
                 out[x] = in[static_cast<int64_t>(x) * sw / dw];
     }
-    return D3D_OK;
-}
-
-HRESULT Device::UpdateSurface(Surface* src, const D3DRect* srcRect, Surface* dst, const D3DPoint* dstPoint)
-{
-    Log("UpdateSurface", {});
-    if (src == nullptr || dst == nullptr || src->GetFormat() != dst->GetFormat() || !Is32Bit(*src))
-        return D3DERR_INVALIDCALL;
-    const D3DRect s = srcRect != nullptr ? *srcRect : Bounds(*src);
-    const D3DPoint p = dstPoint != nullptr ? *dstPoint : D3DPoint{0, 0};
-    if (Intersect(s, Bounds(*src)) != s || p.x < 0 || p.y < 0 || p.x + (s.right - s.left) > dst->Width() ||
-        p.y + (s.bottom - s.top) > dst->Height())
-        return D3DERR_INVALIDCALL;
-    if (p.x == 0 && p.y == 0 && s.right - s.left == dst->Width() && s.bottom - s.top == dst->Height() &&
-        src != dst)
-        dst->DropPendingContents();
-    for (int32_t y = s.top; y < s.bottom; ++y)
-        CopyRow(dst->Row32(p.y + y - s.top) + p.x, src->Row32(y) + s.left, s.right - s.left);
     return D3D_OK;
 }
 

@@ -43,8 +43,6 @@ class Device
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    const DeviceCaps& GetCaps() const { return caps_; }
-
     // Resources. A texture its maker fills whole at once can leave its pixels undefined until then.
     HRESULT CreateTexture(int32_t width, int32_t height, uint32_t levels, uint32_t usage, Format format,
                           Pool pool, TexturePtr* out, InitialContents contents = InitialContents::Zeroed);
@@ -55,17 +53,13 @@ class Device
 
     // State.
     HRESULT SetRenderTarget(uint32_t index, const SurfacePtr& surface);
-    SurfacePtr GetRenderTarget() const { return renderTarget_; }
     HRESULT SetViewport(const Viewport& vp);
     HRESULT SetRenderState(RenderState state, uint32_t value);
-    uint32_t GetRenderState(RenderState state) const { return renderStates_[state]; }
     HRESULT SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
     HRESULT SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
     HRESULT SetTexture(uint32_t stage, const TexturePtr& texture);
     HRESULT SetFVF(uint32_t fvf);
-    uint32_t GetFVF() const { return fvf_; }
     HRESULT SetTransform(TransformType type, const D3DMatrix& m);
-    const D3DMatrix& GetTransform(TransformType type) const { return transforms_[type]; }
     HRESULT SetScissorRect(const D3DRect& rect);
     HRESULT SetPixelShader(const BuiltinProgram* program);
     HRESULT SetVertexShader(const BuiltinProgram* program);
@@ -104,7 +98,6 @@ class Device
     // Copies a rectangle between surfaces of the device; sizes must match (1:1 copies) unless
     // the destination is the back buffer, which is stretched by point sampling.
     HRESULT StretchRect(Surface* src, const D3DRect* srcRect, Surface* dst, const D3DRect* dstRect);
-    HRESULT UpdateSurface(Surface* src, const D3DRect* srcRect, Surface* dst, const D3DPoint* dstPoint);
     HRESULT GetRenderTargetData(Surface* renderTarget, Surface* destination);
 
     // Presentation: the back buffer becomes the last presented frame, without a copy (its pixels

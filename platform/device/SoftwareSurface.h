@@ -150,7 +150,6 @@ class Texture
 
     int32_t Width() const { return level0_->Width(); }
     int32_t Height() const { return level0_->Height(); }
-    Format GetFormat() const { return level0_->GetFormat(); }
     bool IsRenderTarget() const { return level0_->IsRenderTarget(); }
     // Level 0: the only level the renderer uses.
     HRESULT GetSurfaceLevel(uint32_t level, std::shared_ptr<Surface>* out);

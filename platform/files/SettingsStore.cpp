@@ -289,14 +289,6 @@ bool SettingsStore::Get(const std::string& key, const std::string& name, Setting
     return true;
 }
 
-bool SettingsStore::Remove(const std::string& key, const std::string& name)
-{
-    const auto k = mKeys.find(Lower(key));
-    if (k == mKeys.end() || k->second.values.erase(Lower(name)) == 0)
-        return false;
-    return Changed();
-}
-
 void SettingsStore::BeginBatch()
 {
     ++mBatchDepth;

@@ -48,14 +48,12 @@ class SettingsStore
     // skipped). False when the file exists but cannot be read or parsed: it is then set aside and
     // the store starts empty; when it could not be set aside, saves fail until the next Load.
     bool Load();
-    const std::filesystem::path& GetPath() const { return mPath; }
 
     bool SetInteger(const std::string& key, const std::string& name, uint32_t value);
     bool SetString(const std::string& key, const std::string& name, const std::string& text);
     bool SetBinary(const std::string& key, const std::string& name, const std::vector<uint8_t>& bytes);
     // False when the key or the value does not exist.
     bool Get(const std::string& key, const std::string& name, SettingValue& out) const;
-    bool Remove(const std::string& key, const std::string& name);
 
     // While a batch is open, changes are kept and written once when the last batch closes.
     void BeginBatch();

@@ -24,7 +24,6 @@ class TcpSocket
 
     // Creates a non-blocking IPv4 stream socket; false when the system refuses one.
     bool Open();
-    bool IsOpen() const { return mFd >= 0; }
     void Close();
 
     // A dotted address, else the first IPv4 address the resolver gives; false when there is none.

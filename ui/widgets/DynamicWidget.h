@@ -131,7 +131,6 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     void Flip(bool vertical);
     void Circle(int cx, int cy, float sweep, float speed);
     void Expand(float scale, float speed);
-    void Scale(float fx, float fy);
     void SetScale(float sx, float sy);
     void ScaleInOut(float scale, float amplitude, float period, int quarter);
     void Zoom(float endScale, float rate);

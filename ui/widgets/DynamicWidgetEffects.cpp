@@ -537,15 +537,6 @@ void DynamicWidget::Expand(float scale, float speed)
     AddTween(std::move(tween));
 }
 
-void DynamicWidget::Scale(float fx, float fy)
-{
-    BaseChange change(this);
-    scaleX *= fx;
-    scaleY *= fy;
-    transformDirty = true;
-    MarkDirty();
-}
-
 void DynamicWidget::SetScale(float sx, float sy)
 {
     BaseChange change(this);

@@ -39,7 +39,6 @@ class Action
     void Abandon();
 
     int GetState() const { return state; }
-    bool IsInterrupted() const { return interrupted; }
     Person& GetPerson() const { return person; }
     StationSpot* GetSpot() const { return spot; }
 

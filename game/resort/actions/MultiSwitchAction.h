@@ -24,7 +24,6 @@ class MultiSwitchAction : public Action
     void AddSecond(SwitchFunc* f) { activeSecond.push_back(f); }
     void DropCallback(SwitchFunc* f) { dropped.push_back(f); }
 
-    int GetStage() const { return stage; }
     const std::vector<StationSpot*>& Collected() const { return collected; }
 
   private:

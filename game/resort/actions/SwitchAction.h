@@ -35,7 +35,6 @@ class SwitchAction : public Action
 
     // Stages 0-6, one step a frame; true in stage 6.
     bool Execute(float time) override;
-    int GetStage() const { return stage; }
     void SetStage(int s) { stage = s; }
 
   private:

@@ -257,9 +257,3 @@ void HeartMeter::FillHearts()
     while (!indestructible && HeartCount() < maxHearts)
         GainHeart(kNormal);
 }
-
-void HeartMeter::AnimationMessage(int widgetId, const std::wstring& message)
-{
-    if (message == L"heart-setup-done" && !hearts.empty() && hearts.back().first->id == widgetId)
-        ready = true;
-}

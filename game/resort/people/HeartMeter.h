@@ -68,9 +68,6 @@ class HeartMeter : public DynamicWidget
     int BlueCount() const;
     int Countdown() const { return countdown; }
     bool IsIndestructible() const { return indestructible; }
-    bool IsReady() const { return ready; }
-
-    void AnimationMessage(int widgetId, const std::wstring& message) override;
 
   private:
     void AddHeart(int type);
@@ -94,5 +91,4 @@ class HeartMeter : public DynamicWidget
     bool forceWarning = false;
     bool fastLook = false;
     bool stopped = false;
-    bool ready = false;
 };

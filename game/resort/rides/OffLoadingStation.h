@@ -66,7 +66,6 @@ class OffLoadingStation : public Station
     int GetState() const { return state; }
     const std::vector<StationSpot*>& LoadingPoints() const { return pointSets[0]; }
     const std::vector<StationSpot*>& UnloadingPoints() const { return pointSets[1]; }
-    const std::vector<StationSpot*>& CurrentPoints() const { return pointSets[current]; }
 
     // The switch's callbacks: the first starts the ride (and ends the merchant's action), the
     // second would open the gate; the switch hands them over as (second, first), so the start

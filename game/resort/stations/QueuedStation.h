@@ -44,8 +44,6 @@ class QueuedStation : public Station
     void SetLineBlocked(bool blocked);
 
     const std::vector<StationSpot*>& Line() const { return line; }
-    StationSpot* GetFrontSpot() const { return frontSpot; }
-    StationSpot* GetCurrentSpot() const { return currentSpot; }
 
   protected:
     void AdvanceLine();
