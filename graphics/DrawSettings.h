@@ -19,6 +19,12 @@ enum DrawMode : int32_t
     DRAWMODE_NONE = 7,        // "none": opaque copy
 };
 
+// The modes drawn through a blend program over what lies below (multiply, overlay, softlight).
+constexpr bool IsCompositedDrawMode(int32_t mode)
+{
+    return mode >= DRAWMODE_MULTIPLY && mode <= DRAWMODE_SOFTLIGHT;
+}
+
 struct DrawSettings
 {
     int32_t drawMode = DRAWMODE_NORMAL;

@@ -3,6 +3,7 @@
 // frames, blend modes, shaders and clips.
 #include "framework/core/Random.h"
 #include "framework/core/StringHelpers.h"
+#include "graphics/DrawSettings.h"
 #include "graphics/ShaderProgram.h"
 #include "ui/script/AnimationWidget.h"
 #include "ui/script/ScriptText.h"
@@ -36,24 +37,23 @@ const std::wstring& Item(const std::vector<std::wstring>& items, std::size_t i)
 {
     return items[std::min(i, items.size() - 1)];
 }
-} // namespace
 
-int BlendModeFromName(const std::wstring& name)
+// The draw mode a "blend" word names; any other name draws normally.
+DrawMode BlendModeFromName(const std::wstring& name)
 {
     static const struct
     {
         const wchar_t* name;
-        int mode;
-    } modes[] = {{L"additive", 1},  {L"multiply", 2},    {L"overlay", 3},
-                 {L"softlight", 4}, {L"subtractive", 5}, {L"none", 7}};
+        DrawMode mode;
+    } modes[] = {{L"additive", DRAWMODE_ADDITIVE},       {L"multiply", DRAWMODE_MULTIPLY},
+                 {L"overlay", DRAWMODE_OVERLAY},         {L"softlight", DRAWMODE_SOFTLIGHT},
+                 {L"subtractive", DRAWMODE_SUBTRACTIVE}, {L"none", DRAWMODE_NONE}};
     for (const auto& m : modes)
         if (name == m.name)
             return m.mode;
-    return 0;
+    return DRAWMODE_NORMAL;
 }
 
-namespace
-{
 class Words
 {
   public:

@@ -609,7 +609,7 @@ void DynamicWidget::DrawFrame(Graphics* g, int cel, float o)
                           static_cast<float>(src.height)};
             g->DrawImageMasked(image, 0, 0, s, maskImage, maskSrc);
         }
-        else if (blendMode >= 2 && blendMode <= 4)
+        else if (IsCompositedDrawMode(blendMode))
         {
             const FRect s{static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.width),
                           static_cast<float>(src.height)};

@@ -6,6 +6,7 @@
 // clock. Update runs once per tick, UpdateF once per frame with the frame fraction.
 #include "framework/core/Matrix4.h"
 #include "graphics/Color.h"
+#include "graphics/DrawSettings.h"
 #include "ui/script/ScriptInterfaces.h"
 #include "ui/widgets/ButtonListener.h"
 #include "ui/widgets/Widget.h"
@@ -174,7 +175,7 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     Image* maskImage = nullptr;
     FRect maskRect;
     bool useMaskRect = false;
-    int blendMode = 0;
+    DrawMode blendMode = DRAWMODE_NORMAL;
     bool culling = false;
     std::map<std::wstring, const float*> shaderConstants;
     float baseOpacity;

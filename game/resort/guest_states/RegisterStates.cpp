@@ -66,9 +66,10 @@ void RegisterServiceState::Enter(const StateRequest&)
     auto* cashRegister = spot != nullptr ? dynamic_cast<Register*>(&spot->station) : nullptr;
     if (cashRegister == nullptr || level == nullptr)
         return;
-    // Without hearts, with hearts, or with gold (indestructible) hearts. An effect without its
-    // script would never end: it would stay in the level for good.
-    const int look = !hearts ? 0 : customer.hearts->IsIndestructible() ? 2 : 1;
+    // An effect without its script would never end: it would stay in the level for good.
+    const CheckoutLook look = !hearts                               ? CheckoutLook::kWithoutHearts
+                              : customer.hearts->IsIndestructible() ? CheckoutLook::kWithGoldHearts
+                                                                    : CheckoutLook::kWithHearts;
     const std::wstring& name = cashRegister->CheckoutAnimation(look);
     if (name.empty() || !HasAnimation(name))
         return;

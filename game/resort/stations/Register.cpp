@@ -52,9 +52,9 @@ Animator::Outcome Register::HandleCustomCommand(const ConditionalElement& comman
         line.push_back(AddSpot(new StationSpot(*this, SpotNamedBy(def, command))));
     else if (command.word == L"animations")
     {
-        animations[0] = GetAttributeOr(L"checkout-without-hearts", L"");
-        animations[1] = GetAttributeOr(L"checkout-with-hearts", L"");
-        animations[2] = GetAttributeOr(L"checkout-with-gold-hearts", L"");
+        animations = {GetAttributeOr(L"checkout-without-hearts", L""),
+                      GetAttributeOr(L"checkout-with-hearts", L""),
+                      GetAttributeOr(L"checkout-with-gold-hearts", L"")};
     }
     return Outcome::Unhandled;
 }

@@ -6,10 +6,21 @@
 #include "game/resort/stations/Station.h"
 #include "game/resort/stations/StationSpot.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class Register;
+
+// The effect a checkout shows over the merchant, by what the guest pays with.
+enum class CheckoutLook
+{
+    kWithoutHearts,  // "checkout-without-hearts": no heart left, nothing paid
+    kWithHearts,     // "checkout-with-hearts"
+    kWithGoldHearts, // "checkout-with-gold-hearts": indestructible hearts
+};
+constexpr std::size_t kCheckoutLookCount = 3;
 
 // The register's drop area: a guest dropped on it lands on the first free place of the line.
 class RegisterHitSpot : public StationSpot
@@ -44,7 +55,10 @@ class Register : public Station
 
     StationSpot* GetHitSpot() const { return hitSpot; }
     const std::vector<StationSpot*>& Line() const { return line; }
-    const std::wstring& CheckoutAnimation(int index) const { return animations[index]; }
+    const std::wstring& CheckoutAnimation(CheckoutLook look) const
+    {
+        return animations[static_cast<std::size_t>(look)];
+    }
 
   private:
     // Adds the spot (a child, listed among the station's spots).
@@ -59,6 +73,6 @@ class Register : public Station
     StationSpot* registerSpot = nullptr;
     std::vector<StationSpot*> line;
     std::wstring checkoutCommand;
-    std::wstring animations[3];
+    std::array<std::wstring, kCheckoutLookCount> animations; // by CheckoutLook
     bool busy = false;
 };

@@ -3,6 +3,7 @@
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/CustomerDragView.h"
+#include "game/resort/people/HeartMeter.h"
 #include "game/resort/people/Merchant.h"
 #include "game/resort/stations/SpawnStation.h"
 #include "game/resort/stations/StationSpot.h"
@@ -49,6 +50,17 @@ class RegisterTest : public sunny::test::ResortTest
         return guest;
     }
     Customer* At(int index) const { return cashRegister->Line()[index]->GetCustomer(); }
+    // The register's checkout effects in the level.
+    std::vector<AnimationWidget*> CheckoutEffects() const
+    {
+        std::vector<AnimationWidget*> found;
+        for (Widget* child : level->children)
+            if (auto* effect = dynamic_cast<AnimationWidget*>(child);
+                effect != nullptr && effect->script != nullptr &&
+                effect->script->name.starts_with(L"checkout_"))
+                found.push_back(effect);
+        return found;
+    }
 
     PlayResort* level = nullptr;
     Register* cashRegister = nullptr;
@@ -104,6 +116,49 @@ TEST_F(RegisterTest, TheTipIsTheHeartsTimesTheGuestsTip)
         EXPECT_EQ(level->tips - tipsBefore, c.expectedTip) << c.tip;
     }
     EXPECT_EQ(level->servedCustomers, 3);
+}
+
+TEST_F(RegisterTest, TheCheckoutEffectShowsWhatTheGuestPaysWith)
+{
+    for (const wchar_t* name : {L"checkout_no_hearts", L"checkout_hearts", L"checkout_gold_hearts"})
+    {
+        AnimationRecord record;
+        record.name = name;
+        AnimationTable::Store(std::move(record));
+    }
+    enum class Hearts
+    {
+        kNone,
+        kSome,
+        kGold,
+    };
+    struct Case
+    {
+        Hearts hearts;
+        const wchar_t* effect;
+    };
+    for (const Case& c :
+         {Case{Hearts::kSome, L"checkout_hearts"}, Case{Hearts::kGold, L"checkout_gold_hearts"},
+          Case{Hearts::kNone, L"checkout_no_hearts"}})
+    {
+        Customer* guest = GuestInLine();
+        if (c.hearts == Hearts::kGold)
+        {
+            guest->hearts->FillHearts();
+            guest->hearts->GainHeart(HeartMeter::kNormal); // one more than it has room for
+        }
+        // The last heart goes as the checkout starts.
+        guest->OfferRequest(MakeRequest(RequestCode::kRegisterService));
+        if (c.hearts == Hearts::kNone)
+            while (guest->GetHeartCount() > 0)
+                guest->hearts->LoseHeart(false);
+        Frame();
+        const std::vector<AnimationWidget*> effects = CheckoutEffects();
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects.front()->script->name, c.effect);
+        effects.front()->RemoveSelf();
+        Frame();
+    }
 }
 
 TEST_F(RegisterTest, AGuestOutOfPatienceInLinePaysNothingAndLeavesOnce)
