@@ -1,9 +1,34 @@
 #include "game/data/AttributeValues.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
+
+namespace
+{
+// Skips the blanks before a number and reads its sign: true for '-'. `i` ends on the first digit.
+bool ReadBlanksAndSign(const std::wstring& text, size_t& i)
+{
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
+        ++i;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
+        return text[i++] == L'-';
+    return false;
+}
+
+// The value held to the range of the number type: never beyond its ends.
+template <typename Number> Number HeldToRange(double value)
+{
+    constexpr Number kHighest = std::numeric_limits<Number>::max();
+    constexpr Number kLowest = std::numeric_limits<Number>::lowest();
+    if (value >= static_cast<double>(kHighest))
+        return kHighest;
+    if (value <= static_cast<double>(kLowest))
+        return kLowest;
+    return static_cast<Number>(value);
+}
+} // namespace
 
 const std::wstring& AttributeText(const AttributeMap& attributes, const std::wstring& name)
 {
@@ -15,11 +40,7 @@ const std::wstring& AttributeText(const AttributeMap& attributes, const std::wst
 int ParseIntText(const std::wstring& text)
 {
     size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
+    const bool negative = ReadBlanksAndSign(text, i);
     long long value = 0;
     for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
     {
@@ -38,11 +59,7 @@ double ParseRealText(const std::wstring& text)
 {
     // Our own reading: '.' is the decimal point whatever the C library's locale says.
     size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
+    const bool negative = ReadBlanksAndSign(text, i);
     double value = 0.0;
     for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
         value = value * 10.0 + (text[i] - L'0');
@@ -93,20 +110,10 @@ double AttributeReal(const AttributeMap& attributes, const std::wstring& name, d
 
 int AttributeRealAsInt(const AttributeMap& attributes, const std::wstring& name)
 {
-    const double value = std::trunc(AttributeReal(attributes, name));
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
+    return HeldToRange<int>(std::trunc(AttributeReal(attributes, name)));
 }
 
 float AttributeFloat(const AttributeMap& attributes, const std::wstring& name)
 {
-    const double value = AttributeReal(attributes, name);
-    if (value > FLT_MAX)
-        return FLT_MAX;
-    if (value < -FLT_MAX)
-        return -FLT_MAX;
-    return static_cast<float>(value);
+    return HeldToRange<float>(AttributeReal(attributes, name));
 }

@@ -6,8 +6,7 @@
 // to wait with, and the level runs on. Each clamped value is logged with its file, line and element; nothing
 // hangs, wraps or overruns (the run is under ASan and UBSan). The same data file names an include that climbs
 // out of properties/: it is refused with an error that names file and line.
-#include "tests/game/screens/DemoGamePlayer.h"
-#include "tests/game/screens/GameDataReading.h"
+#include "tests/game/screens/HostileCasePlayer.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/AttributeValues.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -115,38 +113,27 @@ struct CaseResult
     int ticksPlayed = 0;
 };
 
-class HostileDataPlayer : public DemoGamePlayer
+class HostileDataPlayer : public HostileCasePlayer
 {
   public:
+    HostileDataPlayer() : HostileCasePlayer("hostile-data", kHostileValues.size(), kTicksPerCase) {}
+
     std::vector<CaseResult> results;
 
   private:
     void SetUp() override
     {
-        CloseDialogs();
+        HostileCasePlayer::SetUp();
         player.name = L"Hedda";
         player.currentResort = L"summers";
         player.currentLevel = player.maxLevel = 0;
-        folder = sunny::test::MakeTempDir("hostile-data");
-        fs::create_directories(folder / "properties");
-    }
-    void Play(int) override
-    {
-        if (level != nullptr)
-            return PlayCase();
-        if (settle-- > 0)
-            return; // the last case's level is deleted after the tick that removed it
-        if (results.size() == kHostileValues.size())
-            return Shutdown();
-        StartCase(kHostileValues[results.size()]);
     }
 
-    void StartCase(const std::wstring& value)
+    void StartCase(std::size_t index) override
     {
         CaseResult result;
-        result.value = value;
-        std::ofstream(folder / "properties" / kHostileFile, std::ios::binary) << HostileSummers(value);
-        ReadGameDataFile(folder, kHostileFile, result.log, result.errors);
+        result.value = kHostileValues[index];
+        ReadCaseFile(kHostileFile, HostileSummers(result.value), result.log, result.errors);
         if (const ResortDef* summers = FindResortDef(L"summers"))
         {
             for (const auto& [name, customer] : summers->customers)
@@ -160,13 +147,12 @@ class HostileDataPlayer : public DemoGamePlayer
         if (FindResortDef(L"summers") == nullptr)
             return;
         level = OpenLevel(player);
-        tick = 0;
     }
 
-    void PlayCase()
+    void PlayTick() override
     {
         CaseResult& result = results.back();
-        result.ticksPlayed = ++tick;
+        result.ticksPlayed = tick;
         result.guestsSeen = std::max(result.guestsSeen, static_cast<int>(level->customers.size()));
         for (const Customer* guest : level->customers)
         {
@@ -190,20 +176,12 @@ class HostileDataPlayer : public DemoGamePlayer
                     dragPhase = 1;
                     break;
                 }
-        if (tick < kTicksPerCase)
-            return;
-        level->RemoveSelf();
-        level = nullptr;
-        dragPhase = 0;
-        settle = 3;
     }
 
+    void EndCase() override { dragPhase = 0; }
+
     Profile player;
-    fs::path folder;
-    PlayResort* level = nullptr;
-    int tick = 0;
     int dragPhase = 0;
-    int settle = 0;
 };
 
 int CountOf(const std::wstring& text, const std::wstring& part)

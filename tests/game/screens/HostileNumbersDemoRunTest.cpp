@@ -6,8 +6,7 @@
 // with file, line and element and the value read is inside it; the level runs its ticks with its
 // cash never below 0 (the run is under ASan and UBSan, whose first report ends it), and its money
 // sums stop at the top of int instead of wrapping.
-#include "tests/game/screens/DemoGamePlayer.h"
-#include "tests/game/screens/GameDataReading.h"
+#include "tests/game/screens/HostileCasePlayer.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/AttributeValues.h"
@@ -22,7 +21,6 @@
 
 #include <cctype>
 #include <climits>
-#include <fstream>
 #include <list>
 #include <set>
 #include <string>
@@ -149,38 +147,25 @@ struct CaseResult
     int hudSumAfterTwoTops = 0;
 };
 
-class HostileNumbersPlayer : public DemoGamePlayer
+class HostileNumbersPlayer : public HostileCasePlayer
 {
   public:
+    HostileNumbersPlayer()
+        : HostileCasePlayer("hostile-numbers", kResorts.size() * kHostileValues.size(), kTicksPerCase)
+    {
+    }
+
     std::vector<CaseResult> results;
 
   private:
-    void SetUp() override
-    {
-        CloseDialogs();
-        folder = sunny::test::MakeTempDir("hostile-numbers");
-        fs::create_directories(folder / "properties");
-    }
-    void Play(int) override
-    {
-        if (level != nullptr)
-            return PlayCase();
-        if (settle-- > 0)
-            return; // the last case's level is deleted after the tick that removed it
-        if (results.size() == kResorts.size() * kHostileValues.size())
-            return Shutdown();
-        const std::size_t next = results.size();
-        StartCase(kResorts[next / kHostileValues.size()], kHostileValues[next % kHostileValues.size()]);
-    }
-
-    void StartCase(const std::string& resort, const std::string& value)
+    void StartCase(std::size_t index) override
     {
         CaseResult result;
-        result.resort = resort;
-        result.value = value;
-        const std::string file = "hostile-" + resort + ".xml";
-        std::ofstream(folder / "properties" / file, std::ios::binary) << HostileResort(resort, value);
-        ReadGameDataFile(folder, file, result.log, result.errors);
+        result.resort = kResorts[index / kHostileValues.size()];
+        result.value = kHostileValues[index % kHostileValues.size()];
+        const std::string& resort = result.resort;
+        ReadCaseFile("hostile-" + resort + ".xml", HostileResort(resort, result.value), result.log,
+                     result.errors);
         const ResortDef* def = FindResortDef(StringToWString(resort));
         if (def != nullptr)
             result.def = *def;
@@ -194,16 +179,18 @@ class HostileNumbersPlayer : public DemoGamePlayer
         player.currentResort = player.maxResort = StringToWString(resort);
         player.currentLevel = player.maxLevel = 0;
         level = OpenLevel(player);
-        tick = 0;
     }
 
-    void PlayCase()
+    void PlayTick() override
     {
         CaseResult& result = results.back();
-        result.ticksPlayed = ++tick;
+        result.ticksPlayed = tick;
         result.lowestCash = std::min(result.lowestCash, level->cash);
-        if (tick < kTicksPerCase)
-            return;
+    }
+
+    void EndCase() override
+    {
+        CaseResult& result = results.back();
         // The most a level's sums can hold: two payments of it stop there.
         for (int i = 0; i < 2; ++i)
         {
@@ -217,16 +204,9 @@ class HostileNumbersPlayer : public DemoGamePlayer
             level->hud->Update();
             result.hudSumAfterTwoTops = level->hud->GetSum();
         }
-        level->RemoveSelf();
-        level = nullptr;
-        settle = 3;
     }
 
     std::list<Profile> players;
-    fs::path folder;
-    PlayResort* level = nullptr;
-    int tick = 0;
-    int settle = 0;
 };
 
 // Whether a log line of the case's file names the element and holds `text` ("> NAME=\"VALUE").
