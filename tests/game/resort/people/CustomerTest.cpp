@@ -12,6 +12,27 @@ namespace
 {
 using sunny::test::CustomerTest;
 
+// A room of the level ("suite_room"), the kind of spot a guest's room wish names. Spots keep
+// their definition: it lives as long as the process.
+const SpotDef& SuiteDef()
+{
+    static const SpotDef suiteDef = []
+    {
+        SpotDef def;
+        def.name = L"suite";
+        def.type = L"suite_room";
+        def.customerPositions = {L"stand"};
+        return def;
+    }();
+    return suiteDef;
+}
+
+// A guest that wishes a room after the lemonade stand and goes to the register from there.
+const std::vector<SpawnStep> kRoomAfterLemonade = {{L"spawn", L"station"},
+                                                   {L"lemonade", L"station"},
+                                                   {L"suite_room", L"station"},
+                                                   {L"register", L"station"}};
+
 TEST_F(CustomerTest, FiguresAreTheGuestsOwnScriptElseTheGenericOne)
 {
     for (const wchar_t* name : {L"tourist_stand_idle", L"customer_stand_wave", L"customer_stand_idle"})
@@ -87,17 +108,9 @@ TEST_F(CustomerTest, TheWishShowsOnceTheStationsDelayIsOver)
 TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOfItsOwn)
 {
     // A room of the level ("suite_room") that the guest wishes after the lemonade stand.
-    SpotDef suiteDef;
-    suiteDef.name = L"suite";
-    suiteDef.type = L"suite_room";
-    suiteDef.customerPositions = {L"stand"};
-    StationSpot suite(*level->FindStationByName(L"lemonade"), suiteDef);
+    StationSpot suite(*level->FindStationByName(L"lemonade"), SuiteDef());
     level->customerSpots.push_back(&suite);
-    static const std::vector<SpawnStep> staying = {{L"spawn", L"station"},
-                                                   {L"lemonade", L"station"},
-                                                   {L"suite_room", L"station"},
-                                                   {L"register", L"station"}};
-    auto* guest2 = new Customer(guest->def, L"tourist", staying);
+    auto* guest2 = new Customer(guest->def, L"tourist", kRoomAfterLemonade);
     level->AddCustomer(guest2);
     guest2->PlaceAtNextStepOf(counter);
     EXPECT_EQ(guest2->CurrentStep()->name, L"suite_room"); // free: wished
@@ -131,10 +144,7 @@ TEST_F(CustomerTest, AGuestThatOwnsARoomKeepsItsRoomWishWhileEveryRoomIsTaken)
     // Two rooms of the level ("suite_room"): the first is the guest's own (it stayed there and
     // walked on), the second is free while the guest comes to wish a room again.
     Station& stand = *level->FindStationByName(L"lemonade");
-    SpotDef suiteDef;
-    suiteDef.name = L"suite";
-    suiteDef.type = L"suite_room";
-    suiteDef.customerPositions = {L"stand"};
+    const SpotDef& suiteDef = SuiteDef();
     auto* own = new RoomSpot(stand, suiteDef, L"suite", L"suite_room");
     auto* other = new RoomSpot(stand, suiteDef, L"suite", L"suite_room");
     for (RoomSpot* room : {own, other})
@@ -142,11 +152,7 @@ TEST_F(CustomerTest, AGuestThatOwnsARoomKeepsItsRoomWishWhileEveryRoomIsTaken)
         stand.AddWidget(room);
         level->customerSpots.push_back(room);
     }
-    static const std::vector<SpawnStep> returning = {{L"spawn", L"station"},
-                                                     {L"lemonade", L"station"},
-                                                     {L"suite_room", L"station"},
-                                                     {L"register", L"station"}};
-    auto* resident = new Customer(guest->def, L"tourist", returning);
+    auto* resident = new Customer(guest->def, L"tourist", kRoomAfterLemonade);
     level->AddCustomer(resident);
     own->Occupy(resident);
     resident->TakeRoom(own);
