@@ -21,12 +21,12 @@ namespace
 struct NextWishCase
 {
     const wchar_t* wish;
-    const wchar_t* label;
+    const char* label;
 };
 
 void PrintTo(const NextWishCase& c, std::ostream* os)
 {
-    *os << std::string(c.label, c.label + std::char_traits<wchar_t>::length(c.label));
+    *os << c.label;
 }
 
 // The whole beach, with a tourist dropped at the lemonade stand's counter, where it only stops on
@@ -98,12 +98,8 @@ TEST_P(IdlePickUpTest, APressDuringTheStationsDelayLeavesTheGuestAndOnceItsWishS
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, IdlePickUpTest,
-                         ::testing::Values(NextWishCase{L"register", L"Register"},
-                                           NextWishCase{L"loungers", L"Lounger"}),
+                         ::testing::Values(NextWishCase{L"register", "Register"},
+                                           NextWishCase{L"loungers", "Lounger"}),
                          [](const ::testing::TestParamInfo<NextWishCase>& info)
-                         {
-                             return std::string(info.param.label,
-                                                info.param.label +
-                                                    std::char_traits<wchar_t>::length(info.param.label));
-                         });
+                         { return std::string(info.param.label); });
 } // namespace
