@@ -9,6 +9,7 @@
 #include "tests/game/resort/ResortFixture.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sunny::test
 {
@@ -26,18 +27,22 @@ class CustomerTest : public ResortTest
         manager->AddWidget(level);
         const ResortDef& summers = *level->resortDef;
         const SpawnEntry& entry = summers.levels.front().spawns.front();
-        guest = new Customer(summers.customers.at(entry.customerName), entry.customerName, entry.steps);
+        steps = GuestSteps(entry);
+        guest = new Customer(summers.customers.at(entry.customerName), entry.customerName, steps);
         level->AddCustomer(guest);
         level->spawnStation->PlaceNewCustomer(guest);
         gate = level->spawnStation->spots.front();
         counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
     }
+    // The steps the guest follows: its spawn's, unless a test gives it others.
+    virtual std::vector<SpawnStep> GuestSteps(const SpawnEntry& entry) const { return entry.steps; }
     int Played(int id) const
     {
         return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), id));
     }
 
     PlayResort* level = nullptr;
+    std::vector<SpawnStep> steps; // the guest's, kept as long as the guest
     Customer* guest = nullptr;
     StationSpot* gate = nullptr;
     StationSpot* counter = nullptr;

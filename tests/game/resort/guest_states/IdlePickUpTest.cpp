@@ -2,15 +2,12 @@
 // the guest is a click on its spot and the guest stays where it is; once the wish shows, the same
 // press lifts it.
 #include "game/resort/guest_states/StateKind.h"
-#include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
-#include "game/resort/stations/SpawnStation.h"
 #include "game/resort/stations/StationSpot.h"
-#include "tests/game/resort/ResortFixture.h"
+#include "tests/game/resort/CustomerFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,26 +26,22 @@ void PrintTo(const NextWishCase& c, std::ostream* os)
     *os << c.label;
 }
 
-// The whole beach, with a tourist dropped at the lemonade stand's counter, where it only stops on
-// its way to its next wish: the stand's delay (300 frames) hides that wish.
-class IdlePickUpTest : public sunny::test::ResortTest, public ::testing::WithParamInterface<NextWishCase>
+// The first guest, a tourist, dropped at the lemonade stand's counter, where it only stops on its
+// way to its next wish: the stand's delay (300 frames) hides that wish.
+class IdlePickUpTest : public sunny::test::CustomerTest, public ::testing::WithParamInterface<NextWishCase>
 {
   protected:
     static constexpr int kButtonSound = 45;
     static constexpr int kPressX = 300, kPressY = 350; // on the guest at the counter
 
+    std::vector<SpawnStep> GuestSteps(const SpawnEntry&) const override
+    {
+        return {{L"spawn", L"station"}, {L"lemonade", L"station"}, {GetParam().wish, L"station"}};
+    }
     void SetUp() override
     {
-        ResortTest::SetUp();
+        CustomerTest::SetUp();
         GetNamedSoundTable().Set(L"Button", kButtonSound);
-        BuildTheWholeBeach();
-        level = new PlayResort();
-        manager->AddWidget(level);
-        steps = {{L"spawn", L"station"}, {L"lemonade", L"station"}, {GetParam().wish, L"station"}};
-        guest = new Customer(level->resortDef->customers.at(L"tourist"), L"tourist", steps);
-        level->AddCustomer(guest);
-        level->spawnStation->PlaceNewCustomer(guest);
-        counter = level->FindStationByName(L"lemonade")->FindSpots(L"counter").front();
         manager->MouseDown(60, 560, 1); // the wish shows at the entrance at once
         Frame();
         manager->MouseDrag(kPressX, kPressY);
@@ -56,15 +49,7 @@ class IdlePickUpTest : public sunny::test::ResortTest, public ::testing::WithPar
         manager->MouseUp(kPressX, kPressY, 1);
         Frame();
     }
-    int ButtonSounds() const
-    {
-        return static_cast<int>(std::count(audio.played.begin(), audio.played.end(), kButtonSound));
-    }
-
-    PlayResort* level = nullptr;
-    Customer* guest = nullptr;
-    StationSpot* counter = nullptr;
-    std::vector<SpawnStep> steps;
+    int ButtonSounds() const { return Played(kButtonSound); }
 };
 
 TEST_P(IdlePickUpTest, APressDuringTheStationsDelayLeavesTheGuestAndOnceItsWishShowsLiftsIt)
