@@ -19,8 +19,8 @@
 // Pin it to one core (taskset -c N) and run it several times, each benchmark in a process of its
 // own (--benchmark_filter): the first game leaves the heap warm for the second. SUNNY_SIMD picks
 // the level.
+#include "game/app/MyGameApp.h"
 #include "game/resort/level/PlayResort.h"
-#include "game/screens/MyGameApp.h"
 #include "platform/device/SoftwareSurface.h"
 #include "platform/raster/PixelOps.h"
 #include "ui/widgets/WidgetManager.h"

@@ -666,18 +666,6 @@ void D3DInterface::UnregisterImage(Image* image)
     mHost->RemoveImage(image);
 }
 
-void D3DInterface::RegisterFont(void* font)
-{
-    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
-    mFonts.insert(font);
-}
-
-void D3DInterface::UnregisterFont(void* font)
-{
-    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
-    mFonts.erase(font);
-}
-
 void D3DInterface::RegisterShaderProgram(ShaderProgram* program)
 {
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);

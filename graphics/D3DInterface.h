@@ -63,8 +63,6 @@ class D3DInterface
 
     void RegisterImage(Image* image);
     void UnregisterImage(Image* image);
-    void RegisterFont(void* font);
-    void UnregisterFont(void* font);
     void RegisterShaderProgram(ShaderProgram* program);
     void UnregisterShaderProgram(ShaderProgram* program);
 
@@ -169,7 +167,6 @@ class D3DInterface
     bool mInScene = false;
     platform::Window* mWindow = nullptr; // none when headless
     std::set<Image*> mImages;
-    std::set<void*> mFonts;
     std::set<ShaderProgram*> mShaderPrograms;
     uint32_t mGeneration = 0;
     // Cursor.

@@ -112,7 +112,6 @@ class Graphics : public GraphicsState
     void DrawImageComposited(Image* image, float x, float y, const FRect& src);
     void DrawImageMatrixComposited(Image* image, const Matrix4& matrix, const FRect& src, float x, float y);
     void DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t w, int32_t h);
-    void DrawImageRectStretched(Image* image, const Rect& dest, const Rect& src);
     void DrawImageMatrix(Image* image, TransformState& transform, const Rect& src, float x, float y);
     // Through the transform's matrix as a grid of columns x rows cells.
     void DrawImageRotated(Image* image, const Rect& src, TransformState& transform, int32_t columns,

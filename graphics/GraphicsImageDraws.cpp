@@ -238,20 +238,6 @@ void Graphics::DrawImageStretched(Image* image, int32_t x, int32_t y, int32_t w,
                            static_cast<float>(y) + static_cast<float>(h) * 0.5f + mTransY);
 }
 
-void Graphics::DrawImageRectStretched(Image* image, const Rect& dest, const Rect& src)
-{
-    if (!image || src.width <= 0 || src.height <= 0)
-        return;
-    Matrix4 scale;
-    MatrixScale(scale, static_cast<float>(dest.width) / static_cast<float>(src.width),
-                static_cast<float>(dest.height) / static_cast<float>(src.height), 1);
-    DrawImageThroughMatrix(image, scale,
-                           FRect{static_cast<float>(src.x), static_cast<float>(src.y),
-                                 static_cast<float>(src.width), static_cast<float>(src.height)},
-                           static_cast<float>(dest.x) + static_cast<float>(dest.width) * 0.5f + mTransX,
-                           static_cast<float>(dest.y) + static_cast<float>(dest.height) * 0.5f + mTransY);
-}
-
 void Graphics::DrawImageRotated(Image* image, const Rect& src, TransformState& transform, int32_t columns,
                                 int32_t rows, float x, float y)
 {

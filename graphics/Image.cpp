@@ -337,13 +337,6 @@ void Image::ReleaseTexture()
     mFlags &= ~kImageFlagSurfaceTexture;
 }
 
-void Image::ReleaseSurface()
-{
-    if (mBits == nullptr && !mRenderTarget)
-        GetBits();
-    DropSurface();
-}
-
 platform::Surface* Image::GetSurface()
 {
     if (mSurface)

@@ -137,7 +137,6 @@ class Image : public ImageInterface
     const uint32_t* GetPixelBlock(std::vector<uint32_t>& scratch) const;
     void PurgeBits();
     void ReleaseTexture();
-    void ReleaseSurface();
     platform::Surface* GetSurface();
     void SetSurface(const platform::SurfacePtr& surface);
     void Clear();

@@ -13,7 +13,6 @@ std::mutex gSourceMutex;
 std::map<std::string, std::string> gSourceCache;
 std::set<std::string> gReported;
 std::vector<std::string> gErrors;
-ShaderSourceReader gReader = nullptr;
 
 ShaderProgram* gCurrentProgram = nullptr;
 float gProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -64,12 +63,6 @@ const std::vector<platform::ProgramConstant>* Constants(const platform::BuiltinP
     return pixel ? &p->pixelConstants : &p->vertexConstants;
 }
 } // namespace
-
-void SetShaderSourceReader(ShaderSourceReader reader)
-{
-    std::lock_guard<std::mutex> lock(gSourceMutex);
-    gReader = reader;
-}
 
 std::vector<std::string> GetShaderErrors()
 {
@@ -269,10 +262,7 @@ ShaderProgram* GetShaderProgram(const std::string& name)
         if (cached.empty())
         {
             const std::string path = "properties/" + file;
-            if (gReader != nullptr)
-                gReader(path, &cached);
-            else
-                ReadSource(path, &cached);
+            ReadSource(path, &cached);
         }
         text = cached;
     }

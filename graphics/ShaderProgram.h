@@ -83,8 +83,3 @@ void SetShaderProjMatrix(const float* matrix16);
 std::vector<std::string> GetShaderErrors();
 // Forgets cached sources and reported failures (tests).
 void ResetShaderCache();
-
-// Reads a shader source file ("properties/NAME.hlsl"); the default reads it through the
-// archive-aware file functions. Tests may stand in another reader.
-using ShaderSourceReader = bool (*)(const std::string& path, std::string* text);
-void SetShaderSourceReader(ShaderSourceReader reader);

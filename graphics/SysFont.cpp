@@ -213,12 +213,6 @@ bool SysFont::IsValid() const
     return mFaceData->face != nullptr;
 }
 
-void SysFont::ReleaseDeviceFont()
-{
-    std::lock_guard<std::mutex> guard(FreeTypeLock());
-    mFaceData->glyphs.clear();
-}
-
 int32_t SysFont::StringWidth(const std::wstring& text)
 {
     std::lock_guard<std::mutex> guard(FreeTypeLock());

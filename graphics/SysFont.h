@@ -22,8 +22,6 @@ class SysFont : public Font
     void DrawString(Graphics* g, int32_t x, int32_t y, const std::wstring& text, const Color& color,
                     const FRect& clip) override;
     Font* Duplicate() override;
-    // Frees the glyph images (they are made again on next use).
-    void ReleaseDeviceFont();
 
     // The pixel height of a size in points at a resolution, rounded to the nearest.
     static int32_t PixelHeight(int32_t pointSize, int32_t dpi);

@@ -203,14 +203,6 @@ bool CopyPixelsToTexture(platform::Texture* texture, D3DInterface* d3d, const ui
 }
 } // namespace
 
-bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width,
-                        int32_t height)
-{
-    std::vector<uint32_t> scratch;
-    return CopyPixelsToTexture(texture, image->mDevice, image->GetPixelBlock(scratch), image->mWidth,
-                               image->mHeight, x, y, width, height);
-}
-
 void ReleaseTexturePieces(TextureData* data)
 {
     data->pieces.clear();

@@ -47,8 +47,6 @@ void InitTexturePieces(TextureData* data, int32_t width, int32_t height);
 // Makes the image's texture data when absent and brings it up to date; false when unusable.
 bool EnsureTextures(Image* image, platform::Device* device);
 void UpdateTextures(Image* image, int32_t cel, TextureData* data, platform::Device* device);
-bool CopyImageToTexture(platform::Texture* texture, Image* image, int32_t x, int32_t y, int32_t width,
-                        int32_t height);
 bool RecoverBits(Image* image);
 // The piece under (x, y): its texture, the part of (width, height) it holds and the texture
 // coordinates of that part; none when (x, y) is outside the grid.

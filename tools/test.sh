@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sanitizer preset and runs every test under CTest, then every test binary but the two
-# that play the game through whole levels (end to end and game screens) whole, shuffled and twice
-# (tools/run-tests-whole.sh; docs/architecture.md says why those two are left out).
+# that play the game through whole levels (end to end and game screens) whole,
+# shuffled and twice (tools/run-tests-whole.sh; docs/architecture.md says why those are left out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

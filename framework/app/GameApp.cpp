@@ -331,7 +331,7 @@ void GameApp::LostFocusHook()
     if (mPreviewWindow != 0 || !mPauseWhenInactive)
         return;
     ++mPauseCount;
-    SetCursor(0);
+    SetCursor(CURSOR_POINTER);
     ApplyPause();
 }
 

@@ -60,9 +60,3 @@ bool LeakTracker::WriteReport(const std::string& path)
     std::fputs(FormatString("Total Unfreed: %lld bytes\n\n", total).c_str(), file);
     return std::fclose(file) == 0;
 }
-
-LeakTracker& GetLeakTracker()
-{
-    static LeakTracker tracker;
-    return tracker;
-}

@@ -34,6 +34,3 @@ class LeakTracker
     bool mActive = true;
     bool mReportAtExit = false;
 };
-
-// The process's tracker, built on first use.
-LeakTracker& GetLeakTracker();

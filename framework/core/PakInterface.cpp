@@ -453,11 +453,6 @@ int PakInterface::UnGetC(int character, PakFile* file)
     return character;
 }
 
-wchar_t* PakInterface::FGetWS(wchar_t* wideBuffer, int, PakFile*)
-{
-    return wideBuffer;
-}
-
 char* PakInterface::FGetS(char* buffer, int size, PakFile* file)
 {
     if (file == nullptr || buffer == nullptr || size <= 0)

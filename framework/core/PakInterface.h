@@ -84,7 +84,6 @@ class PakInterfaceBase
     virtual std::size_t FRead(void* buffer, std::size_t elementSize, std::size_t count, PakFile* file) = 0;
     virtual int FGetC(PakFile* file) = 0;
     virtual int UnGetC(int character, PakFile* file) = 0;
-    virtual wchar_t* FGetWS(wchar_t* wideBuffer, int size, PakFile* file) = 0;
     virtual char* FGetS(char* buffer, int size, PakFile* file) = 0;
     virtual int FEof(PakFile* file) = 0;
     virtual PakFindHandle* FindFirst(const char* pattern, PakFindData* findData) = 0;
@@ -115,7 +114,6 @@ class PakInterface : public PakInterfaceBase
     int FGetC(PakFile* file) override;
     int UnGetC(int character, PakFile* file) override;
     // Reads nothing and returns the buffer unchanged.
-    wchar_t* FGetWS(wchar_t* wideBuffer, int size, PakFile* file) override;
     char* FGetS(char* buffer, int size, PakFile* file) override;
     int FEof(PakFile* file) override;
     PakFindHandle* FindFirst(const char* pattern, PakFindData* findData) override;

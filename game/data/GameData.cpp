@@ -7,6 +7,15 @@
 std::map<std::wstring, ResortDef> ResortTable;
 std::vector<std::wstring> ResortOrder;
 
+namespace
+{
+std::set<std::wstring>& NotedStationTypes()
+{
+    static std::set<std::wstring> noted;
+    return noted;
+}
+} // namespace
+
 const ResortDef* FindResortDef(const std::wstring& name)
 {
     const auto found = ResortTable.find(name);
@@ -42,6 +51,11 @@ const SpotDef& GetSpotDef(const StationDef& station, const std::wstring& name)
     return found == station.spots.end() ? empty : found->second;
 }
 
+bool NoteStationTypeFirstTime(const std::wstring& type)
+{
+    return NotedStationTypes().insert(type).second;
+}
+
 namespace
 {
 std::atomic<bool> gNoResortsReported{false};
@@ -51,6 +65,7 @@ void ClearGameData()
 {
     ResortTable.clear();
     ResortOrder.clear();
+    NotedStationTypes().clear();
     gNoResortsReported = false;
 }
 

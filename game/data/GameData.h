@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,11 @@ const CustomerDef& GetCustomerDef(const ResortDef& resort, const std::wstring& n
 // A spot of a station; an empty record (every text empty, every number 0) when missing.
 const SpotDef& GetSpotDef(const StationDef& station, const std::wstring& name);
 
-// Empties both tables (tests; nothing reloads game data in the game).
+// True the first time a station type is noted since the tables were last emptied: the station
+// factory says once per game data that a type without a class is built as a plain station.
+bool NoteStationTypeFirstTime(const std::wstring& type);
+
+// Empties both tables and the noted station types (tests; nothing reloads game data in the game).
 void ClearGameData();
 // Reports (DataReportError) that the game data read from properties/gameFile defines no resort:
 // once for each reading, however many places find the table empty.

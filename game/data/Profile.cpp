@@ -145,7 +145,7 @@ bool IsAtUnplayedFrontier(const Profile& profile)
     // A level without a record has not been finished.
     const std::vector<LevelRecord>& levels = found->second.levels;
     const auto level = static_cast<size_t>(profile.currentLevel);
-    return level >= levels.size() || levels[level].state == 0;
+    return level >= levels.size() || levels[level].state == LevelResult::kNotReached;
 }
 
 bool IsExpansionDue(const Profile& profile)

@@ -3,6 +3,7 @@
 // the vendor and the heart cloud, and per resort the station levels, the hidden stations, the
 // level results, the expansions on offer and the shop purchases that are not yet final.
 #include "game/data/GameData.h"
+#include "game/data/LevelResult.h"
 #include "ui/widgets/Board.h"
 
 #include <map>
@@ -16,8 +17,8 @@ using PlayTimeRecord = PlayTime;
 
 struct LevelRecord
 {
-    int state = 0; // 0 not finished, 1 finished, 2 finished at expert grade
-    int cash = 0;  // the best cash result of the level
+    LevelResult state = LevelResult::kNotReached; // the best result of the level
+    int cash = 0;                                 // the best cash result of the level
 
     bool operator==(const LevelRecord&) const = default;
 };

@@ -57,8 +57,8 @@ std::wstring FormatProfileState(const Profile& profile)
     {
         body += L"<resort " + Attribute(L"name", resortName) + L"\n>";
         for (const LevelRecord& level : record.levels)
-            body += L"<level " + Attribute(L"state", level.state) + L" " + Attribute(L"cash", level.cash) +
-                    L"/>\n";
+            body += L"<level " + Attribute(L"state", LevelResultNumber(level.state)) + L" " +
+                    Attribute(L"cash", level.cash) + L"/>\n";
         for (const auto& [stationName, level] : record.stationLevels)
             body +=
                 L"<station " + Attribute(L"name", stationName) + L" " + Attribute(L"level", level) + L"/>\n";

@@ -105,8 +105,8 @@ bool ProfilesReader::StartElement(const std::wstring& name, const AttributeMap& 
     else if (mResort == nullptr)
         Anomaly(L"a " + name + L" element outside a resort");
     else if (name == L"level")
-        mResort->levels.push_back(
-            LevelRecord{AttributeInt(attributes, L"state"), AttributeInt(attributes, L"cash")});
+        mResort->levels.push_back(LevelRecord{LevelResultFromNumber(AttributeInt(attributes, L"state")),
+                                              AttributeInt(attributes, L"cash")});
     else if (name == L"station")
         mResort->stationLevels[AttributeText(attributes, L"name")] = AttributeInt(attributes, L"level");
     else if (name == L"obscured")

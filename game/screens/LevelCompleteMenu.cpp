@@ -13,9 +13,9 @@ LevelCompleteMenu::LevelCompleteMenu(const LevelOutcome& outcome, const std::wst
 {
     const ResortDef* resort = FindResortDef(playedResort);
     SetVariableInt(L"level", levelIndex);
-    SetVariableInt(L"completion-state", outcome.result);
-    SetVariableInt(L"completed", outcome.result >= 1 ? 1 : 0);
-    SetVariableInt(L"expert", outcome.result == 2 ? 1 : 0);
+    SetVariableInt(L"completion-state", LevelResultNumber(outcome.result));
+    SetVariableInt(L"completed", outcome.result != LevelResult::kNotReached ? 1 : 0);
+    SetVariableInt(L"expert", outcome.result == LevelResult::kExpertReached ? 1 : 0);
     SetVariableInt(L"resort", resort != nullptr ? resort->index : 0);
     SetVariable(L"cash", FormatMoneyInteger(outcome.cash));
     SetVariable(L"tips", FormatMoneyInteger(outcome.tips));

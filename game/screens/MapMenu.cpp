@@ -131,7 +131,7 @@ void MapMenu::SelectResort(const std::wstring& name, ButtonWidget& button)
         level.button->RemoveAllWidgets(true, false);
         level.button->disabledImage = enabled ? level.selectedImage : level.disabledImage;
         level.button->SetDisabled(!enabled);
-        if (enabled && selectedProgress->levels[j].state == 2)
+        if (enabled && selectedProgress->levels[j].state == LevelResult::kExpertReached)
             level.button->AddWidget(new AnimationWidget(L"map_expert_icon", 0, 0, false));
     }
     // The buttons now show the new resort: no level of it is chosen yet.
@@ -159,7 +159,7 @@ void MapMenu::SelectLevel(int index)
     details->SetVariable(L"resort", selectedResort->name);
     details->SetVariableInt(L"level", index + 1);
     details->SetVariable(L"level-fullname", FormatWideString(L"%d-%d", selectedResort->index + 1, index + 1));
-    details->SetVariableInt(L"progress", record.state);
+    details->SetVariableInt(L"progress", LevelResultNumber(record.state));
     details->SetVariableInt(L"cash", record.cash);
     details->StartAnimation(L"map_popup");
     popup = details;

@@ -6,13 +6,13 @@
 // with the input kept.
 #include "framework/app/AssetList.h"
 #include "framework/core/Parser.h"
+#include "game/app/MyGameApp.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameData.h"
 #include "game/data/GameStats.h"
 #include "game/data/Profile.h"
 #include "game/resort/level/LevelScreens.h"
 #include "game/resort/level/PlayResort.h"
-#include "game/screens/MyGameApp.h"
 #include "ui/widgets/WidgetManager.h"
 
 #include <condition_variable>

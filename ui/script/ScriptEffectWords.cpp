@@ -345,7 +345,10 @@ class Words
         if (a.HasAttribute(L"frame"))
             mask ? w.SetMaskFrame(a.GetAttributeInt(L"frame")) : w.SetFrame(a.GetAttributeInt(L"frame"));
         const std::wstring dir = a.GetAttribute(L"dir");
-        const int mode = dir == L"back" ? -1 : dir == L"both" ? 0 : dir == L"random" ? 2 : 1;
+        const CycleMode mode = dir == L"back"     ? CycleMode::kBackward
+                               : dir == L"both"   ? CycleMode::kBothWays
+                               : dir == L"random" ? CycleMode::kRandom
+                                                  : CycleMode::kForward;
         const float rate = a.GetAttributeFloat(L"rate");
         const int cycles = a.GetAttributeInt(L"cycles"), first = a.GetAttributeInt(L"min");
         const int last = a.GetAttributeIntOr(L"max", -1);
@@ -455,8 +458,10 @@ Animator::Outcome Animation::RunMotionWord(const std::wstring& word, DynamicWidg
                  by = static_cast<float>(a.GetAttributeFloat(L"amplitude") * std::sin(angle));
              }
              const bool hasTimer = a.HasAttribute(L"timer");
-             const int mode = hasTimer ? 2 : a.GetAttributeBoolOr(L"rand", false) ? 1 : 0;
-             w.Bob(bx, by, static_cast<float>(a.GetAttributeInt(L"speed")), mode,
+             const BobStart start = hasTimer                               ? BobStart::kGivenPhase
+                                    : a.GetAttributeBoolOr(L"rand", false) ? BobStart::kRandomPhase
+                                                                           : BobStart::kFromStart;
+             w.Bob(bx, by, static_cast<float>(a.GetAttributeInt(L"speed")), start,
                    a.GetAttributeFloat(L"timer"), a.GetAttributeBoolOr(L"same-pos", false),
                    a.GetAttributeInt(L"index"));
          }},

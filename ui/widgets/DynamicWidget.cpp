@@ -250,12 +250,12 @@ void DynamicWidget::Update()
     decay(shearYSpeed, shearYAccel);
 }
 
-void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, int first, int last,
+void DynamicWidget::StepCycle(int& current, int& step, int& repeats, CycleMode mode, int first, int last,
                               float& interval)
 {
     const int before = current;
     bool pass = false;
-    if (mode == 2)
+    if (mode == CycleMode::kRandom)
     {
         // A range of one frame has no other frame to draw: the frame stays.
         if (last > first)
@@ -271,7 +271,7 @@ void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, i
     else
     {
         current += step;
-        if (mode == 0)
+        if (mode == CycleMode::kBothWays)
         {
             if ((step > 0 && current == last) || (step < 0 && current == first))
             {
@@ -279,13 +279,14 @@ void DynamicWidget::StepCycle(int& current, int& step, int& repeats, int mode, i
                 pass = true;
             }
         }
-        else if ((mode == 1 && current > last) || (mode == -1 && current < first))
+        else if ((mode == CycleMode::kForward && current > last) ||
+                 (mode == CycleMode::kBackward && current < first))
             pass = true;
     }
     if (pass && repeats != 0 && --repeats == 0)
     {
         interval = 0;
-        if (mode != 0)
+        if (mode != CycleMode::kBothWays)
             current = before;
     }
     if (current < first)

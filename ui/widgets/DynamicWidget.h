@@ -20,6 +20,24 @@
 class Image;
 class ShaderProgram;
 
+// How a frame cycle runs through its range of frames: a script's "dir" of "back", "both",
+// "random" or anything else (forward).
+enum class CycleMode
+{
+    kBackward = -1, // from the last frame down, wrapping to the last
+    kBothWays = 0,  // up and down again, turning at each end
+    kForward = 1,   // from the first frame up, wrapping to the first
+    kRandom = 2,    // any other frame of the range each step
+};
+
+// Where a new bob starts on its wave: a script's plain "bob", "rand", or "timer".
+enum class BobStart
+{
+    kFromStart = 0,   // at the wave's start (or where the old one was, when it keeps its place)
+    kRandomPhase = 1, // anywhere on the wave
+    kGivenPhase = 2,  // at the phase the script gives
+};
+
 class PassiveWidget : public Widget, public ButtonListener, public AnimationListener
 {
   public:
@@ -78,8 +96,8 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     int CelCount() const;
     void SetFrame(int newFrame);
     void SetMaskFrame(int newFrame);
-    void Cycle(float interval, int repeats, int first, float startTime, int last, int mode);
-    void CycleMask(float interval, int repeats, int first, int last, int mode);
+    void Cycle(float interval, int repeats, int first, float startTime, int last, CycleMode mode);
+    void CycleMask(float interval, int repeats, int first, int last, CycleMode mode);
     void FadeToFrame(int newFrame, float duration, std::unique_ptr<EasingCurve> curve);
     void Cache(bool on);
 
@@ -118,7 +136,7 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     void ScaleInOut(float scale, float amplitude, float period, int quarter);
     void Zoom(float endScale, float rate);
     void Flash(int halfPeriod, int startCount, int repeats);
-    void Bob(float ax, float ay, float period, int mode, float phase, bool keepPlace, int index);
+    void Bob(float ax, float ay, float period, BobStart start, float phase, bool keepPlace, int index);
     void Sway(float ax, float ay, float period, bool randomPhase, bool keepPlace);
     void Shear(float xOffset, float yOffset, float pivotX, float pivotY, float speed, float accel,
                float decay);
@@ -176,10 +194,12 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     float zoomStart = 0, zoomEnd = 0, zoomRate = 0, zoomTime = 0;
     int blinkCounter = 0, blinkPeriod = 0, blinkRepeats = 0;
     int frame = 0, previousFrame = 0;
-    int cycleRepeats = 0, frameStep = 0, cycleMode = 0, firstFrame = 0, lastFrame = 0;
+    int cycleRepeats = 0, frameStep = 0, firstFrame = 0, lastFrame = 0;
+    CycleMode cycleMode = CycleMode::kBothWays;
     float frameTime = 0, frameInterval = 0;
     float crossFade = 0;
-    int maskFrame = 0, maskRepeats = 0, maskStep = 0, maskMode = 0, maskFirst = 0, maskLast = 0;
+    int maskFrame = 0, maskRepeats = 0, maskStep = 0, maskFirst = 0, maskLast = 0;
+    CycleMode maskMode = CycleMode::kBothWays;
     float maskFrameTime = 0, maskFrameInterval = 0;
     float opacity;
     float alpha = 1, red = 1, green = 1, blue = 1;
@@ -226,6 +246,6 @@ class DynamicWidget : public PassiveWidget, public ScriptWidget
     // The widget and its children, through a coloured layer when the colour is recursive.
     void DrawSubtree(FlagsMod* flagsMod, Graphics* g);
     // Advances a frame cycle; false when it has ended.
-    static void StepCycle(int& current, int& step, int& repeats, int mode, int first, int last,
+    static void StepCycle(int& current, int& step, int& repeats, CycleMode mode, int first, int last,
                           float& interval);
 };

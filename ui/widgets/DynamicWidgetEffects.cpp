@@ -198,7 +198,7 @@ void DynamicWidget::SetMaskFrame(int newFrame)
     }
 }
 
-void DynamicWidget::Cycle(float interval, int repeats, int first, float startTime, int last, int mode)
+void DynamicWidget::Cycle(float interval, int repeats, int first, float startTime, int last, CycleMode mode)
 {
     const int cels = CelCount();
     if (last < 0)
@@ -211,11 +211,11 @@ void DynamicWidget::Cycle(float interval, int repeats, int first, float startTim
     lastFrame = last;
     frameTime = startTime;
     cycleMode = mode;
-    frameStep = mode == -1 ? -1 : 1;
+    frameStep = mode == CycleMode::kBackward ? -1 : 1;
     frame = std::clamp(frame, first, last);
 }
 
-void DynamicWidget::CycleMask(float interval, int repeats, int first, int last, int mode)
+void DynamicWidget::CycleMask(float interval, int repeats, int first, int last, CycleMode mode)
 {
     const int cels = maskImage ? std::max(1, maskImage->mRows * maskImage->mColumns) : 1;
     if (last < 0)
@@ -228,7 +228,7 @@ void DynamicWidget::CycleMask(float interval, int repeats, int first, int last, 
     maskLast = last;
     maskFrameTime = 0;
     maskMode = mode;
-    maskStep = mode == -1 ? -1 : 1;
+    maskStep = mode == CycleMode::kBackward ? -1 : 1;
     maskFrame = std::clamp(maskFrame, first, last);
 }
 
@@ -590,7 +590,8 @@ void DynamicWidget::Flash(int halfPeriod, int startCount, int repeats)
     SetVisible(!(blinkPeriod != 0 && (blinkCounter < 0 || blinkCounter >= blinkPeriod / 2)));
 }
 
-void DynamicWidget::Bob(float ax, float ay, float period, int mode, float phase, bool keepPlace, int index)
+void DynamicWidget::Bob(float ax, float ay, float period, BobStart start, float phase, bool keepPlace,
+                        int index)
 {
     if (index < 0 && ax == 0 && ay == 0)
     {
@@ -619,9 +620,9 @@ void DynamicWidget::Bob(float ax, float ay, float period, int mode, float phase,
         record = &bobs[static_cast<std::size_t>(index)];
     }
     const float oldPeriod = record->period;
-    if (mode < 1)
+    if (start == BobStart::kFromStart)
         record->time = (keepPlace && oldPeriod != 0) ? record->time * stored / oldPeriod : 0;
-    else if (mode == 1)
+    else if (start == BobStart::kRandomPhase)
         record->time = RandomFloatRange(0, 2 * kPi * stored);
     else
         record->time = phase / kPi;

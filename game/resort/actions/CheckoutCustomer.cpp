@@ -29,8 +29,9 @@ bool CheckoutCustomer::Execute(float)
     if (stage != kReady || customer->GetStateCode() != StateKind::kAtRegister)
         return false;
     auto request = MakeRequest(RequestCode::kRegisterService);
-    request->primary = 200;
+    request->MarkCheckout();
     customer->OfferRequest(std::move(request));
+    paying = customer;
     if (cashRegister != nullptr)
         cashRegister->RunCheckoutCommand();
     stage = kCheckingOut;

@@ -3,6 +3,7 @@
 // other, until no one waits; at an empty register it waits for the first.
 #include "game/resort/actions/Action.h"
 
+class Customer;
 class Merchant;
 class Register;
 
@@ -13,6 +14,8 @@ class CheckoutCustomer : public Action
 
     void ServiceDone() override { stage = kFinished; }
     bool Execute(float time) override;
+    // Whether the guest is the one the merchant is checking out now.
+    bool IsCheckingOut(const Customer& guest) const { return stage == kCheckingOut && paying == &guest; }
 
   private:
     enum Stage
@@ -22,5 +25,7 @@ class CheckoutCustomer : public Action
         kFinished = 2
     };
     Register* cashRegister;
+    // The guest last asked to pay; only compared, never followed.
+    const Customer* paying = nullptr;
     int stage = kReady;
 };

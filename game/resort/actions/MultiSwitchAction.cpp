@@ -99,7 +99,7 @@ void MultiSwitchAction::StationAction()
         if (Customer* customer = dancer->GetCustomer())
         {
             auto request = MakeRequest(RequestCode::kDanceFloor);
-            request->primary = duration;
+            request->SetDanceFrames(duration);
             request->animation = activeAnimation;
             // The dance pays the floor's service money.
             const StationUpgradeDef* floor = dancer->station.upgrade;

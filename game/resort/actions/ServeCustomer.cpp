@@ -36,7 +36,7 @@ bool ServeCustomer::Execute(float)
     {
         const ItemDef item = merchant.GiveItem(wish->name);
         auto request = MakeRequest(RequestCode::kItem);
-        request->primary = 1;
+        request->SetHeartsGained(1);
         request->hearts = item.heart;
         request->cash = item.moneyCopy;
         request->itemName = item.name;

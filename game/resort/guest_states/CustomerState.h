@@ -44,6 +44,10 @@ class Customer::IState
     // An animation the guest listens to (its figure, a ride) ended: it left the tree.
     virtual void AnimationDone(int widgetId) { (void)widgetId; }
     virtual void Enter(const StateRequest&) {}
+    // Whether the guest stays in this state until the player (or a station the player works) moves
+    // it on: waiting at a spot, aboard a ride at rest, frozen by a disaster. Any other state ends
+    // on its own (a service, a ride under way, a drop) or is the guest's leaving.
+    virtual bool WaitsForThePlayer() const { return false; }
     // Called on the old state before it is replaced by `next`.
     virtual void Leave(const StateRequest& next) { (void)next; }
 

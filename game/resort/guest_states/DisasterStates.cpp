@@ -7,9 +7,9 @@
 
 void ScaredState::Enter(const StateRequest& request)
 {
-    framesLeft = request.primary;
+    framesLeft = request.ScareFrames();
     heartsTaken = request.hearts;
-    chasedAway = request.secondary != 0;
+    chasedAway = request.ChasesAway();
     // Without a figure of its own the scare lasts its frames only.
     customer.PlayAnimation(request.animation, true);
     customer.hearts->StoppedLook();
@@ -55,7 +55,7 @@ void ScaredState::Leave(const StateRequest&)
 
 void ParalyzeState::Enter(const StateRequest& request)
 {
-    updatesPerFrame = request.primary;
+    updatesPerFrame = request.UpdatesPerFrame();
     zombie = request.zombie;
     const bool hasFigure = customer.PlayAnimation(request.animation, true);
     if (AnimationWidget* figure = customer.GetFigure(); figure != nullptr && customer.GetSpot() != nullptr)
@@ -120,8 +120,8 @@ void ServiceParalizeState::Enter(const StateRequest& request)
     // Freed: the meter runs again and the guest looks as its patience is.
     customer.hearts->Restart();
     customer.ChooseIdleAnimation();
-    framesLeft = request.tertiary;
-    effectId = request.primary;
+    framesLeft = request.ServiceFrames();
+    effectId = request.ServiceEventId();
 }
 
 void ServiceParalizeState::Finish()

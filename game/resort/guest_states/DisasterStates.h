@@ -38,6 +38,8 @@ class ParalyzeState : public Customer::IState
     // A press is a click on the spot: the merchant comes to free the guest.
     void MouseDown(int x, int y, int clickCount) override;
     void Leave(const StateRequest& next) override;
+    // Frozen, the guest waits for the merchant to free it.
+    bool WaitsForThePlayer() const override { return resumed; }
 
   private:
     void Resume();

@@ -82,7 +82,7 @@ void DraggingState::MouseDrag(int x, int y)
     const SpawnStep* wish = customer.CurrentStep();
     bool overTakenSpot = false;
     if (level != nullptr && wish != nullptr)
-        for (StationSpot* spot : level->GetDropSpots())
+        for (StationSpot* spot : level->GetDropSpots(customer))
         {
             const SpotDef& d = spot->def;
             const float px = static_cast<float>(x) - spot->LevelX();
@@ -213,12 +213,23 @@ void DraggingAttachedState::MouseDrag(int x, int y)
 void DraggingAttachedState::Update()
 {
     const CustomerDragView* view = customer.GetDragView();
-    if (view != nullptr && view->spot != nullptr && view->spot->disabled && !customer.HasPendingRequest())
+    if (customer.HasPendingRequest())
+        return;
+    if (view != nullptr && view->spot != nullptr && view->spot->disabled)
     {
         auto request = MakeRequest(RequestCode::kDrag);
         request->mouseX = static_cast<int>(view->LevelX());
         request->mouseY = static_cast<int>(view->LevelY());
         customer.QueueState(std::move(request));
+        return;
+    }
+    // The pointer no longer carries the guest (the drag ended away from this guest's own
+    // release): it goes back to where it stood, not onto the spot.
+    if (const PlayResort* level = GetCurrentPlayResort();
+        level != nullptr && level->GetCursor() != PlayResort::kCursorDragging)
+    {
+        taken = false;
+        customer.QueueState(MakeRequest(RequestCode::kIdle));
     }
 }
 

@@ -24,7 +24,7 @@ void RegisterState::Update()
     if (customer.IsOutOfHearts() && !customer.HasPendingRequest())
     {
         auto request = MakeRequest(RequestCode::kRegisterService);
-        request->primary = 200;
+        request->MarkCheckout();
         customer.QueueState(std::move(request));
     }
 }
@@ -96,8 +96,11 @@ void RegisterServiceState::Finish()
     if (left)
         return;
     left = true;
+    // Only the merchant's checkout of this guest is over: a guest that pays nothing on its own
+    // (no heart left) does not end the checkout of another.
     if (Merchant* merchant = GetCurrentMerchant())
-        if (auto* checkout = dynamic_cast<CheckoutCustomer*>(merchant->GetCurrentAction()))
+        if (auto* checkout = dynamic_cast<CheckoutCustomer*>(merchant->GetCurrentAction());
+            checkout != nullptr && checkout->IsCheckingOut(customer))
             checkout->ServiceDone();
     customer.MoveToSpot(nullptr);
     customer.FreeRoom();

@@ -37,9 +37,9 @@ void ServiceState::OfferRequest(std::unique_ptr<StateRequest> request)
 void ServiceState::Enter(const StateRequest& request)
 {
     animation = request.animation;
-    eventId = request.primary;
-    framesAfterEvent = request.secondary;
-    framesLeft = request.tertiary;
+    eventId = request.ServiceEventId();
+    framesAfterEvent = request.FramesAfterServiceEvent();
+    framesLeft = request.ServiceFrames();
     heartKind = request.heartKind;
     hearts = request.hearts;
     cash = request.cash;
@@ -132,7 +132,7 @@ void ItemState::Enter(const StateRequest& request)
         level->OnItemReceived(customer);
     if (request.cash != 0)
         PayAtSpot(customer, request.cash);
-    for (int i = 0; i < request.primary; ++i)
+    for (int i = 0; i < request.HeartsGained(); ++i)
         customer.GainHeart(request.hearts == 2 ? HeartMeter::kBlue : HeartMeter::kNormal);
     activity = request.animation;
     figureId = FigureId(customer, customer.PlayAnimationOnce(L"happy"));

@@ -15,7 +15,7 @@ void SurfingState::Enter(const StateRequest& request)
     AnimationWidget* surf = ride.Start(customer, request.animation);
     surf->SetVariableInt(L"flipped", spot->def.flip ? 1 : 0);
     // The board of the grade the request carries (the station's level + 1).
-    surf->SetVariable(L"image", FormatWideString(L"summers_surfboard_lvl%d", request.primary - 1));
+    surf->SetVariable(L"image", FormatWideString(L"summers_surfboard_lvl%d", request.BoardGrade() - 1));
     surf->SetVariable(L"customerImage", customer.name + L"_" + spot->CustomerPosition() + L"_idle");
     surf->SetVariable(L"customer", customer.name);
     surf->SetVariable(L"mx", FormatWideString(L"%f", static_cast<double>(spot->LevelX())));

@@ -11,6 +11,7 @@ class WaitingState : public Customer::IState
     using IState::IState;
 
     void Update() override { customer.WaitFrame(kind); }
+    bool WaitsForThePlayer() const override { return true; }
     void AnimationEvent(const std::wstring& message) override
     {
         if (const AnimationWidget* figure = customer.GetFigure())

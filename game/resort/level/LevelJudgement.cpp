@@ -55,11 +55,11 @@ void MoveOn(Profile& profile, ResortProgress& progress, const ResortDef& resort,
 }
 } // namespace
 
-int LevelResult(int total, int goal, int expert)
+LevelResult LevelResultOf(int total, int goal, int expert)
 {
     if (total < goal)
-        return 0;
-    return total >= expert ? 2 : 1;
+        return LevelResult::kNotReached;
+    return total >= expert ? LevelResult::kExpertReached : LevelResult::kGoalReached;
 }
 
 LevelJudgement JudgeLevel(Profile& profile, const std::wstring& resortName, int levelIndex, int total,
@@ -74,8 +74,8 @@ LevelJudgement JudgeLevel(Profile& profile, const std::wstring& resortName, int 
     }
     const LevelDef& level = resort->levels[static_cast<std::size_t>(levelIndex)];
     ResortProgress& progress = GetResortProgress(profile, resortName);
-    judgement.result = LevelResult(total, level.goal, level.expert);
-    if (judgement.result == 0)
+    judgement.result = LevelResultOf(total, level.goal, level.expert);
+    if (judgement.result == LevelResult::kNotReached)
     {
         UndoPendingPurchases(profile, progress);
         return judgement;
@@ -88,7 +88,7 @@ LevelJudgement JudgeLevel(Profile& profile, const std::wstring& resortName, int 
     if (progress.levels.size() <= static_cast<std::size_t>(levelIndex))
         progress.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
     LevelRecord& record = progress.levels[static_cast<std::size_t>(levelIndex)];
-    if (record.state < 2 && judgement.result == 2)
+    if (record.state != LevelResult::kExpertReached && judgement.result == LevelResult::kExpertReached)
     {
         ++profile.expertCompletes;
         judgement.wallpaperWon = UnlockWallpapers(profile);

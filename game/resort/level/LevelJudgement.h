@@ -9,7 +9,7 @@
 
 struct LevelJudgement
 {
-    int result = 0; // 0 failed, 1 goal reached, 2 expert goal reached
+    LevelResult result = LevelResult::kNotReached;
     bool firstCompletion = false;
     bool wallpaperWon = false;
     // The last level of the last resort was completed for the first time.
@@ -17,7 +17,7 @@ struct LevelJudgement
 };
 
 // The goal decides first: a total below the goal fails whatever the expert goal is.
-int LevelResult(int total, int goal, int expert);
+LevelResult LevelResultOf(int total, int goal, int expert);
 
 // Judges level `levelIndex` of `resortName` played to `total` (cash + tips) and records it in the
 // profile. `tutorialName` (empty when none) counts as seen once the level is completed.

@@ -2,6 +2,8 @@
 // The screens a level opens: the level complete screen and the game's ending after the level is
 // judged, and the pause menu behind the HUD's "options" button. The screens layer implements it
 // and registers it; until a screen is registered, a call is logged and the level carries on.
+#include "game/data/LevelResult.h"
+
 #include <string>
 
 // What the level complete screen shows of a finished level.
@@ -9,7 +11,7 @@ struct LevelOutcome
 {
     bool firstCompletion = false;
     int levelIndex = 0;
-    int result = 0; // 0 failed, 1 goal reached, 2 expert goal reached
+    LevelResult result = LevelResult::kNotReached;
     int cash = 0;
     int tips = 0;
     int servedCustomers = 0;

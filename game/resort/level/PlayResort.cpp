@@ -181,7 +181,8 @@ void PlayResort::StartLevelEnd()
 {
     levelEnded = true;
     const LevelDef* level = GetLevelDef();
-    const bool reached = level != nullptr && AddMoney(cash, tips) >= level->goal;
+    const bool reached = level != nullptr && LevelResultOf(AddMoney(cash, tips), level->goal,
+                                                           level->expert) != LevelResult::kNotReached;
     if (merchant != nullptr)
         merchant->PlayLevelEnd(reached);
     if (Vendor* vendor = GetCurrentVendor())

@@ -126,8 +126,10 @@ class PlayResort : public Resort
     };
     // The tutorial script of the level ("play_tutorial_<resort><level>"), empty when none runs.
     const std::wstring& GetTutorialName() const { return tutorialName; }
-    // The spots a held guest may be dropped on: the tutorial's when it names any, else all.
-    const std::vector<StationSpot*>& GetDropSpots() const;
+    // The spots `guest`, held, may be dropped on: the tutorial's when it names any, else all. A
+    // step that waits for a named guest to enter its station holds only that guest to it: any
+    // other guest goes where it wants, so none is left on a station with no way on.
+    const std::vector<StationSpot*>& GetDropSpots(const Customer& guest) const;
     // The commands of the tutorial script; a wait command holds the script until its hook below.
     Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // What the player and the game did: each resumes the tutorial script waiting for it.

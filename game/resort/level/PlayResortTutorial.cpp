@@ -67,9 +67,13 @@ void PlayResort::StartTutorial()
     StartAnimation(name);
 }
 
-const std::vector<StationSpot*>& PlayResort::GetDropSpots() const
+const std::vector<StationSpot*>& PlayResort::GetDropSpots(const Customer& guest) const
 {
-    return waitSpots.empty() ? customerSpots : waitSpots;
+    if (waitSpots.empty())
+        return customerSpots;
+    const std::wstring awaited =
+        WaitsFor(TutorialWait::kEnterStation) ? GetAttributeOr(L"customer", L"") : L"";
+    return awaited.empty() || awaited == guest.name ? waitSpots : customerSpots;
 }
 
 Animator::Outcome PlayResort::WaitCommand(TutorialWait code)

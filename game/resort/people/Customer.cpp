@@ -71,9 +71,7 @@ void Customer::StartIdle()
     if (requests.empty())
     {
         auto request = MakeRequest(RequestCode::kIdle);
-        request->primary = def.patienceTime;
-        request->secondary = def.patienceStart;
-        request->tertiary = def.patienceMax;
+        request->SetPatience(def.patienceTime, def.patienceStart, def.patienceMax);
         QueueState(std::move(request));
     }
     // The front request becomes the state at once, as its own state.
@@ -368,10 +366,15 @@ void Customer::AnimationComplete(int widgetId)
 {
     AnimationWidget::AnimationComplete(widgetId);
     // A figure played once has left: the guest shows none until its state chooses the next.
-    if (figure != nullptr && figure->id == widgetId)
+    const bool figureEnded = figure != nullptr && figure->id == widgetId;
+    if (figureEnded)
         figure = nullptr;
-    if (state != nullptr && !leaving)
-        state->AnimationDone(widgetId);
+    if (state == nullptr || leaving)
+        return;
+    state->AnimationDone(widgetId);
+    // A waiting guest's hop for a heart won is over: its look for its patience again.
+    if (figureEnded && figure == nullptr && state->WaitsForThePlayer())
+        ChooseIdleAnimation();
 }
 
 bool Customer::PatienceIsShort() const
@@ -395,6 +398,14 @@ void Customer::GainHeart(int kind)
         ++ownBlueHearts;
     if (dragView != nullptr)
         dragView->CopyHearts();
+    // Frozen, the guest still calls for the merchant; else its wish shows how calm it is now. A
+    // guest waiting at its spot hops for joy.
+    if (GetStateCode() == StateKind::kParalyzed)
+        ShowNamedBubble(L"talk_bubble_paralyzed");
+    else if (bubble != nullptr)
+        RefreshBubble();
+    if (GetStateCode() == StateKind::kIdle)
+        PlayAnimationOnce(L"happy");
     const std::wstring& script =
         kind == HeartMeter::kNormal ? def.gainRedHeartAnimation : def.gainBlueHeartAnimation;
     if (HasAnimation(script))
@@ -607,7 +618,7 @@ void Customer::OnNoHeartsLeft()
 
 void Customer::LeaveIfGivenUp()
 {
-    if (IsOutOfHearts() && GetStateCode() == StateKind::kIdle && !HasPendingRequest())
+    if (IsOutOfHearts() && state != nullptr && state->WaitsForThePlayer() && !HasPendingRequest())
         QueueState(MakeRequest(RequestCode::kComplete));
 }
 
@@ -670,6 +681,9 @@ void Customer::RemovedFromManager(WidgetManager* m)
 
 namespace
 {
+// A paralysed guest's patience runs down at twice its pace.
+constexpr int kParalysedUpdatesPerFrame = 2;
+
 bool AtSkiEnd(const StationSpot* spot)
 {
     return spot != nullptr && spot->station.def.type == L"ski_end";
@@ -681,7 +695,7 @@ void Customer::Paralyze(const std::wstring& activity)
     if (AtSkiEnd(spot))
         return;
     auto request = MakeRequest(RequestCode::kParalyze);
-    request->primary = 2;
+    request->SetUpdatesPerFrame(kParalysedUpdatesPerFrame);
     request->animation = activity;
     OfferRequest(std::move(request));
 }
@@ -691,7 +705,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
     if (AtSkiEnd(spot))
         return;
     auto request = MakeRequest(RequestCode::kParalyze);
-    request->primary = 2;
+    request->SetUpdatesPerFrame(kParalysedUpdatesPerFrame);
     request->animation = activity;
     request->zombie = true;
     OfferRequest(std::move(request));
@@ -700,7 +714,7 @@ void Customer::ParalyzeZombie(const std::wstring& activity)
 void Customer::Scare(int frames, const std::wstring& activity)
 {
     auto request = MakeRequest(RequestCode::kScare);
-    request->primary = frames;
+    request->SetScareFrames(frames);
     request->hearts = 1;
     request->animation = activity;
     OfferRequest(std::move(request));
@@ -709,9 +723,9 @@ void Customer::Scare(int frames, const std::wstring& activity)
 void Customer::ChaseAway(int frames, const std::wstring& activity)
 {
     auto request = MakeRequest(RequestCode::kScare);
-    request->primary = frames;
+    request->SetScareFrames(frames);
     request->hearts = GetHeartCount();
-    request->secondary = 1; // leaves once the hearts are gone
+    request->SetChasesAway(true);
     request->animation = activity;
     OfferRequest(std::move(request));
 }

@@ -86,8 +86,11 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     {
         return GetStateCode() == StateKind::kDragged || GetStateCode() == StateKind::kDraggedOverSpot;
     }
-    // Once the day is over a guest that gave up no longer waits to be taken to its way out: when
-    // it stands idle with no heart left it leaves from where it stands (and counts as lost).
+    // Once the day is over a guest that gave up no longer waits to be taken to its way out: with
+    // no heart left, in any state that waits for the player (at a spot, on a lift seat, aboard a
+    // ride at rest or in its line, frozen by a disaster), it leaves from where it stands (and counts
+    // as lost); its spot is left as on any leaving, so the station frees it. A state that ends on
+    // its own brings the guest back to one that waits first.
     void LeaveIfGivenUp();
 
     // --- looks ---
@@ -105,7 +108,9 @@ class Customer : public AnimationWidget, public HeartMeterOwner
     AnimationWidget* MakeDangleFigure(const std::wstring& script);
     // Adds a heart of that kind (HeartMeter kinds) and shows the guest's gain figure for it (the
     // red one for a normal heart, the blue one for any other), removed when done. A blue heart
-    // won is the guest's own: a station's preview never paints it red.
+    // won is the guest's own: a station's preview never paints it red. The shown wish is drawn
+    // again for the new patience (a frozen guest's call for the merchant stays), and a guest
+    // waiting at its spot hops for joy ("happy", once) before its calm look comes back.
     void GainHeart(int kind);
     // The highlight under the guest while the pointer is over it ("customer_hover").
     void ShowHover();

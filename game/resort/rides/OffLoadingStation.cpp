@@ -3,7 +3,7 @@
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/Merchant.h"
-#include "game/resort/stations/OffloadingStationSwitch.h"
+#include "game/resort/rides/OffloadingStationSwitch.h"
 
 #include <algorithm>
 
@@ -125,7 +125,7 @@ void OffLoadingStation::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     if (state == kLoading)
     {
         auto request = MakeRequest(RequestCode::kAboard);
-        request->primary = RideTime();
+        request->SetRideFrames(RideTime());
         customer->QueueState(std::move(request));
     }
     else if (state == kUnloading)
@@ -296,7 +296,7 @@ void OffLoadingStation::StationEvent(const std::wstring& event)
             if (Customer* customer = point->GetCustomer())
             {
                 auto request = MakeRequest(RequestCode::kAboard);
-                request->primary = RideTime();
+                request->SetRideFrames(RideTime());
                 customer->QueueState(std::move(request));
             }
         SwitchPoints(1);

@@ -7,6 +7,17 @@
 #include "game/resort/people/Merchant.h"
 #include "game/resort/stations/StationSpot.h"
 
+#include <algorithm>
+
+namespace
+{
+SkiLiftSwitch* FindLiftSwitch(const Resort& level)
+{
+    const std::vector<Station*> switches = level.FindStationsByType(L"skilift_switch");
+    return switches.empty() ? nullptr : dynamic_cast<SkiLiftSwitch*>(switches.front());
+}
+} // namespace
+
 Animator::Outcome SkiLift::HandleCustomCommand(const ConditionalElement&)
 {
     liftAnimation = GetAttributeOr(L"lift-animation", liftAnimation);
@@ -21,13 +32,32 @@ void SkiLift::OnCustomerPlaced(Customer* customer, StationSpot* spot)
     customer->QueueState(MakeRequest(RequestCode::kSkiLiftIdle));
     if (PlayResort* level = GetCurrentPlayResort())
     {
-        const std::vector<Station*> switches = level->FindStationsByType(L"skilift_switch");
-        if (auto* liftSwitch = switches.empty() ? nullptr : dynamic_cast<SkiLiftSwitch*>(switches.front()))
+        if (SkiLiftSwitch* liftSwitch = FindLiftSwitch(*level))
             liftSwitch->ShowReady();
         if (upgrade != nullptr && upgrade->value > 0)
             level->ShowCashBubble(upgrade->value, static_cast<int>(spot->LevelX()) + spot->def.moneyX,
                                   static_cast<int>(spot->LevelY()) + spot->def.moneyY, 0);
     }
+}
+
+void SkiLift::OnCustomerRemoved(Customer* customer, StationSpot* spot)
+{
+    Station::OnCustomerRemoved(customer, spot);
+    const PlayResort* level = GetCurrentPlayResort();
+    if (level == nullptr || ride != nullptr)
+        return;
+    for (Station* station : level->FindStationsByType(L"skilift"))
+        if (const auto* lift = dynamic_cast<const SkiLift*>(station);
+            lift != nullptr && lift->HasSeatedGuest())
+            return;
+    if (SkiLiftSwitch* liftSwitch = FindLiftSwitch(*level))
+        liftSwitch->HideReady();
+}
+
+bool SkiLift::HasSeatedGuest() const
+{
+    return std::any_of(spots.begin(), spots.end(),
+                       [](const StationSpot* seat) { return seat->HasCustomer(); });
 }
 
 void SkiLift::Start()
@@ -90,6 +120,13 @@ void SkiLiftSwitch::ShowReady()
     AddWidget(readySign);
 }
 
+void SkiLiftSwitch::HideReady()
+{
+    if (readySign != nullptr)
+        readySign->RemoveSelf();
+    readySign = nullptr;
+}
+
 int SkiLiftSwitch::StartLifts()
 {
     const Resort* resort = GetCurrentResort();
@@ -103,10 +140,6 @@ int SkiLiftSwitch::StartLifts()
             skiLift->Start();
     if (overlay != nullptr && !flipAnimation.empty())
         overlay->StartAnimation(flipAnimation);
-    if (readySign != nullptr)
-    {
-        readySign->RemoveSelf();
-        readySign = nullptr;
-    }
+    HideReady();
     return upgrade != nullptr ? upgrade->customerTime : 0;
 }

@@ -17,6 +17,10 @@ class SkiLift : public Station
     Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // A boarding guest waits for the ride, shows the switch's sign and pays the lift's value.
     void OnCustomerPlaced(Customer* customer, StationSpot* spot) override;
+    // A guest that leaves its seat before the ride (its day over) leaves the switch's sign only
+    // while some lift still has a guest waiting.
+    void OnCustomerRemoved(Customer* customer, StationSpot* spot) override;
+    bool HasSeatedGuest() const;
     // False while the lift runs.
     bool IsReady() override { return ride == nullptr; }
 
@@ -42,8 +46,9 @@ class SkiLiftSwitch : public Station
     Outcome HandleCustomCommand(const ConditionalElement& command) override;
     // The merchant walks to the switch and starts the lifts.
     std::unique_ptr<Action> MakeClickAction(StationSpot* spot, int x, int y) override;
-    // The sign that guests wait for the lift (once).
+    // The sign that guests wait for the lift (once), and its end.
     void ShowReady();
+    void HideReady();
     AnimationWidget* GetReadySign() const { return readySign; }
     // Starts every lift of the level unless the first one runs already; the frames the merchant
     // then stays at the switch (the upgrade's customer time), 0 when no lift started.

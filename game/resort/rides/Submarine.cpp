@@ -168,7 +168,12 @@ void Submarine::OnCustomerRemoved(Customer* customer, StationSpot* spot)
     if (customer == nullptr)
         return;
     if (spot != hatch)
-        return QueuedStation::OnCustomerRemoved(customer, spot);
+    {
+        // A guest that leaves a seat or the line (its day over) opens the line, which still waits
+        // while another guest stands on the hatch.
+        QueuedStation::OnCustomerRemoved(customer, spot);
+        return BlockLineWhileHatchTaken();
+    }
     Station::OnCustomerRemoved(customer, spot);
     if (!lidClosed)
         MoveFrontToHatch();
@@ -176,8 +181,10 @@ void Submarine::OnCustomerRemoved(Customer* customer, StationSpot* spot)
     {
         hatch->SetVisible(false);
         hatch->SetDisabled(true);
-        for (StationSpot* seat : seats)
-            seat->SetDisabled(false);
+        // Under water the seats stay closed until the hatch opens.
+        if (!lidClosed)
+            for (StationSpot* seat : seats)
+                seat->SetDisabled(false);
     }
 }
 
@@ -390,6 +397,11 @@ void Submarine::EndPassengerDive(const PassengerDive& dive)
 void Submarine::Update()
 {
     QueuedStation::Update();
+    // Its last guest gone (a guest leaves once its day is over), the submarine has no one to
+    // take down: the sign that it is ready goes.
+    if (readySign != nullptr &&
+        std::none_of(spots.begin(), spots.end(), [](const StationSpot* s) { return s->HasCustomer(); }))
+        RemoveReadySign();
     // A passenger taken from its seat, or whose figure changed, while under (a disaster may do
     // either) ends its dive at once: its script must not hold a figure that is gone.
     std::erase_if(dives,

@@ -55,7 +55,7 @@ void SurfboardSpot::Occupy(Customer* customer)
     // The guest has just been dropped (its drop is being applied), so the ride follows it.
     auto request = MakeRequest(RequestCode::kSurf);
     request->animation = surfAnimation;
-    request->primary = station.GetLevel() + 1; // the board's grade: 1 for the first upgrade
+    request->SetBoardGrade(station.GetLevel() + 1);
     customer->QueueState(std::move(request));
     StationSpot::Occupy(customer);
 }

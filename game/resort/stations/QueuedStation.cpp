@@ -99,7 +99,7 @@ void QueuedStation::SetLineBlocked(bool blocked)
 void QueuedStation::QueueInLine(Customer* customer, RequestCode code)
 {
     auto request = MakeRequest(code);
-    request->primary = upgrade != nullptr ? upgrade->value : 0;
+    request->SetLineValue(upgrade != nullptr ? upgrade->value : 0);
     // Queued, not offered: the guest is still leaving the drag when it is placed.
     customer->QueueState(std::move(request));
 }

@@ -49,7 +49,7 @@ class QueuedStation : public Station
 
   protected:
     void AdvanceLine();
-    // Queues `code` on a guest put in the line, with the line's upgrade value as its primary.
+    // Queues `code` on a guest put in the line, with the line's upgrade value.
     void QueueInLine(Customer* customer, RequestCode code);
 
     StationSpot* frontSpot = nullptr;

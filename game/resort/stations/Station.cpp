@@ -31,6 +31,9 @@ int CurrentStationLevel(const StationDef& def)
 
 namespace
 {
+// A paralysed guest whose cure has no effect figure is cured after this many frames.
+constexpr int kParalysisCureFrames = 100;
+
 const StationUpgradeDef* UpgradeAt(const StationDef& def, int level)
 {
     if (level < 0 || static_cast<std::size_t>(level) >= def.upgrades.size())
@@ -191,10 +194,12 @@ std::unique_ptr<StateRequest> Station::ServiceRequest(const StationUpgradeDef& r
     auto request = MakeRequest(RequestCode::kServiceSpot);
     request->animation = record.activity;
     request->secondAnimation = record.spotAnimation;
-    request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef()) ? 2 : 1;
+    request->heartKind = merchant != nullptr && merchant->HasBlueHeartUpgrade(ItemDef())
+                             ? HeartMeter::kBlue
+                             : HeartMeter::kNormal;
     // The service lasts the record's animation time (0 or less: it ends with its animation),
     // pays the service money with the merchant's bonus, and gives one heart.
-    request->tertiary = record.animationTime;
+    request->SetServiceFrames(record.animationTime);
     request->cash = record.serviceMoney +
                     static_cast<int>(std::lround(merchant != nullptr ? merchant->GetServiceBonus() : 0.0f));
     request->hearts = 1;
@@ -247,7 +252,7 @@ void Station::Serve(ServeCustomer& action, int serviceLevel)
         if (effect != nullptr && HasAnimation(effectName))
         {
             customer->Attach(effect);
-            request->primary = effect->id;
+            request->SetServiceEventId(effect->id);
         }
         customer->OfferRequest(std::move(request));
         // The guest, and the effect over it, in front of what shares their depth.
@@ -283,15 +288,15 @@ void Station::ServeParalyzed(ServeCustomer& action)
         return;
     const std::wstring effectName = customer->name + L"_paralyzed_effect";
     auto request = MakeRequest(RequestCode::kServiceParalyzed);
-    request->tertiary = 100;
+    request->SetServiceFrames(kParalysisCureFrames);
     if (HasAnimation(effectName))
     {
         auto* effect = new AnimationWidget(effectName, 0, 0, true);
         customer->Attach(effect);
         customer->AddWidget(effect);
         customer->BringToFront(effect);
-        request->primary = effect->id;
-        request->tertiary = -1;
+        request->SetServiceEventId(effect->id);
+        request->SetServiceFrames(0); // the effect's event ends it
     }
     customer->OfferRequest(std::move(request));
 }

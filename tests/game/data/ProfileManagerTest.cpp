@@ -110,10 +110,13 @@ TEST_F(ProfileManagerTest, EightVariedSlotsRoundTripFieldByFieldAndByteByByte)
             {
                 StartProfileResort(p, L"winter");
                 p.maxLevel = 1;
-                p.resorts.at(L"winter").levels = {{2, 300}, {0, 0}};
+                p.resorts.at(L"winter").levels = {{LevelResult::kExpertReached, 300},
+                                                  {LevelResult::kNotReached, 0}};
             }
             ResortProgress& beach = GetResortProgress(p, L"beach");
-            beach.levels = {{1, 100 + i}, {2, 250}, {0, 0}};
+            beach.levels = {{LevelResult::kGoalReached, 100 + i},
+                            {LevelResult::kExpertReached, 250},
+                            {LevelResult::kNotReached, 0}};
             beach.stationLevels[L"hut"] = i % 3 - 1;
             beach.obscured.insert(L"bar");
             beach.expansions = {ExpansionRecord{
@@ -434,6 +437,27 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// A level's stored result is 0, 1 or 2; a number outside reads as the nearest result, and the
+// next save writes that result.
+TEST_F(ProfileManagerTest, ALevelResultOutsideItsRangeReadsAsTheNearestOne)
+{
+    WriteBytes(path,
+               FileOf(L"<profiles version=\"1\" selected=\"0\"><profile name=\"Ann\"><state "
+                      L"max-resort=\"beach\"><resort name=\"beach\"\n><level state=\"7\" cash=\"40\"/>\n"
+                      L"<level state=\"-3\" cash=\"0\"/>\n<level state=\"1\" cash=\"9\"/>\n</resort>\n"
+                      L"</state></profile></profiles>"));
+    ProfileManager manager(folder);
+    ASSERT_EQ(manager.GetProfiles()[0].name, L"Ann");
+    const std::vector<LevelRecord>& levels = manager.GetProfiles()[0].resorts.at(L"beach").levels;
+    EXPECT_EQ(levels, (std::vector<LevelRecord>{{LevelResult::kExpertReached, 40},
+                                                {LevelResult::kNotReached, 0},
+                                                {LevelResult::kGoalReached, 9}}));
+    ASSERT_TRUE(manager.Save());
+    const std::string levelsSaved = EncodeUtf16LE(L"<level state=\"2\" cash=\"40\"/>\n<level state=\"0\" "
+                                                  L"cash=\"0\"/>\n<level state=\"1\" cash=\"9\"/>");
+    EXPECT_NE(ReadBytes(path).find(levelsSaved), std::string::npos);
+}
 
 TEST_F(ProfileManagerTest, AnUnreadableFileFallsBackToTheBackup)
 {

@@ -35,7 +35,7 @@ TEST_F(ProfileTest, NewProfileStartsInTheFirstResortWithStationsFromTheGameData)
               (std::map<std::wstring, int>{{L"bar", 0}, {L"pool", 0}, {L"hut", -1}, {L"heartcloud", 0}}));
     // Only a station that starts built hides another one.
     EXPECT_EQ(beach.obscured, (std::set<std::wstring>{L"pool"}));
-    EXPECT_EQ(beach.levels, (std::vector<LevelRecord>{{0, 0}}));
+    EXPECT_EQ(beach.levels, (std::vector<LevelRecord>{{LevelResult::kNotReached, 0}}));
     EXPECT_FALSE(HasResortProgress(profile, L"winter"));
 }
 
@@ -273,9 +273,9 @@ TEST_F(ProfileTest, ShoppingAndExpansionDue)
         ResortProgress& record = GetResortProgress(profile, profile.currentResort);
         record.levels.assign(c.levelState < 0 ? static_cast<size_t>(c.currentLevel)
                                               : static_cast<size_t>(c.currentLevel) + 1,
-                             LevelRecord{1, 0});
+                             LevelRecord{LevelResult::kGoalReached, 0});
         if (c.levelState >= 0)
-            record.levels.back().state = c.levelState;
+            record.levels.back().state = LevelResultFromNumber(c.levelState);
         if (c.offers)
             record.expansions.push_back(ExpansionRecord{{}, L"catch1"});
         EXPECT_EQ(profile.IsShoppingDue(), c.shoppingDue);

@@ -36,7 +36,7 @@ TEST_F(ProfilesFileTest, OneSmallProfileHasTheExactLayout)
     profile.tutorials = {L"drag", L"click"};
     profile.wallpapers = {3, 1};
     ResortProgress& beach = profile.resorts.at(L"beach");
-    beach.levels = {{2, 900}, {0, 0}};
+    beach.levels = {{LevelResult::kExpertReached, 900}, {LevelResult::kNotReached, 0}};
     beach.expansions = {ExpansionRecord{{{L"hut.png", L"station", L"hut"}}, L"catch1"}};
 
     const std::wstring expected =

@@ -5,6 +5,7 @@
 #include "game/resort/level/LevelScreens.h"
 #include "game/resort/level/PlayResort.h"
 #include "tests/game/resort/ResortFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,8 @@ class PlayedLevelTest : public ResortTest
     void SetUp() override
     {
         ResortTest::SetUp();
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("played_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
+        folder = MakeTempDir("played_level_" +
+                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         profiles = std::make_unique<ProfileManager>(folder);
         SetProfileManager(profiles.get());
         ASSERT_EQ(profiles->NameFreeProfile(L"Ana"), 0);

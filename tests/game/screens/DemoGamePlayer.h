@@ -8,11 +8,11 @@
 
 #include "framework/app/AssetList.h"
 #include "framework/app/RunDriver.h"
+#include "game/app/MyGameApp.h"
 #include "game/data/LocalizedTexts.h"
 #include "game/data/Profile.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
-#include "game/screens/MyGameApp.h"
 #include "graphics/D3DInterface.h"
 #include "platform/device/SoftwareDevice.h"
 #include "ui/widgets/WidgetManager.h"

@@ -185,7 +185,7 @@ TEST(LevelDemoRun, TheFirstSummersLevelIsPlayedToAWinInTheGame)
     const LevelOutcome& outcome = app.screens.completed.front();
     EXPECT_EQ(outcome.servedCustomers, 3);
     EXPECT_EQ(outcome.lostCustomers, 0);
-    EXPECT_GE(outcome.result, 1);
+    EXPECT_NE(outcome.result, LevelResult::kNotReached);
     EXPECT_TRUE(app.photographed.count("held")) << "a guest was carried";
     EXPECT_TRUE(app.photographed.count("play")) << "the level was photographed in progress";
     EXPECT_TRUE(app.photographed.count("end"));

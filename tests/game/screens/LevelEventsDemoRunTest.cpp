@@ -112,7 +112,7 @@ class LevelPlayer : public DemoGamePlayer
         CloseDialogs();
         player.name = L"Ada";
         ResortProgress& summers = GetResortProgress(player, L"summers");
-        summers.levels = {{1, 60}, {0, 0}};
+        summers.levels = {{LevelResult::kGoalReached, 60}, {LevelResult::kNotReached, 0}};
         summers.levels.resize(static_cast<std::size_t>(levelIndex) + 1);
         // Unless a test asks for it, the heart cloud's lesson of the second level is known: that
         // level's day runs at once.

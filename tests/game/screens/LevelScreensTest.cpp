@@ -198,7 +198,7 @@ TEST_F(LevelScreensTest, TheLevelCompleteScreenShowsTheResultOfThePlayedResort)
     LevelOutcome outcome;
     outcome.firstCompletion = true;
     outcome.levelIndex = 2;
-    outcome.result = 2;
+    outcome.result = LevelResult::kExpertReached;
     outcome.cash = 600;
     outcome.tips = INT_MAX;
     outcome.servedCustomers = 7;
@@ -223,7 +223,7 @@ TEST_F(LevelScreensTest, TheLevelCompleteScreenShowsTheResultOfThePlayedResort)
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Variable(*complete, name), value) << std::wstring(name);
 
-    outcome.result = 0;
+    outcome.result = LevelResult::kNotReached;
     complete = Complete(outcome);
     EXPECT_EQ(Variable(*complete, L"completed"), L"0");
     EXPECT_EQ(Variable(*complete, L"expert"), L"0");
@@ -254,7 +254,7 @@ TEST_F(LevelScreensTest, TheWaysOnCloseTheFinishedLevelFirst)
     {
         SCOPED_TRACE(c.name);
         NewPlayer();
-        GetResortProgress(*player, L"summers").levels.assign(3, {1, 50});
+        GetResortProgress(*player, L"summers").levels.assign(3, {LevelResult::kGoalReached, 50});
         player->maxLevel = 2;
         player->currentLevel = 2;
         if (c.movedToWinter)
@@ -263,7 +263,7 @@ TEST_F(LevelScreensTest, TheWaysOnCloseTheFinishedLevelFirst)
         LevelOutcome outcome;
         outcome.firstCompletion = c.firstCompletion;
         outcome.levelIndex = c.levelIndex;
-        outcome.result = 1;
+        outcome.result = LevelResult::kGoalReached;
         LevelCompleteMenu* complete = Complete(outcome);
 
         complete->HandleAction(c.action, L"", 0);

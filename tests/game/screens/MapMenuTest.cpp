@@ -52,7 +52,7 @@ class MapMenuTest : public ScreenTest
         ResortProgress& progress = GetResortProgress(*player, player->currentResort);
         progress.levels.clear();
         for (int state : states)
-            progress.levels.push_back({state, 100 * state});
+            progress.levels.push_back({LevelResultFromNumber(state), 100 * state});
     }
     static std::vector<bool> Disabled(const MapMenu& map)
     {

@@ -87,7 +87,9 @@ class ScreenViewer : public DemoGamePlayer
         player = std::make_unique<Profile>();
         player->name = L"Ada";
         ResortProgress& summers = GetResortProgress(*player, L"summers");
-        summers.levels = {{2, 180}, {1, 120}, {0, 0}};
+        summers.levels = {{LevelResult::kExpertReached, 180},
+                          {LevelResult::kGoalReached, 120},
+                          {LevelResult::kNotReached, 0}};
         player->maxLevel = player->currentLevel = 2;
         MakeCurrentProfile(*player);
 
@@ -122,7 +124,7 @@ class ScreenViewer : public DemoGamePlayer
             LevelOutcome outcome;
             outcome.firstCompletion = true;
             outcome.levelIndex = 2;
-            outcome.result = 2;
+            outcome.result = LevelResult::kExpertReached;
             outcome.cash = 610;
             outcome.tips = 85;
             outcome.servedCustomers = 9;

@@ -211,7 +211,8 @@ TEST(SubmarineDemoRun, DiversAreSeatedDiveTogetherAndPayInTheGame)
         EXPECT_EQ(app.seatTakings, 90);
         const ResortProgress& winter = GetResortProgress(app.player, L"winter");
         ASSERT_GT(winter.levels.size(), static_cast<std::size_t>(app.levelIndex));
-        EXPECT_GT(winter.levels.at(static_cast<std::size_t>(app.levelIndex)).state, 0); // judged and won
+        EXPECT_NE(winter.levels.at(static_cast<std::size_t>(app.levelIndex)).state,
+                  LevelResult::kNotReached); // judged and won
         EXPECT_TRUE(app.boardingWritten);
         EXPECT_TRUE(app.diveWritten);
         EXPECT_TRUE(app.surfacedWritten);

@@ -182,7 +182,7 @@ TEST(WinterLevelDemoRun, TheStationsArePlayedToTheLevelsEnd)
         EXPECT_GE(app.cash, 58);
         const ResortProgress& winter = GetResortProgress(*app.player, L"winter");
         ASSERT_GE(winter.levels.size(), 2u);
-        EXPECT_GT(winter.levels.at(1).state, 0); // the level was judged and won
+        EXPECT_NE(winter.levels.at(1).state, LevelResult::kNotReached); // the level was judged and won
 
         for (const auto& [name, frame] :
              {std::pair{"winter-stations.png", &app.photo}, std::pair{"winter-line.png", &app.linePhoto}})

@@ -116,7 +116,8 @@ TEST_F(AnimationWidgetTest, EffectWordsDriveTheNamedWidget)
          [](DynamicWidget& w) { return w.relClip[0] == -1000000 && w.relClip[2] == 1000000; }},
         {"cycle both ways up to the last frame",
          Cmd(L"cycle", {{L"id", L"self"}, {L"dir", L"both"}, {L"rate", L"2"}}),
-         [](DynamicWidget& w) { return w.cycleMode == 0 && w.lastFrame == 0 && w.frameInterval == 2; }},
+         [](DynamicWidget& w)
+         { return w.cycleMode == CycleMode::kBothWays && w.lastFrame == 0 && w.frameInterval == 2; }},
         {"oscillate noise starts at a whole timer",
          Cmd(L"oscillate", {{L"id", L"self"},
                             {L"property", L"y"},

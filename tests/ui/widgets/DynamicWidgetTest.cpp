@@ -34,17 +34,19 @@ TEST(DynamicWidgetTest, FrameCyclesVisitTheirFramesAndStopAfterTheirRepeats)
     struct Case
     {
         const char* name;
-        int cels, first, last, mode, repeats, start;
+        int cels, first, last;
+        CycleMode mode;
+        int repeats, start;
         std::vector<int> frames; // after each step
         bool stillCycling;
     };
     const Case cases[] = {
-        {"both ways", 4, 0, 3, 0, 0, 0, {1, 2, 3, 2, 1, 0, 1}, true},
-        {"both ways, two turns", 4, 0, 3, 0, 2, 0, {1, 2, 3, 2, 1, 0, 0, 0}, false},
-        {"forward wraps", 4, 0, 3, 1, 0, 2, {3, 0, 1}, true},
-        {"forward once keeps the last", 4, 0, -1, 1, 1, 0, {1, 2, 3, 3, 3}, false},
-        {"backward wraps", 4, 1, 3, -1, 0, 1, {3, 2, 1, 3}, true},
-        {"random over one frame stays", 4, 2, 2, 2, 0, 2, {2, 2, 2}, true},
+        {"both ways", 4, 0, 3, CycleMode::kBothWays, 0, 0, {1, 2, 3, 2, 1, 0, 1}, true},
+        {"both ways, two turns", 4, 0, 3, CycleMode::kBothWays, 2, 0, {1, 2, 3, 2, 1, 0, 0, 0}, false},
+        {"forward wraps", 4, 0, 3, CycleMode::kForward, 0, 2, {3, 0, 1}, true},
+        {"forward once keeps the last", 4, 0, -1, CycleMode::kForward, 1, 0, {1, 2, 3, 3, 3}, false},
+        {"backward wraps", 4, 1, 3, CycleMode::kBackward, 0, 1, {3, 2, 1, 3}, true},
+        {"random over one frame stays", 4, 2, 2, CycleMode::kRandom, 0, 2, {2, 2, 2}, true},
     };
     for (const Case& c : cases)
     {
@@ -69,10 +71,10 @@ TEST(DynamicWidgetTest, ACycleFarFasterThanTheUpdatesStillEndsEachUpdate)
     auto image = MakeImage(4);
     DynamicWidget w(0, 0, image.get(), 1.0f);
     // An interval that one update cannot work off step by step, and a start time as large.
-    w.Cycle(1e-30f, 0, 0, 0.0f, -1, 1);
+    w.Cycle(1e-30f, 0, 0, 0.0f, -1, CycleMode::kForward);
     w.UpdateF(1.0f);
     EXPECT_EQ(w.frameTime, 0.0f);
-    w.Cycle(1.0f, 0, 0, 1e30f, -1, 0);
+    w.Cycle(1.0f, 0, 0, 1e30f, -1, CycleMode::kBothWays);
     w.UpdateF(1.0f);
     EXPECT_EQ(w.frameTime, 0.0f);
     EXPECT_GE(w.frame, 0);
@@ -84,7 +86,7 @@ TEST(DynamicWidgetTest, RandomCyclingAlwaysChangesTheFrameWithinItsRange)
 {
     auto image = MakeImage(3);
     DynamicWidget w(0, 0, image.get(), 1.0f);
-    w.Cycle(1.0f, 0, 0, 0.0f, 2, 2);
+    w.Cycle(1.0f, 0, 0, 0.0f, 2, CycleMode::kRandom);
     std::set<int> shown;
     for (int i = 0; i < 50; ++i)
     {
@@ -234,18 +236,18 @@ TEST(DynamicWidgetTest, WaveAndBobIndicesAreBounded)
 {
     DynamicWidget w(0, 0, nullptr, 1.0f);
     w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 3);
-    w.Bob(2, 3, 10, 0, 0, false, 2);
+    w.Bob(2, 3, 10, BobStart::kFromStart, 0, false, 2);
     EXPECT_EQ(w.opacityWaves.size(), 4u);
     EXPECT_EQ(w.bobs.size(), 3u);
     // An index a script could give from a variable changes nothing instead of allocating.
     w.FadeInOut(0.5f, 10, 0, DynamicWidget::kKeep, 2147483647);
-    w.Bob(2, 3, 10, 0, 0, false, 2147483647);
+    w.Bob(2, 3, 10, BobStart::kFromStart, 0, false, 2147483647);
     EXPECT_EQ(w.opacityWaves.size(), 4u);
     EXPECT_EQ(w.bobs.size(), 3u);
     for (int i = 0; i < 300; ++i)
     {
         w.FadeInOut(0.1f, 10, 0, DynamicWidget::kKeep, -1);
-        w.Bob(1, 1, 10, 0, 0, false, -1);
+        w.Bob(1, 1, 10, BobStart::kFromStart, 0, false, -1);
     }
     EXPECT_EQ(w.opacityWaves.size(), DynamicWidget::kMaxEffectRecords);
     EXPECT_EQ(w.bobs.size(), DynamicWidget::kMaxEffectRecords);

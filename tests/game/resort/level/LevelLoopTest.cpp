@@ -29,8 +29,13 @@ class LevelLoopTest : public sunny::test::PlayedLevelTest
         Drag(guest->x, guest->y - 40, 300, 360);
         ASSERT_TRUE(guest->WantsService());
         Click(300, 360);
-        ASSERT_TRUE(
-            RunUntil([&] { return guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle; }));
+        // Picked up by its wish, once the stand's delay has let it show.
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                return guest->WantsRegister() && guest->GetStateCode() == StateKind::kIdle &&
+                       guest->GetBubble() != nullptr;
+            }));
         Drag(guest->x, guest->y - 40, 420, 250);
         Frame();
         ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister) << guest->x << "," << guest->y;
@@ -62,7 +67,7 @@ TEST_F(LevelLoopTest, ALevelPlayedToItsGoalIsWonOnceAndMovesThePlayerOn)
 
     ASSERT_EQ(screens.completed.size(), 1u); // judged once
     const LevelOutcome& outcome = screens.completed.front();
-    EXPECT_EQ(outcome.result, total >= def.expert ? 2 : 1);
+    EXPECT_EQ(outcome.result, total >= def.expert ? LevelResult::kExpertReached : LevelResult::kGoalReached);
     EXPECT_TRUE(outcome.firstCompletion);
     EXPECT_EQ(outcome.cash, level->cash);
     EXPECT_EQ(outcome.tips, level->tips);
@@ -122,7 +127,7 @@ TEST_F(LevelLoopTest, GuestsLeftAloneLoseTheLevelAndThePendingPurchasesAreUndone
     EXPECT_EQ(level->lostCustomers, 3);
     EXPECT_EQ(level->servedCustomers, 0);
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().result, LevelResult::kNotReached);
     EXPECT_EQ(screens.completed.front().lostCustomers, 3);
     EXPECT_EQ(progress.stationLevels.at(L"lemonade"), 0);
     EXPECT_TRUE(progress.purchases.empty());
@@ -151,7 +156,7 @@ TEST_F(LevelLoopTest, ADayLeftAloneEndsLostOnceItsGuestsThatGaveUpLeaveOnTheirOw
     EXPECT_EQ(level->lostCustomers, 3);
     EXPECT_EQ(level->servedCustomers, 0);
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_EQ(screens.completed.front().result, 0);
+    EXPECT_EQ(screens.completed.front().result, LevelResult::kNotReached);
     EXPECT_EQ(screens.completed.front().lostCustomers, 3);
     EXPECT_EQ(player->maxLevel, 0);
 }
@@ -166,7 +171,7 @@ TEST_F(LevelLoopTest, ALostJudgementTakesThePendingPurchasesBack)
     progress.purchases.push_back(PurchaseRecord{L"", L"station", L"lemonade", 1, 400});
     profile.cash = 100;
     const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, 39, L"");
-    EXPECT_EQ(judgement.result, 0);
+    EXPECT_EQ(judgement.result, LevelResult::kNotReached);
     EXPECT_EQ(progress.stationLevels.at(L"lemonade"), 0);
     EXPECT_TRUE(progress.purchases.empty());
     EXPECT_EQ(profile.cash, 500);
@@ -179,12 +184,13 @@ TEST_F(LevelLoopTest, AReplayInAnEarlierResortLeavesTheFarthestLevelAlone)
     Profile profile;
     StartProfileResort(profile, L"summers");
     ResortProgress& summers = profile.resorts.at(L"summers");
-    summers.levels = {LevelRecord{1, 46}, LevelRecord{1, 300}, LevelRecord{1, 450}};
+    summers.levels = {LevelRecord{LevelResult::kGoalReached, 46}, LevelRecord{LevelResult::kGoalReached, 300},
+                      LevelRecord{LevelResult::kGoalReached, 450}};
     StartProfileResort(profile, L"winter");
     SetCurrentResort(profile, L"summers");
     const auto offers = summers.expansions;
     const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, 50, L"");
-    EXPECT_EQ(judgement.result, 1);
+    EXPECT_EQ(judgement.result, LevelResult::kGoalReached);
     EXPECT_FALSE(judgement.firstCompletion);
     EXPECT_EQ(profile.cash, 4);
     EXPECT_EQ(profile.maxResort, L"winter");
@@ -237,22 +243,24 @@ TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
     struct Case
     {
         const char* what;
-        int bestResult;
+        LevelResult bestResult;
         int bestTotal;
         int moneyBefore;
         int total;
-        int result;
+        LevelResult result;
         int moneyAfter;
         int expertCompletes;
     };
     const Case cases[] = {
-        {"one short of the goal", 0, 0, 10, 49, 0, 10, 0},
-        {"the goal exactly", 0, 0, 10, 50, 1, 60, 0},
-        {"the expert goal exactly", 0, 0, 10, 72, 2, 82, 1},
-        {"a replay below the best", 1, 60, 10, 55, 1, 10, 0},
-        {"a replay above the best", 1, 60, 10, 75, 2, 25, 1},
-        {"an expert replay", 2, 75, 10, 85, 2, 20, 0},
-        {"money at its ceiling", 0, 0, INT_MAX - 5, 50, 1, INT_MAX, 0},
+        {"one short of the goal", LevelResult::kNotReached, 0, 10, 49, LevelResult::kNotReached, 10, 0},
+        {"the goal exactly", LevelResult::kNotReached, 0, 10, 50, LevelResult::kGoalReached, 60, 0},
+        {"the expert goal exactly", LevelResult::kNotReached, 0, 10, 72, LevelResult::kExpertReached, 82, 1},
+        {"a replay below the best", LevelResult::kGoalReached, 60, 10, 55, LevelResult::kGoalReached, 10, 0},
+        {"a replay above the best", LevelResult::kGoalReached, 60, 10, 75, LevelResult::kExpertReached, 25,
+         1},
+        {"an expert replay", LevelResult::kExpertReached, 75, 10, 85, LevelResult::kExpertReached, 20, 0},
+        {"money at its ceiling", LevelResult::kNotReached, 0, INT_MAX - 5, 50, LevelResult::kGoalReached,
+         INT_MAX, 0},
     };
     for (const Case& c : cases)
     {
@@ -260,18 +268,22 @@ TEST_F(LevelLoopTest, TheJudgementPaysOnlyAboveTheBestTotal)
         StartProfileResort(profile, L"summers");
         ResortProgress& progress = profile.resorts.at(L"summers");
         progress.levels[0] = LevelRecord{c.bestResult, c.bestTotal};
-        profile.maxLevel = c.bestResult > 0 ? 1 : 0;
+        profile.maxLevel = c.bestResult != LevelResult::kNotReached ? 1 : 0;
         profile.cash = c.moneyBefore;
         const LevelJudgement judgement = JudgeLevel(profile, L"summers", 0, c.total, L"");
         EXPECT_EQ(judgement.result, c.result) << c.what;
         EXPECT_EQ(profile.cash, c.moneyAfter) << c.what;
         EXPECT_EQ(profile.expertCompletes, c.expertCompletes) << c.what;
-        EXPECT_EQ(judgement.firstCompletion, c.result > 0 && c.bestResult == 0) << c.what;
-        EXPECT_EQ(progress.levels[0].cash, std::max(c.bestTotal, c.result > 0 ? c.total : 0)) << c.what;
+        EXPECT_EQ(judgement.firstCompletion,
+                  c.result != LevelResult::kNotReached && c.bestResult == LevelResult::kNotReached)
+            << c.what;
+        EXPECT_EQ(progress.levels[0].cash,
+                  std::max(c.bestTotal, c.result != LevelResult::kNotReached ? c.total : 0))
+            << c.what;
     }
     // The goal decides first, whatever the expert goal.
-    EXPECT_EQ(LevelResult(30, 40, 20), 0);
-    EXPECT_EQ(LevelResult(40, 40, 20), 2);
-    EXPECT_EQ(LevelResult(0, 0, 0), 2);
+    EXPECT_EQ(LevelResultOf(30, 40, 20), LevelResult::kNotReached);
+    EXPECT_EQ(LevelResultOf(40, 40, 20), LevelResult::kExpertReached);
+    EXPECT_EQ(LevelResultOf(0, 0, 0), LevelResult::kExpertReached);
 }
 } // namespace

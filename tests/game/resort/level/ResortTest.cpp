@@ -1,15 +1,33 @@
+#include "framework/core/StringHelpers.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/CarriedItem.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/Merchant.h"
+#include "game/resort/rides/OffLoadingStation.h"
+#include "game/resort/rides/OffloadingStationSwitch.h"
+#include "game/resort/rides/SkiEnd.h"
+#include "game/resort/rides/SkiLift.h"
+#include "game/resort/rides/Submarine.h"
+#include "game/resort/rides/Surfboard.h"
+#include "game/resort/stations/BlackoutSwitchStation.h"
+#include "game/resort/stations/DanceFloor.h"
+#include "game/resort/stations/HeartCloud.h"
 #include "game/resort/stations/ItemStation.h"
+#include "game/resort/stations/MultiActionStationSwitch.h"
+#include "game/resort/stations/QueuedStation.h"
+#include "game/resort/stations/Register.h"
+#include "game/resort/stations/Room.h"
 #include "game/resort/stations/SpawnStation.h"
 #include "game/resort/stations/StationSpot.h"
+#include "game/resort/stations/Trash.h"
+#include "game/resort/stations/VendorStation.h"
 #include "tests/game/resort/ResortFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -78,13 +96,46 @@ TEST_F(PlayResortTest, TheSummersLevelIsBuiltFromTheDemoContent)
 
 TEST_F(PlayResortTest, TheStationFactoryMatchesTypesExactly)
 {
-    StationDef def;
-    def.type = L"spawn";
-    std::unique_ptr<Station> spawn(Resort::CreateStation(def));
-    EXPECT_NE(dynamic_cast<SpawnStation*>(spawn.get()), nullptr);
-    def.type = L"Spawn";
-    std::unique_ptr<Station> plain(Resort::CreateStation(def));
-    EXPECT_EQ(dynamic_cast<SpawnStation*>(plain.get()), nullptr);
+    struct Case
+    {
+        const wchar_t* type;
+        const std::type_info& made;
+    };
+    const Case cases[] = {
+        {L"spawn", typeid(SpawnStation)},
+        {L"room", typeid(Room)},
+        {L"item", typeid(ItemStation)},
+        {L"skilift", typeid(SkiLift)},
+        {L"skilift_switch", typeid(SkiLiftSwitch)},
+        {L"ski_end", typeid(SkiEnd)},
+        {L"register", typeid(::Register)},
+        {L"surfboard", typeid(Surfboard)},
+        {L"trash", typeid(Trash)},
+        {L"vendor", typeid(VendorStation)},
+        {L"queue", typeid(QueuedStation)},
+        {L"submarine", typeid(Submarine)},
+        {L"submarine_switch", typeid(SubmarineSwitch)},
+        {L"heartcloud", typeid(HeartCloud)},
+        {L"blackout_switch", typeid(BlackoutSwitchStation)},
+        {L"multiaction_station_switch", typeid(MultiActionStationSwitch)},
+        {L"dancefloor", typeid(DanceFloor)},
+        {L"boat", typeid(OffLoadingStation)},
+        {L"rollercoaster", typeid(OffLoadingStation)},
+        {L"OffloadingStation_switch", typeid(OffloadingStationSwitch)},
+        // Types are matched as written: another spelling is a plain station.
+        {L"Spawn", typeid(Station)},
+        {L"spawn ", typeid(Station)},
+        {L"", typeid(Station)},
+    };
+    for (const Case& c : cases)
+    {
+        StationDef def;
+        def.type = c.type;
+        std::unique_ptr<Station> station(Resort::CreateStation(def));
+        ASSERT_NE(station, nullptr);
+        const Station& made = *station;
+        EXPECT_EQ(typeid(made), c.made) << "type \"" << WStringToUtf8(c.type) << "\"";
+    }
 }
 
 TEST_F(PlayResortTest, StationLevelsComeFromTheProgressWithoutChangingIt)

@@ -128,6 +128,9 @@ TEST_F(ResortViewTest, AGuestHeldOverASpotPreviewsTheBlueHeartsOfItsStation)
     // Picked up again, the preview goes back to red; a blue heart won stays blue.
     guest->GainHeart(HeartMeter::kBlue);
     EXPECT_EQ(guest->hearts->BlueCount(), 2);
+    // Picked up by its wish, once the stand's delay has let it show.
+    for (int frame = 0; frame < 400 && guest->GetBubble() == nullptr; ++frame)
+        Frame();
     manager->MouseDown(300, 360, 1);
     Frame();
     ASSERT_NE(guest->GetDragView(), nullptr);

@@ -40,8 +40,10 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
     EXPECT_EQ(Wait(), PlayResort::TutorialWait::kActionQueued);
     level->OnActionQueued(lemonade);
     EXPECT_EQ(Wait(), PlayResort::TutorialWait::kEnterStation);
-    // While it waits for the register, only the register takes a dropped guest.
-    EXPECT_EQ(level->GetDropSpots(), level->FindStationByName(L"register")->customerSpots);
+    // While it waits for the tourist at the register, only the register takes the tourist; the
+    // surfer goes where it wants.
+    EXPECT_EQ(level->GetDropSpots(*tourist), level->FindStationByName(L"register")->customerSpots);
+    EXPECT_EQ(level->GetDropSpots(*surfer), level->customerSpots);
     // Dropped nowhere: the step is failed and the script goes on (here to the same step again).
     level->OnCustomerReleased(*surfer);
     EXPECT_EQ(level->FindVariable(L"missed"), nullptr) << "not the guest it asks for";
@@ -64,6 +66,32 @@ TEST_F(TutorialTest, EachWaitHoldsTheScriptUntilThePlayerDoesTheNamedThing)
     Frames(10);
     EXPECT_NE(Wait(), PlayResort::TutorialWait::kDisasterEnd) << "the disaster ended";
     EXPECT_EQ(level->GetCurrentDisaster(), nullptr);
+}
+
+// A guest dropped at the register pays there: its wish stays the register (even when a wish
+// follows it), so a tutorial step waiting for its next wish keeps waiting.
+TEST_F(TutorialTest, ADropAtTheRegisterNeitherMovesTheWishOnNorEndsANextWishStep)
+{
+    steps.push_back({{L"spawn", L"station"}, {L"register", L"station"}, {L"lemonade", L"station"}});
+    auto* tourist = new Customer(GetCustomerDef(*level->resortDef, L"tourist"), L"tourist", steps.back());
+    level->AddCustomer(tourist);
+    tourist->PlaceAtNextStepOf(Spot(L"arrivals", L"gate"));
+    Frame();
+    ASSERT_TRUE(tourist->WantsRegister());
+    const int wish = tourist->StepIndex();
+    StoreScript(L"test_next_wish",
+                {Command(L"wait-for-next-customer-step", {{L"customer", L"tourist"}}), Command(L"persist")});
+    level->StartAnimation(L"test_next_wish");
+    manager->MouseDown(60, 560, 1);
+    Frame();
+    manager->MouseDrag(420, 250);
+    Frame();
+    manager->MouseUp(420, 250, 1);
+    Frames(2);
+    ASSERT_NE(tourist->GetSpot(), nullptr);
+    ASSERT_EQ(tourist->GetSpot()->station.def.type, L"register");
+    EXPECT_EQ(tourist->StepIndex(), wish);
+    EXPECT_EQ(Wait(), PlayResort::TutorialWait::kNextCustomerStep);
 }
 
 TEST_F(TutorialTest, TheTutorialsCommandsChangeTheLevel)

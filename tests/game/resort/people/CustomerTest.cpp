@@ -3,6 +3,7 @@
 #include "game/resort/guest_states/CustomerState.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Merchant.h"
+#include "game/resort/stations/Room.h"
 #include "game/resort/stations/SpawnStation.h"
 #include "game/resort/stations/StationSpot.h"
 #include "tests/game/resort/ResortFixture.h"
@@ -258,6 +259,46 @@ TEST_F(CustomerTest, ARoomWishNoFreeRoomCanMeetIsGivenUpAndTheWayOutNeedsARoomOf
         guest3->hearts->LoseHeart(false);
     EXPECT_EQ(guest3->CurrentStep()->name, L"register");
     std::erase(level->customerSpots, &suite);
+}
+
+TEST_F(CustomerTest, AGuestThatOwnsARoomKeepsItsRoomWishWhileEveryRoomIsTaken)
+{
+    // Two rooms of the level ("suite_room"): the first is the guest's own (it stayed there and
+    // walked on), the second is free while the guest comes to wish a room again.
+    Station& stand = *level->FindStationByName(L"lemonade");
+    SpotDef suiteDef;
+    suiteDef.name = L"suite";
+    suiteDef.type = L"suite_room";
+    suiteDef.customerPositions = {L"stand"};
+    auto* own = new RoomSpot(stand, suiteDef, L"suite", L"suite_room");
+    auto* other = new RoomSpot(stand, suiteDef, L"suite", L"suite_room");
+    for (RoomSpot* room : {own, other})
+    {
+        stand.AddWidget(room);
+        level->customerSpots.push_back(room);
+    }
+    static const std::vector<SpawnStep> returning = {{L"spawn", L"station"},
+                                                     {L"lemonade", L"station"},
+                                                     {L"suite_room", L"station"},
+                                                     {L"register", L"station"}};
+    auto* resident = new Customer(guest->def, L"tourist", returning);
+    level->AddCustomer(resident);
+    own->Occupy(resident);
+    resident->TakeRoom(own);
+    own->Leave(); // walked on: the room stays taken
+    resident->PlaceAtNextStepOf(counter);
+    ASSERT_EQ(resident->CurrentStep()->name, L"suite_room");
+
+    // The other room is taken too: the guest still has its own to go back to.
+    other->Occupy(guest);
+    Frame();
+    Frame();
+    EXPECT_EQ(resident->CurrentStep()->name, L"suite_room");
+    EXPECT_EQ(resident->GetRoom(), own);
+    other->Leave();
+    resident->FreeRoom();
+    for (RoomSpot* room : {own, other})
+        std::erase(level->customerSpots, room);
 }
 
 TEST_F(CustomerTest, ReleasedAwayFromEverySpotItGoesBackWithItsHearts)

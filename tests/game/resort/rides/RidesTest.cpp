@@ -209,6 +209,43 @@ TEST_F(RidesTest, AGuestTakenAwayWhileRidingNeverComesDown)
     EXPECT_FALSE(lift->spots[0]->HasCustomer());
 }
 
+// Guests left on the lift's seats wait for it while they have hearts; with none left, once the
+// day is over, they leave their seats, the switch's sign goes and the day is judged.
+TEST_F(RidesTest, GuestsLeftOnTheLiftSeatsLeaveOnceTheDayIsOverAndTheDayIsJudged)
+{
+    StartWinterByHand();
+    Customer* skier = NewGuest(L"skier", kSkiing);
+    Customer* boarder = NewGuest(L"snowboarder", kSkiing);
+    DropOn(skier, lift->spots[0]);
+    DropOn(boarder, lift->spots[1]);
+    ASSERT_EQ(skier->GetStateCode(), StateKind::kWaitingForLift);
+    ASSERT_EQ(boarder->GetStateCode(), StateKind::kWaitingForLift);
+    ASSERT_NE(liftSwitch->GetReadySign(), nullptr);
+    for (Customer* guest : {skier, boarder})
+        while (guest->GetHeartCount() > 0)
+            guest->hearts->LoseHeart(false);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_EQ(lift->spots[0]->GetCustomer(), skier) << "during the day it waits for the lift";
+    EXPECT_EQ(lift->spots[1]->GetCustomer(), boarder);
+
+    level->clock = level->GetLevelDef()->length;
+    level->SetPaused(L"timer", false);
+    ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
+    EXPECT_EQ(level->lostCustomers, 2);
+    EXPECT_TRUE(level->customers.empty());
+    for (const StationSpot* seat : lift->spots)
+    {
+        EXPECT_FALSE(seat->HasCustomer());
+        EXPECT_FALSE(seat->disabled);
+    }
+    EXPECT_EQ(liftSwitch->GetReadySign(), nullptr) << "no one waits for the lift";
+    EXPECT_TRUE(lift->IsReady());
+    ASSERT_EQ(screens.completed.size(), 1u);
+    EXPECT_EQ(screens.completed.front().result, LevelResult::kNotReached);
+    EXPECT_EQ(screens.completed.front().lostCustomers, 2);
+}
+
 TEST_F(RidesTest, ALiftWorthNothingEarnsNothingAndALiftWithoutASkiEndBringsItsGuestsBack)
 {
     // The game data is read anew for every test.
@@ -290,7 +327,10 @@ TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
         {
             return std::all_of(guests.begin(), guests.end(),
                                [&](Customer* g)
-                               { return AtSkiEnd(g) && g->GetStateCode() == StateKind::kIdle; });
+                               {
+                                   return AtSkiEnd(g) && g->GetStateCode() == StateKind::kIdle &&
+                                          g->GetBubble() != nullptr; // picked up by its wish
+                               });
         }));
     const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
     for (Customer* guest : guests)
@@ -304,6 +344,6 @@ TEST_F(RidesTest, TheWinterLiftLevelIsPlayedThroughTheLiftToItsEnd)
     EXPECT_GE(level->cash + level->tips, def.goal);
     ASSERT_TRUE(RunUntil([&] { return level->HasFinished(); }));
     ASSERT_EQ(screens.completed.size(), 1u);
-    EXPECT_GE(screens.completed.front().result, 1);
+    EXPECT_NE(screens.completed.front().result, LevelResult::kNotReached);
 }
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Winter with its submarine bought: a line of two places, the hatch, two seats (the second a
@@ -116,6 +118,43 @@ TEST_F(SubmarineTest, GuestsDiveAndComeBackWithTheirNextWishDiveAfterDive)
     Customer* second = Diver();
     Board(second);
     Dive(second);
+}
+
+// Divers seated or on the hatch wait for the dive while they have hearts; with none left, once the
+// day is over, they leave, and the submarine frees the hatch and the seat as on any leaving: the
+// next diver boards and dives.
+TEST_F(SubmarineTest, DiversWithNoHeartLeftLeaveTheirSeatAndTheHatchOnceTheDayIsOver)
+{
+    Customer* seated = Diver();
+    Board(seated);
+    Customer* onHatch = Diver();
+    Drag(onHatch, 810, 720);
+    ASSERT_EQ(onHatch->GetSpot(), submarine->GetHatch());
+    Customer* next = Diver(); // keeps its hearts: the level goes on
+    for (Customer* guest : {seated, onHatch})
+        while (guest->GetHeartCount() > 0)
+            guest->hearts->LoseHeart(false);
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_EQ(submarine->Seats()[0]->GetCustomer(), seated) << "during the day it waits for the dive";
+    EXPECT_EQ(submarine->GetHatch()->GetCustomer(), onHatch);
+
+    level->clock = level->GetLevelDef()->length;
+    level->SetPaused(L"timer", false);
+    const auto present = [&](const Customer* guest)
+    { return std::find(level->customers.begin(), level->customers.end(), guest) != level->customers.end(); };
+    ASSERT_TRUE(RunUntil([&] { return !present(seated) && !present(onHatch); }));
+    Frame();
+    EXPECT_EQ(level->lostCustomers, 2);
+    EXPECT_FALSE(submarine->Seats()[0]->HasCustomer());
+    EXPECT_FALSE(submarine->GetHatch()->HasCustomer());
+    EXPECT_FALSE(submarine->GetHatch()->visible);
+    for (const StationSpot* place : submarine->Line())
+        EXPECT_FALSE(place->disabled) << "the line takes guests again";
+    EXPECT_FALSE(submarine->HasReadySign()) << "no one to take down";
+
+    Board(next);
+    Dive(next);
 }
 
 TEST_F(SubmarineTest, TheWindowSeatIsWorthTheSecondRecordWhenThereIsOne)

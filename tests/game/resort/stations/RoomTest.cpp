@@ -44,6 +44,8 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
     EXPECT_TRUE(cabin1->IsOccupied());
     EXPECT_EQ(cabin1->OccupantName(), L"skier");
     EXPECT_EQ(Look(cabin1), L"cabin_occupy");
+    // Picked up by its wish, once the sauna's delay has let it show.
+    ASSERT_TRUE(RunUntil([&] { return guest->GetBubble() != nullptr; }));
 
     // Carried, its room lights up; let go anywhere, the light goes out.
     manager->MouseDown(static_cast<int>(guest->x), static_cast<int>(guest->y) - 40, 1);
@@ -73,6 +75,7 @@ TEST_F(RoomTest, ARoomStaysItsGuestsUntilItPaysItsRentAndLeaves)
 
     // At the register its bill has the sauna's rent; once it has paid and gone the cabin is free.
     ASSERT_TRUE(guest->WantsRegister());
+    ASSERT_TRUE(RunUntil([&] { return guest->GetBubble() != nullptr; }));
     Drag(guest, 440, 250);
     ASSERT_EQ(guest->GetStateCode(), StateKind::kAtRegister);
     Click(440, 250);

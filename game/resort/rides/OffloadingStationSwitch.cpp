@@ -1,4 +1,4 @@
-#include "game/resort/stations/OffloadingStationSwitch.h"
+#include "game/resort/rides/OffloadingStationSwitch.h"
 
 #include "game/resort/actions/SwitchAction.h"
 #include "game/resort/level/Resort.h"

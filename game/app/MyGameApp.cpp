@@ -1,4 +1,4 @@
-#include "game/screens/MyGameApp.h"
+#include "game/app/MyGameApp.h"
 
 #include "framework/app/Constants.h"
 #include "framework/core/LogFile.h"

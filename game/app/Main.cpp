@@ -2,7 +2,7 @@
 // it and deletes it.
 #include "framework/app/CrashWindows.h"
 #include "framework/core/CrashHandler.h"
-#include "game/screens/MyGameApp.h"
+#include "game/app/MyGameApp.h"
 #include "platform/files/Folders.h"
 #include "platform/system/OutOfMemory.h"
 

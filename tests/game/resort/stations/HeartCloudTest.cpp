@@ -1,4 +1,4 @@
-#include "game/resort/level/HeartCloud.h"
+#include "game/resort/stations/HeartCloud.h"
 #include "game/resort/level/PlayResort.h"
 #include "game/resort/people/Customer.h"
 #include "game/resort/people/Vendor.h"

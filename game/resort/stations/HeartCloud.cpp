@@ -1,4 +1,4 @@
-#include "game/resort/level/HeartCloud.h"
+#include "game/resort/stations/HeartCloud.h"
 
 #include "framework/core/StringHelpers.h"
 #include "game/data/Profile.h"

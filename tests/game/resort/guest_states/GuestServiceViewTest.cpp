@@ -106,9 +106,12 @@ TEST_F(GuestServiceViewTest, AWaitingGuestShortOfPatienceLooksUpsetUntilItIsCalm
     EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"1");
     DrawAndSave("summers-upset-guest.png");
 
-    // A heart won: patience is fine again.
+    // A heart won: the guest hops for joy, and its patience is fine again.
     guest->GainHeart(HeartMeter::kNormal);
     Frame();
+    EXPECT_EQ(guest->FigureScript(), L"customer_stand_happy");
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
     EXPECT_EQ(guest->FigureScript(), L"customer_stand_idle");
     EXPECT_EQ(*guest->GetBubble()->FindVariable(L"angry"), L"0");
 }
@@ -170,7 +173,7 @@ TEST_F(GuestServiceViewTest, AGuestHandedAnItemHopsForJoyThenUsesItAndGoesOn)
         Customer* guest = GuestAt(L"tourist", steps, Spot(L"lemonade", L"counter"));
         ASSERT_TRUE(guest->WantsItem());
         auto request = MakeRequest(RequestCode::kItem);
-        request->primary = 1;
+        request->SetHeartsGained(1);
         request->hearts = 1;
         request->animation = activity;
         guest->OfferRequest(std::move(request));
