@@ -472,11 +472,11 @@ int D3DInterface::Present()
             const float y = float(mLastCursorY) + mCursorWidget->GetCursorY();
             if (flip)
             {
-                // The area's corner at whole pixels; the kept rectangle's extra pixel on every side
+                // The area's corner at whole pixels; the extra pixel KeepPixels keeps on every side
                 // holds the rest of a fractional position.
                 const Rect area = mCursorWidget->DrawnArea();
                 kept = KeepPixels(*back, int32_t(std::floor(x)) + area.x, int32_t(std::floor(y)) + area.y,
-                                  area.width + 1, area.height + 1, &under);
+                                  area.width, area.height, &under);
             }
             mCursorWidget->DrawCursor(mBackBuffer, x, y);
         }

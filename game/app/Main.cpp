@@ -6,8 +6,16 @@
 #include "platform/files/Folders.h"
 #include "platform/system/OutOfMemory.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
+
+namespace
+{
+// Below this address-space limit fontconfig crashes while it reads its configuration (a limit of
+// 150 MB did, 175 MB played), so the game refuses to start there with its out-of-memory message.
+constexpr std::size_t kMinimumAddressSpaceBytes = std::size_t(192) << 20;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,6 +24,7 @@ int main(int argc, char** argv)
         return RunCrashReport(report, GameApp::SettingsKeyFor(MyGameApp::kTitle));
     platform::InstallOutOfMemoryHandler(
         "Out of memory: Vessa's Sunny Harbor could not get the memory it needs and has to close.");
+    platform::RequireAddressSpace(kMinimumAddressSpaceBytes);
     InstallCrashFilter();
     SetCrashReportProgram(platform::GetProgramPath().string());
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform
@@ -47,5 +48,13 @@ void InstallOutOfMemoryHandler(const char* message)
     gMessageLength = std::min(std::strlen(message), sizeof gMessage);
     std::memcpy(gMessage, message, gMessageLength);
     std::set_new_handler(OnOutOfMemory);
+}
+
+void RequireAddressSpace(std::size_t minimumBytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < minimumBytes)
+        OnOutOfMemory();
 }
 } // namespace platform
