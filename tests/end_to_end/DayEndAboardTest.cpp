@@ -17,6 +17,7 @@ using sunny::test::PixelAt;
 using sunny::test::PlayGame;
 using sunny::test::Rgb;
 using sunny::test::Screenshot;
+using sunny::test::ShowsResultPanel;
 using sunny::test::WriteProfiles;
 
 namespace
@@ -55,13 +56,6 @@ struct RideCase
 void PrintTo(const RideCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-// The level complete screen's panel.
-bool ShowsResultPanel(const GameRunResult& run, int tick)
-{
-    auto frame = Screenshot(run.Shot(tick));
-    return frame != nullptr && PixelAt(*frame, 230, 130) == Rgb{12, 51, 102};
 }
 
 class GuestLeftAboard : public ::testing::TestWithParam<RideCase>

@@ -120,6 +120,13 @@ struct GameRunResult
     }
 };
 
+// The level complete screen's panel shows in the run's screenshot of that tick.
+inline bool ShowsResultPanel(const GameRunResult& run, int tick)
+{
+    auto frame = Screenshot(run.Shot(tick));
+    return frame != nullptr && PixelAt(*frame, 230, 130) == Rgb{12, 51, 102};
+}
+
 struct PlayOptions
 {
     int every = 1000000; // ticks between screenshots (by default only the last frame is kept)

@@ -11,10 +11,8 @@
 
 using sunny::test::EndToEndScript;
 using sunny::test::GameRunResult;
-using sunny::test::PixelAt;
 using sunny::test::PlayGame;
-using sunny::test::Rgb;
-using sunny::test::Screenshot;
+using sunny::test::ShowsResultPanel;
 using sunny::test::WriteProfiles;
 
 namespace
@@ -30,13 +28,6 @@ const std::string kKnowsTheFirstLevel =
     "<resort name=\"summers\"><level state=\"0\" cash=\"0\"/></resort>\n"
     "</state></profile>\n"
     "</profiles>";
-
-// The level complete screen's panel.
-bool ShowsResultPanel(const GameRunResult& run, int tick)
-{
-    auto frame = Screenshot(run.Shot(tick));
-    return frame != nullptr && PixelAt(*frame, 230, 130) == Rgb{12, 51, 102};
-}
 } // namespace
 
 TEST(NeglectedDay, ADayLeftAloneOrWithItsGuestsCheckedOutPennilessEndsLostAndTryAgainWins)

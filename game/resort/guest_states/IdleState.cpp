@@ -34,7 +34,10 @@ void IdleState::MouseDown(int x, int y, int clickCount)
     if (PlayResort* level = GetCurrentPlayResort())
         level->ClickDisasterAt(static_cast<float>(x), static_cast<float>(y));
     StationSpot* spot = customer.GetSpot();
-    if (customer.WantsRoom() || customer.WantsStation() || spot == nullptr)
+    // A guest is picked up by its wish: while the station's delay hides it, the press is a click
+    // on the spot.
+    const bool wishShown = customer.GetBubble() != nullptr;
+    if (spot == nullptr || (wishShown && (customer.WantsRoom() || customer.WantsStation())))
     {
         PlayNamedSound(L"Button");
         auto request = MakeRequest(RequestCode::kDrag);

@@ -2,8 +2,9 @@
 // once loading is done a level starts and the player plays it with the pointer. In the winter
 // lift level both guests are dragged onto the lift's seats, the lift switch is flipped, and
 // once they have come down at the bottom of the run they are dragged to the register and pay. A
-// surfer at the entrance of the second summers level surfs, then pays. The rides are written to
-// "ride-frames" in the build folder for a person to look at.
+// surfer at the entrance of the second summers level surfs, stays on its board when pressed before
+// its wish shows, then pays. The rides are written to "ride-frames" in the build folder for a
+// person to look at.
 #include "tests/game/resort/LiftLevel.h"
 #include "tests/game/screens/DemoGamePlayer.h"
 #include "tests/support/TestPaths.h"
@@ -28,6 +29,12 @@ namespace
 const std::vector<SpawnStep> kSurfing = {
     {L"spawn", L"station"}, {L"surfboards", L"station"}, {L"register", L"station"}};
 const std::filesystem::path kFrames = sunny::test::BinaryDir() / "ride-frames";
+
+// A guest is picked up by its wish: the players carry a guest only once its wish shows.
+bool ShowsWish(const Customer* guest)
+{
+    return guest->GetBubble() != nullptr;
+}
 
 // A player of one level: once loading is done the level starts (without the loading screen), and
 // the player's presses are replayed at their ticks.
@@ -146,7 +153,8 @@ class LiftPlayer : public LevelPlayer
             till = level->FindStationByName(L"register")->FindSpots(L"till").front();
         }
         const std::size_t expected = level->GetLevelDef()->spawns.size();
-        if (guests.empty() && level->customers.size() == expected)
+        if (guests.empty() && level->customers.size() == expected &&
+            std::all_of(level->customers.begin(), level->customers.end(), ShowsWish))
         {
             guests.assign(level->customers.begin(), level->customers.end());
             for (std::size_t i = 0; i < guests.size(); ++i)
@@ -164,7 +172,8 @@ class LiftPlayer : public LevelPlayer
             rodeAt = tick;
         if (rodeAt >= 0 && tick == rodeAt + 80)
             rideFrameWritten = WriteFrame("winter-lift-ride.png");
-        if (downAt < 0 && !guests.empty() && AllDown())
+        if (downAt < 0 && !guests.empty() && AllDown() &&
+            std::all_of(guests.begin(), guests.end(), ShowsWish))
         {
             downAt = tick;
             for (std::size_t i = 0; i < guests.size(); ++i)
@@ -190,7 +199,7 @@ class LiftPlayer : public LevelPlayer
 } // namespace
 
 // A surfer at the entrance of the second summers level is carried onto the surfboard, surfs, and
-// pays at the register.
+// pays at the register; carried off the board before its wish shows, it stays there.
 class SurfPlayer : public LevelPlayer
 {
   public:
@@ -198,6 +207,9 @@ class SurfPlayer : public LevelPlayer
 
     int surfedAt = -1;
     int steppedOffAt = -1;
+    bool wishHiddenWhenPressed = false;
+    bool stayedOnTheBoard = false;
+    int carriedAt = -1;
     bool surfFrameWritten = false;
     bool paid = false;
 
@@ -219,7 +231,7 @@ class SurfPlayer : public LevelPlayer
             level->spawnStation->PlaceNewCustomer(surfer);
             return;
         }
-        if (board == nullptr)
+        if (board == nullptr && ShowsWish(surfer))
         {
             board = level->FindStationByName(L"surfboards")->spots.front();
             Carry(tick + 1, surfer, board);
@@ -228,15 +240,27 @@ class SurfPlayer : public LevelPlayer
             surfedAt = tick;
         if (surfedAt >= 0 && tick == surfedAt + 40)
             surfFrameWritten = WriteFrame("summers-surfing.png");
+        const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
         if (surfedAt >= 0 && steppedOffAt < 0 && surfer->GetStateCode() == StateKind::kIdle &&
             surfer->WantsRegister())
         {
+            // Carried off at once, while the board's delay still hides its wish: it stays there.
             steppedOffAt = tick;
-            const StationSpot* till = level->FindStationByName(L"register")->FindSpots(L"till").front();
+            wishHiddenWhenPressed = !ShowsWish(surfer);
+            Carry(tick + 1, surfer, till);
+        }
+        if (steppedOffAt >= 0 && tick == steppedOffAt + 10)
+        {
+            stayedOnTheBoard = surfer->GetSpot() == board && surfer->GetStateCode() == StateKind::kIdle;
+            WriteFrame("summers-surfer-before-its-wish.png");
+        }
+        if (steppedOffAt >= 0 && carriedAt < 0 && ShowsWish(surfer))
+        {
+            carriedAt = tick;
             Carry(tick + 1, surfer, till);
             ClickAt(tick + 10, till);
         }
-        paid = steppedOffAt >= 0 && level->servedCustomers > 0;
+        paid = carriedAt >= 0 && level->servedCustomers > 0;
     }
 
     Customer* surfer = nullptr;
@@ -251,6 +275,9 @@ TEST(RideDemoRun, ASurferSurfsInTheSecondSummersLevelInTheGame)
         EXPECT_GE(app.surfedAt, 0);
         EXPECT_TRUE(app.surfFrameWritten);
         EXPECT_GT(app.steppedOffAt, app.surfedAt);
+        EXPECT_TRUE(app.wishHiddenWhenPressed);
+        EXPECT_TRUE(app.stayedOnTheBoard) << "picked up before its wish showed";
+        EXPECT_GT(app.carriedAt, app.steppedOffAt + 10);
         EXPECT_TRUE(app.paid);
     }
     ClearCurrentProfile();
