@@ -86,6 +86,10 @@ QuibAppBase::~QuibAppBase()
     if (GetWidgetHost() == this)
         SetWidgetHost(nullptr);
     gQuibApp = nullptr;
+    // The manual clock this application installed ends with it: a later one reads the real time
+    // unless it asks for the manual clock again.
+    if (mRunDriver.GetManualClock() != nullptr)
+        platform::SetClock(nullptr);
     mInstanceLock.Release();
 }
 

@@ -131,8 +131,10 @@ void QuibAppBase::LoadSettings()
         mSound.musicVolume = value / 100.0;
     if (RegistryReadInteger("SfxVolume", value))
         mSound.sfxVolume = value / 100.0;
+    // Saved as 1 or 0; any other number (a hand-edited file) reads as muted, never as a mute count
+    // that one unmute would not lift (a large one) or that leaves the game unmuted (a negative one).
     if (RegistryReadInteger("Muted", value))
-        mSound.muteCount = value;
+        mSound.muteCount = value != 0 ? 1 : 0;
     if (RegistryReadInteger("MouseSpeed", value))
         mMouseSpeed = value;
     if (RegistryReadInteger("ScreenMode", value))

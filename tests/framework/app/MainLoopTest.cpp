@@ -197,3 +197,31 @@ TEST_F(AppTest, AFrameHeldBackWhileLoadingIsShownOnceDrawingIsAllowed)
     EXPECT_EQ(app->presents, 1);
     app->mWidgetManager->RemoveWidget(&still);
 }
+
+// An application that installed the manual clock because the environment asked for it takes it
+// away when it goes, so a later one made without the request reads the real time; a clock that
+// someone else installed stays.
+TEST(AppClock, TheManualClockAnApplicationAskedForEndsWithIt)
+{
+    const auto onManualClock = []
+    { return dynamic_cast<platform::ManualClock*>(&platform::GetClock()) != nullptr; };
+    setenv("SUNNY_MANUAL_CLOCK", "1", 1);
+    {
+        TestApp app;
+        EXPECT_TRUE(onManualClock());
+    }
+    unsetenv("SUNNY_MANUAL_CLOCK");
+    EXPECT_FALSE(onManualClock());
+    {
+        TestApp app;
+        EXPECT_FALSE(onManualClock());
+    }
+
+    platform::ManualClock installed;
+    platform::SetClock(&installed);
+    {
+        TestApp app;
+    }
+    EXPECT_EQ(&platform::GetClock(), static_cast<platform::Clock*>(&installed));
+    platform::SetClock(nullptr);
+}

@@ -5,6 +5,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -172,6 +173,41 @@ TEST(Settings, WindowPositionsFromTheFileStayWithinScreenCoordinates)
         app->LoadSettings();
         EXPECT_EQ(app->mWindow.preferredX, read);
         EXPECT_EQ(app->mWindow.preferredY, read);
+    }
+}
+
+TEST(Settings, AMutedValueFromTheFileReadsAsMutedOrNot)
+{
+    SetAppDataDir(sunny::test::MakeTempDir("appdata").string() + "/");
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestApp&)> store;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"-5", [](TestApp& app) { app.SetRegInteger("Muted", -5); }, true},
+        {"0", [](TestApp& app) { app.SetRegInteger("Muted", 0); }, false},
+        {"1", [](TestApp& app) { app.SetRegInteger("Muted", 1); }, true},
+        {"huge", [](TestApp& app) { app.SetRegInteger("Muted", INT32_MAX); }, true},
+        {"text", [](TestApp& app) { app.RegistryWriteString("Muted", "1"); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto app = MakeSettingsApp();
+        c.store(*app);
+        app->LoadSettings();
+        EXPECT_EQ(app->IsMuted(), c.muted);
+        // The player's own unmute lifts it, and a mute after that holds.
+        app->Unmute(false);
+        EXPECT_FALSE(app->IsMuted());
+        app->Mute(false);
+        EXPECT_TRUE(app->IsMuted());
+        app->SaveSettings();
+        int32_t saved = -1;
+        ASSERT_TRUE(app->RegistryReadInteger("Muted", saved));
+        EXPECT_EQ(saved, 1);
     }
 }
 

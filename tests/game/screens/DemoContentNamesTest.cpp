@@ -44,17 +44,24 @@ class NameOnlyLoader : public AssetLoader
 };
 
 // Each test runs in a folder of its own with the demo's archive open, and goes back to the build
-// folder however it ends (a failed assertion included).
+// folder however it ends (a failed assertion included). The text table holds the demo's texts
+// alone while a test runs and is empty again after it: it is the process's, and a later test
+// would read them.
 class DemoContentNames : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
+        ClearLocalizedTexts();
         std::filesystem::current_path(sunny::test::MakeTempDir(
             std::string("content-names-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         ASSERT_TRUE(pak.AddPakFile((sunny::test::BinaryDir() / "main.pak").string())) << pak.GetLastError();
     }
-    void TearDown() override { std::filesystem::current_path(sunny::test::BinaryDir()); }
+    void TearDown() override
+    {
+        ClearLocalizedTexts();
+        std::filesystem::current_path(sunny::test::BinaryDir());
+    }
 
     PakInterface pak;
 };
@@ -68,7 +75,6 @@ TEST_F(DemoContentNames, HoldEveryNameTheScreensLookUp)
     Fonts fonts(factory, false);
     Constants constants;
     AnimationStats animations(false);
-    ClearLocalizedTexts();
     MyLocalization texts;
     ASSERT_TRUE(texts.Loaded());
 
@@ -218,7 +224,6 @@ void CollectMissingTexts(const std::wstring& script, const ConditionalElement& c
 TEST_F(DemoContentNames, HoldEveryTextTheCodeAndTheScriptsLookUp)
 {
     AnimationStats animations(false);
-    ClearLocalizedTexts();
     MyLocalization texts;
     ASSERT_TRUE(texts.Loaded());
 
@@ -262,7 +267,6 @@ TEST_F(DemoContentNames, HoldEveryNameTheShopLooksUp)
     Assets assets(&loader, false);
     Constants constants;
     AnimationStats animations(false);
-    ClearLocalizedTexts();
     MyLocalization texts;
     GameStats game;
     const auto hasImage = [](const std::wstring& name) { return FindNamedImage(name) != nullptr; };

@@ -1,6 +1,7 @@
 #pragma once
-// The real game application on the demo content, headless on the manual clock, played by a test:
-// once loading is done its SetUp runs once, then Play on every tick, with the ticks counted from
+// The real game application on the demo content, headless, played by a test: on the manual clock
+// unless it asks for the real one as it is made (the application picks its clock then). Once
+// loading is done its SetUp runs once, then Play on every tick, with the ticks counted from
 // SetUp. Frames can be written as PNG files for a person to look at. The texts the game read are
 // taken away with it: the text table is the process's, and a later test would read them.
 #include "tests/support/TestPaths.h"
@@ -22,12 +23,51 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
-class DemoGamePlayer : public MyGameApp
+// How a demo run keeps time: the manual clock, one update step per pass, or the real time.
+enum class DemoClock
+{
+    Manual,
+    Real,
+};
+
+// Asks for the demo run's clock before the application is made (it picks its clock when it is
+// made) and gives the environment back as it was when the application is gone.
+class DemoClockRequest
 {
   public:
+    explicit DemoClockRequest(DemoClock clock)
+    {
+        if (const char* value = std::getenv(kVariable))
+            previous = value;
+        if (clock == DemoClock::Manual)
+            setenv(kVariable, "1", 1);
+        else
+            unsetenv(kVariable);
+    }
+    ~DemoClockRequest()
+    {
+        if (previous)
+            setenv(kVariable, previous->c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    DemoClockRequest(const DemoClockRequest&) = delete;
+    DemoClockRequest& operator=(const DemoClockRequest&) = delete;
+
+  private:
+    static constexpr const char* kVariable = "SUNNY_MANUAL_CLOCK";
+    std::optional<std::string> previous;
+};
+
+class DemoGamePlayer : private DemoClockRequest, public MyGameApp
+{
+  public:
+    explicit DemoGamePlayer(DemoClock clock = DemoClock::Manual) : DemoClockRequest(clock) {}
     ~DemoGamePlayer() override
     {
         // A loading thread still at work would fill the table again: it ends first.
@@ -52,7 +92,6 @@ class DemoGamePlayer : public MyGameApp
     // Starts the game in the demo content folder and runs it until it shuts down.
     void RunOnDemo()
     {
-        setenv("SUNNY_MANUAL_CLOCK", "1", 1);
         mStartDir = (sunny::test::BinaryDir() / "demo").string();
         Initialize();
         Run();

@@ -96,5 +96,4 @@ TEST(PlayTimeSaveDemoRun, AnOverflowingPlayTimeIsHeldReadPlayedAndSavedInRange)
     EXPECT_NE(text.find("hours=\"0\" minutes=\"0\" centiseconds=\"0\""), std::string::npos) << text;
     for (const char* field : {"hours=\"-", "minutes=\"-", "centiseconds=\"-"})
         EXPECT_EQ(text.find(field), std::string::npos) << text;
-    fs::remove(saved);
 }

@@ -53,7 +53,13 @@ class HeldLoader : public AssetLoader
 class ScreenViewer : public DemoGamePlayer
 {
   public:
-    explicit ScreenViewer(std::string name) : name(std::move(name)), loader(*this) {}
+    // The loading screen runs on the real clock: the manual clock lets no update pass while a
+    // screen's loader works, and this loader holds its first asset until the screen leaves.
+    explicit ScreenViewer(std::string name)
+        : DemoGamePlayer(name == "loading" ? DemoClock::Real : DemoClock::Manual), name(std::move(name)),
+          loader(*this)
+    {
+    }
     // The loading screen's thread uses this object's loader: the screens leave first.
     ~ScreenViewer() override
     {
