@@ -13,15 +13,13 @@ if [[ -z "$format" ]]; then
     exit 1
 fi
 
-found=0
-while IFS= read -r -d '' file; do
-    if ! "$format" --dry-run --Werror "$file" >/dev/null 2>&1; then
-        echo "${file#./}"
-        found=1
-    fi
-done < <(find . -path ./build -prune -o -path ./tests/fixtures -prune -o -path './.*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+# clang-format takes about a tenth of a second a file, so the files are checked on every core.
+differ=$(find . -path ./build -prune -o -path ./tests/fixtures -prune -o -path './.*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 -r -n 16 -P "$(nproc)" bash -c 'for file; do "$0" --dry-run --Werror "$file" >/dev/null 2>&1 || echo "${file#./}"; done' "$format" |
+    sort)
 
-if ((found)); then
+if [[ -n "$differ" ]]; then
+    echo "$differ"
     echo "These files differ from .clang-format: run clang-format -i on them." >&2
     exit 1
 fi
