@@ -1,6 +1,7 @@
 // Test entry point: every test gets temporary XDG folders of its own, removed after it, and runs
 // headless, so no test reads or writes the user's real settings, profiles or desktop, and none
-// reads what an earlier test of the same process saved there (a profile, settings, a wallpaper).
+// reads what an earlier test of the same process saved there (a profile, settings, a wallpaper) or
+// the game's variables an earlier test set.
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -51,6 +56,36 @@ class FreshUserFolders : public testing::EmptyTestEventListener
 
     std::filesystem::path base;
 };
+
+// The game's own variables (SUNNY_...) as each test starts, put back when it ends: a test that sets
+// one for the program it checks leaves none set for the next.
+class GameVariablesPutBack : public testing::EmptyTestEventListener
+{
+  private:
+    static constexpr std::string_view kPrefix = "SUNNY_";
+
+    static std::vector<std::string> Current()
+    {
+        std::vector<std::string> found;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::string_view(*entry).starts_with(kPrefix))
+                found.emplace_back(*entry);
+        return found;
+    }
+    void OnTestStart(const testing::TestInfo&) override { atStart = Current(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const std::string& entry : Current())
+            unsetenv(entry.substr(0, entry.find('=')).c_str());
+        for (const std::string& entry : atStart)
+        {
+            const size_t equals = entry.find('=');
+            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
+    }
+
+    std::vector<std::string> atStart;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +101,7 @@ int main(int argc, char** argv)
     setenv("SUNNY_HEADLESS", "1", 1);
     sunny::test::SetTempRoot(base);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolders(base));
+    testing::UnitTest::GetInstance()->listeners().Append(new GameVariablesPutBack);
 
     const int result = RUN_ALL_TESTS();
 
